@@ -1,0 +1,75 @@
+#include "afxstr.h"
+
+#include <cstring>
+
+#include <gtest/gtest.h>
+
+TEST(CString, TrimsRemoveTheWhiteSpaceSetOnly)
+{
+    CString s(" \t\r\n\v\fname\x01 \f");
+    s.Trim();
+    EXPECT_EQ(s, "name\x01");
+    CString keep("\xa0x\xa0");
+    keep.Trim();
+    EXPECT_EQ(keep.GetLength(), 3) << "no-break space is not white space here";
+}
+
+TEST(CString, MakeUpperTouchesAsciiLettersOnly)
+{
+    CString s("abz\xe9\xff-09");
+    s.MakeUpper();
+    EXPECT_EQ(s, "ABZ\xe9\xff-09");
+}
+
+TEST(CString, ExtractionClampsCounts)
+{
+    CString s("ABCDEF");
+    EXPECT_EQ(s.Left(3), "ABC");
+    EXPECT_EQ(s.Left(99), "ABCDEF");
+    EXPECT_EQ(s.Left(-1), "");
+    EXPECT_EQ(s.Right(2), "EF");
+    EXPECT_EQ(s.Mid(4), "EF");
+    EXPECT_EQ(s.Mid(1, 2), "BC");
+    EXPECT_EQ(s.Mid(5, 10), "F");
+    EXPECT_EQ(s.Mid(10), "");
+}
+
+TEST(CString, FindAndReplace)
+{
+    CString s("VLT$ABC$");
+    EXPECT_EQ(s.Find('$'), 3);
+    EXPECT_EQ(s.Find('$', 4), 7);
+    EXPECT_EQ(s.Find("ABC"), 4);
+    EXPECT_EQ(s.Find('Q'), -1);
+    EXPECT_EQ(s.ReverseFind('$'), 7);
+    EXPECT_EQ(s.Replace("$", "--"), 2);
+    EXPECT_EQ(s, "VLT--ABC--");
+}
+
+TEST(CString, FieldCopyIsBoundedAndZeroFilled)
+{
+    char field[6];
+    std::memset(field, 'x', sizeof field);
+    EXPECT_TRUE(AfxCopyField(field, sizeof field, "ab"));
+    EXPECT_EQ(std::string(field, 6), std::string("ab\0\0\0\0", 6));
+    EXPECT_FALSE(AfxCopyField(field, sizeof field, "abcdefgh"));
+    EXPECT_EQ(std::string(field, 6), std::string("abcde\0", 6));
+    EXPECT_EQ(AfxReadField("abcdef", 3), "abc");
+}
+
+TEST(CString, LatinOneRoundTripAtTheWidgetBoundary)
+{
+    CString s("M\xfcller");
+    EXPECT_EQ(s.ToQString(), QString::fromUtf8("Müller"));
+    EXPECT_EQ(CString::FromQString(QString::fromUtf8("Müller€")), "M\xfcller?");
+}
+
+TEST(CString, BufferAccess)
+{
+    CString s;
+    char *p = s.GetBuffer(10);
+    std::strcpy(p, "abc");
+    s.ReleaseBuffer();
+    EXPECT_EQ(s.GetLength(), 3);
+    EXPECT_EQ(s, "abc");
+}
