@@ -1,0 +1,69 @@
+// CSAMessage: every message box the system shows. Holds a message number, up to two
+// inserts and a style; loads the number's text from the message-text library, puts the
+// inserts in and shows it. Also maps the return codes of failed library calls to message
+// numbers: ShowApiError (library server), ShowStorageError (storage management) and
+// ShowLogonResult (the result of a logon).
+#pragma once
+
+#include "afxstr.h"
+#include "afxtypes.h"
+#include "qv3records.h"
+
+class CSAMessage {
+public:
+    // Message numbers the mappings use.
+    enum : UINT {
+        MSG_NOT_FOUND = 8180,        // shown when a number has no text of its own
+        MSG_STORAGE_DEFAULT = 8516,  // storage-management return code without a text
+        MSG_API_DEFAULT = 8517,      // library-server return code without a message
+    };
+
+    CSAMessage();
+    // Built from a result block (not NULL): takes its rc, reason and extRc.
+    explicit CSAMessage(const QV3_RESULT *pResult);
+    virtual ~CSAMessage();
+
+    void SetStyle(UINT nStyle) { m_nStyle = nStyle; }
+    void SetArg1(CString strArg) { m_strArg1 = strArg; }
+    void SetArg2(CString strArg) { m_strArg2 = strArg; }
+    void SetText(CString strText) { m_strText = strText; }
+
+    // Sets the number, then LoadText.
+    BOOL LoadId(WORD nId);
+    // Loads the text of m_nMessageId: the number itself (TRUE), else text 8180, else the
+    // built-in "Error Loading message #<number>" (FALSE for both fallbacks).
+    BOOL LoadText();
+    // Replaces the text by itself formatted with the inserts %1 and %2.
+    void FormatText();
+    // Shows the text in a message box of style m_nStyle; returns the button pressed.
+    int Show();
+    // LoadId, FormatText, Show; returns the button pressed.
+    int ShowId(WORD nId);
+
+    // The three mappings; each shows the message and returns what its description says.
+    UINT ShowApiError();
+    UINT ShowStorageError();
+    int ShowLogonResult(CString &strUserId, CString &strPassword);
+
+    // True when rc is one of the library-server return codes shown as their own message.
+    static bool IsOwnMessageCode(int rc);
+
+    int GetReturnCode() const { return m_nReturnCode; }
+    int GetSecondaryCode() const { return m_nSecondaryCode; }
+    int GetExtendedCode() const { return m_nExtendedCode; }
+    WORD GetMessageId() const { return m_nMessageId; }
+    const CString &GetText() const { return m_strText; }
+    UINT GetStyle() const { return m_nStyle; }
+
+    // Fields, in this order.
+    BOOL m_bFromResult = FALSE;  // built from a result block
+    CString m_strArg2;           // insert %2
+    CString m_strArg1;           // insert %1
+    UINT m_nHelpId = 0;          // help context of the message box; always 0
+    UINT m_nStyle = MB_ICONSTOP; // message-box style
+    CString m_strText;           // the loaded and formatted text
+    WORD m_nMessageId = 0;       // number of the text in the message-text library
+    int m_nExtendedCode = 0;     // the block's extRc
+    int m_nSecondaryCode = 0;    // the block's reason
+    int m_nReturnCode = 0;       // the block's rc
+};
