@@ -1,0 +1,143 @@
+// Checks of the string table and the message table.
+#include "resource_source_util.h"
+
+#include <QString>
+#include <set>
+
+using namespace vltres;
+
+namespace {
+
+// The return codes that are shown under their own message number.
+std::vector<unsigned> OwnMessageCodes()
+{
+    std::vector<std::vector<unsigned>> parts = {
+        {2004, 2005, 3024}, Range(3354, 3356), Range(4600, 4606), {5001, 6020}, Range(6051, 6055),
+        {6057, 6062, 6064, 6065}, Range(6080, 6087), {6100, 6106}, Range(6108, 6111),
+        Range(6210, 6213), {6216, 6219, 6220}, Range(6223, 6225), Range(6227, 6229),
+        {6235, 6243, 6245, 6250, 6259, 6260, 6266, 6274, 6279, 6280, 6282, 6285, 6289, 6290, 6292, 6293},
+        Range(6296, 6304), Range(6307, 6310), {6316, 6322, 7005, 7013, 7014, 7018, 7021, 7023, 7025, 7055, 7059},
+        Range(7064, 7066), Range(7069, 7073), Range(7076, 7084), Range(7086, 7088), Range(7091, 7094),
+        {7097, 7105, 7117}, Range(7207, 7210), {7311, 7366, 7376}, Range(7380, 7387), {7389, 7390},
+        Range(7393, 7399), {7406, 7450}, Range(7637, 7640), {7738, 8077}, Range(8125, 8131), {8179},
+        Range(8183, 8185), {8233, 8234}, Range(8248, 8251),
+        {8255, 8274, 8276, 8361, 8368, 8375, 8376, 8383, 8384}, Range(8386, 8389),
+        {8391, 8392, 8396, 8397, 8403, 8405, 8408, 8409, 8439}, Range(8457, 8460),
+        {8466, 8467, 8470, 8475, 8477, 8488, 8535, 9100, 9101}, Range(9103, 9105), Range(9124, 9126),
+        {9128, 9129, 9136, 9139}, Range(9942, 9947), {9949, 9954, 9955, 9957, 9958, 9964, 9967, 9968, 9970, 9971},
+        Range(9973, 9975), {9978, 9980}, Range(9982, 9984), Range(9988, 9991), Range(9993, 9998)};
+    std::vector<unsigned> all;
+    for (const auto &p : parts)
+        all.insert(all.end(), p.begin(), p.end());
+    return all;
+}
+
+TEST(MessageTable, LinesAreWellFormedAndUnique)
+{
+    Table t = ReadTable(kRoot + "/vltmsg/messages.txt");
+    EXPECT_TRUE(t.errors.empty()) << Join(t.errors);
+}
+
+TEST(MessageTable, TextsFitTheLoadBuffer)
+{
+    Table t = ReadTable(kRoot + "/vltmsg/messages.txt");
+    for (const auto &[n, text] : t.texts)
+        EXPECT_LE(text.size(), 255u) << "message " << n;
+}
+
+TEST(MessageTable, EveryOwnReturnCodeHasItsText)
+{
+    auto codes = OwnMessageCodes();
+    ASSERT_EQ(codes.size(), 246u);
+    EXPECT_EQ(std::set<unsigned>(codes.begin(), codes.end()).size(), 246u);
+    Table t = ReadTable(kRoot + "/vltmsg/messages.txt");
+    for (unsigned c : codes)
+        EXPECT_TRUE(t.texts.count(c)) << "return code " << c << " has no message text";
+}
+
+TEST(MessageTable, EveryMessageTheProgramShowsIsPresent)
+{
+    const unsigned shown[] = {
+        // mappings of the library-server, storage and logon results
+        8516, 8517, 8180, 7311, 6056, 6288, 8541, 8536, 8545, 8538, 7055,
+        3010, 3011, 3012, 3013, 3031, 6235, 6240, 6243, 6245, 6316, 3355, 3356, 3357, 3358,
+        6731, 6734, 6737, 2712, 2713,
+        // shown by the editors and the main window
+        2190, 2191, 4606, 4620, 6721, 8128, 8131, 8179, 8183, 8184, 8185, 8488, 8523, 8531, 8532, 8537,
+        // codes that are named and explained
+        3016, 7213, 7214, 8175, 8415, 9954, 9958, 9978, 9982};
+    Table t = ReadTable(kRoot + "/vltmsg/messages.txt");
+    for (unsigned n : shown)
+        EXPECT_TRUE(t.texts.count(n)) << "message " << n << " missing";
+}
+
+TEST(MessageTable, InsertsMatchWhatTheProgramFillsIn)
+{
+    Table t = ReadTable(kRoot + "/vltmsg/messages.txt");
+    auto has = [&](unsigned n, const char *seq) { return t.texts[n].find(seq) != std::string::npos; };
+    EXPECT_TRUE(has(6056, "%1") && has(6056, "%2"));
+    EXPECT_TRUE(has(6288, "%1"));
+    EXPECT_TRUE(has(8517, "%1"));
+    EXPECT_TRUE(has(7311, "%1"));
+    // Shown exactly as loaded: an insert marker would appear literally.
+    for (unsigned n : {2712u, 2713u, 6731u, 6734u})
+        EXPECT_EQ(t.texts[n].find('%'), std::string::npos) << "message " << n;
+    // Shown without inserts: no %1/%2 that would stay empty in the middle of a sentence.
+    for (unsigned n : OwnMessageCodes()) {
+        if (n == 7311)
+            continue;
+        EXPECT_EQ(t.texts[n].find('%'), std::string::npos) << "message " << n;
+    }
+}
+
+TEST(StringTable, LinesAreWellFormedAndUnique)
+{
+    Table t = ReadTable(kRoot + "/vltlom/strings.txt");
+    EXPECT_TRUE(t.errors.empty()) << Join(t.errors);
+}
+
+TEST(StringTable, EveryStringTheProgramLoadsIsPresent)
+{
+    std::vector<unsigned> ids = {33003, 33028, 33029, 33032, 33033, 33034, 33036, 33037, 33038, 33040,
+                                 33041, 33043, 33045, 33047, 33048, 33051, 33052, 33053, 33054, 33055,
+                                 33056, 33057, 33058, 33059, 33071, 33072, 33073, 33074, 33075, 33076,
+                                 33077, 33078, 33079, 33080, 33081, 33082, 33083, 33084, 33085, 33086,
+                                 33087, 33088, 33089, 33090, 33094, 33133, 33142, 33143, 33144, 33145,
+                                 33147, 33148, 33149, 33150, 33151, 33152, 33153, 33154, 33155, 33156,
+                                 33157, 33158, 33159, 33160, 33161, 33428, 33392, 33393, 33394, 33395,
+                                 33431, 33432, 33597, 33521, 33573, 33625, 33626};
+    for (unsigned i = 33105; i <= 33116; ++i)
+        ids.push_back(i);
+    for (unsigned i = 33367; i <= 33374; ++i)
+        ids.push_back(i);
+    Table t = ReadTable(kRoot + "/vltlom/strings.txt");
+    for (unsigned id : ids)
+        EXPECT_TRUE(t.texts.count(id)) << "string " << id << " missing";
+    EXPECT_NE(t.texts[33088].find("%1"), std::string::npos);
+    EXPECT_NE(t.texts[33088].find("%2"), std::string::npos);
+    EXPECT_NE(t.texts[33094].find("%1"), std::string::npos);
+    // The no-limit keyword is compared with upper-cased input.
+    EXPECT_EQ(QString::fromStdString(t.texts[33090]).toUpper().toStdString(), t.texts[33090]);
+    // A drive entry is the letter followed by at most 40 characters of this text.
+    EXPECT_LE(t.texts[33089].size(), 40u);
+}
+
+TEST(StringTable, EveryMainWindowCommandHasPromptAndToolTip)
+{
+    std::vector<unsigned> commands = {32772, 32773, 32775, 32778, 32780, 32781, 32782, 32783, 32784,
+                                      32785, 32790, 32792, 32793, 32794, 32795, 32796, 32797, 32799,
+                                      32800, 32801, 32802, 32803, 32804, 32805, 32806, 32807, 32808,
+                                      32809, 32810, 32811, 32812, 32813, 32814, 32815, 32816, 57601,
+                                      57634, 57664, 57665, 59392};
+    Table t = ReadTable(kRoot + "/vltlom/strings.txt");
+    for (unsigned id : commands) {
+        auto it = t.texts.find(id);
+        ASSERT_NE(it, t.texts.end()) << "command " << id << " has no string";
+        size_t nl = it->second.find('\n');
+        ASSERT_NE(nl, std::string::npos) << "command " << id << " has no tool tip";
+        EXPECT_GT(nl, 0u) << "command " << id << " has no prompt";
+        EXPECT_LT(nl + 1, it->second.size()) << "command " << id << " has an empty tool tip";
+    }
+}
+
+} // namespace
