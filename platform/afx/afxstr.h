@@ -124,6 +124,10 @@ public:
     }
     static CString AfxFormatMessageText(const char *fmt, const std::vector<AfxMsgArg> &args);
 
+    // Loads string id of the current resource library (afxres.h); false, and the string
+    // emptied, when there is none.
+    bool LoadString(unsigned int id);
+
     // Direct buffer access: GetBuffer(n) gives room for n characters plus a NUL;
     // ReleaseBuffer(-1) ends the string at its first NUL.
     char *GetBuffer(int minLength = 0);

@@ -26,6 +26,25 @@ typedef uintptr_t DWORD_PTR;
 typedef uintptr_t WPARAM;
 typedef intptr_t LPARAM;
 typedef intptr_t LRESULT;
+typedef void *LPVOID;
+
+// Position in a collection walk (an opaque node pointer; NULL ends the walk).
+struct __POSITION;
+typedef __POSITION *POSITION;
+
+// A loaded resource or message library (see afxres.h).
+class CResourceLibrary;
+typedef CResourceLibrary *HINSTANCE;
+typedef CResourceLibrary *HMODULE;
+
+// System error numbers that the layer reports through GetLastError.
+enum : DWORD {
+    ERROR_SUCCESS = 0,
+    ERROR_FILE_NOT_FOUND = 2,
+    ERROR_INVALID_PARAMETER = 87,
+    ERROR_MOD_NOT_FOUND = 126,
+    ERROR_BAD_EXE_FORMAT = 193,
+};
 
 // Dialog and message-box results.
 enum : int {

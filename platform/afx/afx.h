@@ -1,0 +1,8 @@
+// Umbrella header of the framework layer: includes every afx header.
+#pragma once
+
+#include "afxtypes.h"
+#include "afxstr.h"
+#include "afxcoll.h"
+#include "afxres.h"
+#include "afxseams.h"

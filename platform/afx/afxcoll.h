@@ -1,0 +1,534 @@
+// CObject with run-time class records, and the collections of the framework layer:
+// CMap (hash map with the framework's bucket order), CArray, CList and their named forms.
+#pragma once
+
+#include "afxstr.h"
+#include "afxtypes.h"
+
+#include <cstring>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <type_traits>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+class CObject;
+
+// ---------------------------------------------------------------------------------------
+// Run-time class records: the class name, the base class and, for classes the framework
+// creates itself, a factory.
+struct CRuntimeClass {
+    const char *m_lpszClassName;
+    CObject *(*m_pfnCreateObject)();
+    const CRuntimeClass *m_pBaseClass;
+
+    // A new object of the class, or NULL when the class cannot be created dynamically.
+    CObject *CreateObject() const { return m_pfnCreateObject ? m_pfnCreateObject() : nullptr; }
+    bool IsDerivedFrom(const CRuntimeClass *base) const
+    {
+        for (const CRuntimeClass *c = this; c; c = c->m_pBaseClass)
+            if (c == base)
+                return true;
+        return false;
+    }
+};
+
+#define RUNTIME_CLASS(cls) (&cls::class##cls)
+
+#define DECLARE_DYNAMIC(cls)                                                                   \
+public:                                                                                        \
+    static const CRuntimeClass class##cls;                                                     \
+    const CRuntimeClass *GetRuntimeClass() const override;
+
+#define DECLARE_DYNCREATE(cls)                                                                 \
+    DECLARE_DYNAMIC(cls)                                                                       \
+    static CObject *CreateObject();
+
+#define IMPLEMENT_DYNAMIC(cls, base)                                                           \
+    const CRuntimeClass cls::class##cls = {#cls, nullptr, RUNTIME_CLASS(base)};                \
+    const CRuntimeClass *cls::GetRuntimeClass() const { return RUNTIME_CLASS(cls); }
+
+#define IMPLEMENT_DYNCREATE(cls, base)                                                         \
+    CObject *cls::CreateObject() { return new cls; }                                           \
+    const CRuntimeClass cls::class##cls = {#cls, &cls::CreateObject, RUNTIME_CLASS(base)};     \
+    const CRuntimeClass *cls::GetRuntimeClass() const { return RUNTIME_CLASS(cls); }
+
+// Root of the framework's object classes: deleted through its virtual destructor; not
+// copyable (derived classes copy their fields themselves where they need to).
+class CObject {
+public:
+    virtual ~CObject() = default;
+    virtual const CRuntimeClass *GetRuntimeClass() const { return &classCObject; }
+    bool IsKindOf(const CRuntimeClass *cls) const { return GetRuntimeClass()->IsDerivedFrom(cls); }
+
+    static const CRuntimeClass classCObject;
+
+protected:
+    CObject() = default;
+    CObject(const CObject &) = delete;
+    CObject &operator=(const CObject &) = delete;
+};
+
+inline const CRuntimeClass CObject::classCObject = {"CObject", nullptr, nullptr};
+
+// ---------------------------------------------------------------------------------------
+// Bucket hash of a map key. Text keys: h = h * 33 + c over the characters taken as signed
+// bytes, in 32-bit arithmetic; the bucket is h mod the table size (unsigned).
+inline UINT AfxHashKey(const char *key)
+{
+    UINT h = 0;
+    if (key)
+        for (; *key; ++key)
+            h = h * 33u + static_cast<UINT>(static_cast<int>(static_cast<signed char>(*key)));
+    return h;
+}
+inline UINT AfxHashKey(const CString &key) { return AfxHashKey(key.GetString()); }
+template <typename T, std::enable_if_t<std::is_integral_v<T> || std::is_enum_v<T>, int> = 0>
+inline UINT AfxHashKey(T key)
+{
+    return static_cast<UINT>(static_cast<uintptr_t>(key) >> 4);
+}
+template <typename T>
+inline UINT AfxHashKey(T *key)
+{
+    return static_cast<UINT>(reinterpret_cast<uintptr_t>(key) >> 4);
+}
+
+// Hash of the side index that makes look-ups independent of the bucket lengths.
+template <typename KEY>
+struct CMapIndexHash {
+    size_t operator()(const KEY &k) const { return std::hash<KEY>()(k); }
+};
+template <>
+struct CMapIndexHash<CString> {
+    size_t operator()(const CString &k) const { return std::hash<std::string>()(k.str()); }
+};
+
+// CMap: a hash map whose walk order is the framework's: buckets 0 to size-1 in turn, and
+// within a bucket the most recently added entry first. Replacing the value of a key keeps
+// the entry where it is. A walk (GetStartPosition/GetNextAssoc) may remove the entry it
+// has just returned. Look-ups go through a side index, so neither look-ups nor insertions
+// depend on how long a bucket has grown.
+template <class KEY, class ARG_KEY, class VALUE, class ARG_VALUE>
+class CMap : public CObject {
+    struct CAssoc {
+        CAssoc *pNext = nullptr;
+        CAssoc *pPrev = nullptr;
+        UINT nBucket = 0;
+        const KEY *pKey = nullptr; // the key stored in the side index
+        VALUE value{};
+    };
+
+public:
+    explicit CMap(int nBlockSize = 10) : m_nBlockSize(nBlockSize) { m_buckets.assign(m_nHashTableSize, nullptr); }
+    ~CMap() override { RemoveAll(); }
+
+    int GetCount() const { return int(m_index.size()); }
+    int GetSize() const { return GetCount(); }
+    bool IsEmpty() const { return m_index.empty(); }
+    UINT GetHashTableSize() const { return m_nHashTableSize; }
+
+    // Sets the number of buckets. Only an empty map changes its table; on a filled map the
+    // call is refused (FALSE), because the walk order of the stored entries would be lost.
+    BOOL InitHashTable(UINT nHashSize, BOOL bAllocNow = TRUE)
+    {
+        (void)bAllocNow;
+        if (!IsEmpty() || nHashSize == 0)
+            return FALSE;
+        m_nHashTableSize = nHashSize;
+        m_buckets.assign(m_nHashTableSize, nullptr);
+        return TRUE;
+    }
+
+    BOOL Lookup(ARG_KEY key, VALUE &rValue) const
+    {
+        const CAssoc *a = find(KEY(key));
+        if (!a)
+            return FALSE;
+        rValue = a->value;
+        return TRUE;
+    }
+
+    // The value of the key; a new entry with a default value when the key is not stored.
+    VALUE &operator[](ARG_KEY key)
+    {
+        KEY k(key);
+        if (CAssoc *a = find(k))
+            return a->value;
+        return insertNew(std::move(k))->value;
+    }
+
+    void SetAt(ARG_KEY key, ARG_VALUE newValue) { (*this)[key] = newValue; }
+
+    BOOL RemoveKey(ARG_KEY key)
+    {
+        auto it = m_index.find(KEY(key));
+        if (it == m_index.end())
+            return FALSE;
+        CAssoc *a = it->second;
+        unlink(a);
+        m_index.erase(it);
+        delete a;
+        return TRUE;
+    }
+
+    void RemoveAll()
+    {
+        for (CAssoc *&head : m_buckets) {
+            for (CAssoc *a = head; a;) {
+                CAssoc *next = a->pNext;
+                delete a;
+                a = next;
+            }
+            head = nullptr;
+        }
+        m_index.clear();
+    }
+
+    POSITION GetStartPosition() const { return toPos(firstFrom(0)); }
+
+    void GetNextAssoc(POSITION &rNextPosition, KEY &rKey, VALUE &rValue) const
+    {
+        CAssoc *a = reinterpret_cast<CAssoc *>(rNextPosition);
+        if (!a)
+            throw std::logic_error("CMap::GetNextAssoc past the end of the walk");
+        rKey = *a->pKey;
+        rValue = a->value;
+        rNextPosition = toPos(a->pNext ? a->pNext : firstFrom(a->nBucket + 1));
+    }
+
+    // The bucket a key falls into (exposed for tests of the walk order).
+    UINT BucketOf(ARG_KEY key) const { return AfxHashKey(KEY(key)) % m_nHashTableSize; }
+
+private:
+    CAssoc *find(const KEY &k) const
+    {
+        auto it = m_index.find(k);
+        return it == m_index.end() ? nullptr : it->second;
+    }
+
+    CAssoc *insertNew(KEY &&k)
+    {
+        CAssoc *a = new CAssoc;
+        auto ins = m_index.emplace(std::move(k), a);
+        a->pKey = &ins.first->first;
+        a->nBucket = AfxHashKey(*a->pKey) % m_nHashTableSize;
+        CAssoc *&head = m_buckets[a->nBucket];
+        a->pNext = head;
+        if (head)
+            head->pPrev = a;
+        head = a;
+        return a;
+    }
+
+    void unlink(CAssoc *a)
+    {
+        if (a->pPrev)
+            a->pPrev->pNext = a->pNext;
+        else
+            m_buckets[a->nBucket] = a->pNext;
+        if (a->pNext)
+            a->pNext->pPrev = a->pPrev;
+    }
+
+    CAssoc *firstFrom(UINT bucket) const
+    {
+        for (UINT b = bucket; b < m_nHashTableSize; ++b)
+            if (m_buckets[b])
+                return m_buckets[b];
+        return nullptr;
+    }
+
+    static POSITION toPos(CAssoc *a) { return reinterpret_cast<POSITION>(a); }
+
+    UINT m_nHashTableSize = 17;
+    int m_nBlockSize;
+    std::vector<CAssoc *> m_buckets;
+    std::unordered_map<KEY, CAssoc *, CMapIndexHash<KEY>> m_index;
+};
+
+class CMapStringToOb : public CMap<CString, LPCSTR, CObject *, CObject *> {
+public:
+    using CMap::CMap;
+};
+class CMapStringToPtr : public CMap<CString, LPCSTR, void *, void *> {
+public:
+    using CMap::CMap;
+};
+class CMapStringToString : public CMap<CString, LPCSTR, CString, LPCSTR> {
+public:
+    using CMap::CMap;
+};
+class CMapPtrToPtr : public CMap<void *, void *, void *, void *> {
+public:
+    using CMap::CMap;
+};
+class CMapWordToPtr : public CMap<WORD, WORD, void *, void *> {
+public:
+    using CMap::CMap;
+};
+
+// ---------------------------------------------------------------------------------------
+// CArray: a growable array. Indexes outside the array throw std::out_of_range.
+template <class TYPE, class ARG_TYPE = const TYPE &>
+class CArray : public CObject {
+public:
+    CArray() = default;
+
+    INT_PTR GetSize() const { return INT_PTR(m_data.size()); }
+    INT_PTR GetCount() const { return GetSize(); }
+    INT_PTR GetUpperBound() const { return GetSize() - 1; }
+    bool IsEmpty() const { return m_data.empty(); }
+    void SetSize(INT_PTR nNewSize, INT_PTR nGrowBy = -1)
+    {
+        (void)nGrowBy;
+        m_data.resize(size_t(nNewSize < 0 ? 0 : nNewSize));
+    }
+    void RemoveAll() { m_data.clear(); }
+    void FreeExtra() { m_data.shrink_to_fit(); }
+
+    const TYPE &GetAt(INT_PTR i) const { return m_data.at(size_t(check(i))); }
+    TYPE &ElementAt(INT_PTR i) { return m_data.at(size_t(check(i))); }
+    void SetAt(INT_PTR i, ARG_TYPE v) { m_data.at(size_t(check(i))) = v; }
+    const TYPE &operator[](INT_PTR i) const { return GetAt(i); }
+    TYPE &operator[](INT_PTR i) { return ElementAt(i); }
+    const TYPE *GetData() const { return m_data.data(); }
+    TYPE *GetData() { return m_data.data(); }
+
+    INT_PTR Add(ARG_TYPE v)
+    {
+        m_data.push_back(v);
+        return GetUpperBound();
+    }
+    void SetAtGrow(INT_PTR i, ARG_TYPE v)
+    {
+        check(i);
+        if (size_t(i) >= m_data.size())
+            m_data.resize(size_t(i) + 1);
+        m_data[size_t(i)] = v;
+    }
+    INT_PTR Append(const CArray &src)
+    {
+        INT_PTR old = GetSize();
+        m_data.insert(m_data.end(), src.m_data.begin(), src.m_data.end());
+        return old;
+    }
+    void Copy(const CArray &src) { m_data = src.m_data; }
+    void InsertAt(INT_PTR i, ARG_TYPE v, INT_PTR count = 1)
+    {
+        check(i);
+        if (size_t(i) > m_data.size())
+            m_data.resize(size_t(i));
+        m_data.insert(m_data.begin() + i, size_t(count < 0 ? 0 : count), v);
+    }
+    void RemoveAt(INT_PTR i, INT_PTR count = 1)
+    {
+        if (i < 0 || count < 0 || size_t(i + count) > m_data.size())
+            throw std::out_of_range("CArray::RemoveAt outside the array");
+        m_data.erase(m_data.begin() + i, m_data.begin() + i + count);
+    }
+
+    auto begin() { return m_data.begin(); }
+    auto end() { return m_data.end(); }
+    auto begin() const { return m_data.begin(); }
+    auto end() const { return m_data.end(); }
+
+private:
+    static INT_PTR check(INT_PTR i)
+    {
+        if (i < 0)
+            throw std::out_of_range("CArray index below 0");
+        return i;
+    }
+    std::vector<TYPE> m_data;
+};
+
+class CStringArray : public CArray<CString, const CString &> {};
+class CPtrArray : public CArray<void *, void *> {};
+class CObArray : public CArray<CObject *, CObject *> {};
+class CDWordArray : public CArray<DWORD, DWORD> {};
+class CUIntArray : public CArray<UINT, UINT> {};
+class CWordArray : public CArray<WORD, WORD> {};
+class CByteArray : public CArray<BYTE, BYTE> {};
+
+// ---------------------------------------------------------------------------------------
+// CList: a doubly linked list walked with POSITIONs. Removing the element at a position
+// invalidates only that position.
+template <class TYPE, class ARG_TYPE = const TYPE &>
+class CList : public CObject {
+    struct CNode {
+        CNode *pNext = nullptr;
+        CNode *pPrev = nullptr;
+        TYPE data{};
+    };
+
+public:
+    CList() = default;
+    ~CList() override { RemoveAll(); }
+
+    INT_PTR GetCount() const { return m_nCount; }
+    INT_PTR GetSize() const { return m_nCount; }
+    bool IsEmpty() const { return m_nCount == 0; }
+
+    TYPE &GetHead() { return need(m_pHead)->data; }
+    const TYPE &GetHead() const { return need(m_pHead)->data; }
+    TYPE &GetTail() { return need(m_pTail)->data; }
+    const TYPE &GetTail() const { return need(m_pTail)->data; }
+
+    POSITION AddHead(ARG_TYPE v) { return InsertBefore(pos(m_pHead), v); }
+    POSITION AddTail(ARG_TYPE v) { return InsertAfter(pos(m_pTail), v); }
+    TYPE RemoveHead()
+    {
+        TYPE v = GetHead();
+        RemoveAt(pos(m_pHead));
+        return v;
+    }
+    TYPE RemoveTail()
+    {
+        TYPE v = GetTail();
+        RemoveAt(pos(m_pTail));
+        return v;
+    }
+    void RemoveAll()
+    {
+        for (CNode *n = m_pHead; n;) {
+            CNode *next = n->pNext;
+            delete n;
+            n = next;
+        }
+        m_pHead = m_pTail = nullptr;
+        m_nCount = 0;
+    }
+
+    POSITION GetHeadPosition() const { return pos(m_pHead); }
+    POSITION GetTailPosition() const { return pos(m_pTail); }
+    TYPE &GetNext(POSITION &p)
+    {
+        CNode *n = need(node(p));
+        p = pos(n->pNext);
+        return n->data;
+    }
+    const TYPE &GetNext(POSITION &p) const
+    {
+        CNode *n = need(node(p));
+        p = pos(n->pNext);
+        return n->data;
+    }
+    TYPE &GetPrev(POSITION &p)
+    {
+        CNode *n = need(node(p));
+        p = pos(n->pPrev);
+        return n->data;
+    }
+    TYPE &GetAt(POSITION p) { return need(node(p))->data; }
+    const TYPE &GetAt(POSITION p) const { return need(node(p))->data; }
+    void SetAt(POSITION p, ARG_TYPE v) { need(node(p))->data = v; }
+
+    POSITION InsertBefore(POSITION p, ARG_TYPE v)
+    {
+        CNode *at = node(p);
+        CNode *n = new CNode;
+        n->data = v;
+        if (!at) { // an empty list, or before the head
+            n->pNext = m_pHead;
+            if (m_pHead)
+                m_pHead->pPrev = n;
+            else
+                m_pTail = n;
+            m_pHead = n;
+        } else {
+            n->pNext = at;
+            n->pPrev = at->pPrev;
+            if (at->pPrev)
+                at->pPrev->pNext = n;
+            else
+                m_pHead = n;
+            at->pPrev = n;
+        }
+        ++m_nCount;
+        return pos(n);
+    }
+    POSITION InsertAfter(POSITION p, ARG_TYPE v)
+    {
+        CNode *at = node(p);
+        if (!at)
+            return InsertBeforeTailEnd(v);
+        CNode *n = new CNode;
+        n->data = v;
+        n->pPrev = at;
+        n->pNext = at->pNext;
+        if (at->pNext)
+            at->pNext->pPrev = n;
+        else
+            m_pTail = n;
+        at->pNext = n;
+        ++m_nCount;
+        return pos(n);
+    }
+    void RemoveAt(POSITION p)
+    {
+        CNode *n = need(node(p));
+        if (n->pPrev)
+            n->pPrev->pNext = n->pNext;
+        else
+            m_pHead = n->pNext;
+        if (n->pNext)
+            n->pNext->pPrev = n->pPrev;
+        else
+            m_pTail = n->pPrev;
+        delete n;
+        --m_nCount;
+    }
+
+    POSITION Find(ARG_TYPE v, POSITION startAfter = nullptr) const
+    {
+        CNode *n = startAfter ? node(startAfter)->pNext : m_pHead;
+        for (; n; n = n->pNext)
+            if (n->data == v)
+                return pos(n);
+        return nullptr;
+    }
+    POSITION FindIndex(INT_PTR index) const
+    {
+        if (index < 0 || index >= m_nCount)
+            return nullptr;
+        CNode *n = m_pHead;
+        while (index-- > 0)
+            n = n->pNext;
+        return pos(n);
+    }
+
+private:
+    POSITION InsertBeforeTailEnd(ARG_TYPE v)
+    {
+        // InsertAfter(NULL): an empty list, or after the tail.
+        CNode *n = new CNode;
+        n->data = v;
+        n->pPrev = m_pTail;
+        if (m_pTail)
+            m_pTail->pNext = n;
+        else
+            m_pHead = n;
+        m_pTail = n;
+        ++m_nCount;
+        return pos(n);
+    }
+    static CNode *node(POSITION p) { return reinterpret_cast<CNode *>(p); }
+    static POSITION pos(CNode *n) { return reinterpret_cast<POSITION>(n); }
+    static CNode *need(CNode *n)
+    {
+        if (!n)
+            throw std::logic_error("CList: no element at this position");
+        return n;
+    }
+
+    CNode *m_pHead = nullptr;
+    CNode *m_pTail = nullptr;
+    INT_PTR m_nCount = 0;
+};
+
+class CObList : public CList<CObject *, CObject *> {};
+class CPtrList : public CList<void *, void *> {};
+class CStringList : public CList<CString, const CString &> {};

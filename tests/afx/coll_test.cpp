@@ -1,0 +1,227 @@
+#include "afxcoll.h"
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using NameMap = CMap<CString, LPCSTR, CObject *, CObject *>;
+using IntMap = CMapStringToPtr;
+
+std::vector<std::string> walk(const NameMap &m)
+{
+    std::vector<std::string> keys;
+    CString key;
+    CObject *value = nullptr;
+    for (POSITION pos = m.GetStartPosition(); pos;) {
+        m.GetNextAssoc(pos, key, value);
+        keys.push_back(key.str());
+    }
+    return keys;
+}
+
+struct Item : CObject {
+    explicit Item(int v) : value(v) {}
+    int value;
+};
+
+// Buckets (17 of them) of the names below, worked out by hand from h = h * 33 + signed byte:
+// MAXPRIVS 0, M\xfcller 0, \xff 0, X 3, TALCONFIG 7, ENU 8, VLTADMIN 9, \xe9t\xe9 9 (10 if the
+// bytes were taken unsigned), VLTRESERVED 13, A 14, R 14, and the 36-character name 16 (its
+// hash wraps 32 bits).
+TEST(CMap, WalkOrderIsBucketsInTurnNewestFirst)
+{
+    const char *names[] = {"VLTADMIN", "MAXPRIVS", "VLTRESERVED", "TALCONFIG", "ENU", "A", "R", "\xe9t\xe9",
+                           "M\xfcller", "\xff", "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789", "X"};
+    NameMap m;
+    Item items[12] = {Item(0), Item(1), Item(2), Item(3), Item(4), Item(5),
+                      Item(6), Item(7), Item(8), Item(9), Item(10), Item(11)};
+    for (int i = 0; i < 12; ++i)
+        m.SetAt(names[i], &items[i]);
+    EXPECT_EQ(m.GetCount(), 12);
+    std::vector<std::string> expected = {"\xff", "M\xfcller", "MAXPRIVS", "X", "TALCONFIG", "ENU",
+                                         "\xe9t\xe9", "VLTADMIN", "VLTRESERVED", "R", "A",
+                                         "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789"};
+    EXPECT_EQ(walk(m), expected);
+}
+
+TEST(CMap, BucketHashUsesSignedBytesAndWraps)
+{
+    EXPECT_EQ(AfxHashKey("\xe9t\xe9"), 4294946054u);
+    EXPECT_EQ(AfxHashKey("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789"), 1716217676u);
+    EXPECT_EQ(AfxHashKey(""), 0u);
+    NameMap m;
+    EXPECT_EQ(m.GetHashTableSize(), 17u);
+    EXPECT_EQ(m.BucketOf("\xe9t\xe9"), 9u);
+}
+
+TEST(CMap, ReplacingAKeyKeepsItsPlaceAndValueChanges)
+{
+    NameMap m;
+    Item a(1), r(2), r2(3);
+    m.SetAt("A", &a); // bucket 14
+    m.SetAt("R", &r); // bucket 14, newer: walked first
+    m.SetAt("A", &r2); // replaced: stays behind R
+    EXPECT_EQ(m.GetCount(), 2);
+    EXPECT_EQ(walk(m), (std::vector<std::string>{"R", "A"}));
+    CObject *v = nullptr;
+    ASSERT_TRUE(m.Lookup("A", v));
+    EXPECT_EQ(v, &r2);
+}
+
+TEST(CMap, WalkMayRemoveTheEntryItJustReturned)
+{
+    NameMap m;
+    Item it(0);
+    const char *names[] = {"VLT$A", "keep1", "VLT$B", "*VLT$C", "keep2", "A", "R", "X", "VLT$D"};
+    for (const char *n : names)
+        m.SetAt(n, &it);
+    std::vector<std::string> seen;
+    CString key;
+    CObject *value;
+    for (POSITION pos = m.GetStartPosition(); pos;) {
+        m.GetNextAssoc(pos, key, value);
+        seen.push_back(key.str());
+        if (key.Find("VLT$") >= 0) {
+            EXPECT_TRUE(m.RemoveKey(key));
+        }
+    }
+    EXPECT_EQ(seen.size(), 9u) << "every entry was still visited";
+    EXPECT_EQ(m.GetCount(), 5);
+    for (const std::string &k : walk(m))
+        EXPECT_EQ(k.find("VLT$"), std::string::npos) << k;
+}
+
+TEST(CMap, LookupRemoveAndIndexOperator)
+{
+    IntMap m;
+    void *v = nullptr;
+    EXPECT_FALSE(m.Lookup("missing", v));
+    EXPECT_FALSE(m.RemoveKey("missing"));
+    m["x"] = &m;
+    ASSERT_TRUE(m.Lookup("x", v));
+    EXPECT_EQ(v, &m);
+    EXPECT_TRUE(m.Lookup("x", v));
+    EXPECT_FALSE(m.Lookup("X", v)) << "keys are case-sensitive";
+    EXPECT_EQ(m["new"], nullptr) << "operator[] adds a default value";
+    EXPECT_EQ(m.GetCount(), 2);
+    EXPECT_TRUE(m.RemoveKey("x"));
+    EXPECT_FALSE(m.Lookup("x", v));
+    m.RemoveAll();
+    EXPECT_TRUE(m.IsEmpty());
+    EXPECT_EQ(m.GetStartPosition(), nullptr);
+}
+
+TEST(CMap, InitHashTableChangesTheBucketsOfAnEmptyMapOnly)
+{
+    CMapStringToString m;
+    EXPECT_TRUE(m.InitHashTable(7));
+    m.SetAt("A", "1"); // 65 % 7 = 2
+    m.SetAt("B", "2"); // 66 % 7 = 3
+    m.SetAt("H", "3"); // 72 % 7 = 2, newer than A
+    std::vector<std::string> keys;
+    CString k, v;
+    for (POSITION p = m.GetStartPosition(); p;) {
+        m.GetNextAssoc(p, k, v);
+        keys.push_back(k.str());
+    }
+    EXPECT_EQ(keys, (std::vector<std::string>{"H", "A", "B"}));
+    EXPECT_FALSE(m.InitHashTable(17)) << "a filled map keeps its table";
+    EXPECT_EQ(m.GetHashTableSize(), 7u);
+}
+
+TEST(CMap, HundredThousandEntriesFillAndEmptyInLinearTime)
+{
+    auto run = [](int n) {
+        auto t0 = std::chrono::steady_clock::now();
+        CMapStringToPtr m;
+        for (int i = 0; i < n; ++i)
+            m.SetAt(("OBJ" + std::to_string(i)).c_str(), nullptr);
+        void *v;
+        for (int i = 0; i < n; i += 7)
+            EXPECT_TRUE(m.Lookup(("OBJ" + std::to_string(i)).c_str(), v));
+        for (int i = 0; i < n; i += 2)
+            m.RemoveKey(("OBJ" + std::to_string(i)).c_str());
+        EXPECT_EQ(m.GetCount(), n / 2);
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    };
+    double small = run(10000);
+    double large = run(100000);
+    // A quadratic fill (a scan per insertion) takes ~100 times longer for 10 times the
+    // entries; a linear one ~10 times. Allow generous noise, plus a small floor.
+    EXPECT_LT(large, 40 * small + 0.05) << "10k: " << small << " s, 100k: " << large << " s";
+    EXPECT_LT(large, 5.0);
+}
+
+TEST(CObjectRtti, KindOfAndCreation)
+{
+    EXPECT_TRUE(RUNTIME_CLASS(CObject)->IsDerivedFrom(RUNTIME_CLASS(CObject)));
+    Item i(0);
+    EXPECT_TRUE(i.IsKindOf(RUNTIME_CLASS(CObject)));
+    EXPECT_EQ(RUNTIME_CLASS(CObject)->CreateObject(), nullptr);
+}
+
+class Derived : public CObject {
+    DECLARE_DYNCREATE(Derived)
+public:
+    int tag = 7;
+};
+IMPLEMENT_DYNCREATE(Derived, CObject)
+
+TEST(CObjectRtti, DynCreateMakesTheClass)
+{
+    CObject *o = RUNTIME_CLASS(Derived)->CreateObject();
+    ASSERT_NE(o, nullptr);
+    EXPECT_TRUE(o->IsKindOf(RUNTIME_CLASS(Derived)));
+    EXPECT_STREQ(o->GetRuntimeClass()->m_lpszClassName, "Derived");
+    EXPECT_EQ(static_cast<Derived *>(o)->tag, 7);
+    delete o;
+}
+
+TEST(CArrays, StringArrayOperations)
+{
+    CStringArray a;
+    EXPECT_EQ(a.Add("one"), 0);
+    EXPECT_EQ(a.Add("three"), 1);
+    a.InsertAt(1, "two");
+    EXPECT_EQ(a.GetSize(), 3);
+    EXPECT_EQ(a[1], "two");
+    a.RemoveAt(0);
+    EXPECT_EQ(a.GetAt(0), "two");
+    a.SetAtGrow(4, "five");
+    EXPECT_EQ(a.GetSize(), 5);
+    EXPECT_EQ(a[3], "");
+    EXPECT_THROW(a.GetAt(5), std::out_of_range);
+    EXPECT_THROW(a.RemoveAt(4, 2), std::out_of_range);
+    EXPECT_EQ(a.GetUpperBound(), 4);
+}
+
+TEST(CLists, InsertWalkAndRemove)
+{
+    CObList l;
+    Item a(1), b(2), c(3);
+    l.AddTail(&b);
+    l.AddHead(&a);
+    POSITION pc = l.AddTail(&c);
+    EXPECT_EQ(l.GetCount(), 3);
+    std::vector<int> seen;
+    for (POSITION p = l.GetHeadPosition(); p;)
+        seen.push_back(static_cast<Item *>(l.GetNext(p))->value);
+    EXPECT_EQ(seen, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(l.Find(&b), l.FindIndex(1));
+    l.RemoveAt(l.Find(&b));
+    EXPECT_EQ(l.GetTail(), &c);
+    l.InsertBefore(pc, &b);
+    EXPECT_EQ(l.GetAt(l.FindIndex(1)), &b);
+    EXPECT_EQ(l.RemoveHead(), &a);
+    EXPECT_EQ(l.RemoveTail(), &c);
+    EXPECT_EQ(l.GetCount(), 1);
+    l.RemoveAll();
+    EXPECT_TRUE(l.IsEmpty());
+    EXPECT_THROW(l.GetHead(), std::logic_error);
+}
+
+} // namespace
