@@ -6,3 +6,4 @@
 #include "afxcoll.h"
 #include "afxres.h"
 #include "afxseams.h"
+#include "afxmenu.h"
