@@ -204,8 +204,9 @@ TEST(DialogTemplates, ControlsHaveUniqueIdsAndStayInside)
         Template t = ReadTemplate(f);
         std::set<long> ids;
         for (const auto &c : t.controls) {
-            if (c.id != -1)
+            if (c.id != -1) {
                 EXPECT_TRUE(ids.insert(c.id).second) << f << ": control " << c.id << " twice";
+            }
             bool buddy = c.cls == "\"msctls_updown32\"" && c.styles.find("UDS_AUTOBUDDY") != std::string::npos;
             if (buddy)
                 continue;
@@ -266,8 +267,9 @@ TEST(DialogTemplates, DialogsOfTheMainWindowCarryTheirControls)
     Template confirm = ReadTemplate(kRoot + "/vltlom/dialogs/4925.rc");
     for (const Template *t : {&logon, &confirm}) {
         for (const auto &c : t->controls) {
-            if (c.id == 4903 || c.id == 4926 || c.id == 4927)
+            if (c.id == 4903 || c.id == 4926 || c.id == 4927) {
                 EXPECT_NE(c.styles.find("ES_PASSWORD"), std::string::npos) << "control " << c.id;
+            }
         }
     }
 }
@@ -366,15 +368,17 @@ TEST(Icons, EveryIconIsDrawableSvgWithoutExternalParts)
         while (!xml.atEnd()) {
             xml.readNext();
             if (xml.isStartElement()) {
-                if (!root)
+                if (!root) {
                     EXPECT_EQ(xml.name().toString(), QStringLiteral("svg")) << f;
+                }
                 root = true;
                 EXPECT_NE(xml.name().toString(), QStringLiteral("filter")) << f;
                 EXPECT_NE(xml.name().toString(), QStringLiteral("image")) << f;
                 for (const auto &a : xml.attributes()) {
                     QString v = a.value().toString();
-                    if (a.name() == QStringLiteral("href"))
+                    if (a.name() == QStringLiteral("href")) {
                         EXPECT_TRUE(v.startsWith('#')) << f << ": external reference";
+                    }
                 }
             }
         }
@@ -482,8 +486,9 @@ TEST(HelpTopics, ContentsLinkToEveryTopic)
             fromContents.insert(std::stol(line.substr(3)));
     }
     for (const auto &[id, title] : t.titles) {
-        if (id != 0)
+        if (id != 0) {
             EXPECT_TRUE(fromContents.count(id)) << "contents do not link to topic " << id << " " << title;
+        }
     }
 }
 
