@@ -1,6 +1,9 @@
 // Checks of the string table and the message table.
 #include "resource_source_util.h"
 
+#include <fstream>
+#include <iterator>
+
 #include <QString>
 #include <set>
 
@@ -138,6 +141,48 @@ TEST(StringTable, EveryMainWindowCommandHasPromptAndToolTip)
         EXPECT_GT(nl, 0u) << "command " << id << " has no prompt";
         EXPECT_LT(nl + 1, it->second.size()) << "command " << id << " has an empty tool tip";
     }
+}
+
+} // namespace
+
+// The packed files beside the test executable come from these sources; the framework's own
+// reader must accept every line and give the texts back by number.
+#include "afxres.h"
+
+namespace {
+
+TEST(PackedFiles, FrameworkReaderAcceptsEveryLine)
+{
+    for (const char *file : {"/vltlom/strings.txt", "/vltmsg/messages.txt"}) {
+        std::ifstream in(kRoot + file, std::ios::binary);
+        std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        int bad = 0; // the reader adds its count
+        auto table = AfxParseStringTable(QByteArray::fromStdString(data), &bad);
+        EXPECT_EQ(bad, 0) << file;
+        EXPECT_EQ(table.size(), ReadTable(kRoot + file).texts.size()) << file;
+    }
+}
+
+TEST(PackedFiles, LibrariesGiveTheTextsByNumber)
+{
+    HINSTANCE msg = LoadLibrary("vltmsg.dll");
+    ASSERT_NE(msg, nullptr) << "error " << GetLastError();
+    HINSTANCE res = LoadLibrary("vltlom.dll");
+    ASSERT_NE(res, nullptr) << "error " << GetLastError();
+    Table messages = ReadTable(kRoot + "/vltmsg/messages.txt");
+    Table strings = ReadTable(kRoot + "/vltlom/strings.txt");
+    for (unsigned n : {6056u, 8517u, 2191u, 9998u}) {
+        CString text;
+        ASSERT_TRUE(AfxLoadMessageText(msg, n, &text)) << n;
+        EXPECT_EQ(std::string(text.GetString()), messages.texts[n]) << n;
+    }
+    for (unsigned n : {33034u, 33088u, 32815u}) {
+        CString text;
+        ASSERT_TRUE(AfxLoadString(res, n, &text)) << n;
+        EXPECT_EQ(std::string(text.GetString()), strings.texts[n]) << n;
+    }
+    FreeLibrary(res);
+    FreeLibrary(msg);
 }
 
 } // namespace

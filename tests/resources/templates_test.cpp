@@ -493,3 +493,68 @@ TEST(HelpTopics, ContentsLinkToEveryTopic)
 }
 
 } // namespace
+
+// The framework's own readers accept the menus, toolbar and accelerators.
+#include "afxmenu.h"
+
+namespace {
+
+QByteArray ReadAll(const std::string &path)
+{
+    QFile f(QString::fromStdString(path));
+    if (!f.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return f.readAll();
+}
+
+TEST(Menus, FrameworkReadersAcceptTheScripts)
+{
+    for (const char *menu : {"128", "189"}) {
+        std::shared_ptr<AfxMenuNode> root;
+        CString error;
+        EXPECT_TRUE(AfxParseMenu(ReadAll(kRoot + "/vltlom/menus/" + menu + ".rc"), root, error))
+            << menu << ": " << error.GetString();
+    }
+    AfxAccelTable accel;
+    CString error;
+    EXPECT_TRUE(AfxParseAccelerators(ReadAll(kRoot + "/vltlom/accelerators/128.rc"), accel, error)) << error.GetString();
+    EXPECT_EQ(accel.entries.size(), 4u);
+    AfxToolbarResource bar;
+    EXPECT_TRUE(AfxParseToolbar(ReadAll(kRoot + "/vltlom/toolbars/181.rc"), bar, error)) << error.GetString();
+    // Index 4 is where the frame puts its combo box; 3 and 5 are the gaps around it.
+    ASSERT_GT(bar.buttons.size(), 5u);
+    EXPECT_EQ(bar.buttons[3], 0u);
+    EXPECT_NE(bar.buttons[4], 0u);
+    EXPECT_EQ(bar.buttons[5], 0u);
+}
+
+TEST(Menus, FileMenuLendsItsNewSubMenuAtPositionOne)
+{
+    std::shared_ptr<AfxMenuNode> root;
+    CString error;
+    ASSERT_TRUE(AfxParseMenu(ReadAll(kRoot + "/vltlom/menus/128.rc"), root, error));
+    // Checked on the text: the File popup's second entry is a POPUP.
+    auto lines = ReadLines(kRoot + "/vltlom/menus/128.rc");
+    int depth = 0, entries = 0;
+    std::string second;
+    for (const auto &l : lines) {
+        std::string t = Trim(l);
+        if (t == "BEGIN") {
+            ++depth;
+            continue;
+        }
+        if (t == "END") {
+            --depth;
+            if (depth == 1)
+                break; // end of the File popup
+            continue;
+        }
+        if (depth == 2 && (t.rfind("MENUITEM", 0) == 0 || t.rfind("POPUP", 0) == 0)) {
+            if (++entries == 2)
+                second = t;
+        }
+    }
+    EXPECT_EQ(second.rfind("POPUP", 0), 0u) << second;
+}
+
+} // namespace
