@@ -6,4 +6,5 @@
 #include "afxcoll.h"
 #include "afxres.h"
 #include "afxseams.h"
+#include "afxsvc.h"
 #include "afxmenu.h"

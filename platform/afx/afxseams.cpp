@@ -64,3 +64,83 @@ QByteArray CResourceFixture::Library::FindFile(const QString &path) const
 {
     return m_fallback ? m_fallback->FindFile(path) : QByteArray();
 }
+
+// ---------------------------------------------------------------------------------------
+// Recorder
+
+#include "afxsvc.h"
+
+namespace {
+CAfxRecorder *g_recorder = nullptr;
+}
+
+CAfxRecorder::CAfxRecorder() : m_prev(g_recorder) { g_recorder = this; }
+
+CAfxRecorder::~CAfxRecorder()
+{
+    if (g_recorder == this)
+        g_recorder = m_prev;
+}
+
+CAfxRecorder *CAfxRecorder::Current() { return g_recorder; }
+
+int CAfxRecorder::UnscriptedMessageBoxes() const
+{
+    int n = 0;
+    for (const MessageBox &m : messageBoxes)
+        n += !m.scripted;
+    return n;
+}
+
+CString CAfxRecorder::LastStatusText(int pane) const
+{
+    for (auto it = statusTexts.rbegin(); it != statusTexts.rend(); ++it)
+        if (it->pane == pane)
+            return it->text;
+    return CString();
+}
+
+void CAfxRecorder::Clear()
+{
+    messageBoxes.clear();
+    helpCalls.clear();
+    beeps.clear();
+    spawns.clear();
+    statusTexts.clear();
+    m_answers.clear();
+    m_spawnResults.clear();
+}
+
+int CAfxRecorder::OnMessageBox(const CString &text, UINT style, UINT helpId)
+{
+    MessageBox m;
+    m.text = text;
+    m.style = style;
+    m.helpId = helpId;
+    if (!m_answers.empty()) {
+        m.answer = m_answers.front();
+        m_answers.pop_front();
+        m.scripted = true;
+    } else {
+        m.answer = AfxDefaultMessageBoxAnswer(style);
+    }
+    messageBoxes.push_back(m);
+    return m.answer;
+}
+
+int CAfxRecorder::OnSpawn(const QString &program, const QStringList &args)
+{
+    Spawn s{program, args, 0};
+    if (!m_spawnResults.empty()) {
+        s.result = m_spawnResults.front();
+        m_spawnResults.pop_front();
+    }
+    spawns.push_back(s);
+    return s.result;
+}
+
+void AfxRecordStatusText(int pane, const CString &text)
+{
+    if (g_recorder)
+        g_recorder->statusTexts.push_back({pane, text});
+}

@@ -62,8 +62,10 @@ enum : int {
 enum : UINT {
     MB_OK = 0x00,
     MB_OKCANCEL = 0x01,
+    MB_ABORTRETRYIGNORE = 0x02,
     MB_YESNOCANCEL = 0x03,
     MB_YESNO = 0x04,
+    MB_RETRYCANCEL = 0x05,
     MB_ICONSTOP = 0x10,
     MB_ICONHAND = 0x10,
     MB_ICONERROR = 0x10,
@@ -74,6 +76,10 @@ enum : UINT {
     MB_ICONASTERISK = 0x40,
     MB_TYPEMASK = 0x0F,
     MB_ICONMASK = 0xF0,
+    MB_DEFBUTTON1 = 0x000,
+    MB_DEFBUTTON2 = 0x100,
+    MB_DEFBUTTON3 = 0x200,
+    MB_DEFMASK = 0xF00,
 };
 
 // Help commands.

@@ -1,5 +1,6 @@
 #include "afxcoll.h"
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -148,8 +149,9 @@ TEST(CMap, HundredThousandEntriesFillAndEmptyInLinearTime)
         EXPECT_EQ(m.GetCount(), n / 2);
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     };
-    double small = run(10000);
-    double large = run(100000);
+    // The best of three runs each, so that a busy machine does not decide the outcome.
+    double small = std::min({run(10000), run(10000), run(10000)});
+    double large = std::min({run(100000), run(100000), run(100000)});
     // A quadratic fill (a scan per insertion) takes ~100 times longer for 10 times the
     // entries; a linear one ~10 times. Allow generous noise, plus a small floor.
     EXPECT_LT(large, 40 * small + 0.05) << "10k: " << small << " s, 100k: " << large << " s";
