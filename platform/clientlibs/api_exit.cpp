@@ -1,0 +1,32 @@
+// VLTLOMXT - the user exits.
+#include "srv_core.h"
+
+#include <cstring>
+
+using namespace vltsrv;
+
+extern "C" {
+
+// The installation's privilege-set check: vetoes nothing.
+int32_t Qv3ExitChangeApplPriv(QV3HANDLE session, const char *userId, intptr_t mainWindow, intptr_t sheetWindow,
+                              int32_t reserved, const char *privString)
+{
+    CallScope c("VLTLOMXT", 0, __func__, nullptr);
+    c.num("session", session).text("userId", userId).num("mainWindow", mainWindow).num("sheetWindow", sheetWindow)
+        .num("reserved", reserved).text("privString", privString);
+    return c.run([] { return RC_OK; });
+}
+
+// A total order of names: byte by byte as unsigned characters, a shorter name before a
+// longer one it begins; NULL sorts as the empty name.
+int16_t Qv3ExitCompareStrings(int32_t reserved, const char *first, const char *second)
+{
+    CallScope c("VLTLOMXT", 0, __func__, nullptr);
+    c.num("reserved", reserved).text("first", first).text("second", second);
+    return static_cast<int16_t>(c.run([&] {
+        int r = std::strcmp(first ? first : "", second ? second : "");
+        return r == 0 ? 1 : (r < 0 ? 2 : 3);
+    }));
+}
+
+} // extern "C"

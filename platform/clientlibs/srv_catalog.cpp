@@ -1,0 +1,798 @@
+// The library server's catalogue operations for privilege sets, users, user groups, access
+// lists, languages, configurations, object servers, catalogue types 1, 22 and 23.
+#include "srv_catalog.h"
+#include "srv_demo.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+namespace vltsrv {
+
+namespace {
+
+template <class R>
+R Load(const std::vector<uint8_t> &data)
+{
+    R r{};
+    std::memcpy(&r, data.data(), std::min(sizeof r, data.size()));
+    return r;
+}
+
+void Need(const void *p)
+{
+    if (!p)
+        Fail(RC_BAD_ARGUMENT);
+}
+
+template <class R>
+void NeedRecord(const R *rec)
+{
+    if (!rec || rec->cb != static_cast<int32_t>(sizeof(R)))
+        Fail(RC_BAD_ARGUMENT);
+}
+
+// A name argument: trimmed, not empty, at most `max` characters.
+std::string NameArg(const std::string &raw, size_t max)
+{
+    std::string n = Trim(raw);
+    if (n.empty() || n.size() > max)
+        Fail(RC_BAD_NAME);
+    return n;
+}
+
+bool NoName(const char *name)
+{
+    return !name || Trim(ArgText(name)).empty();
+}
+
+// The stored records of a kind (or the one named) as fixed-size reply records.
+int32_t ReplyKind(int kind, const char *name, size_t size, QV3_RESULT *b, const char *origin,
+                  int32_t notFound = RC_NOT_FOUND, bool upper = false)
+{
+    std::vector<StoredRecord> recs;
+    if (NoName(name)) {
+        recs = ListRecords(kind);
+    } else {
+        std::string key = Trim(ArgText(name));
+        if (upper)
+            key = Upper(key);
+        auto r = GetRecord(kind, key);
+        if (!r)
+            Fail(notFound);
+        recs.push_back(std::move(*r));
+    }
+    uint8_t *p = ReplyRecords(b, size, recs.size(), origin);
+    for (size_t i = 0; i < recs.size(); ++i)
+        std::memcpy(p + i * size, recs[i].data.data(), std::min(size, recs[i].data.size()));
+    return RC_OK;
+}
+
+void Store(int kind, const std::string &key, const void *rec, size_t size)
+{
+    Transaction t(Catalogue());
+    InsertRecord(kind, key, 0, rec, size);
+    t.commit();
+}
+
+bool IsBuiltinPrivSet(const std::string &name)
+{
+    return name == "MAXPRIVS" || name == "VLTRESERVED";
+}
+
+bool ValidPrivString(const char *privs, size_t width)
+{
+    size_t n = strnlen(privs, width);
+    if (n >= width)
+        return false;
+    for (size_t i = 0; i < n; ++i)
+        if (privs[i] != '0' && privs[i] != '1')
+            return false;
+    return true;
+}
+
+void UsersReferring(const std::function<bool(const QV3_USER &)> &test, std::vector<StoredRecord> *out)
+{
+    for (auto &r : ListRecords(kKindUser))
+        if (test(Load<QV3_USER>(r.data)))
+            out->push_back(r);
+}
+
+} // namespace
+
+// ---- privilege sets -----------------------------------------------------------------------
+
+namespace privsets {
+
+int32_t Query(Session &, const char *name, QV3_RESULT *b)
+{
+    return ReplyKind(kKindPrivSet, name, sizeof(QV3_PRIVSET), b, "privilege sets", RC_UNKNOWN_PRIVSET);
+}
+
+int32_t Create(Session &s, const QV3_PRIVSET *rec)
+{
+    RequirePriv(s, kPrivPrivSets);
+    NeedRecord(rec);
+    QV3_PRIVSET r = *rec;
+    const std::string name = NameArg(VLT_FIELD(r, name), sizeof r.name - 1);
+    if (!ValidPrivString(r.privs, sizeof r.privs))
+        Fail(RC_BAD_ARGUMENT);
+    VLT_SET(r, name, name);
+    VLT_SET(r, description, VLT_FIELD(r, description));
+    VLT_SET(r, privs, VLT_FIELD(r, privs));
+    Store(kKindPrivSet, name, &r, sizeof r);
+    return RC_OK;
+}
+
+int32_t Delete(Session &s, const char *name)
+{
+    RequirePriv(s, kPrivPrivSets);
+    Need(name);
+    const std::string n = Trim(ArgText(name));
+    if (IsBuiltinPrivSet(n))
+        Fail(RC_BUILTIN);
+    if (!RecordExists(kKindPrivSet, n))
+        Fail(RC_UNKNOWN_PRIVSET);
+    std::vector<StoredRecord> users;
+    UsersReferring([&](const QV3_USER &u) { return Trim(VLT_FIELD(u, privSet)) == n; }, &users);
+    if (!users.empty())
+        Fail(RC_IN_USE);
+    Transaction t(Catalogue());
+    DeleteRecord(kKindPrivSet, n);
+    t.commit();
+    return RC_OK;
+}
+
+} // namespace privsets
+
+// ---- users --------------------------------------------------------------------------------
+
+namespace users {
+
+int32_t Query(Session &, const char *name, QV3_RESULT *b)
+{
+    // Passwords never leave the server: the password field of every reply is empty.
+    return ReplyKind(kKindUser, name, sizeof(QV3_USER), b, "users", RC_NOT_FOUND, true);
+}
+
+int32_t Create(Session &s, const QV3_USER *rec)
+{
+    RequirePriv(s, kPrivUsers);
+    NeedRecord(rec);
+    QV3_USER u = *rec;
+    const std::string id = Upper(NameArg(VLT_FIELD(u, id), 26));
+    const std::string password = NormalisePassword(VLT_FIELD(u, password));
+    if (password.empty())
+        Fail(RC_BAD_ARGUMENT, REASON_BAD_NEW_PASSWORD);
+    const std::string privSet = Trim(VLT_FIELD(u, privSet));
+    if (!RecordExists(kKindPrivSet, privSet))
+        Fail(RC_UNKNOWN_PRIVSET);
+    VLT_SET(u, id, id);
+    VLT_SET(u, newId, "");
+    VLT_SET(u, password, "");
+    VLT_SET(u, privSet, privSet);
+    Transaction t(Catalogue());
+    InsertRecord(kKindUser, id, 0, &u, sizeof u);
+    StoreUserPassword(id, password, true);
+    t.commit();
+    return RC_OK;
+}
+
+int32_t Update(Session &s, const QV3_USER *rec, int32_t mask)
+{
+    RequirePriv(s, kPrivUsers);
+    NeedRecord(rec);
+    const std::string id = Upper(Trim(VLT_FIELD(*rec, id)));
+    auto stored = GetRecord(kKindUser, id);
+    if (!stored)
+        Fail(RC_NOT_FOUND);
+    QV3_USER u = Load<QV3_USER>(stored->data);
+    VLT_SET(u, folder, VLT_FIELD(*rec, folder));
+    VLT_SET(u, secondId, VLT_FIELD(*rec, secondId));
+    if (mask & QV3_USER_CHANGE_PRIVSET) {
+        const std::string privSet = Trim(VLT_FIELD(*rec, privSet));
+        if (!RecordExists(kKindPrivSet, privSet))
+            Fail(RC_UNKNOWN_PRIVSET);
+        VLT_SET(u, privSet, privSet);
+    }
+    if (mask & (QV3_USER_CHANGE_OBJSERVER | QV3_USER_CHANGE_COLLECTION)) {
+        VLT_SET(u, objServer, Trim(VLT_FIELD(*rec, objServer)));
+        VLT_SET(u, collection, Trim(VLT_FIELD(*rec, collection)));
+    }
+    std::string newId = Upper(Trim(VLT_FIELD(*rec, newId)));
+    if (newId.empty())
+        newId = id;
+    if (newId.size() > 26)
+        Fail(RC_BAD_NAME);
+    std::string password;
+    if (mask & QV3_USER_CHANGE_PASSWORD) {
+        password = NormalisePassword(VLT_FIELD(*rec, password));
+        if (password.empty())
+            Fail(RC_BAD_ARGUMENT, REASON_BAD_NEW_PASSWORD);
+    }
+    VLT_SET(u, id, newId);
+    Db &db = Catalogue();
+    Transaction t(db);
+    UpdateRecord(kKindUser, id, newId, &u, sizeof u);
+    if (newId != id) {
+        Stmt(db.handle(), "UPDATE passwords SET user=? WHERE user=?").bind(1, newId).bind(2, id).exec();
+        Stmt(db.handle(), "UPDATE members SET usr=? WHERE usr=?").bind(1, newId).bind(2, id).exec();
+    }
+    if (!password.empty())
+        StoreUserPassword(newId, password, newId != s.user);
+    t.commit();
+    return RC_OK;
+}
+
+int32_t Delete(Session &s, const char *name)
+{
+    RequirePriv(s, kPrivUsers);
+    Need(name);
+    const std::string id = Upper(Trim(ArgText(name)));
+    if (id == s.user)
+        Fail(RC_IN_USE);
+    Db &db = Catalogue();
+    Transaction t(db);
+    DeleteRecord(kKindUser, id);
+    Stmt(db.handle(), "DELETE FROM passwords WHERE user=?").bind(1, id).exec();
+    Stmt(db.handle(), "DELETE FROM members WHERE usr=?").bind(1, id).exec();
+    t.commit();
+    return RC_OK;
+}
+
+int32_t GroupsOf(Session &, const char *user, QV3_RESULT *b)
+{
+    Need(user);
+    const std::string id = Upper(Trim(ArgText(user)));
+    if (!RecordExists(kKindUser, id))
+        Fail(RC_NOT_FOUND);
+    std::vector<StoredRecord> groups;
+    Stmt st(Catalogue().handle(), "SELECT grp FROM members WHERE usr=? ORDER BY grp");
+    st.bind(1, id);
+    while (st.step())
+        if (auto g = GetRecord(kKindUserGroup, st.str(0)))
+            groups.push_back(std::move(*g));
+    uint8_t *p = ReplyRecords(b, sizeof(QV3_USERGROUP), groups.size(), "groups of a user");
+    for (size_t i = 0; i < groups.size(); ++i)
+        std::memcpy(p + i * sizeof(QV3_USERGROUP), groups[i].data.data(),
+                    std::min(sizeof(QV3_USERGROUP), groups[i].data.size()));
+    return RC_OK;
+}
+
+} // namespace users
+
+// ---- user groups --------------------------------------------------------------------------
+
+namespace groups {
+
+int32_t Query(Session &, const char *name, QV3_RESULT *b)
+{
+    return ReplyKind(kKindUserGroup, name, sizeof(QV3_USERGROUP), b, "user groups");
+}
+
+int32_t Create(Session &s, const char *name)
+{
+    RequirePriv(s, kPrivGroups);
+    Need(name);
+    const std::string n = NameArg(ArgText(name), 26);
+    QV3_USERGROUP g{};
+    g.cb = sizeof g;
+    Transaction t(Catalogue());
+    const int64_t number = NextNumber(kKindUserGroup);
+    g.number = static_cast<int32_t>(number);
+    VLT_SET(g, name, n);
+    InsertRecord(kKindUserGroup, n, number, &g, sizeof g);
+    t.commit();
+    return RC_OK;
+}
+
+int32_t Rename(Session &s, const char *name, const char *newName)
+{
+    RequirePriv(s, kPrivGroups);
+    Need(name);
+    Need(newName);
+    const std::string n = Trim(ArgText(name));
+    const std::string nn = NameArg(ArgText(newName), 26);
+    auto stored = GetRecord(kKindUserGroup, n);
+    if (!stored)
+        Fail(RC_NOT_FOUND);
+    QV3_USERGROUP g = Load<QV3_USERGROUP>(stored->data);
+    VLT_SET(g, name, nn);
+    Db &db = Catalogue();
+    Transaction t(db);
+    UpdateRecord(kKindUserGroup, n, nn, &g, sizeof g);
+    Stmt(db.handle(), "UPDATE members SET grp=? WHERE grp=?").bind(1, nn).bind(2, n).exec();
+    t.commit();
+    return RC_OK;
+}
+
+int32_t Delete(Session &s, const char *name)
+{
+    RequirePriv(s, kPrivGroups);
+    Need(name);
+    const std::string n = Trim(ArgText(name));
+    Db &db = Catalogue();
+    Transaction t(db);
+    DeleteRecord(kKindUserGroup, n);
+    Stmt(db.handle(), "DELETE FROM members WHERE grp=?").bind(1, n).exec();
+    t.commit();
+    return RC_OK;
+}
+
+static void CheckPair(const std::string &g, const std::string &u)
+{
+    if (!RecordExists(kKindUserGroup, g) || !RecordExists(kKindUser, u))
+        Fail(RC_NOT_FOUND);
+}
+
+int32_t AddMember(Session &s, const char *group, const char *user)
+{
+    RequirePriv(s, kPrivGroups);
+    Need(group);
+    Need(user);
+    const std::string g = Trim(ArgText(group)), u = Upper(Trim(ArgText(user)));
+    CheckPair(g, u);
+    Db &db = Catalogue();
+    Transaction t(db);
+    Stmt(db.handle(), "INSERT INTO members(grp, usr) VALUES(?, ?)").bind(1, g).bind(2, u).exec();
+    t.commit();
+    return RC_OK;
+}
+
+int32_t RemoveMember(Session &s, const char *group, const char *user)
+{
+    RequirePriv(s, kPrivGroups);
+    Need(group);
+    Need(user);
+    const std::string g = Trim(ArgText(group)), u = Upper(Trim(ArgText(user)));
+    CheckPair(g, u);
+    Db &db = Catalogue();
+    Transaction t(db);
+    Stmt(db.handle(), "DELETE FROM members WHERE grp=? AND usr=?").bind(1, g).bind(2, u).exec();
+    if (db.changes() == 0)
+        Fail(RC_NOT_FOUND);
+    t.commit();
+    return RC_OK;
+}
+
+int32_t Members(Session &, const char *group, QV3_RESULT *b)
+{
+    if (NoName(group))
+        Fail(RC_BAD_NAME);
+    const std::string g = Trim(ArgText(group));
+    if (!RecordExists(kKindUserGroup, g))
+        Fail(RC_NOT_FOUND);
+    std::vector<std::string> names;
+    Stmt st(Catalogue().handle(), "SELECT usr FROM members WHERE grp=? ORDER BY usr");
+    st.bind(1, g);
+    while (st.step())
+        names.push_back(st.str(0));
+    uint8_t *p = ReplyRecords(b, sizeof(QV3_USERGROUP), names.size(), "members of a group");
+    for (size_t i = 0; i < names.size(); ++i) {
+        QV3_USERGROUP m{};
+        m.cb = sizeof m;
+        VLT_SET(m, name, names[i]);
+        std::memcpy(p + i * sizeof m, &m, sizeof m);
+    }
+    return RC_OK;
+}
+
+} // namespace groups
+
+// ---- access lists -------------------------------------------------------------------------
+
+namespace accesslists {
+
+namespace {
+
+struct List {
+    QV3_ACCESSLIST head{};
+    std::vector<QV3_ACCESSENTRY> entries;
+};
+
+List Decode(const std::vector<uint8_t> &data)
+{
+    List l;
+    l.head = Load<QV3_ACCESSLIST>(data);
+    size_t n = (data.size() - std::min(data.size(), sizeof(QV3_ACCESSLIST))) / sizeof(QV3_ACCESSENTRY);
+    l.entries.resize(n);
+    if (n)
+        std::memcpy(l.entries.data(), data.data() + sizeof(QV3_ACCESSLIST), n * sizeof(QV3_ACCESSENTRY));
+    return l;
+}
+
+std::vector<uint8_t> Encode(List l)
+{
+    l.head.entryCount = static_cast<int32_t>(l.entries.size());
+    l.head.entries = nullptr;
+    std::vector<uint8_t> out(sizeof(QV3_ACCESSLIST) + l.entries.size() * sizeof(QV3_ACCESSENTRY));
+    std::memcpy(out.data(), &l.head, sizeof l.head);
+    if (!l.entries.empty())
+        std::memcpy(out.data() + sizeof l.head, l.entries.data(), l.entries.size() * sizeof(QV3_ACCESSENTRY));
+    return out;
+}
+
+bool SameEntry(const QV3_ACCESSENTRY &a, const QV3_ACCESSENTRY &b)
+{
+    return a.kind == b.kind && (a.kind == 0 || Trim(VLT_FIELD(a, name)) == Trim(VLT_FIELD(b, name)));
+}
+
+} // namespace
+
+int32_t Query(Session &, const char *name, QV3_RESULT *b)
+{
+    std::vector<StoredRecord> recs;
+    if (NoName(name)) {
+        recs = ListRecords(kKindAccessList);
+    } else {
+        auto r = GetRecord(kKindAccessList, Trim(ArgText(name)));
+        if (!r)
+            Fail(RC_NOT_FOUND);
+        recs.push_back(std::move(*r));
+    }
+    // One buffer: the list records, then the entries of every list; each record's entry
+    // pointer points into the same buffer.
+    std::vector<List> lists;
+    size_t entries = 0;
+    for (auto &r : recs) {
+        lists.push_back(Decode(r.data));
+        entries += lists.back().entries.size();
+    }
+    if (!b || lists.empty())
+        return ReplyRecords(b, 1, 0, ""), RC_OK;
+    size_t size = lists.size() * sizeof(QV3_ACCESSLIST) + entries * sizeof(QV3_ACCESSENTRY);
+    auto *p = static_cast<uint8_t *>(AllocReply(size, "access lists"));
+    uint8_t *e = p + lists.size() * sizeof(QV3_ACCESSLIST);
+    for (size_t i = 0; i < lists.size(); ++i) {
+        QV3_ACCESSLIST h = lists[i].head;
+        h.entryCount = static_cast<int32_t>(lists[i].entries.size());
+        h.entries = h.entryCount ? reinterpret_cast<QV3_ACCESSENTRY *>(e) : nullptr;
+        std::memcpy(p + i * sizeof h, &h, sizeof h);
+        if (h.entryCount) {
+            std::memcpy(e, lists[i].entries.data(), lists[i].entries.size() * sizeof(QV3_ACCESSENTRY));
+            e += lists[i].entries.size() * sizeof(QV3_ACCESSENTRY);
+        }
+    }
+    b->data = reinterpret_cast<intptr_t>(p);
+    b->count = static_cast<intptr_t>(lists.size());
+    return RC_OK;
+}
+
+int32_t Apply(Session &s, const char *name, const char *description, int32_t action, const QV3_ACCESSENTRY *entries,
+              int32_t count)
+{
+    RequirePriv(s, kPrivAccessLists);
+    Need(name);
+    if (count < 0 || (count > 0 && !entries) || action < 1 || action > 3)
+        Fail(RC_BAD_ARGUMENT);
+    const std::string n = NameArg(ArgText(name), 17);
+    Transaction t(Catalogue());
+    if (action == 3) {
+        DeleteRecord(kKindAccessList, n);
+        t.commit();
+        return RC_OK;
+    }
+    List l;
+    if (action == 2) {
+        auto r = GetRecord(kKindAccessList, n);
+        if (!r)
+            Fail(RC_NOT_FOUND);
+        l = Decode(r->data);
+    } else {
+        l.head.cb = sizeof l.head;
+        VLT_SET(l.head, name, n);
+    }
+    VLT_SET(l.head, description, ArgText(description, 255));
+    for (int32_t i = 0; i < count; ++i) {
+        QV3_ACCESSENTRY e = entries[i];
+        if (e.kind != 0 && e.kind != 2 && e.kind != 3)
+            Fail(RC_BAD_ARGUMENT);
+        auto same = [&](const QV3_ACCESSENTRY &x) { return SameEntry(x, e); };
+        l.entries.erase(std::remove_if(l.entries.begin(), l.entries.end(), same), l.entries.end());
+        if (e.state == 3)
+            continue;
+        const std::string who = Trim(VLT_FIELD(e, name));
+        if (e.kind == 3 && !RecordExists(kKindUser, Upper(who)))
+            Fail(RC_NOT_FOUND);
+        if (e.kind == 2 && !RecordExists(kKindUserGroup, who))
+            Fail(RC_NOT_FOUND);
+        if (!RecordExists(kKindPrivSet, Trim(VLT_FIELD(e, privSet))))
+            Fail(RC_UNKNOWN_PRIVSET);
+        e.cb = sizeof e;
+        e.state = 0;
+        l.entries.push_back(e);
+    }
+    std::vector<uint8_t> blob = Encode(l);
+    if (action == 1) {
+        const int64_t number = NextNumber(kKindAccessList);
+        reinterpret_cast<QV3_ACCESSLIST *>(blob.data())->number = static_cast<int32_t>(number);
+        InsertRecord(kKindAccessList, n, number, blob.data(), blob.size());
+    } else {
+        UpdateRecord(kKindAccessList, n, n, blob.data(), blob.size());
+    }
+    t.commit();
+    return RC_OK;
+}
+
+} // namespace accesslists
+
+// ---- catalogue type 1 ---------------------------------------------------------------------
+
+namespace entity1 {
+
+int32_t List(Session &, QV3_RESULT *b)
+{
+    return ReplyKind(kKindEntity1, nullptr, sizeof(QV3_ENTITY1), b, "type-1 objects");
+}
+
+int32_t Create(Session &s, const QV3_ENTITY1 *rec)
+{
+    RequirePriv(s, kPrivEntity1);
+    NeedRecord(rec);
+    QV3_ENTITY1 r = *rec;
+    const std::string n = NameArg(VLT_FIELD(r, name), 8);
+    VLT_SET(r, name, n);
+    VLT_SET(r, text, VLT_FIELD(r, text));
+    Transaction t(Catalogue());
+    if (r.number == 0)
+        r.number = static_cast<int16_t>(NextNumber(kKindEntity1));
+    InsertRecord(kKindEntity1, n, r.number, &r, sizeof r);
+    t.commit();
+    return RC_OK;
+}
+
+int32_t Update(Session &s, const QV3_ENTITY1 *rec)
+{
+    RequirePriv(s, kPrivEntity1);
+    NeedRecord(rec);
+    const std::string n = Trim(VLT_FIELD(*rec, name));
+    auto stored = GetRecord(kKindEntity1, n);
+    if (!stored)
+        Fail(RC_NOT_FOUND);
+    QV3_ENTITY1 r = Load<QV3_ENTITY1>(stored->data);
+    VLT_SET(r, text, VLT_FIELD(*rec, text));
+    Transaction t(Catalogue());
+    UpdateRecord(kKindEntity1, n, n, &r, sizeof r);
+    t.commit();
+    return RC_OK;
+}
+
+} // namespace entity1
+
+// ---- languages ----------------------------------------------------------------------------
+
+namespace languages {
+
+int32_t Query(Session &, QV3_RESULT *b)
+{
+    return ReplyKind(kKindLanguage, nullptr, sizeof(QV3_LANGUAGE), b, "languages");
+}
+
+int32_t Apply(Session &s, int32_t action, const char *code, const char *name)
+{
+    RequirePriv(s, kPrivServers);
+    Need(code);
+    if (action < 1 || action > 3)
+        Fail(RC_BAD_ARGUMENT);
+    const std::string c = Upper(NameArg(ArgText(code), 3));
+    Db &db = Catalogue();
+    Transaction t(db);
+    if (action == 3) {
+        if (c == "ENU")
+            Fail(RC_BUILTIN);
+        DeleteRecord(kKindLanguage, c);
+        Stmt(db.handle(), "DELETE FROM texts WHERE language=?").bind(1, c).exec();
+        t.commit();
+        return RC_OK;
+    }
+    Need(name);
+    QV3_LANGUAGE l{};
+    VLT_SET(l, code, c);
+    VLT_SET(l, name, NameArg(ArgText(name), 32));
+    if (action == 1)
+        InsertRecord(kKindLanguage, c, 0, &l, sizeof l);
+    else
+        UpdateRecord(kKindLanguage, c, c, &l, sizeof l);
+    t.commit();
+    return RC_OK;
+}
+
+} // namespace languages
+
+// ---- library-server configurations ---------------------------------------------------------
+
+namespace configs {
+
+int32_t Query(Session &, QV3_RESULT *b)
+{
+    return ReplyKind(kKindLibSrvConfig, nullptr, sizeof(QV3_LIBSRVCONFIG), b, "library-server configurations");
+}
+
+int32_t Create(Session &s, const QV3_LIBSRVCONFIG *rec)
+{
+    RequirePriv(s, kPrivServers);
+    NeedRecord(rec);
+    QV3_LIBSRVCONFIG r = *rec;
+    const std::string n = NameArg(VLT_FIELD(r, name), 16);
+    VLT_SET(r, name, n);
+    Store(kKindLibSrvConfig, n, &r, sizeof r);
+    return RC_OK;
+}
+
+int32_t Update(Session &s, const QV3_LIBSRVCONFIG *rec)
+{
+    RequirePriv(s, kPrivServers);
+    NeedRecord(rec);
+    QV3_LIBSRVCONFIG r = *rec;
+    const std::string n = Trim(VLT_FIELD(r, name));
+    if (n == "TALCONFIG")
+        Fail(RC_BUILTIN);
+    VLT_SET(r, name, n);
+    Transaction t(Catalogue());
+    UpdateRecord(kKindLibSrvConfig, n, n, &r, sizeof r);
+    t.commit();
+    return RC_OK;
+}
+
+int32_t Delete(Session &s, const char *name)
+{
+    RequirePriv(s, kPrivServers);
+    Need(name);
+    const std::string n = Trim(ArgText(name));
+    if (n == "TALCONFIG")
+        Fail(RC_BUILTIN);
+    Transaction t(Catalogue());
+    DeleteRecord(kKindLibSrvConfig, n);
+    t.commit();
+    return RC_OK;
+}
+
+} // namespace configs
+
+// ---- object servers -------------------------------------------------------------------------
+
+namespace objservers {
+
+bool IsDefined(const std::string &name)
+{
+    return RecordExists(kKindObjServer, name);
+}
+
+int32_t Query(Session &, QV3_RESULT *b)
+{
+    return ReplyKind(kKindObjServer, nullptr, sizeof(QV3_OBJSERVER), b, "object servers");
+}
+
+int32_t Apply(Session &s, const QV3_OBJSERVER *rec, const char *name, int32_t action)
+{
+    RequirePriv(s, kPrivServers);
+    NeedRecord(rec);
+    if (action < 1 || action > 3)
+        Fail(RC_BAD_ARGUMENT);
+    QV3_OBJSERVER r = *rec;
+    const std::string current = NameArg(VLT_FIELD(r, name), 26);
+    Db &db = Catalogue();
+    Transaction t(db);
+    if (action == 1) {
+        const int64_t number = NextNumber(kKindObjServer);
+        r.value = static_cast<int16_t>(number);
+        VLT_SET(r, name, current);
+        InsertRecord(kKindObjServer, current, number, &r, sizeof r);
+    } else if (action == 2) {
+        auto stored = GetRecord(kKindObjServer, current);
+        if (!stored)
+            Fail(RC_NOT_FOUND);
+        std::string newName = Trim(ArgText(name));
+        if (newName.empty())
+            newName = current;
+        if (newName.size() > 26)
+            Fail(RC_BAD_NAME);
+        r.value = Load<QV3_OBJSERVER>(stored->data).value;  // the server's number stays
+        VLT_SET(r, name, newName);
+        UpdateRecord(kKindObjServer, current, newName, &r, sizeof r);
+        if (newName != current) {
+            Stmt(db.handle(), "UPDATE links SET server=? WHERE server=?").bind(1, newName).bind(2, current).exec();
+            std::vector<StoredRecord> users;
+            UsersReferring([&](const QV3_USER &u) { return Trim(VLT_FIELD(u, objServer)) == current; }, &users);
+            for (auto &ur : users) {
+                QV3_USER u = Load<QV3_USER>(ur.data);
+                VLT_SET(u, objServer, newName);
+                UpdateRecord(kKindUser, ur.key, ur.key, &u, sizeof u);
+            }
+        }
+    } else {
+        std::vector<StoredRecord> users;
+        UsersReferring([&](const QV3_USER &u) { return Trim(VLT_FIELD(u, objServer)) == current; }, &users);
+        if (!users.empty())
+            Fail(RC_IN_USE);
+        DeleteRecord(kKindObjServer, current);
+        Stmt(db.handle(), "DELETE FROM links WHERE server=?").bind(1, current).exec();
+    }
+    t.commit();
+    return RC_OK;
+}
+
+int32_t Linked(Session &, const char *server, QV3_RESULT *b)
+{
+    Need(server);
+    const std::string n = Trim(ArgText(server));
+    if (!IsDefined(n))
+        Fail(RC_NOT_FOUND);
+    std::vector<std::pair<int64_t, std::string>> links;
+    Stmt st(Catalogue().handle(), "SELECT number, entity FROM links WHERE server=? ORDER BY entity");
+    st.bind(1, n);
+    while (st.step())
+        links.emplace_back(st.i64(0), st.str(1));
+    if (!b)
+        return RC_OK;
+    if (links.empty()) {
+        b->data = 0;
+        b->count = 0;
+        return RC_OK;
+    }
+    auto *p = static_cast<uint8_t *>(
+        AllocReply(QV3_ENTITY1LINK_HEADER + links.size() * sizeof(QV3_ENTITY1LINK), "storage-entity-1 registrations"));
+    for (size_t i = 0; i < links.size(); ++i) {
+        QV3_ENTITY1LINK e{};
+        e.number = static_cast<int16_t>(links[i].first);
+        VLT_SET(e, name, links[i].second);
+        std::memcpy(p + QV3_ENTITY1LINK_HEADER + i * sizeof e, &e, sizeof e);
+    }
+    b->data = reinterpret_cast<intptr_t>(p);
+    b->count = static_cast<intptr_t>(links.size());
+    return RC_OK;
+}
+
+int32_t SetLink(Session &s, int32_t action, const char *server, const char *entity)
+{
+    RequirePriv(s, kPrivServers);
+    Need(server);
+    Need(entity);
+    if (action != 1 && action != 3)
+        Fail(RC_BAD_ARGUMENT);
+    const std::string n = Trim(ArgText(server));
+    const std::string e = NameArg(ArgText(entity), 84);
+    if (!IsDefined(n))
+        Fail(RC_NOT_FOUND);
+    Db &db = Catalogue();
+    Transaction t(db);
+    if (action == 1) {
+        Stmt(db.handle(), "INSERT INTO links(server, entity) VALUES(?, ?)").bind(1, n).bind(2, e).exec();
+    } else {
+        Stmt(db.handle(), "DELETE FROM links WHERE server=? AND entity=?").bind(1, n).bind(2, e).exec();
+        if (db.changes() == 0)
+            Fail(RC_NOT_FOUND);
+    }
+    t.commit();
+    return RC_OK;
+}
+
+} // namespace objservers
+
+// ---- configured servers ---------------------------------------------------------------------
+
+int32_t ListServers(void *buffer, int32_t size, QV3_RESULT *b)
+{
+    if (!b || size < 0)
+        Fail(RC_BAD_ARGUMENT);
+    const std::vector<ServerEntry> servers = ConfiguredServers();
+    const size_t need = servers.size() * sizeof(QV3_SERVERENTRY);
+    if (!buffer || static_cast<size_t>(size) < need) {
+        b->data = static_cast<intptr_t>(servers.size());
+        Fail(RC_BUFFER_TOO_SMALL);
+    }
+    auto *p = static_cast<uint8_t *>(buffer);
+    std::memset(p, 0, static_cast<size_t>(size));
+    for (size_t i = 0; i < servers.size(); ++i) {
+        QV3_SERVERENTRY e{};
+        VLT_SET(e, name, servers[i].name);
+        VLT_SET(e, serverKind, servers[i].kind);
+        std::memcpy(p + i * sizeof e, &e, sizeof e);
+    }
+    // The entries stay in the caller's buffer: data points at it, it is no reply to release.
+    b->data = reinterpret_cast<intptr_t>(buffer);
+    b->count = static_cast<intptr_t>(servers.size());
+    return RC_OK;
+}
+
+} // namespace vltsrv

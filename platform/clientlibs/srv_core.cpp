@@ -1,0 +1,428 @@
+// Core of the client libraries: call scope, call log, fault injection, reply ledger.
+#include "srv_core.h"
+#include "qv3testing.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <map>
+#include <mutex>
+#include <unordered_map>
+
+namespace vltsrv {
+
+namespace {
+
+std::recursive_mutex g_lock;
+bool g_logging = false;
+
+struct ArmedFault {
+    std::string entryPoint;
+    int remaining;  // calls still to pass before it fires (1 = the next one)
+    qv3test::Fault fault;
+};
+
+struct State {
+    std::vector<qv3test::Call> log;
+    std::vector<ArmedFault> faults;
+    // Ledger: outstanding replies (address -> origin), released ones kept until reset so
+    // that an address is never reused inside one test and a double release is recognised.
+    std::unordered_map<void *, std::string> outstanding;
+    std::unordered_map<void *, std::string> released;
+    std::vector<std::string> problems;
+    uint64_t replySerial = 0;
+};
+
+State &state()
+{
+    static State *s = new State;  // never destroyed: libraries may be called during exit
+    return *s;
+}
+
+std::string Hex(const void *p)
+{
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%p", p);
+    return buf;
+}
+
+bool Matches(const std::string &key, const qv3test::Call &c)
+{
+    if (key == c.function)
+        return true;
+    return c.ordinal != 0 && key == c.library + ":" + std::to_string(c.ordinal);
+}
+
+} // namespace
+
+void SetCallLogging(bool on)
+{
+    std::lock_guard<std::recursive_mutex> g(g_lock);
+    g_logging = on;
+}
+
+struct CallScope::Impl {
+    std::unique_lock<std::recursive_mutex> lock{g_lock};
+    qv3test::Call call;
+};
+
+CallScope::CallScope(const char *library, int ordinal, const char *function, QV3_RESULT *block)
+    : m(new Impl), m_block(block)
+{
+    // Names are kept only when someone looks at them (call log, armed faults).
+    if (g_logging || !state().faults.empty()) {
+        m->call.library = library;
+        m->call.ordinal = ordinal;
+        m->call.function = function;
+    }
+}
+
+CallScope::~CallScope()
+{
+    delete m;
+}
+
+CallScope &CallScope::num(const char *name, int64_t value)
+{
+    if (!g_logging)
+        return *this;
+    m->call.args.push_back({name, std::to_string(value), {}});
+    return *this;
+}
+
+CallScope &CallScope::text(const char *name, const char *value)
+{
+    if (!g_logging)
+        return *this;
+    m->call.args.push_back({name, value ? ArgText(value) : std::string("NULL"), {}});
+    return *this;
+}
+
+CallScope &CallScope::ptr(const char *name, const void *value)
+{
+    if (!g_logging)
+        return *this;
+    m->call.args.push_back({name, value ? Hex(value) : std::string("NULL"), {}});
+    return *this;
+}
+
+CallScope &CallScope::record(const char *name, const void *rec, size_t size)
+{
+    if (!g_logging)
+        return *this;
+    qv3test::Arg a{name, rec ? Hex(rec) : std::string("NULL"), {}};
+    if (rec)
+        a.bytes.assign(static_cast<const uint8_t *>(rec), static_cast<const uint8_t *>(rec) + size);
+    m->call.args.push_back(std::move(a));
+    return *this;
+}
+
+int32_t CallScope::run(const std::function<int32_t()> &body)
+{
+    State &s = state();
+    // An armed fault for this entry point counts this call down.
+    int firing = -1;
+    for (size_t i = 0; i < s.faults.size(); ++i) {
+        if (!Matches(s.faults[i].entryPoint, m->call))
+            continue;
+        if (--s.faults[i].remaining == 0 && firing < 0)
+            firing = static_cast<int>(i);
+    }
+    int32_t result;
+    if (firing >= 0) {
+        qv3test::Fault f = s.faults[firing].fault;
+        s.faults.erase(s.faults.begin() + firing);
+        if (m_block) {
+            m_block->rc = f.rc;
+            m_block->reason = f.reason;
+            m_block->extRc = f.extRc;
+            m_block->kind = f.kind;
+            m_block->data = f.data;
+            m_block->count = f.count;
+        }
+        result = f.result;
+        m->call.injected = true;
+    } else {
+        try {
+            result = body();
+            if (m_block && result != RC_OK && m_block->rc == 0)
+                m_block->rc = result;
+        } catch (const ServerError &e) {
+            result = e.rc;
+            if (m_block) {
+                m_block->rc = e.rc;
+                m_block->reason = e.reason;
+                m_block->extRc = e.extRc;
+            }
+        } catch (const std::bad_alloc &) {
+            result = RC_SERVER_ERROR;
+            if (m_block) {
+                m_block->rc = RC_SERVER_ERROR;
+                m_block->reason = REASON_STORE_FAILED;
+                m_block->extRc = SQLITE_NOMEM;
+            }
+        } catch (const std::exception &e) {
+            std::fprintf(stderr, "vltlom: %s failed: %s\n", m->call.function.c_str(), e.what());
+            result = RC_SERVER_ERROR;
+            if (m_block) {
+                m_block->rc = RC_SERVER_ERROR;
+                m_block->reason = REASON_STORE_FAILED;
+            }
+        }
+    }
+    m->call.result = result;
+    if (g_logging)
+        s.log.push_back(std::move(m->call));
+    return result;
+}
+
+void *AllocReply(size_t size, const std::string &origin)
+{
+    std::lock_guard<std::recursive_mutex> g(g_lock);
+    void *p = std::calloc(1, size ? size : 1);
+    if (!p)
+        throw std::bad_alloc();
+    State &s = state();
+    s.outstanding[p] = origin + " (reply " + std::to_string(++s.replySerial) + ")";
+    return p;
+}
+
+int32_t ReleaseReply(void *reply)
+{
+    std::lock_guard<std::recursive_mutex> g(g_lock);
+    State &s = state();
+    if (!reply)
+        return RC_OK;  // nothing to release
+    auto it = s.outstanding.find(reply);
+    if (it != s.outstanding.end()) {
+        s.released.emplace(reply, it->second);
+        s.outstanding.erase(it);
+        return RC_OK;
+    }
+    auto r = s.released.find(reply);
+    if (r != s.released.end())
+        s.problems.push_back("released twice: " + r->second);
+    else
+        s.problems.push_back("released something that is no reply buffer: " + Hex(reply) + " (" +
+                             std::to_string(reinterpret_cast<intptr_t>(reply)) + ")");
+    return RC_BAD_ARGUMENT;
+}
+
+uint8_t *ReplyRecords(QV3_RESULT *block, size_t recordSize, size_t count, const char *origin)
+{
+    if (!block || count == 0) {
+        if (block) {
+            block->data = 0;
+            block->count = 0;
+        }
+        return nullptr;
+    }
+    auto *p = static_cast<uint8_t *>(AllocReply(recordSize * count, origin));
+    block->data = reinterpret_cast<intptr_t>(p);
+    block->count = static_cast<intptr_t>(count);
+    return p;
+}
+
+void ReplyText(QV3_RESULT *block, const std::string &text, const char *origin)
+{
+    if (!block)
+        return;
+    auto *p = static_cast<char *>(AllocReply(text.size() + 1, origin));
+    std::memcpy(p, text.c_str(), text.size() + 1);
+    block->data = reinterpret_cast<intptr_t>(p);
+    block->count = 1;
+}
+
+void ReplyNumber(QV3_RESULT *block, intptr_t number)
+{
+    if (block)
+        block->data = number;
+}
+
+void CopyField(char *field, size_t width, const std::string &value)
+{
+    std::memset(field, 0, width);
+    if (width == 0)
+        return;
+    std::memcpy(field, value.data(), std::min(value.size(), width - 1));
+}
+
+std::string FieldText(const char *field, size_t width)
+{
+    return std::string(field, strnlen(field, width));
+}
+
+std::string ArgText(const char *s, size_t limit)
+{
+    return s ? std::string(s, strnlen(s, limit)) : std::string();
+}
+
+std::string Trim(const std::string &s)
+{
+    const char *ws = " \t\r\n\v\f";
+    size_t b = s.find_first_not_of(ws);
+    if (b == std::string::npos)
+        return {};
+    size_t e = s.find_last_not_of(ws);
+    return s.substr(b, e - b + 1);
+}
+
+std::string Upper(const std::string &s)
+{
+    std::string r = s;
+    for (char &c : r)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    return r;
+}
+
+namespace testing_hooks {
+
+void ResetCallLog()
+{
+    std::lock_guard<std::recursive_mutex> g(g_lock);
+    state().log.clear();
+}
+
+void ResetFaults()
+{
+    std::lock_guard<std::recursive_mutex> g(g_lock);
+    state().faults.clear();
+}
+
+void ResetLedger()
+{
+    std::lock_guard<std::recursive_mutex> g(g_lock);
+    State &s = state();
+    for (auto &r : s.released)
+        std::free(r.first);
+    s.released.clear();
+    // Outstanding replies may have been freed by their holder with free(): leave them.
+    s.outstanding.clear();
+    s.problems.clear();
+}
+
+} // namespace testing_hooks
+
+} // namespace vltsrv
+
+// ---------------------------------------------------------------------------------------
+// qv3testing: call log, faults, ledger
+// ---------------------------------------------------------------------------------------
+namespace qv3test {
+
+using vltsrv::g_lock;
+using vltsrv::state;
+
+std::string Call::arg(size_t i) const
+{
+    return i < args.size() ? args[i].value : std::string();
+}
+
+std::string Call::arg(const std::string &name) const
+{
+    for (const Arg &a : args)
+        if (a.name == name)
+            return a.value;
+    return {};
+}
+
+const std::vector<uint8_t> &Call::bytes(size_t i) const
+{
+    static const std::vector<uint8_t> none;
+    return i < args.size() ? args[i].bytes : none;
+}
+
+std::string Call::text() const
+{
+    std::string t = library + (ordinal ? "#" + std::to_string(ordinal) : std::string()) + " " + function + "(";
+    for (size_t i = 0; i < args.size(); ++i)
+        t += (i ? ", " : "") + args[i].name + "=" + args[i].value;
+    t += ") -> " + std::to_string(result);
+    if (injected)
+        t += " (injected)";
+    return t;
+}
+
+std::vector<Call> CallLog()
+{
+    std::lock_guard<std::recursive_mutex> g(g_lock);
+    return state().log;
+}
+
+std::vector<Call> CallsTo(const std::string &entryPoint)
+{
+    std::lock_guard<std::recursive_mutex> g(g_lock);
+    std::vector<Call> r;
+    for (const Call &c : state().log)
+        if (vltsrv::Matches(entryPoint, c))
+            r.push_back(c);
+    return r;
+}
+
+void ClearCallLog()
+{
+    vltsrv::testing_hooks::ResetCallLog();
+}
+
+void FailNext(const std::string &entryPoint, const Fault &fault)
+{
+    FailNth(entryPoint, 1, fault);
+}
+
+void FailNth(const std::string &entryPoint, int n, const Fault &fault)
+{
+    std::lock_guard<std::recursive_mutex> g(g_lock);
+    state().faults.push_back({entryPoint, n < 1 ? 1 : n, fault});
+}
+
+void ClearFaults()
+{
+    vltsrv::testing_hooks::ResetFaults();
+}
+
+size_t PendingFaults()
+{
+    std::lock_guard<std::recursive_mutex> g(g_lock);
+    return state().faults.size();
+}
+
+std::vector<std::string> LedgerOutstanding()
+{
+    std::lock_guard<std::recursive_mutex> g(g_lock);
+    std::vector<std::string> r;
+    for (auto &o : state().outstanding)
+        r.push_back(o.second);
+    std::sort(r.begin(), r.end());
+    return r;
+}
+
+std::vector<std::string> LedgerProblems()
+{
+    std::lock_guard<std::recursive_mutex> g(g_lock);
+    return state().problems;
+}
+
+bool LedgerClean(std::string *report)
+{
+    std::vector<std::string> out = LedgerOutstanding(), probs = LedgerProblems();
+    if (report) {
+        report->clear();
+        for (auto &o : out)
+            *report += "not released: " + o + "\n";
+        for (auto &p : probs)
+            *report += p + "\n";
+    }
+    return out.empty() && probs.empty();
+}
+
+void ResetLedger()
+{
+    vltsrv::testing_hooks::ResetLedger();
+}
+
+} // namespace qv3test

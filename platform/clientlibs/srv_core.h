@@ -1,0 +1,124 @@
+// srv_core.h - the core shared by the five client libraries (library vltsrv): return codes,
+// the call scope every entry point runs in (call log, fault injection, error handling),
+// the reply-buffer ledger and the result-block helpers.
+#pragma once
+
+#include "qv3api.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace vltsrv {
+
+// Return codes and reasons of this implementation (see README.md, "Return codes").
+enum : int32_t {
+    RC_OK = 0,
+    // logon
+    RC_LOGON_FAILED = 3016,          // reason says why
+    REASON_BAD_CREDENTIALS = 3010,   // unknown user ID or wrong password
+    REASON_BAD_NEW_PASSWORD = 3011,  // new password empty, too long or equal to the old one
+    REASON_PASSWORD_EXPIRED = 3012,  // password expired: log on with a password change
+    REASON_NO_PRIVSET = 3013,        // the user's privilege set does not exist any more
+    RC_PASSWORD_EXPIRES_SOON = 3355, // logged on; the password expires within the warning period
+    RC_PASSWORD_SET_BY_ADMIN = 3356, // logged on; the password was set by an administrator
+    RC_ALREADY_LOGGED_ON = 7213,     // the user is logged on in another running program
+    RC_STALE_SESSION = 7214,         // a previous session of the user was never logged off
+    RC_UNKNOWN_SERVER = 6056,        // with reason 7018: the library server is not known here
+    REASON_UNKNOWN_SERVER = 7018,
+    // general
+    RC_NOT_LOGGED_ON = 6051,         // zero, unknown or logged-off session handle
+    RC_BAD_ARGUMENT = 6052,          // missing or malformed argument (NULL, record size, action)
+    RC_BAD_NAME = 6053,              // empty, too long or otherwise unusable name
+    RC_NOT_FOUND = 6054,             // no object of that name or identifier
+    RC_EXISTS = 6057,                // an object of that kind and name exists already
+    RC_NOT_AUTHORISED = 6062,        // the logged-on user lacks the privilege
+    RC_IN_USE = 6064,                // the object is still referred to
+    RC_NOT_SUPPORTED = 6100,         // the function is not supported by this server
+    RC_BUFFER_TOO_SMALL = 8175,      // ListServers: data = number of configured servers
+    RC_BUILTIN = 8179,               // built-in object: cannot be deleted or changed
+    RC_UNKNOWN_PRIVSET = 8415,       // QueryPrivSets: no privilege set of that name
+    RC_SERVER_ERROR = 6288,          // the server's store failed; reason 8635, extRc = store code
+    REASON_STORE_FAILED = 8635,
+};
+
+// Thrown inside a call scope: becomes the call's return code and the block's fields.
+struct ServerError {
+    int32_t rc;
+    int32_t reason = 0;
+    int32_t extRc = 0;
+};
+
+[[noreturn]] inline void Fail(int32_t rc, int32_t reason = 0, int32_t extRc = 0)
+{
+    throw ServerError{rc, reason, extRc};
+}
+
+// Every entry point runs in one CallScope: it holds the library lock, logs the call with its
+// decoded arguments, answers an injected fault instead of running, and turns a ServerError
+// (or any other exception) into the return code and the block's rc/reason/extRc.
+class CallScope {
+public:
+    CallScope(const char *library, int ordinal, const char *function, QV3_RESULT *block);
+    ~CallScope();
+    CallScope(const CallScope &) = delete;
+    CallScope &operator=(const CallScope &) = delete;
+
+    CallScope &num(const char *name, int64_t value);
+    CallScope &text(const char *name, const char *value);   // NULL allowed
+    CallScope &ptr(const char *name, const void *value);    // logged as NULL or an address
+    // A record argument: its bytes are copied into the log (NULL allowed).
+    CallScope &record(const char *name, const void *rec, size_t size);
+
+    // Runs `body` unless a fault is armed; returns and logs the function result.
+    int32_t run(const std::function<int32_t()> &body);
+
+    QV3_RESULT *block() const { return m_block; }
+
+private:
+    struct Impl;
+    Impl *m;
+    QV3_RESULT *m_block;
+};
+
+// Reply buffers. Every buffer that a library hands out in a block's data (or the logon
+// information in its count) comes from AllocReply and is given back through ReleaseReply.
+void *AllocReply(size_t size, const std::string &origin);
+// 0 when released; RC_BAD_ARGUMENT for something that is no outstanding reply (recorded
+// in the ledger, nothing freed).
+int32_t ReleaseReply(void *reply);
+
+// Block helpers (the block may be NULL: then nothing is written).
+// Allocates count records of recordSize bytes, zero-filled, as the block's reply.
+// count 0 leaves data NULL. Returns the buffer.
+uint8_t *ReplyRecords(QV3_RESULT *block, size_t recordSize, size_t count, const char *origin);
+// A NUL-terminated text as the block's reply.
+void ReplyText(QV3_RESULT *block, const std::string &text, const char *origin);
+// A number in the data field (never released).
+void ReplyNumber(QV3_RESULT *block, intptr_t number);
+
+// Bounded copy into a fixed record field: at most width-1 bytes and a NUL, rest zero-filled.
+void CopyField(char *field, size_t width, const std::string &value);
+// A record text field as string (up to its NUL or its width).
+std::string FieldText(const char *field, size_t width);
+// Caller text (NUL-terminated, NULL allowed -> ""), read at most `limit` bytes.
+std::string ArgText(const char *s, size_t limit = 4096);
+std::string Trim(const std::string &s);
+std::string Upper(const std::string &s);
+
+#define VLT_FIELD(rec, f) vltsrv::FieldText((rec).f, sizeof((rec).f))
+#define VLT_SET(rec, f, v) vltsrv::CopyField((rec).f, sizeof((rec).f), (v))
+
+// The call log is kept only while logging is on (tests): it holds passwords and would grow
+// without bound in a normal run.
+void SetCallLogging(bool on);
+
+// Test hooks (used by qv3testing.cpp).
+namespace testing_hooks {
+void ResetCallLog();
+void ResetFaults();
+void ResetLedger();
+} // namespace testing_hooks
+
+} // namespace vltsrv

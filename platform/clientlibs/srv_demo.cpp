@@ -1,0 +1,254 @@
+// The demonstration installation.
+#include "srv_demo.h"
+
+#include <sodium.h>
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+
+namespace vltsrv {
+
+namespace {
+
+struct DemoServer {
+    const char *name;
+    const char *kind;
+};
+
+const DemoServer kServers[] = {
+    {"VLTLIB01", "VLTLSDOV"},
+    {"OSDOV01", "VLTOSDOV"},
+    {"OSKEP01", "VLTOSKEP"},
+    {"OSLUR01", "VLTOSLUR"},
+};
+
+void PutPrivSet(const char *name, const char *description, const std::string &privs)
+{
+    QV3_PRIVSET r{};
+    r.cb = sizeof r;
+    VLT_SET(r, name, name);
+    VLT_SET(r, description, description);
+    VLT_SET(r, privs, privs);
+    InsertRecord(kKindPrivSet, name, 0, &r, sizeof r);
+}
+
+void PutUser(const char *id, const char *privSet, const char *objServer, const char *collection)
+{
+    QV3_USER u{};
+    u.cb = sizeof u;
+    VLT_SET(u, id, id);
+    VLT_SET(u, privSet, privSet);
+    VLT_SET(u, objServer, objServer);
+    VLT_SET(u, collection, collection);
+    InsertRecord(kKindUser, id, 0, &u, sizeof u);
+}
+
+void PutLanguage(const char *code, const char *name)
+{
+    QV3_LANGUAGE l{};
+    VLT_SET(l, code, code);
+    VLT_SET(l, name, name);
+    InsertRecord(kKindLanguage, code, 0, &l, sizeof l);
+}
+
+void PutGroup(Db &db, const char *name, int64_t number, std::initializer_list<const char *> members)
+{
+    QV3_USERGROUP g{};
+    g.cb = sizeof g;
+    g.number = static_cast<int32_t>(number);
+    VLT_SET(g, name, name);
+    InsertRecord(kKindUserGroup, name, number, &g, sizeof g);
+    for (const char *m : members)
+        Stmt(db.handle(), "INSERT INTO members(grp, usr) VALUES(?, ?)").bind(1, name).bind(2, m).exec();
+}
+
+void PutKeyField(int number, const std::string &name, int16_t dataType, int lower, int upper)
+{
+    QV3_KEYFIELD k{};
+    k.cb = sizeof k;
+    k.attrFlag = 1;
+    k.dataType = dataType;
+    k.lowerLimit = lower;
+    k.upperLimit = upper;
+    VLT_SET(k, name, name);
+    VLT_SET(k, language, "ENU");
+    InsertRecord(kKindKeyField, name, number, &k, sizeof k);
+}
+
+// An index class: its definition record followed by its key-field entries.
+void PutIndexClass(int number, const std::string &name, const std::string &accessList,
+                   const std::vector<int> &keyFields)
+{
+    QV3_INDEXCLASS c{};
+    c.cb = sizeof c;
+    c.fieldCount = static_cast<int16_t>(keyFields.size());
+    c.classNo = static_cast<int16_t>(number);
+    VLT_SET(c, accessList, accessList);
+    VLT_SET(c, language, "ENU");
+    VLT_SET(c, name, name);
+    std::vector<uint8_t> blob(sizeof c + keyFields.size() * sizeof(QV3_INDEXCLASSFIELD));
+    std::memcpy(blob.data(), &c, sizeof c);
+    for (size_t i = 0; i < keyFields.size(); ++i) {
+        QV3_INDEXCLASSFIELD f{};
+        f.cb = sizeof f;
+        f.attr = 2;
+        f.keyFieldNo = static_cast<int16_t>(keyFields[i]);
+        std::memcpy(blob.data() + sizeof c + i * sizeof f, &f, sizeof f);
+    }
+    InsertRecord(kKindIndexClass, name, number, blob.data(), blob.size());
+}
+
+void PutObjServer(Db &db, const char *name, int16_t number, const char *text)
+{
+    QV3_OBJSERVER o{};
+    o.cb = sizeof o;
+    o.value = number;
+    o.kind = ' ';
+    VLT_SET(o, name, name);
+    VLT_SET(o, text27, text);
+    VLT_SET(o, kindACode, " ");
+    VLT_SET(o, code, " ");
+    VLT_SET(o, text9, " ");
+    VLT_SET(o, kindSText, " ");
+    InsertRecord(kKindObjServer, name, number, &o, sizeof o);
+    // Every object server receives the default collection.
+    Stmt(db.handle(), "INSERT INTO links(server, entity) VALUES(?, 'DWX.CLLCT001')").bind(1, name).exec();
+}
+
+void PutTalConfig()
+{
+    QV3_LIBSRVCONFIG c{};
+    c.cb = sizeof c;
+    VLT_SET(c, name, "TALCONFIG");
+    VLT_SET(c, language, "ENU");
+    c.value34 = 50;
+    c.value36 = 5000;
+    c.upperLimit = 500;
+    c.count52 = 3;
+    c.count54 = 365;
+    c.switch60 = 1;
+    c.choice64 = 2;
+    c.switch91 = 1;
+    c.value95 = 10;
+    c.value97 = 5;
+    c.value107 = 850;
+    c.timeout111 = 720000;
+    c.timeout115 = 480000;
+    c.count119 = 5;
+    c.bits121 = 511;
+    c.choice123 = 1;
+    c.flags = 1;
+    InsertRecord(kKindLibSrvConfig, "TALCONFIG", 0, &c, sizeof c);
+}
+
+} // namespace
+
+std::string AllPrivileges()
+{
+    return std::string(kMaxPrivileges, '1');
+}
+
+std::string Privileges(std::initializer_list<int> granted)
+{
+    char buf[kMaxPrivileges + 1] = {};
+    for (int n : granted)
+        PrivGrant(buf, n);
+    return buf;
+}
+
+void StoreUserPassword(const std::string &user, const std::string &password, bool byAdmin)
+{
+    Stmt st(Catalogue().handle(),
+            "INSERT INTO passwords(user, hash, changed, by_admin) VALUES(?, ?, ?, ?) "
+            "ON CONFLICT(user) DO UPDATE SET hash=excluded.hash, changed=excluded.changed, by_admin=excluded.by_admin");
+    st.bind(1, user).bind(2, HashPassword(password)).bind(3, static_cast<int64_t>(std::time(nullptr)))
+        .bind(4, byAdmin ? 1 : 0).exec();
+}
+
+void WriteDemoServerList(const std::string &path)
+{
+    std::ofstream out(path);
+    out << "# Configured servers: one per line, the server's name and its kind\n"
+           "# (VLTLS = library server, VLTOS = object server, followed by the platform).\n";
+    for (const DemoServer &s : kServers)
+        out << s.name << ' ' << s.kind << '\n';
+    if (!out)
+        throw ServerError{RC_SERVER_ERROR, REASON_STORE_FAILED, errno};
+}
+
+void CreateDemoInstallation(Db &db, const std::string &adminPassword, bool samples)
+{
+    PutPrivSet("MAXPRIVS", "Every privilege", AllPrivileges());
+    PutPrivSet("VLTRESERVED", "Reserved for the system", Privileges({0, 140}));
+    PutTalConfig();
+    PutLanguage("ENU", "English (United States)");
+    PutUser("VLTADMIN", "MAXPRIVS", "OSDOV01", "DWX.CLLCT001");
+    StoreUserPassword("VLTADMIN", adminPassword, false);
+
+    // System index classes 4 and 5 and the key fields of their extension attributes
+    // (attributes 12 to 32 and 33 to 39).
+    std::vector<int> ext4, ext5;
+    for (int n = 12; n <= 32; ++n) {
+        PutKeyField(n, "VLT$EXT" + std::to_string(n), 1, 0, 80);
+        ext4.push_back(n);
+    }
+    for (int n = 33; n <= 39; ++n) {
+        PutKeyField(n, "VLT$EXT" + std::to_string(n), 1, 0, 80);
+        ext5.push_back(n);
+    }
+    PutIndexClass(4, "VLT$EXT4", "", ext4);
+    PutIndexClass(5, "VLT$EXT5", "", ext5);
+
+    int16_t number = 1;
+    for (const DemoServer &s : kServers)
+        if (std::strncmp(s.kind, "VLTOS", 5) == 0)
+            PutObjServer(db, s.name, number++, (std::string("Object server ") + (s.kind + 5)).c_str());
+
+    if (!samples)
+        return;
+    PutPrivSet("OPERATOR", "Operators: users, groups and storage", Privileges({0, 1, 2, 3, 101, 102, 110, 140}));
+    PutPrivSet("VIEWER", "Look only", Privileges({0, 140}));
+    PutLanguage("DEU", "German");
+    PutLanguage("FRA", "French");
+    PutUser("CLERK01", "VIEWER", "OSKEP01", "DWX.CLLCT001");
+    PutUser("OPER01", "OPERATOR", "OSDOV01", "DWX.CLLCT001");
+    // The sample users get random passwords: an administrator sets real ones.
+    for (const char *u : {"CLERK01", "OPER01"}) {
+        unsigned char rnd[6];
+        randombytes_buf(rnd, sizeof rnd);
+        std::string pw;
+        for (unsigned char c : rnd)
+            pw += static_cast<char>('A' + c % 26);
+        StoreUserPassword(u, pw, true);
+    }
+    PutGroup(db, "ADMINS", 1, {"VLTADMIN"});
+    PutGroup(db, "CLERKS", 2, {"CLERK01", "OPER01"});
+
+    QV3_ACCESSLIST a{};
+    a.cb = sizeof a;
+    a.number = 1;
+    VLT_SET(a, name, "PUBLIC");
+    VLT_SET(a, description, "Everyone may read");
+    InsertRecord(kKindAccessList, "PUBLIC", 1, &a, sizeof a);
+
+    QV3_ENTITY1 e1{};
+    e1.cb = sizeof e1;
+    e1.number = 1;
+    VLT_SET(e1, name, "DOC");
+    VLT_SET(e1, text, "Documents");
+    InsertRecord(kKindEntity1, "DOC", 1, &e1, sizeof e1);
+
+    PutKeyField(100, "CUSTNO", 1, 1, 10);
+    PutKeyField(101, "INVDATE", 2, 1, 8);
+    PutIndexClass(10, "INVOICES", "PUBLIC", {100, 101});
+
+    QV3_LIBSRVCONFIG cfg{};
+    if (auto tal = GetRecord(kKindLibSrvConfig, "TALCONFIG"))
+        std::memcpy(&cfg, tal->data.data(), sizeof cfg);
+    VLT_SET(cfg, name, "NIGHTLY");
+    InsertRecord(kKindLibSrvConfig, "NIGHTLY", 0, &cfg, sizeof cfg);
+}
+
+} // namespace vltsrv

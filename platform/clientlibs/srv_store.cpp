@@ -1,0 +1,580 @@
+// The embedded library server's store.
+#include "srv_store.h"
+#include "srv_demo.h"
+
+#include <sodium.h>
+#include <sqlite3.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace vltsrv {
+
+// ---- SQLite ------------------------------------------------------------------------------
+
+void StoreFailed(sqlite3 *db, int code)
+{
+    if (db)
+        std::fprintf(stderr, "vltlom: catalogue error %d: %s\n", code, sqlite3_errmsg(db));
+    throw ServerError{RC_SERVER_ERROR, REASON_STORE_FAILED, code};
+}
+
+Stmt::Stmt(sqlite3 *db, const char *sql) : m_db(db)
+{
+    int rc = sqlite3_prepare_v2(db, sql, -1, &m_st, nullptr);
+    if (rc != SQLITE_OK)
+        StoreFailed(db, rc);
+}
+
+Stmt::~Stmt()
+{
+    sqlite3_finalize(m_st);
+}
+
+Stmt &Stmt::bind(int i, int64_t v)
+{
+    sqlite3_bind_int64(m_st, i, v);
+    return *this;
+}
+
+Stmt &Stmt::bind(int i, const std::string &v)
+{
+    sqlite3_bind_text(m_st, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
+    return *this;
+}
+
+Stmt &Stmt::bindBlob(int i, const void *p, size_t n)
+{
+    sqlite3_bind_blob(m_st, i, p ? p : "", static_cast<int>(n), SQLITE_TRANSIENT);
+    return *this;
+}
+
+Stmt &Stmt::bindNull(int i)
+{
+    sqlite3_bind_null(m_st, i);
+    return *this;
+}
+
+bool Stmt::step()
+{
+    int rc = sqlite3_step(m_st);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc == SQLITE_DONE)
+        return false;
+    if (rc == SQLITE_CONSTRAINT)
+        throw ServerError{RC_EXISTS};
+    StoreFailed(m_db, rc);
+}
+
+void Stmt::exec()
+{
+    while (step()) {
+    }
+}
+
+int64_t Stmt::i64(int col) const
+{
+    return sqlite3_column_int64(m_st, col);
+}
+
+std::string Stmt::str(int col) const
+{
+    const unsigned char *t = sqlite3_column_text(m_st, col);
+    return t ? std::string(reinterpret_cast<const char *>(t), sqlite3_column_bytes(m_st, col)) : std::string();
+}
+
+bool Stmt::isNull(int col) const
+{
+    return sqlite3_column_type(m_st, col) == SQLITE_NULL;
+}
+
+const void *Stmt::blob(int col) const
+{
+    return sqlite3_column_blob(m_st, col);
+}
+
+int Stmt::blobSize(int col) const
+{
+    return sqlite3_column_bytes(m_st, col);
+}
+
+Db::Db(const std::string &path)
+{
+    int rc = sqlite3_open_v2(path.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_close(m_db);
+        m_db = nullptr;
+        StoreFailed(nullptr, rc);
+    }
+    sqlite3_busy_timeout(m_db, 5000);
+    exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;");
+}
+
+Db::~Db()
+{
+    sqlite3_close(m_db);
+}
+
+void Db::exec(const char *sql)
+{
+    char *err = nullptr;
+    int rc = sqlite3_exec(m_db, sql, nullptr, nullptr, &err);
+    sqlite3_free(err);
+    if (rc != SQLITE_OK)
+        StoreFailed(m_db, rc);
+}
+
+int64_t Db::changes() const
+{
+    return sqlite3_changes(m_db);
+}
+
+Transaction::Transaction(Db &db) : m_db(db)
+{
+    m_db.exec("BEGIN IMMEDIATE");
+}
+
+Transaction::~Transaction()
+{
+    if (!m_done)
+        sqlite3_exec(m_db.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+void Transaction::commit()
+{
+    m_db.exec("COMMIT");
+    m_done = true;
+}
+
+// ---- installation ------------------------------------------------------------------------
+
+namespace {
+
+std::string g_dirOverride;
+bool g_testMode = false;
+bool g_sampleObjects = true;
+std::unique_ptr<Db> g_catalogue;
+std::string g_catalogueDir;
+std::map<QV3HANDLE, Session> g_sessions;
+
+std::vector<ObjServerSeeder> &Seeders()
+{
+    static auto *s = new std::vector<ObjServerSeeder>;
+    return *s;
+}
+
+const char *kSchema = R"SQL(
+CREATE TABLE IF NOT EXISTS meta(key TEXT PRIMARY KEY, value TEXT NOT NULL);
+CREATE TABLE IF NOT EXISTS records(
+    kind INTEGER NOT NULL, key TEXT NOT NULL, number INTEGER NOT NULL DEFAULT 0, name TEXT,
+    data BLOB NOT NULL, PRIMARY KEY(kind, key)) WITHOUT ROWID;
+CREATE INDEX IF NOT EXISTS records_number ON records(kind, number);
+CREATE UNIQUE INDEX IF NOT EXISTS records_name ON records(kind, name) WHERE name IS NOT NULL;
+CREATE TABLE IF NOT EXISTS passwords(
+    user TEXT PRIMARY KEY, hash TEXT NOT NULL, changed INTEGER NOT NULL, by_admin INTEGER NOT NULL DEFAULT 0);
+CREATE TABLE IF NOT EXISTS members(grp TEXT NOT NULL, usr TEXT NOT NULL, PRIMARY KEY(grp, usr)) WITHOUT ROWID;
+CREATE INDEX IF NOT EXISTS members_usr ON members(usr);
+CREATE TABLE IF NOT EXISTS sessions(
+    handle INTEGER PRIMARY KEY AUTOINCREMENT, user TEXT NOT NULL, pid INTEGER NOT NULL,
+    started INTEGER NOT NULL, pending INTEGER NOT NULL DEFAULT 0);
+CREATE TABLE IF NOT EXISTS links(
+    number INTEGER PRIMARY KEY AUTOINCREMENT, server TEXT NOT NULL, entity TEXT NOT NULL, UNIQUE(server, entity));
+CREATE TABLE IF NOT EXISTS items(id TEXT PRIMARY KEY, class INTEGER NOT NULL) WITHOUT ROWID;
+CREATE TABLE IF NOT EXISTS item_attrs(
+    id TEXT NOT NULL, attr INTEGER NOT NULL, value TEXT NOT NULL, PRIMARY KEY(id, attr)) WITHOUT ROWID;
+CREATE INDEX IF NOT EXISTS item_attrs_value ON item_attrs(attr, value);
+CREATE TABLE IF NOT EXISTS texts(
+    kind INTEGER NOT NULL, number INTEGER NOT NULL, language TEXT NOT NULL, role INTEGER NOT NULL, text TEXT NOT NULL,
+    PRIMARY KEY(kind, number, language, role)) WITHOUT ROWID;
+)SQL";
+
+std::string EnvOr(const char *name, const std::string &fallback)
+{
+    const char *v = std::getenv(name);
+    return v && *v ? std::string(v) : fallback;
+}
+
+} // namespace
+
+std::string DataDir()
+{
+    if (!g_dirOverride.empty())
+        return g_dirOverride;
+    if (const char *v = std::getenv("VLT_DATA_DIR"); v && *v)
+        return v;
+    if (const char *x = std::getenv("XDG_DATA_HOME"); x && *x)
+        return std::string(x) + "/vltlom";
+    const char *home = std::getenv("HOME");
+    return std::string(home && *home ? home : ".") + "/.local/share/vltlom";
+}
+
+void SetDataDirOverride(const std::string &dir)
+{
+    CloseAll();
+    g_dirOverride = dir;
+}
+
+void SetTestMode(bool on)
+{
+    g_testMode = on;
+}
+
+bool TestMode()
+{
+    return g_testMode;
+}
+
+void SetSampleObjects(bool on)
+{
+    g_sampleObjects = on;
+}
+
+void RegisterObjServerSeeder(ObjServerSeeder seeder)
+{
+    Seeders().push_back(std::move(seeder));
+}
+
+std::string CatalogueFile()
+{
+    return DataDir() + "/catalogue.db";
+}
+
+Db &Catalogue()
+{
+    std::string dir = DataDir();
+    if (g_catalogue && g_catalogueDir == dir)
+        return *g_catalogue;
+    CloseAll();
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    if (ec)
+        throw ServerError{RC_SERVER_ERROR, REASON_STORE_FAILED, ec.value()};
+    const std::string file = dir + "/catalogue.db";
+    g_catalogue = std::make_unique<Db>(file);
+    g_catalogueDir = dir;
+    Db &db = *g_catalogue;
+    bool installed = false;
+    std::string adminPassword;
+    try {
+        db.exec(kSchema);
+        {
+            Stmt st(db.handle(), "SELECT value FROM meta WHERE key='installed'");
+            installed = st.step();
+        }
+        if (!installed) {
+            // The demonstration installation, all in one transaction: a process that dies while
+            // it is written leaves no half installation behind.
+            adminPassword = NormalisePassword(EnvOr("VLT_ADMIN_PASSWORD", "PASSWORD"));
+            if (adminPassword.empty() || adminPassword.size() > 8) {
+                std::fprintf(stderr, "vltlom: VLT_ADMIN_PASSWORD must have 1 to 8 characters; using the default\n");
+                adminPassword = "PASSWORD";
+            }
+            Transaction t(db);
+            CreateDemoInstallation(db, adminPassword, g_sampleObjects);
+            Stmt(db.handle(), "INSERT INTO meta(key, value) VALUES('installed', '1')").exec();
+            t.commit();
+        }
+        if (!fs::exists(dir + "/servers.conf"))
+            WriteDemoServerList(dir + "/servers.conf");
+    } catch (...) {
+        g_catalogue.reset();
+        g_catalogueDir.clear();
+        throw;
+    }
+    if (!installed) {
+        for (const ServerEntry &e : ConfiguredServers())
+            if (e.kind.rfind("VLTOS", 0) == 0)
+                for (auto &seed : Seeders())
+                    seed(dir, e.name, e.kind.substr(5));
+        if (!g_testMode)
+            std::fprintf(stderr,
+                         "vltlom: created a demonstration installation in %s\n"
+                         "vltlom: log on to library server %s as VLTADMIN with the first password %s\n",
+                         dir.c_str(), LibraryServerName().c_str(), adminPassword.c_str());
+    }
+    return db;
+}
+
+void CloseAll()
+{
+    if (g_catalogue) {
+        // Every session of this process ends with the server.
+        for (auto &s : g_sessions)
+            Stmt(g_catalogue->handle(), "DELETE FROM sessions WHERE handle=?").bind(1, s.first).exec();
+    }
+    g_sessions.clear();
+    g_catalogue.reset();
+    g_catalogueDir.clear();
+}
+
+std::vector<ServerEntry> ConfiguredServers()
+{
+    const std::string file = DataDir() + "/servers.conf";
+    if (!fs::exists(file))
+        Catalogue();  // creates the installation and its list
+    std::ifstream in(file);
+    std::vector<ServerEntry> r;
+    std::string line;
+    while (std::getline(in, line)) {
+        line = Trim(line);
+        if (line.empty() || line[0] == '#')
+            continue;
+        std::istringstream ls(line);
+        ServerEntry e;
+        if (ls >> e.name >> e.kind)
+            r.push_back(e);
+    }
+    return r;
+}
+
+std::string LibraryServerName()
+{
+    for (const ServerEntry &e : ConfiguredServers())
+        if (e.kind.rfind("VLTLS", 0) == 0)
+            return e.name;
+    return {};
+}
+
+std::string LibraryServerPlatform()
+{
+    for (const ServerEntry &e : ConfiguredServers())
+        if (e.kind.rfind("VLTLS", 0) == 0)
+            return e.kind;
+    return {};
+}
+
+// ---- passwords ---------------------------------------------------------------------------
+
+std::string NormalisePassword(const std::string &password)
+{
+    return Upper(Trim(password));
+}
+
+std::string HashPassword(const std::string &password)
+{
+    if (sodium_init() < 0)
+        throw ServerError{RC_SERVER_ERROR, REASON_STORE_FAILED, -1};
+    char out[crypto_pwhash_STRBYTES];
+    const std::string p = NormalisePassword(password);
+    unsigned long long ops = g_testMode ? crypto_pwhash_OPSLIMIT_MIN : crypto_pwhash_OPSLIMIT_INTERACTIVE;
+    size_t mem = g_testMode ? crypto_pwhash_MEMLIMIT_MIN : crypto_pwhash_MEMLIMIT_INTERACTIVE;
+    if (crypto_pwhash_str(out, p.data(), p.size(), ops, mem) != 0)
+        throw ServerError{RC_SERVER_ERROR, REASON_STORE_FAILED, -2};
+    return out;
+}
+
+bool VerifyPassword(const std::string &hash, const std::string &password)
+{
+    if (sodium_init() < 0)
+        return false;
+    const std::string p = NormalisePassword(password);
+    return crypto_pwhash_str_verify(hash.c_str(), p.data(), p.size()) == 0;
+}
+
+// ---- privileges --------------------------------------------------------------------------
+
+bool PrivGranted(const std::string &privs, int n)
+{
+    return n >= 0 && n < kMaxPrivileges && static_cast<size_t>(n) < privs.size() && privs[n] == '1';
+}
+
+bool PrivGrant(char *privs, int n)
+{
+    if (!privs || n < 0 || n >= kMaxPrivileges)
+        return false;
+    size_t len = strnlen(privs, kMaxPrivileges);
+    for (size_t i = len; i < static_cast<size_t>(n); ++i)
+        privs[i] = '0';
+    privs[n] = '1';
+    if (static_cast<size_t>(n) >= len)
+        privs[n + 1] = '\0';
+    return true;
+}
+
+// ---- sessions ----------------------------------------------------------------------------
+
+Session *FindSession(QV3HANDLE h)
+{
+    if (h == 0)
+        return nullptr;
+    auto it = g_sessions.find(h);
+    return it == g_sessions.end() ? nullptr : &it->second;
+}
+
+Session &RequireSession(QV3HANDLE h)
+{
+    Session *s = FindSession(h);
+    if (!s || s->pending)
+        throw ServerError{RC_NOT_LOGGED_ON};
+    return *s;
+}
+
+void RequirePriv(const Session &s, int n)
+{
+    if (!PrivGranted(s.privs, n))
+        throw ServerError{RC_NOT_AUTHORISED, n};
+}
+
+QV3HANDLE OpenSession(const std::string &user, const std::string &privs, const std::string &language, bool pending)
+{
+    Db &db = Catalogue();
+    Stmt st(db.handle(), "INSERT INTO sessions(user, pid, started, pending) VALUES(?, ?, ?, ?)");
+    st.bind(1, user).bind(2, static_cast<int64_t>(getpid())).bind(3, static_cast<int64_t>(std::time(nullptr)))
+        .bind(4, pending ? 1 : 0).exec();
+    QV3HANDLE h = static_cast<QV3HANDLE>(sqlite3_last_insert_rowid(db.handle()));
+    g_sessions[h] = Session{h, user, privs, language, pending};
+    return h;
+}
+
+void EndSession(QV3HANDLE h)
+{
+    if (g_sessions.erase(h) && g_catalogue)
+        Stmt(g_catalogue->handle(), "DELETE FROM sessions WHERE handle=?").bind(1, h).exec();
+}
+
+std::optional<UserInfo> FindUser(const std::string &id)
+{
+    auto rec = GetRecord(kKindUser, id);
+    if (!rec || rec->data.size() < sizeof(QV3_USER))
+        return std::nullopt;
+    QV3_USER u;
+    std::memcpy(&u, rec->data.data(), sizeof u);
+    UserInfo info;
+    info.id = id;
+    info.privSet = Trim(VLT_FIELD(u, privSet));
+    if (auto ps = GetRecord(kKindPrivSet, info.privSet); ps && ps->data.size() >= sizeof(QV3_PRIVSET)) {
+        QV3_PRIVSET p;
+        std::memcpy(&p, ps->data.data(), sizeof p);
+        info.privs = VLT_FIELD(p, privs);
+    }
+    info.language = "ENU";
+    if (auto lang = GetRecord(kKindLanguage, "ENU"); !lang)
+        info.language = "";
+    return info;
+}
+
+bool CheckUserPassword(const std::string &id, const std::string &password)
+{
+    Stmt st(Catalogue().handle(), "SELECT hash FROM passwords WHERE user=?");
+    st.bind(1, id);
+    if (!st.step())
+        return false;
+    return VerifyPassword(st.str(0), password);
+}
+
+// ---- generic records ---------------------------------------------------------------------
+
+bool RecordExists(int kind, const std::string &key)
+{
+    Stmt st(Catalogue().handle(), "SELECT 1 FROM records WHERE kind=? AND key=?");
+    st.bind(1, kind).bind(2, key);
+    return st.step();
+}
+
+std::optional<StoredRecord> GetRecord(int kind, const std::string &key)
+{
+    Stmt st(Catalogue().handle(), "SELECT key, number, data FROM records WHERE kind=? AND key=?");
+    st.bind(1, kind).bind(2, key);
+    if (!st.step())
+        return std::nullopt;
+    StoredRecord r;
+    r.key = st.str(0);
+    r.number = st.i64(1);
+    const auto *p = static_cast<const uint8_t *>(st.blob(2));
+    r.data.assign(p, p + st.blobSize(2));
+    return r;
+}
+
+std::vector<StoredRecord> ListRecords(int kind)
+{
+    std::vector<StoredRecord> out;
+    Stmt st(Catalogue().handle(), "SELECT key, number, data FROM records WHERE kind=? ORDER BY key");
+    st.bind(1, kind);
+    while (st.step()) {
+        StoredRecord r;
+        r.key = st.str(0);
+        r.number = st.i64(1);
+        const auto *p = static_cast<const uint8_t *>(st.blob(2));
+        r.data.assign(p, p + st.blobSize(2));
+        out.push_back(std::move(r));
+    }
+    return out;
+}
+
+size_t CountRecords(int kind)
+{
+    Stmt st(Catalogue().handle(), "SELECT count(*) FROM records WHERE kind=?");
+    st.bind(1, kind);
+    st.step();
+    return static_cast<size_t>(st.i64(0));
+}
+
+void InsertRecord(int kind, const std::string &key, int64_t number, const void *data, size_t size,
+                  const std::string *name)
+{
+    if (RecordExists(kind, key))
+        throw ServerError{RC_EXISTS};
+    Stmt st(Catalogue().handle(), "INSERT INTO records(kind, key, number, name, data) VALUES(?, ?, ?, ?, ?)");
+    st.bind(1, kind).bind(2, key).bind(3, number);
+    if (name)
+        st.bind(4, *name);
+    else
+        st.bindNull(4);
+    st.bindBlob(5, data, size).exec();
+}
+
+std::optional<StoredRecord> GetRecordByNumber(int kind, int64_t number)
+{
+    Stmt st(Catalogue().handle(), "SELECT key FROM records WHERE kind=? AND number=? ORDER BY key LIMIT 1");
+    st.bind(1, kind).bind(2, number);
+    if (!st.step())
+        return std::nullopt;
+    return GetRecord(kind, st.str(0));
+}
+
+void SetRecordName(int kind, const std::string &key, const std::string &name)
+{
+    Stmt st(Catalogue().handle(), "UPDATE records SET name=? WHERE kind=? AND key=?");
+    st.bind(1, name).bind(2, kind).bind(3, key).exec();
+}
+
+void UpdateRecord(int kind, const std::string &key, const std::string &newKey, const void *data, size_t size)
+{
+    if (!RecordExists(kind, key))
+        throw ServerError{RC_NOT_FOUND};
+    if (newKey != key && RecordExists(kind, newKey))
+        throw ServerError{RC_EXISTS};
+    Stmt st(Catalogue().handle(), "UPDATE records SET key=?, data=? WHERE kind=? AND key=?");
+    st.bind(1, newKey).bindBlob(2, data, size).bind(3, kind).bind(4, key).exec();
+}
+
+void DeleteRecord(int kind, const std::string &key)
+{
+    Db &db = Catalogue();
+    Stmt st(db.handle(), "DELETE FROM records WHERE kind=? AND key=?");
+    st.bind(1, kind).bind(2, key).exec();
+    if (db.changes() == 0)
+        throw ServerError{RC_NOT_FOUND};
+}
+
+int64_t NextNumber(int kind)
+{
+    Stmt st(Catalogue().handle(), "SELECT coalesce(max(number), 0) + 1 FROM records WHERE kind=?");
+    st.bind(1, kind);
+    st.step();
+    return st.i64(0);
+}
+
+} // namespace vltsrv

@@ -1,0 +1,178 @@
+// srv_store.h - the embedded library server's store: data folder, SQLite catalogue,
+// configured-server list, sessions, passwords, privileges and the generic record table.
+#pragma once
+
+#include "srv_core.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace vltsrv {
+
+// ---- SQLite access -----------------------------------------------------------------------
+class Stmt {
+public:
+    Stmt(sqlite3 *db, const char *sql);
+    ~Stmt();
+    Stmt(const Stmt &) = delete;
+    Stmt &operator=(const Stmt &) = delete;
+
+    Stmt &bind(int i, int64_t v);
+    Stmt &bind(int i, const std::string &v);
+    Stmt &bindBlob(int i, const void *p, size_t n);
+    Stmt &bindNull(int i);
+    bool step();  // true while a row is available
+    void exec();  // steps to the end
+    int64_t i64(int col) const;
+    std::string str(int col) const;
+    bool isNull(int col) const;
+    const void *blob(int col) const;
+    int blobSize(int col) const;
+
+private:
+    sqlite3 *m_db;
+    sqlite3_stmt *m_st = nullptr;
+};
+
+class Db {
+public:
+    explicit Db(const std::string &path);
+    ~Db();
+    Db(const Db &) = delete;
+    Db &operator=(const Db &) = delete;
+    void exec(const char *sql);
+    sqlite3 *handle() const { return m_db; }
+    int64_t changes() const;
+
+private:
+    sqlite3 *m_db = nullptr;
+};
+
+// One change = one transaction (BEGIN IMMEDIATE .. COMMIT); rolled back unless committed.
+class Transaction {
+public:
+    explicit Transaction(Db &db);
+    ~Transaction();
+    void commit();
+
+private:
+    Db &m_db;
+    bool m_done = false;
+};
+
+// Throws ServerError(RC_SERVER_ERROR, REASON_STORE_FAILED, code) for a failed SQLite call.
+[[noreturn]] void StoreFailed(sqlite3 *db, int code);
+
+// ---- data folder and installation ---------------------------------------------------------
+// $VLT_DATA_DIR, else $XDG_DATA_HOME/vltlom, else ~/.local/share/vltlom (or the test override).
+std::string DataDir();
+void SetDataDirOverride(const std::string &dir);  // "" removes the override
+// Tests: minimum password-hashing work factor, no message on creation.
+void SetTestMode(bool on);
+bool TestMode();
+// Whether the demonstration's sample objects are created with a new installation.
+void SetSampleObjects(bool on);
+
+// The catalogue (opened on first use; a missing installation is created first).
+Db &Catalogue();
+// Closes every database and forgets every session (the next call reopens).
+void CloseAll();
+std::string CatalogueFile();
+
+// The configured-server list ("servers.conf" in the data folder): name and kind.
+struct ServerEntry {
+    std::string name;
+    std::string kind;  // e.g. "VLTLSDOV", "VLTOSKEP"
+};
+std::vector<ServerEntry> ConfiguredServers();
+// The library server of this installation (the configured "VLTLS" entry).
+std::string LibraryServerName();
+std::string LibraryServerPlatform();  // e.g. "VLTLSDOV"
+
+// Object-server seeding of the demonstration installation: each registered function is
+// called for each object server created, inside no transaction of the catalogue.
+using ObjServerSeeder = std::function<void(const std::string &dataDir, const std::string &serverName,
+                                           const std::string &platform)>;
+void RegisterObjServerSeeder(ObjServerSeeder seeder);
+
+// ---- passwords ---------------------------------------------------------------------------
+std::string HashPassword(const std::string &password);
+bool VerifyPassword(const std::string &hash, const std::string &password);
+// Passwords are compared trimmed and upper-cased (the session keeps them that way).
+std::string NormalisePassword(const std::string &password);
+
+// ---- privileges --------------------------------------------------------------------------
+inline constexpr int kMaxPrivileges = 400;
+bool PrivGranted(const std::string &privs, int n);
+// Grants n in a 401-byte string in place, padding with '0'; false when n is out of range.
+bool PrivGrant(char *privs, int n);
+
+// ---- sessions ----------------------------------------------------------------------------
+struct Session {
+    QV3HANDLE handle = 0;
+    std::string user;
+    std::string privs;     // the user's privilege string at logon
+    std::string language;
+    bool pending = false;  // logon waiting for a confirmation (7213/7214)
+};
+// The session of a handle; throws RC_NOT_LOGGED_ON for 0, unknown or ended handles.
+Session &RequireSession(QV3HANDLE h);
+Session *FindSession(QV3HANDLE h);
+// Throws RC_NOT_AUTHORISED unless the session's user holds privilege n.
+void RequirePriv(const Session &s, int n);
+QV3HANDLE OpenSession(const std::string &user, const std::string &privs, const std::string &language,
+                      bool pending);
+void EndSession(QV3HANDLE h);
+
+// User data the storage-management library needs.
+struct UserInfo {
+    std::string id;
+    std::string privSet;
+    std::string privs;
+    std::string language;
+};
+std::optional<UserInfo> FindUser(const std::string &id);
+bool CheckUserPassword(const std::string &id, const std::string &password);
+
+// ---- the generic record table per kind ----------------------------------------------------
+// Kind numbers are the system's object type codes.
+enum : int {
+    kKindEntity1 = 1,
+    kKindKeyField = 2,
+    kKindIndexClass = 3,
+    kKindLibSrvConfig = 4,
+    kKindPrivSet = 19,
+    kKindAccessList = 21,
+    kKindEntity22 = 22,
+    kKindEntity23 = 23,
+    kKindUserGroup = 24,
+    kKindUser = 25,
+    kKindLanguage = 26,
+    kKindObjServer = 27,
+    kKindClassIndex = 103,  // class indexes of one index class: key "<class>/<name>"
+};
+struct StoredRecord {
+    std::string key;   // name or identifier
+    int64_t number = 0;
+    std::vector<uint8_t> data;
+};
+bool RecordExists(int kind, const std::string &key);
+std::optional<StoredRecord> GetRecord(int kind, const std::string &key);
+std::vector<StoredRecord> ListRecords(int kind);
+size_t CountRecords(int kind);
+// Each throws RC_EXISTS / RC_NOT_FOUND as fits; they run inside the caller's transaction.
+// `name`, when given, must be unique within the kind as well (kinds keyed by identifier).
+void InsertRecord(int kind, const std::string &key, int64_t number, const void *data, size_t size,
+                  const std::string *name = nullptr);
+std::optional<StoredRecord> GetRecordByNumber(int kind, int64_t number);
+void SetRecordName(int kind, const std::string &key, const std::string &name);
+void UpdateRecord(int kind, const std::string &key, const std::string &newKey, const void *data, size_t size);
+void DeleteRecord(int kind, const std::string &key);
+int64_t NextNumber(int kind);  // one more than the highest number of that kind (1 when none)
+
+} // namespace vltsrv

@@ -1,0 +1,70 @@
+// Shared fixture of the client-library tests: a fresh temporary store per test and a few
+// helpers around the C entry points.
+#pragma once
+
+#include "qv3api.h"
+#include "qv3testing.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+struct Block : QV3_RESULT {
+    Block() { std::memset(static_cast<QV3_RESULT *>(this), 0, sizeof(QV3_RESULT)); cb = sizeof(QV3_RESULT); }
+    QV3_RESULT *operator&() { return this; }
+};
+
+class ClientLibs : public ::testing::Test {
+protected:
+    void SetUp() override { store = std::make_unique<qv3test::TemporaryStore>(); }
+    void TearDown() override
+    {
+        if (session)
+            Qv3Ses_Logoff(session, 0, &scratch);
+        store.reset();
+    }
+
+    // Logs on; returns the logon's return code, keeps the handle and releases the info.
+    int32_t Logon(const char *user, const char *password, const char *newPassword = nullptr,
+                  const char *server = qv3test::kLibServer, std::string *privs = nullptr, std::string *language = nullptr)
+    {
+        char srv[9] = {}, usr[9] = {}, pw[9] = {}, npw[9] = {};
+        std::strncpy(srv, server, 8);
+        std::strncpy(usr, user, 8);
+        std::strncpy(pw, password, 8);
+        if (newPassword)
+            std::strncpy(npw, newPassword, 8);
+        Block b;
+        int32_t rc = Qv3Ses_Logon(srv, "", usr, pw, newPassword ? npw : nullptr, 0, 0, 1, 0, &b);
+        lastBlock = b;
+        if (rc == 0 || rc == 3355 || rc == 3356) {
+            session = b.data;
+            auto *info = reinterpret_cast<QV3_LOGONINFO *>(b.count);
+            if (privs)
+                *privs = info->privs;
+            if (language)
+                *language = info->language;
+            Block scratch2;
+            EXPECT_EQ(Qv3Buf_FreeReply(session, info, &scratch2), 0);
+        }
+        return rc;
+    }
+
+    int32_t LogonAdmin() { return Logon(qv3test::kAdminUser, qv3test::kAdminPassword); }
+
+    void Release(QV3_RESULT &b)
+    {
+        if (b.data) {
+            Block s;
+            EXPECT_EQ(Qv3Buf_FreeReply(session, reinterpret_cast<void *>(b.data), &s), 0);
+            b.data = 0;
+        }
+    }
+
+    std::unique_ptr<qv3test::TemporaryStore> store;
+    QV3HANDLE session = 0;
+    QV3_RESULT lastBlock{};
+    Block scratch;
+};

@@ -1,0 +1,66 @@
+// The test facilities themselves: call log, fault injection, ledger.
+#include "clientlibs_fixture.h"
+
+TEST_F(ClientLibs, CallLogKeepsOrderAndDecodedArguments)
+{
+    ASSERT_EQ(LogonAdmin(), 0);
+    qv3test::ClearCallLog();
+    Block b;
+    Qv3Adm_AddGroupMember(session, "CLERKS", "VLTADMIN", 0, &b);
+    Qv3Adm_QueryUserGroups(session, nullptr, 0, &b);
+    Release(b);
+    auto log = qv3test::CallLog();
+    ASSERT_EQ(log.size(), 3u);
+    EXPECT_EQ(log[0].function, "Qv3Adm_AddGroupMember");
+    EXPECT_EQ(log[0].ordinal, 61);
+    EXPECT_EQ(log[0].arg(1), "CLERKS");
+    EXPECT_EQ(log[0].arg("userName"), "VLTADMIN");
+    EXPECT_EQ(log[1].arg("name"), "NULL");
+    EXPECT_EQ(log[2].library, "VLTBUF");
+    EXPECT_EQ(qv3test::CallsTo("VLTADM:61").size(), 1u);
+}
+
+TEST_F(ClientLibs, InjectedFaultReachesTheCallerOnTheNthCall)
+{
+    ASSERT_EQ(LogonAdmin(), 0);
+    qv3test::FailNth("Qv3Adm_QueryPrivSets", 2,
+                     {.result = 6056, .rc = 6056, .reason = 7670, .extRc = -2292, .kind = 3, .data = 77, .count = 5});
+    Block first;
+    EXPECT_EQ(Qv3Adm_QueryPrivSets(session, nullptr, 0, &first), 0);
+    Release(first);
+    Block second;
+    EXPECT_EQ(Qv3Adm_QueryPrivSets(session, nullptr, 0, &second), 6056);
+    EXPECT_EQ(second.rc, 6056);
+    EXPECT_EQ(second.reason, 7670);
+    EXPECT_EQ(second.extRc, -2292);
+    EXPECT_EQ(second.kind, 3);
+    EXPECT_EQ(second.data, 77);
+    EXPECT_EQ(second.count, 5);
+    EXPECT_TRUE(qv3test::CallsTo("Qv3Adm_QueryPrivSets").back().injected);
+    EXPECT_EQ(qv3test::PendingFaults(), 0u);
+    Block third;
+    EXPECT_EQ(Qv3Adm_QueryPrivSets(session, nullptr, 0, &third), 0);
+    Release(third);
+}
+
+TEST_F(ClientLibs, LedgerCatchesDoubleReleaseUnreleasedRepliesAndNumbers)
+{
+    ASSERT_EQ(LogonAdmin(), 0);
+    Block b;
+    ASSERT_EQ(Qv3Adm_QueryLanguages(session, 0, &b), 0);
+    void *reply = reinterpret_cast<void *>(b.data);
+    std::string why;
+    EXPECT_FALSE(qv3test::LedgerClean(&why));
+    EXPECT_NE(why.find("languages"), std::string::npos) << why;
+
+    Block s1, s2, s3;
+    EXPECT_EQ(Qv3Buf_FreeReply(session, reply, &s1), 0);
+    EXPECT_TRUE(qv3test::LedgerClean(&why)) << why;
+    EXPECT_NE(Qv3Buf_FreeReply(session, reply, &s2), 0);
+    EXPECT_NE(Qv3Buf_FreeReply(session, reinterpret_cast<void *>(intptr_t(12)), &s3), 0);
+    auto problems = qv3test::LedgerProblems();
+    ASSERT_EQ(problems.size(), 2u);
+    EXPECT_NE(problems[0].find("released twice"), std::string::npos);
+    EXPECT_NE(problems[1].find("no reply buffer"), std::string::npos);
+    EXPECT_FALSE(qv3test::LedgerClean());
+}
