@@ -240,6 +240,27 @@ TEST(DialogTemplates, ControlsDoNotOverlap)
     }
 }
 
+// Texts fit their controls: an average character of the dialog font is 4 dialog units wide;
+// check boxes and radio buttons need 12 more for their box; a static of several lines wraps.
+TEST(DialogTemplates, TextsFitTheirControls)
+{
+    static const std::set<std::string> boxed = {"CHECKBOX", "AUTOCHECKBOX", "RADIOBUTTON", "AUTORADIOBUTTON"};
+    for (const auto &f : DialogFiles()) {
+        Template t = ReadTemplate(f);
+        for (const auto &c : t.controls) {
+            if (c.text.size() < 2 || c.kind == "ICON" || c.kind == "CONTROL")
+                continue;
+            std::string text = c.text.substr(1, c.text.size() - 2);
+            int chars = 0;
+            for (char ch : text)
+                chars += ch != '&';
+            int lines = (c.kind == "LTEXT" || c.kind == "CTEXT" || c.kind == "RTEXT") ? std::max(1, c.h / 8) : 1;
+            int room = (c.w - (boxed.count(c.kind) ? 12 : 0) - (c.kind.find("PUSHBUTTON") != std::string::npos ? 4 : 0)) * lines;
+            EXPECT_LE(chars * 4, room) << f << ": the text of control " << c.id << " (" << text << ") does not fit";
+        }
+    }
+}
+
 TEST(DialogTemplates, DialogsOfTheMainWindowCarryTheirControls)
 {
     // template -> control IDs the program addresses
