@@ -138,7 +138,6 @@ int AfxRunMessageBox(const CString &text, UINT style)
     }
     if (QWidget *owner = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : QApplication::activeWindow()) {
         box.setParent(owner, Qt::Dialog);
-        box.setWindowModality(Qt::WindowModal);
     }
     AfxSuspendWaitCursor();
     box.exec();
