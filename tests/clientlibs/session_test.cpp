@@ -6,6 +6,9 @@
 #include <fstream>
 #include <iterator>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 TEST_F(ClientLibs, LogonWithTheRightPasswordGivesHandleLanguageAndPrivileges)
 {
     std::string privs, language;
@@ -88,4 +91,86 @@ TEST_F(ClientLibs, LogoffEndsTheHandle)
     EXPECT_EQ(Qv3Ses_Logoff(session, 0, &scratch), 6051);
     EXPECT_EQ(Qv3Ses_QueryPlatform(0, 0, &b2), 6051);
     session = 0;
+}
+
+namespace {
+
+void Sql(const std::string &file, const std::string &sql)
+{
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    char *err = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err), SQLITE_OK) << (err ? err : "");
+    sqlite3_free(err);
+    sqlite3_close(db);
+}
+
+struct EnvGuard {
+    std::string name;
+    EnvGuard(const char *n, const char *v) : name(n) { setenv(n, v, 1); }
+    ~EnvGuard() { unsetenv(name.c_str()); }
+};
+
+} // namespace
+
+TEST_F(ClientLibs, PasswordAgeGives3355WithinTheWarningPeriodAnd3012WhenExpired)
+{
+    EnvGuard maxDays("VLT_PASSWORD_MAX_DAYS", "30"), warn("VLT_PASSWORD_WARN_DAYS", "7");
+    Sql(store->catalogueFile(), "UPDATE passwords SET changed = strftime('%s','now') - 25*86400 WHERE user='VLTADMIN'");
+    ASSERT_EQ(LogonAdmin(), 3355);
+    Qv3Ses_Logoff(session, 0, &scratch);
+    session = 0;
+
+    Sql(store->catalogueFile(), "UPDATE passwords SET changed = strftime('%s','now') - 31*86400 WHERE user='VLTADMIN'");
+    EXPECT_EQ(LogonAdmin(), 3016);
+    EXPECT_EQ(lastBlock.reason, 3012);
+    // Logging on with a new password renews it.
+    EXPECT_EQ(Logon("VLTADMIN", "PASSWORD", "RENEWED"), 0);
+}
+
+TEST_F(ClientLibs, SessionsOfOtherProgramsAskForConfirmation)
+{
+    // A running program (this test's parent) holds a session of VLTADMIN.
+    Sql(store->catalogueFile(), "INSERT INTO sessions(user, pid, started) VALUES('VLTADMIN', " +
+                                    std::to_string(getppid()) + ", 0)");
+    ASSERT_EQ(LogonAdmin(), 7213);
+    QV3HANDLE pending = lastBlock.data;
+    EXPECT_NE(pending, 0);
+    Block q;
+    EXPECT_EQ(Qv3Ses_QueryPlatform(pending, 0, &q), 6051);  // not logged on yet
+
+    Block wrong;
+    EXPECT_EQ(Qv3Ses_ConfirmLogon(pending, "VLTADMIN", "WRONG", 0, &wrong), 3016);
+    Block ok;
+    ASSERT_EQ(Qv3Ses_ConfirmLogon(pending, "VLTADMIN", "PASSWORD", 0, &ok), 0);
+    EXPECT_EQ(LogonAdmin(), 0);
+}
+
+TEST_F(ClientLibs, SessionOfAnEndedProgramGives7214)
+{
+    pid_t child = fork();
+    if (child == 0)
+        _exit(0);
+    waitpid(child, nullptr, 0);
+    Sql(store->catalogueFile(), "INSERT INTO sessions(user, pid, started) VALUES('VLTADMIN', " +
+                                    std::to_string(child) + ", 0)");
+    ASSERT_EQ(LogonAdmin(), 7214);
+    Block ok;
+    ASSERT_EQ(Qv3Ses_ConfirmLogon(lastBlock.data, "vltadmin ", "password", 0, &ok), 0);
+    EXPECT_EQ(LogonAdmin(), 0);
+}
+
+TEST_F(ClientLibs, DemonstrationDataSurvivesARestart)
+{
+    ASSERT_EQ(LogonAdmin(), 0);
+    Block b;
+    ASSERT_EQ(Qv3Adm_CreateUserGroup(session, "KEEPME", 0, &b), 0);
+    Qv3Ses_Logoff(session, 0, &scratch);
+    session = 0;
+    store->reopen();
+    ASSERT_EQ(LogonAdmin(), 0);
+    Block q;
+    ASSERT_EQ(Qv3Adm_QueryUserGroups(session, "KEEPME", 0, &q), 0);
+    EXPECT_EQ(q.count, 1);
+    Release(q);
 }

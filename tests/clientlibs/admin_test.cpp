@@ -1,0 +1,353 @@
+// The administration library: privileges, privilege sets, configured servers, server rules.
+#include "clientlibs_fixture.h"
+
+#include <fstream>
+#include <vector>
+
+namespace {
+
+QV3_PRIVSET PrivSet(const char *name, const char *privs)
+{
+    QV3_PRIVSET r{};
+    r.cb = sizeof r;
+    std::strncpy(r.name, name, sizeof r.name - 1);
+    std::strncpy(r.privs, privs, sizeof r.privs - 1);
+    return r;
+}
+
+std::vector<std::string> PrivSetNames(QV3_RESULT &b)
+{
+    std::vector<std::string> names;
+    auto *p = reinterpret_cast<const QV3_PRIVSET *>(b.data);
+    for (intptr_t i = 0; i < b.count; ++i)
+        names.push_back(p[i].name);
+    return names;
+}
+
+} // namespace
+
+TEST(Privileges, TestAndSetWorkOnThePlainStringWithoutSession)
+{
+    char privs[401] = "0101";
+    struct Case {
+        int n;
+        int granted;
+    } cases[] = {{0, 0}, {1, 1}, {2, 0}, {3, 1}, {4, 0}, {399, 0}};
+    for (const Case &c : cases) {
+        QV3_RESULT b{};
+        EXPECT_EQ(Qv3Adm_TestPrivilege(privs, c.n, &b), 0) << c.n;
+        EXPECT_EQ(b.kind != 0, c.granted != 0) << c.n;
+    }
+    QV3_RESULT bad{};
+    EXPECT_NE(Qv3Adm_TestPrivilege(privs, 400, &bad), 0);
+    EXPECT_NE(Qv3Adm_TestPrivilege(privs, -1, &bad), 0);
+}
+
+TEST(Privileges, SetPadsWithZerosAndNeverWritesPast400)
+{
+    char privs[402];
+    std::memset(privs, 'X', sizeof privs);
+    std::strcpy(privs, "1");
+    ASSERT_EQ(Qv3Adm_SetPrivilege(privs, 5), 0);
+    EXPECT_STREQ(privs, "100001");
+    ASSERT_EQ(Qv3Adm_SetPrivilege(privs, 2), 0);
+    EXPECT_STREQ(privs, "101001");
+    ASSERT_EQ(Qv3Adm_SetPrivilege(privs, 399), 0);
+    EXPECT_EQ(std::strlen(privs), 400u);
+    EXPECT_EQ(privs[399], '1');
+    EXPECT_EQ(privs[398], '0');
+    EXPECT_EQ(privs[401], 'X');  // the byte after the 401-byte field is untouched
+    EXPECT_NE(Qv3Adm_SetPrivilege(privs, 400), 0);
+    EXPECT_EQ(privs[400], '\0');
+    EXPECT_EQ(privs[401], 'X');
+    EXPECT_NE(Qv3Adm_SetPrivilege(nullptr, 1), 0);
+}
+
+TEST_F(ClientLibs, PrivilegeSetsQueryCreateAndDelete)
+{
+    ASSERT_EQ(LogonAdmin(), 0);
+    QV3_PRIVSET rec = PrivSet("AUDITORS", "1000001");
+    Block b;
+    ASSERT_EQ(Qv3Adm_CreatePrivSet(session, &rec, 0, &b), 0);
+
+    Block q;
+    ASSERT_EQ(Qv3Adm_QueryPrivSets(session, "AUDITORS", 0, &q), 0);
+    ASSERT_EQ(q.count, 1);
+    EXPECT_STREQ(reinterpret_cast<QV3_PRIVSET *>(q.data)->privs, "1000001");
+    Release(q);
+
+    Block all;
+    ASSERT_EQ(Qv3Adm_QueryPrivSets(session, nullptr, 0, &all), 0);
+    auto names = PrivSetNames(all);
+    Release(all);
+    EXPECT_NE(std::find(names.begin(), names.end(), "AUDITORS"), names.end());
+    EXPECT_NE(std::find(names.begin(), names.end(), "MAXPRIVS"), names.end());
+    EXPECT_NE(std::find(names.begin(), names.end(), "VLTRESERVED"), names.end());
+
+    Block dup;
+    EXPECT_EQ(Qv3Adm_CreatePrivSet(session, &rec, 0, &dup), 6057);
+    EXPECT_EQ(dup.rc, 6057);
+
+    Block del;
+    EXPECT_EQ(Qv3Adm_DeletePrivSet(session, "AUDITORS", 0, &del), 0);
+    Block gone;
+    EXPECT_EQ(Qv3Adm_QueryPrivSets(session, "AUDITORS", 0, &gone), 8415);
+    EXPECT_EQ(gone.data, 0);
+    std::string why;
+    EXPECT_TRUE(qv3test::LedgerClean(&why)) << why;
+}
+
+TEST_F(ClientLibs, BuiltInPrivilegeSetsAreRefusedByTheServer)
+{
+    ASSERT_EQ(LogonAdmin(), 0);
+    for (const char *name : {"MAXPRIVS", "VLTRESERVED"}) {
+        Block b;
+        EXPECT_EQ(Qv3Adm_DeletePrivSet(session, name, 0, &b), 8179) << name;
+        EXPECT_EQ(b.rc, 8179);
+        Block q;
+        EXPECT_EQ(Qv3Adm_QueryPrivSets(session, name, 0, &q), 0);
+        Release(q);
+    }
+    // Names compare exactly: the lower-case name is another (unknown) set.
+    Block b;
+    EXPECT_EQ(Qv3Adm_DeletePrivSet(session, "maxprivs", 0, &b), 8415);
+}
+
+TEST_F(ClientLibs, PrivilegeSetInUseIsNotDeleted)
+{
+    ASSERT_EQ(LogonAdmin(), 0);
+    Block b;
+    EXPECT_EQ(Qv3Adm_DeletePrivSet(session, "VIEWER", 0, &b), 6064);
+}
+
+TEST_F(ClientLibs, MutatingCallsAreRefusedWithoutThePrivilege)
+{
+    ASSERT_EQ(LogonAdmin(), 0);
+    // The administrator gives OPER01 (set OPERATOR: users, groups, storage) a password.
+    QV3_USER u{};
+    u.cb = sizeof u;
+    std::strcpy(u.id, "OPER01");
+    std::strcpy(u.password, "OPERPW");
+    Block b;
+    ASSERT_EQ(Qv3Adm_UpdateUser(session, &u, QV3_USER_CHANGE_PASSWORD, 0, &b), 0);
+    Qv3Ses_Logoff(session, 0, &scratch);
+    session = 0;
+
+    // A password set by an administrator: logged on with 3356.
+    ASSERT_EQ(Logon("OPER01", "operpw"), 3356);
+    QV3_PRIVSET rec = PrivSet("MINE", "1");
+    Block refused;
+    EXPECT_EQ(Qv3Adm_CreatePrivSet(session, &rec, 0, &refused), 6062);
+    EXPECT_EQ(refused.rc, 6062);
+    EXPECT_EQ(refused.reason, 103);
+    Block refused2;
+    EXPECT_EQ(Qv3Adm_ApplyLanguage(session, 1, "ITA", "Italian", 0, &refused2), 6062);
+    // What the set grants works.
+    Block ok;
+    EXPECT_EQ(Qv3Adm_CreateUserGroup(session, "NEWGROUP", 0, &ok), 0);
+    // Reading needs no privilege.
+    Block q;
+    EXPECT_EQ(Qv3Adm_QueryPrivSets(session, nullptr, 0, &q), 0);
+    Release(q);
+    Block none;
+    EXPECT_EQ(Qv3Adm_QueryPrivSets(session, "MINE", 0, &none), 8415);
+}
+
+TEST_F(ClientLibs, NamesAreUniquePerKind)
+{
+    ASSERT_EQ(LogonAdmin(), 0);
+    Block b1, b2, b3, b4;
+    EXPECT_EQ(Qv3Adm_CreateUserGroup(session, "CLERKS", 0, &b1), 6057);
+    EXPECT_EQ(Qv3Adm_ApplyLanguage(session, 1, "ENU", "Another English", 0, &b2), 6057);
+    // The same name in another kind is fine.
+    EXPECT_EQ(Qv3Adm_CreateUserGroup(session, "VIEWER", 0, &b3), 0);
+    QV3_OBJSERVER os{};
+    os.cb = sizeof os;
+    std::strcpy(os.name, "OSDOV01");
+    EXPECT_EQ(Qv3Adm_ApplyObjServer(session, &os, "", 1, 0, &b4), 6057);
+}
+
+TEST_F(ClientLibs, StaleAndZeroHandlesAndUnknownNamesGiveCodes)
+{
+    Block b1, b2, b3;
+    EXPECT_EQ(Qv3Adm_QueryUsers(0, nullptr, 0, &b1), 6051);
+    EXPECT_EQ(Qv3Adm_QueryUsers(987654, nullptr, 0, &b2), 6051);
+    ASSERT_EQ(LogonAdmin(), 0);
+    EXPECT_EQ(Qv3Adm_DeleteUserGroup(session, "NOSUCH", 0, &b3), 6054);
+    Block b4;
+    EXPECT_EQ(Qv3Adm_CreatePrivSet(session, nullptr, 0, &b4), 6052);
+}
+
+TEST_F(ClientLibs, FailedChangeLeavesTheStoreAsItWas)
+{
+    ASSERT_EQ(LogonAdmin(), 0);
+    // An access list whose third entry names an unknown user: nothing of it is stored.
+    QV3_ACCESSENTRY e[3] = {};
+    for (auto &x : e) {
+        x.cb = sizeof x;
+        x.state = 1;
+        std::strcpy(x.privSet, "VIEWER");
+    }
+    e[0].kind = 0;
+    e[1].kind = 2;
+    std::strcpy(e[1].name, "CLERKS");
+    e[2].kind = 3;
+    std::strcpy(e[2].name, "NOBODY");
+    Block b;
+    EXPECT_EQ(Qv3Adm_ApplyAccessList(session, "SALES", "Sales", 1, e, 3, 0, &b), 6054);
+    Block q;
+    EXPECT_EQ(Qv3Adm_QueryAccessLists(session, "SALES", 0, &q), 6054);
+
+    // A user rename combined with an unknown privilege set: the user keeps name and set.
+    QV3_USER u{};
+    u.cb = sizeof u;
+    std::strcpy(u.id, "CLERK01");
+    std::strcpy(u.newId, "CLERK99");
+    std::strcpy(u.privSet, "NOSUCHSET");
+    Block b2;
+    EXPECT_EQ(Qv3Adm_UpdateUser(session, &u, QV3_USER_CHANGE_PRIVSET, 0, &b2), 8415);
+    Block q2;
+    ASSERT_EQ(Qv3Adm_QueryUsers(session, "CLERK01", 0, &q2), 0);
+    EXPECT_STREQ(reinterpret_cast<QV3_USER *>(q2.data)->privSet, "VIEWER");
+    Release(q2);
+    Block q3;
+    EXPECT_EQ(Qv3Adm_QueryUsers(session, "CLERK99", 0, &q3), 6054);
+
+    // Once the entries are right, the list is stored with all three.
+    std::strcpy(e[2].name, "CLERK01");
+    Block b3;
+    ASSERT_EQ(Qv3Adm_ApplyAccessList(session, "SALES", "Sales", 1, e, 3, 0, &b3), 0);
+    Block q4;
+    ASSERT_EQ(Qv3Adm_QueryAccessLists(session, "SALES", 0, &q4), 0);
+    auto *list = reinterpret_cast<QV3_ACCESSLIST *>(q4.data);
+    ASSERT_EQ(list->entryCount, 3);
+    EXPECT_STREQ(list->entries[2].name, "CLERK01");
+    Release(q4);
+}
+
+TEST_F(ClientLibs, ListServersAnswers8175AndTheSecondCallGetsEveryServer)
+{
+    {
+        std::ofstream out(store->dataDir() + "/servers.conf");
+        out << "VLTLIB01 VLTLSDOV\n";
+        for (int i = 1; i < 150; ++i)
+            out << "OBJSRV" << i << " VLTOSKEP\n";
+    }
+    std::vector<char> first(4900);
+    Block b;
+    ASSERT_EQ(Qv3Adm_ListServers(first.data(), int32_t(first.size()), 0, &b), 8175);
+    EXPECT_EQ(b.rc, 8175);
+    ASSERT_EQ(b.data, 150);
+    std::vector<char> second((b.data + 1) * sizeof(QV3_SERVERENTRY));
+    b.rc = 0;
+    ASSERT_EQ(Qv3Adm_ListServers(second.data(), int32_t(second.size()), 0, &b), 0);
+    EXPECT_EQ(b.data, reinterpret_cast<intptr_t>(second.data()));
+    ASSERT_EQ(b.count, 150);
+    auto *e = reinterpret_cast<const QV3_SERVERENTRY *>(second.data());
+    EXPECT_STREQ(e[0].name, "VLTLIB01");
+    EXPECT_STREQ(e[0].serverKind, "VLTLSDOV");
+    EXPECT_STREQ(e[149].name, "OBJSRV149");
+    EXPECT_STREQ(e[149].serverKind, "VLTOSKEP");
+    // The entries are in the caller's buffer: nothing to give back.
+    EXPECT_TRUE(qv3test::LedgerClean());
+}
+
+TEST_F(ClientLibs, ListServersOfTheDemonstrationFitsTheFirstBuffer)
+{
+    std::vector<char> buf(4900);
+    Block b;
+    ASSERT_EQ(Qv3Adm_ListServers(buf.data(), int32_t(buf.size()), 0, &b), 0);
+    ASSERT_GE(b.count, 2);
+    auto *e = reinterpret_cast<const QV3_SERVERENTRY *>(buf.data());
+    int libraryServers = 0, objectServers = 0;
+    for (intptr_t i = 0; i < b.count; ++i) {
+        libraryServers += std::strncmp(e[i].serverKind, "VLTLS", 5) == 0;
+        objectServers += std::strncmp(e[i].serverKind, "VLTOS", 5) == 0;
+    }
+    EXPECT_EQ(libraryServers, 1);
+    EXPECT_GE(objectServers, 2);
+}
+
+TEST_F(ClientLibs, LanguagesAndObjServersAreQueriedAndChanged)
+{
+    ASSERT_EQ(LogonAdmin(), 0);
+    Block b;
+    ASSERT_EQ(Qv3Adm_ApplyLanguage(session, 1, "ita", "Italian", 0, &b), 0);
+    Block q;
+    ASSERT_EQ(Qv3Adm_QueryLanguages(session, 0, &q), 0);
+    auto *l = reinterpret_cast<const QV3_LANGUAGE *>(q.data);
+    bool found = false;
+    for (intptr_t i = 0; i < q.count; ++i)
+        found |= std::string(l[i].code) == "ITA" && std::string(l[i].name) == "Italian";
+    EXPECT_TRUE(found);
+    Release(q);
+    Block d;
+    EXPECT_EQ(Qv3Adm_ApplyLanguage(session, 3, "ITA", nullptr, 0, &d), 0);
+
+    QV3_OBJSERVER os{};
+    os.cb = sizeof os;
+    std::strcpy(os.name, "OSNEW");
+    os.kind = 'A';
+    std::strcpy(os.kindACode, "AB");
+    Block c;
+    ASSERT_EQ(Qv3Adm_ApplyObjServer(session, &os, "", 1, 0, &c), 0);
+    Block link;
+    ASSERT_EQ(Qv3Adm_SetStorageEntity1Link(session, 1, "OSNEW", "DWX.CLLCT001", "", 0, &link), 0);
+    Block u;
+    ASSERT_EQ(Qv3Adm_ApplyObjServer(session, &os, "OSRENAMED", 2, 0, &u), 0);
+    Block lq;
+    ASSERT_EQ(Qv3Adm_QueryLinkedStorageEntities1(session, "OSRENAMED", 0, &lq), 0);
+    ASSERT_EQ(lq.count, 1);
+    auto *entry = reinterpret_cast<const QV3_ENTITY1LINK *>(reinterpret_cast<const char *>(lq.data) + QV3_ENTITY1LINK_HEADER);
+    EXPECT_STREQ(entry->name, "DWX.CLLCT001");
+    Release(lq);
+    Block oq;
+    ASSERT_EQ(Qv3Adm_QueryObjServers(session, 0, &oq), 0);
+    auto *servers = reinterpret_cast<const QV3_OBJSERVER *>(oq.data);
+    int hits = 0;
+    for (intptr_t i = 0; i < oq.count; ++i)
+        if (std::string(servers[i].name) == "OSRENAMED") {
+            ++hits;
+            EXPECT_EQ(servers[i].kind, 'A');
+            EXPECT_NE(servers[i].value, 0);
+        }
+    EXPECT_EQ(hits, 1);
+    Release(oq);
+    std::strcpy(os.name, "OSRENAMED");
+    Block del;
+    ASSERT_EQ(Qv3Adm_ApplyObjServer(session, &os, "", 3, 0, &del), 0);
+    Block lq2;
+    EXPECT_EQ(Qv3Adm_QueryLinkedStorageEntities1(session, "OSRENAMED", 0, &lq2), 6054);
+    std::string why;
+    EXPECT_TRUE(qv3test::LedgerClean(&why)) << why;
+}
+
+TEST(UserExits, CompareStringsIsATotalOrder)
+{
+    EXPECT_EQ(Qv3ExitCompareStrings(0, "ABC", "ABC"), 1);
+    EXPECT_EQ(Qv3ExitCompareStrings(0, "ABC", "ABD"), 2);
+    EXPECT_EQ(Qv3ExitCompareStrings(0, "ABD", "ABC"), 3);
+    EXPECT_EQ(Qv3ExitCompareStrings(0, "AB", "ABC"), 2);
+    EXPECT_EQ(Qv3ExitCompareStrings(0, "abc", "ABC"), 3);
+    EXPECT_EQ(Qv3ExitCompareStrings(0, "\xE9", "z"), 3);  // Latin-1 bytes sort after ASCII
+    EXPECT_EQ(Qv3ExitCompareStrings(0, nullptr, ""), 1);
+    // Antisymmetric and transitive over a small set.
+    const char *names[] = {"", "A", "AA", "B", "a", "\xC4", "Z9"};
+    for (const char *x : names)
+        for (const char *y : names) {
+            int xy = Qv3ExitCompareStrings(0, x, y), yx = Qv3ExitCompareStrings(0, y, x);
+            EXPECT_EQ(xy == 1, yx == 1);
+            EXPECT_EQ(xy == 2, yx == 3);
+            for (const char *z : names) {
+                if (xy == 2 && Qv3ExitCompareStrings(0, y, z) == 2) {
+                    EXPECT_EQ(Qv3ExitCompareStrings(0, x, z), 2);
+                }
+            }
+        }
+}
+
+TEST(UserExits, ChangePrivilegeExitVetoesNothing)
+{
+    EXPECT_EQ(Qv3ExitChangeApplPriv(1, "VLTADMIN", 0, 0, 0, "1111"), 0);
+    EXPECT_EQ(Qv3ExitChangeApplPriv(0, nullptr, 0, 0, 0, nullptr), 0);
+}
