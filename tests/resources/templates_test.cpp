@@ -146,6 +146,12 @@ Template ReadTemplate(const std::string &path)
         c.kind = line.substr(0, sp);
         auto ops = SplitOperands(Trim(line.substr(sp)));
         try {
+            if ((textKinds.count(c.kind) || c.kind == "CONTROL") &&
+                (ops[0].size() < 2 || ops[0].front() != '"' || ops[0].back() != '"' ||
+                 ops[0].find('"', 1) != ops[0].size() - 1)) {
+                t.errors.push_back(where + "the text must be one quoted string without quotes inside");
+                continue;
+            }
             if (textKinds.count(c.kind) && ops.size() >= 6) {
                 c.text = ops[0];
                 c.id = SymbolicId(ops[1]);
