@@ -1217,6 +1217,12 @@ BOOL CWnd::ModifyStyle(DWORD dwRemove, DWORD dwAdd, UINT)
         m_pWidget->setEnabled(!(now & WS_DISABLED));
     if ((old ^ now) & WS_VISIBLE)
         m_pWidget->setVisible(now & WS_VISIBLE);
+    if (old != now) {
+        STYLESTRUCT ss;
+        ss.styleOld = old;
+        ss.styleNew = now;
+        OnStyleChanged(GWL_STYLE, &ss);
+    }
     return old != now;
 }
 
@@ -1643,3 +1649,4 @@ void CWnd::OnSize(UINT, int, int) {}
 void CWnd::OnClose() { DestroyWindow(); }
 void CWnd::OnContextMenu(CWnd *, CPoint) {}
 void CWnd::OnTimer(UINT_PTR) {}
+void CWnd::OnStyleChanged(int, LPSTYLESTRUCT) {}

@@ -11,6 +11,7 @@
 // notifications (WM_COMMAND/WM_NOTIFY families) and commands go through message maps.
 #pragma once
 
+#include "afxcoll.h"
 #include "afxstr.h"
 #include "afxtypes.h"
 
@@ -546,8 +547,16 @@ private:
 #define ON_WM_LBUTTONDBLCLK() AFX_WM_ENTRY(WM_LBUTTONDBLCLK)
 #define ON_WM_RBUTTONDOWN() AFX_WM_ENTRY(WM_RBUTTONDOWN)
 
+struct STYLESTRUCT {
+    DWORD styleOld = 0;
+    DWORD styleNew = 0;
+};
+typedef STYLESTRUCT *LPSTYLESTRUCT;
+enum : int { GWL_STYLE = -16, GWL_EXSTYLE = -20 };
+
 // ---------------------------------------------------------------------------------------
-class CCmdTarget {
+// A CObject, so that frames, views and documents can be made from their run-time classes.
+class CCmdTarget : public CObject {
 public:
     CCmdTarget() = default;
     virtual ~CCmdTarget() = default;
@@ -835,6 +844,8 @@ public:
     virtual void OnClose();
     virtual void OnContextMenu(CWnd *pWnd, CPoint pos);
     virtual void OnTimer(UINT_PTR nIDEvent);
+    // After ModifyStyle (GWL_STYLE) or ModifyStyleEx (GWL_EXSTYLE) changed the bits.
+    virtual void OnStyleChanged(int nStyleType, LPSTYLESTRUCT lpStyleStruct);
 
     // Sends a control notification of this window to its parent, after offering it to the
     // control itself (reflection).

@@ -1,0 +1,1575 @@
+// Image lists, the list control (model/view) and the tree control.
+#include "afxcmn.h"
+#include "afxres.h"
+
+#include <QAbstractListModel>
+#include <QApplication>
+#include <QFocusEvent>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QListView>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+#include <algorithm>
+#include <cstring>
+#include <unordered_set>
+
+// ======================================================================================
+// CImageList
+CImageList::~CImageList()
+{
+    Changed(true);
+}
+
+BOOL CImageList::Create(int cx, int cy, UINT, int, int)
+{
+    if (cx <= 0 || cy <= 0) return FALSE;
+    m_icons.clear();
+    m_cx = cx;
+    m_cy = cy;
+    m_created = true;
+    Changed();
+    return TRUE;
+}
+
+BOOL CImageList::DeleteImageList()
+{
+    if (!m_created) return FALSE;
+    m_icons.clear();
+    m_created = false;
+    Changed();
+    return TRUE;
+}
+
+int CImageList::Add(const QIcon &icon)
+{
+    if (icon.isNull()) return -1;
+    if (!m_created) Create(16, 16, 0, 0, 0);
+    m_icons.push_back(icon);
+    Changed();
+    return int(m_icons.size()) - 1;
+}
+
+int CImageList::AddResourceIcon(UINT nIconID)
+{
+    return Add(AfxLoadIcon(nIconID));
+}
+
+BOOL CImageList::Remove(int nImage)
+{
+    if (nImage == -1) {
+        m_icons.clear();
+    } else {
+        if (nImage < 0 || size_t(nImage) >= m_icons.size()) return FALSE;
+        m_icons.erase(m_icons.begin() + nImage);
+    }
+    Changed();
+    return TRUE;
+}
+
+BOOL CImageList::Replace(int nImage, const QIcon &icon)
+{
+    if (nImage < 0 || size_t(nImage) >= m_icons.size() || icon.isNull()) return FALSE;
+    m_icons[size_t(nImage)] = icon;
+    Changed();
+    return TRUE;
+}
+
+QIcon CImageList::GetIcon(int nImage) const
+{
+    if (nImage < 0 || size_t(nImage) >= m_icons.size()) return QIcon();
+    return m_icons[size_t(nImage)];
+}
+
+void CImageList::AddWatcher(void *key, std::function<void(bool)> fn)
+{
+    RemoveWatcher(key);
+    m_watchers.emplace_back(key, std::move(fn));
+}
+
+void CImageList::RemoveWatcher(void *key)
+{
+    m_watchers.erase(std::remove_if(m_watchers.begin(), m_watchers.end(), [key](auto &w) { return w.first == key; }),
+                     m_watchers.end());
+}
+
+void CImageList::Changed(bool gone)
+{
+    auto copy = m_watchers;
+    if (gone) m_watchers.clear();
+    for (auto &w : copy) w.second(gone);
+}
+
+// ======================================================================================
+// List control engine
+namespace {
+
+bool prefixNoCase(const CString &text, const char *prefix, bool whole)
+{
+    size_t n = std::strlen(prefix);
+    if (size_t(text.GetLength()) < n) return false;
+    if (whole && size_t(text.GetLength()) != n) return false;
+    const char *t = text.GetString();
+    for (size_t i = 0; i < n; ++i) {
+        unsigned char a = static_cast<unsigned char>(t[i]);
+        unsigned char b = static_cast<unsigned char>(prefix[i]);
+        if (a >= 'a' && a <= 'z') a = static_cast<unsigned char>(a - 32);
+        if (b >= 'a' && b <= 'z') b = static_cast<unsigned char>(b - 32);
+        if (a != b) return false;
+    }
+    return true;
+}
+
+POINT toPoint(const QPoint &p)
+{
+    POINT r;
+    r.x = p.x();
+    r.y = p.y();
+    return r;
+}
+
+} // namespace
+
+struct AfxListRow {
+    CString text;
+    int image = 0;
+    LPARAM data = 0;
+    UINT state = 0;
+};
+
+class AfxListEngine;
+
+class AfxListModel : public QAbstractListModel {
+public:
+    explicit AfxListModel(AfxListEngine *e) : m_e(e) {}
+    int rowCount(const QModelIndex &parent) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override
+    {
+        return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+    }
+    void insertRowsAt(int first, int last) { beginInsertRows(QModelIndex(), first, last); }
+    void insertDone() { endInsertRows(); }
+    void removeRowsAt(int first, int last) { beginRemoveRows(QModelIndex(), first, last); }
+    void removeDone() { endRemoveRows(); }
+    void resetBegin() { beginResetModel(); }
+    void resetEnd() { endResetModel(); }
+    void rowChanged(int row) { QModelIndex i = index(row); emit dataChanged(i, i); }
+    void allChanged()
+    {
+        int n = rowCount(QModelIndex());
+        if (n > 0) emit dataChanged(index(0), index(n - 1));
+    }
+
+private:
+    AfxListEngine *m_e;
+};
+
+class AfxListDelegate : public QStyledItemDelegate {
+public:
+    explicit AfxListDelegate(AfxListEngine *e, QObject *parent) : QStyledItemDelegate(parent), m_e(e) {}
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+
+private:
+    AfxListEngine *m_e;
+};
+
+class AfxListWidget : public QListView {
+public:
+    AfxListWidget(AfxListEngine *e, QWidget *parent) : QListView(parent), m_e(e) {}
+
+protected:
+    void mousePressEvent(QMouseEvent *ev) override;
+    void mouseDoubleClickEvent(QMouseEvent *ev) override;
+    void keyPressEvent(QKeyEvent *ev) override;
+    void focusInEvent(QFocusEvent *ev) override;
+    void focusOutEvent(QFocusEvent *ev) override;
+
+private:
+    AfxListEngine *m_e;
+};
+
+class AfxListEngine {
+public:
+    AfxListEngine(CListCtrl *ctrl, QWidget *parent) : m_ctrl(ctrl)
+    {
+        m_model = new AfxListModel(this);
+        m_view = new AfxListWidget(this, parent);
+        m_model->setParent(m_view);
+        m_view->setModel(m_model);
+        m_view->setItemDelegate(new AfxListDelegate(this, m_view));
+        m_view->setUniformItemSizes(true);
+        m_view->setLayoutMode(QListView::Batched);
+        m_view->setBatchSize(2000);
+        m_view->setSelectionMode(QAbstractItemView::ExtendedSelection);
+        m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        m_view->setMovement(QListView::Static);
+        m_view->setResizeMode(QListView::Adjust);
+        QObject::connect(m_view->selectionModel(), &QItemSelectionModel::selectionChanged, m_view,
+                         [this](const QItemSelection &sel, const QItemSelection &desel) { QtSelectionChanged(sel, desel); });
+        QObject::connect(m_view->selectionModel(), &QItemSelectionModel::currentChanged, m_view,
+                         [this](const QModelIndex &cur, const QModelIndex &) { QtCurrentChanged(cur); });
+        SetStyle(LVS_ICON);
+    }
+    ~AfxListEngine()
+    {
+        DetachImageLists();
+        delete m_view;   // no-op when the widget went with its parent
+    }
+
+    void DetachImageLists()
+    {
+        for (CImageList *l : {m_normal, m_small})
+            if (l) l->RemoveWatcher(this);
+        m_normal = m_small = nullptr;
+    }
+
+    // --- style ------------------------------------------------------------------------
+    void SetStyle(DWORD style)
+    {
+        if (!m_view) return;
+        DWORD mode = style & LVS_TYPEMASK;
+        bool single = style & LVS_SINGLESEL;
+        if (m_styleKnown && mode == m_mode && single == m_single && bool(style & LVS_SHOWSELALWAYS) == m_showSelAlways)
+            return;
+        m_styleKnown = true;
+        m_mode = mode;
+        m_single = single;
+        m_showSelAlways = style & LVS_SHOWSELALWAYS;
+        m_view->setSelectionMode(single ? QAbstractItemView::SingleSelection : QAbstractItemView::ExtendedSelection);
+        switch (mode) {
+        case LVS_ICON:
+            m_view->setViewMode(QListView::IconMode);
+            m_view->setFlow(QListView::LeftToRight);
+            m_view->setWrapping(true);
+            m_view->setIconSize(QSize(32, 32));
+            m_view->setGridSize(QSize(80, 64));
+            m_view->setWordWrap(true);
+            break;
+        case LVS_SMALLICON:
+            m_view->setViewMode(QListView::ListMode);
+            m_view->setFlow(QListView::LeftToRight);
+            m_view->setWrapping(true);
+            m_view->setIconSize(QSize(16, 16));
+            m_view->setGridSize(QSize(160, 20));
+            m_view->setWordWrap(false);
+            break;
+        default:   // LVS_LIST (and LVS_REPORT, shown as a list: the system uses no columns)
+            m_view->setViewMode(QListView::ListMode);
+            m_view->setFlow(QListView::TopToBottom);
+            m_view->setWrapping(true);
+            m_view->setIconSize(QSize(16, 16));
+            m_view->setGridSize(QSize());
+            m_view->setWordWrap(false);
+            break;
+        }
+        m_view->setUniformItemSizes(true);
+        m_view->setMovement(QListView::Static);
+        m_view->setResizeMode(QListView::Adjust);
+        m_view->viewport()->update();
+    }
+
+    // --- rows -------------------------------------------------------------------------
+    int Count() const { return int(m_rows.size()); }
+    bool Valid(int i) const { return i >= 0 && size_t(i) < m_rows.size(); }
+
+    int Insert(int at, const CString &text, int image, LPARAM data, UINT state)
+    {
+        if (at < 0) return -1;
+        if (size_t(at) > m_rows.size()) at = int(m_rows.size());
+        AfxListRow r;
+        r.text = text;
+        r.image = image;
+        r.data = data;
+        {
+            Guard g(m_internal);
+            m_model->insertRowsAt(at, at);
+            m_rows.insert(m_rows.begin() + at, std::move(r));
+            m_model->insertDone();
+            if (m_focused >= at) ++m_focused;
+        }
+        m_selDirty = true;
+        if (state & (LVIS_SELECTED | LVIS_FOCUSED)) SetState(at, state, LVIS_SELECTED | LVIS_FOCUSED);
+        return at;
+    }
+
+    bool Delete(int i)
+    {
+        if (!Valid(i)) return false;
+        {
+            Guard g(m_internal);
+            if (m_rows[size_t(i)].state & LVIS_SELECTED) --m_selected;
+            m_model->removeRowsAt(i, i);
+            m_rows.erase(m_rows.begin() + i);
+            m_model->removeDone();
+            if (m_focused == i) m_focused = -1;
+            else if (m_focused > i) --m_focused;
+            if (m_mark == i) m_mark = -1;
+            else if (m_mark > i) --m_mark;
+        }
+        SyncCurrent();
+        m_selDirty = true;
+        return true;
+    }
+
+    void DeleteAll()
+    {
+        Guard g(m_internal);
+        m_model->resetBegin();
+        m_rows.clear();
+        m_rows.shrink_to_fit();
+        m_model->resetEnd();
+        m_selected = 0;
+        m_focused = -1;
+        m_mark = -1;
+        m_selDirty = false;
+    }
+
+    void Reserve(int n)
+    {
+        if (n > 0) m_rows.reserve(size_t(n));
+    }
+
+    // --- states ----------------------------------------------------------------------
+    // Changes one row's state and reports the change (LVN_ITEMCHANGED), whoever made it.
+    void SetState(int i, UINT state, UINT mask)
+    {
+        mask &= (LVIS_SELECTED | LVIS_FOCUSED | LVIS_CUT | LVIS_DROPHILITED);
+        if (!Valid(i) || !mask) return;
+        if ((mask & LVIS_SELECTED) && (state & LVIS_SELECTED) && m_single) {
+            // One selected row at most.
+            for (int j = 0; m_selected > 0 && j < Count(); ++j)
+                if (j != i && (m_rows[size_t(j)].state & LVIS_SELECTED)) ApplyState(j, 0, LVIS_SELECTED);
+        }
+        if ((mask & LVIS_FOCUSED) && (state & LVIS_FOCUSED) && m_focused != i && Valid(m_focused))
+            ApplyState(m_focused, 0, LVIS_FOCUSED);
+        ApplyState(i, state, mask);
+    }
+
+    void ApplyState(int i, UINT state, UINT mask)
+    {
+        AfxListRow &r = m_rows[size_t(i)];
+        UINT old = r.state;
+        UINT now = (old & ~mask) | (state & mask);
+        if (now == old) return;
+        r.state = now;
+        if ((old ^ now) & LVIS_SELECTED) {
+            m_selected += (now & LVIS_SELECTED) ? 1 : -1;
+            if (now & LVIS_SELECTED) m_mark = i;
+            m_selDirty = true;
+        }
+        if ((old ^ now) & LVIS_FOCUSED) {
+            if (now & LVIS_FOCUSED) m_focused = i;
+            else if (m_focused == i) m_focused = -1;
+            SyncCurrent();
+        }
+        if (m_view) m_view->viewport()->update();
+        NotifyChanged(i, old, now);
+    }
+
+    void NotifyChanged(int i, UINT old, UINT now)
+    {
+        if (!m_ctrl) return;
+        NMLISTVIEW nm;
+        nm.hdr.code = UINT(LVN_ITEMCHANGED);
+        nm.iItem = i;
+        nm.uOldState = old;
+        nm.uNewState = now;
+        nm.uChanged = LVIF_STATE;
+        nm.lParam = m_rows[size_t(i)].data;
+        Send(&nm.hdr);
+    }
+
+    LRESULT Send(NMHDR *hdr);
+
+    // Qt's current index follows the focused row.
+    void SyncCurrent()
+    {
+        if (!m_view) return;
+        Guard g(m_internal);
+        QModelIndex want = Valid(m_focused) ? m_model->index(m_focused) : QModelIndex();
+        if (m_view->selectionModel()->currentIndex() != want)
+            m_view->selectionModel()->setCurrentIndex(want, QItemSelectionModel::NoUpdate);
+    }
+
+    // Qt's selection model follows the rows' states, brought up to date before the user
+    // acts on the view (so that a hundred thousand code changes cost one pass).
+    void SyncSelection()
+    {
+        if (!m_selDirty || !m_view) return;
+        Guard g(m_internal);
+        QItemSelection sel;
+        int n = Count();
+        int seen = 0;
+        for (int i = 0; i < n && seen < m_selected;) {
+            if (!(m_rows[size_t(i)].state & LVIS_SELECTED)) { ++i; continue; }
+            int j = i;
+            while (j + 1 < n && (m_rows[size_t(j + 1)].state & LVIS_SELECTED)) ++j;
+            sel.select(m_model->index(i), m_model->index(j));
+            seen += j - i + 1;
+            i = j + 1;
+        }
+        m_view->selectionModel()->select(sel, QItemSelectionModel::ClearAndSelect);
+        m_selDirty = false;
+    }
+
+    void QtSelectionChanged(const QItemSelection &sel, const QItemSelection &desel)
+    {
+        if (m_internal) return;
+        // The user changed the selection: the rows follow, each change reported.
+        for (const QItemSelectionRange &r : desel)
+            for (int i = r.top(); i <= r.bottom(); ++i)
+                if (Valid(i) && (m_rows[size_t(i)].state & LVIS_SELECTED)) ApplyState(i, 0, LVIS_SELECTED);
+        for (const QItemSelectionRange &r : sel)
+            for (int i = r.top(); i <= r.bottom(); ++i)
+                if (Valid(i) && !(m_rows[size_t(i)].state & LVIS_SELECTED)) ApplyState(i, LVIS_SELECTED, LVIS_SELECTED);
+        m_selDirty = false;
+    }
+
+    void QtCurrentChanged(const QModelIndex &cur)
+    {
+        if (m_internal) return;
+        int i = cur.isValid() ? cur.row() : -1;
+        if (i == m_focused) return;
+        if (Valid(m_focused)) ApplyState(m_focused, 0, LVIS_FOCUSED);
+        if (Valid(i)) ApplyState(i, LVIS_FOCUSED, LVIS_FOCUSED);
+    }
+
+    int NextItem(int start, int flags) const
+    {
+        int n = Count();
+        if ((flags & LVNI_SELECTED) && m_selected == 0) return -1;
+        for (int i = std::max(start + 1, 0); i < n; ++i) {
+            UINT s = m_rows[size_t(i)].state;
+            if ((flags & LVNI_SELECTED) && !(s & LVIS_SELECTED)) continue;
+            if ((flags & LVNI_FOCUSED) && !(s & LVIS_FOCUSED)) continue;
+            return i;
+        }
+        return -1;
+    }
+
+    int Find(const LVFINDINFO *info, int start) const
+    {
+        if (!info) return -1;
+        int n = Count();
+        auto match = [&](int i) {
+            const AfxListRow &r = m_rows[size_t(i)];
+            if (info->flags & LVFI_PARAM) return r.data == info->lParam;
+            if (info->flags & (LVFI_STRING | LVFI_PARTIAL))
+                return prefixNoCase(r.text, info->psz ? info->psz : "", !(info->flags & LVFI_PARTIAL));
+            return false;
+        };
+        int from = std::max(start + 1, 0);
+        for (int i = from; i < n; ++i)
+            if (match(i)) return i;
+        if (info->flags & LVFI_WRAP)
+            for (int i = 0; i < std::min(from, n); ++i)
+                if (match(i)) return i;
+        return -1;
+    }
+
+    void Sort(PFNLVCOMPARE pfn, LPARAM lParamSort)
+    {
+        if (!pfn) return;
+        Guard g(m_internal);
+        LPARAM focusedData = Valid(m_focused) ? m_rows[size_t(m_focused)].data : 0;
+        bool hadFocus = Valid(m_focused);
+        // Keep track of the focused and marked rows by position through the sort.
+        if (hadFocus) m_rows[size_t(m_focused)].state |= 0x80000000u;
+        m_model->layoutAboutToBeChanged();
+        std::stable_sort(m_rows.begin(), m_rows.end(), [pfn, lParamSort](const AfxListRow &a, const AfxListRow &b) {
+            return pfn(a.data, b.data, lParamSort) < 0;
+        });
+        m_focused = -1;
+        if (hadFocus) {
+            for (int i = 0; i < Count(); ++i)
+                if (m_rows[size_t(i)].state & 0x80000000u) {
+                    m_rows[size_t(i)].state &= ~0x80000000u;
+                    m_focused = i;
+                    break;
+                }
+        }
+        (void)focusedData;
+        m_mark = -1;
+        // Persistent indexes (Qt's current and selection) are rebuilt from the rows.
+        m_view->selectionModel()->clear();
+        emit m_model->layoutChanged();
+        m_selDirty = true;
+        SyncCurrent();
+        m_view->viewport()->update();
+    }
+
+    AfxListRow *Row(int i) { return Valid(i) ? &m_rows[size_t(i)] : nullptr; }
+    const AfxListRow *Row(int i) const { return Valid(i) ? &m_rows[size_t(i)] : nullptr; }
+
+    QIcon IconFor(int image) const
+    {
+        CImageList *l = m_mode == LVS_ICON ? m_normal : m_small;
+        return l ? l->GetIcon(image) : QIcon();
+    }
+
+    CImageList *SetImageList(CImageList *list, int type)
+    {
+        CImageList *&slot = type == LVSIL_NORMAL ? m_normal : m_small;
+        CImageList *prev = slot;
+        if (prev && prev != list && prev != (type == LVSIL_NORMAL ? m_small : m_normal)) prev->RemoveWatcher(this);
+        slot = list;
+        auto watch = [this](CImageList *l) {
+            if (!l) return;
+            l->AddWatcher(this, [this, l](bool gone) {
+                if (gone) {
+                    if (m_normal == l) m_normal = nullptr;
+                    if (m_small == l) m_small = nullptr;
+                }
+                if (m_view) m_view->viewport()->update();
+            });
+        };
+        watch(m_normal);
+        if (m_small != m_normal) watch(m_small);
+        if (m_view) m_view->viewport()->update();
+        return prev;
+    }
+
+    void RowChanged(int i) { m_model->rowChanged(i); }
+
+    struct Guard {
+        explicit Guard(int &c) : m_c(c) { ++m_c; }
+        ~Guard() { --m_c; }
+        int &m_c;
+    };
+
+    CListCtrl *m_ctrl;
+    AfxListModel *m_model = nullptr;
+    QPointer<AfxListWidget> m_view;
+    std::vector<AfxListRow> m_rows;
+    CImageList *m_normal = nullptr;
+    CImageList *m_small = nullptr;
+    int m_selected = 0;
+    int m_focused = -1;
+    int m_mark = -1;
+    int m_internal = 0;
+    bool m_selDirty = false;
+    DWORD m_mode = LVS_ICON;
+    bool m_single = false;
+    bool m_showSelAlways = false;
+    bool m_styleKnown = false;
+};
+
+int AfxListModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : m_e->Count();
+}
+
+QVariant AfxListModel::data(const QModelIndex &index, int role) const
+{
+    const AfxListRow *r = m_e->Row(index.row());
+    if (!r) return QVariant();
+    switch (role) {
+    case Qt::DisplayRole:
+        return r->text.ToQString();
+    case Qt::DecorationRole: {
+        QIcon icon = m_e->IconFor(r->image);
+        return icon.isNull() ? QVariant() : QVariant(icon);
+    }
+    default:
+        return QVariant();
+    }
+}
+
+void AfxListDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    // The rows' own states decide what is drawn selected, whoever changed them.
+    QStyleOptionViewItem opt(option);
+    const AfxListRow *r = m_e->Row(index.row());
+    if (r) {
+        bool show = (r->state & LVIS_SELECTED) && (m_e->m_showSelAlways || (m_e->m_view && m_e->m_view->hasFocus()));
+        if (show) opt.state |= QStyle::State_Selected;
+        else opt.state &= ~QStyle::State_Selected;
+        if (r->state & LVIS_FOCUSED) opt.state |= QStyle::State_HasFocus;
+        else opt.state &= ~QStyle::State_HasFocus;
+    }
+    QStyledItemDelegate::paint(painter, opt, index);
+}
+
+void AfxListWidget::mousePressEvent(QMouseEvent *ev)
+{
+    m_e->SyncSelection();
+    if (ev->button() == Qt::RightButton) {
+        // A right click does not change the selection; the owner hears of it.
+        NMITEMACTIVATE nm;
+        nm.hdr.code = UINT(NM_RCLICK);
+        QModelIndex i = indexAt(ev->position().toPoint());
+        nm.iItem = i.isValid() ? i.row() : -1;
+        nm.ptAction = toPoint(viewport()->mapTo(this, ev->position().toPoint()));
+        setFocus(Qt::MouseFocusReason);
+        m_e->Send(&nm.hdr);
+        if (m_e->m_ctrl) m_e->m_ctrl->OnControlRButtonDown(MK_RBUTTON, CPoint(nm.ptAction));
+        ev->accept();
+        return;
+    }
+    QListView::mousePressEvent(ev);
+}
+
+void AfxListWidget::mouseDoubleClickEvent(QMouseEvent *ev)
+{
+    m_e->SyncSelection();
+    if (ev->button() != Qt::LeftButton) {
+        ev->accept();
+        return;
+    }
+    QListView::mouseDoubleClickEvent(ev);
+    NMITEMACTIVATE nm;
+    nm.hdr.code = UINT(NM_DBLCLK);
+    QModelIndex i = indexAt(ev->position().toPoint());
+    nm.iItem = i.isValid() ? i.row() : -1;
+    nm.ptAction = toPoint(viewport()->mapTo(this, ev->position().toPoint()));
+    m_e->Send(&nm.hdr);
+}
+
+void AfxListWidget::keyPressEvent(QKeyEvent *ev)
+{
+    m_e->SyncSelection();
+    NMLVKEYDOWN kd;
+    kd.hdr.code = UINT(LVN_KEYDOWN);
+    kd.wVKey = WORD(AfxQtKeyToVirtualKey(ev->key()));
+    if (kd.wVKey) m_e->Send(&kd.hdr);
+    if (!m_e->m_view) return;   // the handler destroyed the control
+    if (ev->key() == Qt::Key_Return || ev->key() == Qt::Key_Enter) {
+        NMHDR hdr;
+        hdr.code = UINT(NM_RETURN);
+        m_e->Send(&hdr);
+        ev->accept();
+        return;
+    }
+    QListView::keyPressEvent(ev);
+}
+
+void AfxListWidget::focusInEvent(QFocusEvent *ev)
+{
+    {
+        // Qt makes the first row current on focus; a Win32 list leaves the focus state
+        // alone (its owner decides, NM_SETFOCUS).
+        AfxListEngine::Guard g(m_e->m_internal);
+        QListView::focusInEvent(ev);
+    }
+    m_e->SyncCurrent();
+    viewport()->update();
+    NMHDR hdr;
+    hdr.code = UINT(NM_SETFOCUS);
+    m_e->Send(&hdr);
+}
+
+void AfxListWidget::focusOutEvent(QFocusEvent *ev)
+{
+    QListView::focusOutEvent(ev);
+    viewport()->update();
+    NMHDR hdr;
+    hdr.code = UINT(NM_KILLFOCUS);
+    m_e->Send(&hdr);
+}
+
+LRESULT AfxListEngine::Send(NMHDR *hdr)
+{
+    if (!m_ctrl || !m_ctrl->GetSafeHwnd()) return 0;
+    hdr->hwndFrom = m_ctrl->GetSafeHwnd();
+    hdr->idFrom = UINT_PTR(m_ctrl->GetDlgCtrlID());
+    return m_ctrl->NotifyParent(hdr);
+}
+
+// ======================================================================================
+// CListCtrl
+CListCtrl::CListCtrl() = default;
+
+CListCtrl::~CListCtrl()
+{
+    if (m_engine) m_engine->m_ctrl = nullptr;
+    if (GetWidget() && m_engine && GetWidget() == m_engine->m_view) Detach();
+}
+
+void CListCtrl::OnStyleChanged(int nStyleType, LPSTYLESTRUCT)
+{
+    if (nStyleType == GWL_STYLE) ApplyStyle();
+}
+
+void CListCtrl::OnControlRButtonDown(UINT, CPoint) {}
+
+void CListCtrl::CreateEngine(QWidget *parentWidget)
+{
+    m_engine = std::make_unique<AfxListEngine>(this, parentWidget);
+}
+
+BOOL CListCtrl::Create(DWORD dwStyle, const RECT &rect, CWnd *pParentWnd, UINT nID)
+{
+    if (m_engine || GetSafeHwnd()) return FALSE;
+    QWidget *parent = pParentWnd ? pParentWnd->GetWidget() : nullptr;
+    CreateEngine(parent);
+    QListView *w = m_engine->m_view;
+    if (!Attach(w, FALSE)) {
+        m_engine.reset();
+        return FALSE;
+    }
+    AfxSetWidgetCtrlID(w, int(nID));
+    AfxSetWidgetStyle(w, dwStyle, 0);
+    m_engine->SetStyle(dwStyle);
+    w->setGeometry(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+    if (dwStyle & WS_VISIBLE) w->show();
+    return TRUE;
+}
+
+QListView *CListCtrl::GetListView() const { return m_engine ? m_engine->m_view.data() : nullptr; }
+
+void CListCtrl::ApplyStyle()
+{
+    if (m_engine) m_engine->SetStyle(GetStyle());
+}
+
+int CListCtrl::GetItemCount() const { return m_engine ? m_engine->Count() : 0; }
+void CListCtrl::SetItemCount(int nItems)
+{
+    if (m_engine) m_engine->Reserve(nItems);
+}
+
+int CListCtrl::InsertItem(int nItem, LPCTSTR lpszItem)
+{
+    return InsertItem(LVIF_TEXT, nItem, lpszItem, 0, 0, 0, 0);
+}
+
+int CListCtrl::InsertItem(int nItem, LPCTSTR lpszItem, int nImage)
+{
+    return InsertItem(LVIF_TEXT | LVIF_IMAGE, nItem, lpszItem, 0, 0, nImage, 0);
+}
+
+int CListCtrl::InsertItem(const LVITEM *p)
+{
+    if (!p) return -1;
+    return InsertItem(p->mask, p->iItem, p->pszText, p->state, p->stateMask, p->iImage, p->lParam);
+}
+
+int CListCtrl::InsertItem(UINT nMask, int nItem, LPCTSTR lpszItem, UINT nState, UINT nStateMask, int nImage, LPARAM lParam)
+{
+    if (!m_engine) return -1;
+    UINT state = (nMask & LVIF_STATE) ? (nState & nStateMask) : 0;
+    return m_engine->Insert(nItem, (nMask & LVIF_TEXT) && lpszItem ? CString(lpszItem) : CString(),
+                            (nMask & LVIF_IMAGE) ? nImage : 0, (nMask & LVIF_PARAM) ? lParam : 0, state);
+}
+
+BOOL CListCtrl::DeleteItem(int nItem) { return m_engine && m_engine->Delete(nItem); }
+
+BOOL CListCtrl::DeleteAllItems()
+{
+    if (!m_engine) return FALSE;
+    m_engine->DeleteAll();
+    return TRUE;
+}
+
+CString CListCtrl::GetItemText(int nItem, int nSubItem) const
+{
+    const AfxListRow *r = m_engine ? m_engine->Row(nItem) : nullptr;
+    return r && nSubItem == 0 ? r->text : CString();
+}
+
+int CListCtrl::GetItemText(int nItem, int nSubItem, LPTSTR lpszText, int nLen) const
+{
+    CString s = GetItemText(nItem, nSubItem);
+    if (!lpszText || nLen <= 0) return 0;
+    int n = std::min(s.GetLength(), nLen - 1);
+    std::memcpy(lpszText, s.GetString(), size_t(n));
+    lpszText[n] = 0;
+    return n;
+}
+
+BOOL CListCtrl::SetItemText(int nItem, int nSubItem, LPCTSTR lpszText)
+{
+    AfxListRow *r = m_engine ? m_engine->Row(nItem) : nullptr;
+    if (!r || nSubItem != 0) return FALSE;
+    r->text = lpszText ? lpszText : "";
+    m_engine->RowChanged(nItem);
+    return TRUE;
+}
+
+DWORD_PTR CListCtrl::GetItemData(int nItem) const
+{
+    const AfxListRow *r = m_engine ? m_engine->Row(nItem) : nullptr;
+    return r ? DWORD_PTR(r->data) : 0;
+}
+
+BOOL CListCtrl::SetItemData(int nItem, DWORD_PTR dwData)
+{
+    AfxListRow *r = m_engine ? m_engine->Row(nItem) : nullptr;
+    if (!r) return FALSE;
+    r->data = LPARAM(dwData);
+    return TRUE;
+}
+
+int CListCtrl::GetItemImage(int nItem) const
+{
+    const AfxListRow *r = m_engine ? m_engine->Row(nItem) : nullptr;
+    return r ? r->image : -1;
+}
+
+BOOL CListCtrl::GetItem(LVITEM *p) const
+{
+    const AfxListRow *r = m_engine && p ? m_engine->Row(p->iItem) : nullptr;
+    if (!r) return FALSE;
+    if (p->mask & LVIF_TEXT) GetItemText(p->iItem, p->iSubItem, p->pszText, p->cchTextMax);
+    if (p->mask & LVIF_IMAGE) p->iImage = r->image;
+    if (p->mask & LVIF_PARAM) p->lParam = r->data;
+    if (p->mask & LVIF_STATE) p->state = r->state & p->stateMask;
+    return TRUE;
+}
+
+BOOL CListCtrl::SetItem(const LVITEM *p)
+{
+    AfxListRow *r = m_engine && p ? m_engine->Row(p->iItem) : nullptr;
+    if (!r || p->iSubItem != 0) return FALSE;
+    if (p->mask & LVIF_TEXT) r->text = p->pszText ? p->pszText : "";
+    if (p->mask & LVIF_IMAGE) r->image = p->iImage;
+    if (p->mask & LVIF_PARAM) r->data = p->lParam;
+    m_engine->RowChanged(p->iItem);
+    if (p->mask & LVIF_STATE) m_engine->SetState(p->iItem, p->state, p->stateMask);
+    return TRUE;
+}
+
+UINT CListCtrl::GetItemState(int nItem, UINT nMask) const
+{
+    const AfxListRow *r = m_engine ? m_engine->Row(nItem) : nullptr;
+    return r ? (r->state & nMask) : 0;
+}
+
+BOOL CListCtrl::SetItemState(int nItem, UINT nState, UINT nMask)
+{
+    if (!m_engine) return FALSE;
+    if (nItem == -1) {
+        for (int i = 0; i < m_engine->Count(); ++i) m_engine->SetState(i, nState, nMask);
+        return TRUE;
+    }
+    if (!m_engine->Valid(nItem)) return FALSE;
+    m_engine->SetState(nItem, nState, nMask);
+    return TRUE;
+}
+
+UINT CListCtrl::GetSelectedCount() const { return m_engine ? UINT(m_engine->m_selected) : 0; }
+
+int CListCtrl::GetNextItem(int nItem, int nFlags) const { return m_engine ? m_engine->NextItem(nItem, nFlags) : -1; }
+
+int CListCtrl::GetSelectionMark() const { return m_engine ? m_engine->m_mark : -1; }
+
+int CListCtrl::FindItem(LVFINDINFO *pFindInfo, int nStart) const
+{
+    return m_engine ? m_engine->Find(pFindInfo, nStart) : -1;
+}
+
+BOOL CListCtrl::EnsureVisible(int nItem, BOOL)
+{
+    if (!m_engine || !m_engine->Valid(nItem) || !m_engine->m_view) return FALSE;
+    m_engine->m_view->scrollTo(m_engine->m_model->index(nItem), QAbstractItemView::EnsureVisible);
+    return TRUE;
+}
+
+BOOL CListCtrl::SortItems(PFNLVCOMPARE pfnCompare, DWORD_PTR dwData)
+{
+    if (!m_engine || !pfnCompare) return FALSE;
+    m_engine->Sort(pfnCompare, LPARAM(dwData));
+    return TRUE;
+}
+
+BOOL CListCtrl::RedrawItems(int, int)
+{
+    if (m_engine && m_engine->m_view) m_engine->m_view->viewport()->update();
+    return TRUE;
+}
+
+BOOL CListCtrl::Update(int nItem)
+{
+    if (!m_engine || !m_engine->Valid(nItem)) return FALSE;
+    m_engine->RowChanged(nItem);
+    return TRUE;
+}
+
+BOOL CListCtrl::Arrange(UINT)
+{
+    if (m_engine && m_engine->m_view) m_engine->m_view->doItemsLayout();
+    return TRUE;
+}
+
+int CListCtrl::GetTopIndex() const
+{
+    if (!m_engine || !m_engine->m_view) return 0;
+    QModelIndex i = m_engine->m_view->indexAt(QPoint(1, 1));
+    return i.isValid() ? i.row() : 0;
+}
+
+int CListCtrl::GetCountPerPage() const
+{
+    if (!m_engine || !m_engine->m_view) return 0;
+    QListView *v = m_engine->m_view;
+    int h = v->sizeHintForRow(0);
+    return h > 0 ? std::max(1, v->viewport()->height() / h) : 0;
+}
+
+int CListCtrl::HitTest(CPoint pt, UINT *pFlags) const
+{
+    if (pFlags) *pFlags = 0;
+    if (!m_engine || !m_engine->m_view) return -1;
+    QListView *v = m_engine->m_view;
+    QModelIndex i = v->indexAt(v->viewport()->mapFrom(v, QPoint(pt.x, pt.y)));
+    return i.isValid() ? i.row() : -1;
+}
+
+CImageList *CListCtrl::SetImageList(CImageList *pImageList, int nImageListType)
+{
+    if (!m_engine || (nImageListType != LVSIL_NORMAL && nImageListType != LVSIL_SMALL)) return nullptr;
+    return m_engine->SetImageList(pImageList, nImageListType);
+}
+
+CImageList *CListCtrl::GetImageList(int nImageListType) const
+{
+    if (!m_engine) return nullptr;
+    if (nImageListType == LVSIL_NORMAL) return m_engine->m_normal;
+    if (nImageListType == LVSIL_SMALL) return m_engine->m_small;
+    return nullptr;
+}
+
+// ======================================================================================
+// Tree control engine
+class AfxTreeEngine;
+
+class AfxTreeItem : public QTreeWidgetItem {
+public:
+    AfxTreeItem() = default;
+    LPARAM data = 0;
+    int image = 0;
+    int selImage = 0;
+};
+
+class AfxTreeWidget : public QTreeWidget {
+public:
+    AfxTreeWidget(AfxTreeEngine *e, QWidget *parent) : QTreeWidget(parent), m_e(e) {}
+
+protected:
+    void mousePressEvent(QMouseEvent *ev) override;
+    void mouseDoubleClickEvent(QMouseEvent *ev) override;
+    void keyPressEvent(QKeyEvent *ev) override;
+    void focusInEvent(QFocusEvent *ev) override;
+    void focusOutEvent(QFocusEvent *ev) override;
+
+private:
+    AfxTreeEngine *m_e;
+};
+
+class AfxTreeEngine {
+public:
+    AfxTreeEngine(CTreeCtrl *ctrl, QWidget *parent) : m_ctrl(ctrl)
+    {
+        m_view = new AfxTreeWidget(this, parent);
+        m_view->setColumnCount(1);
+        m_view->setHeaderHidden(true);
+        m_view->setSelectionMode(QAbstractItemView::SingleSelection);
+        m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        m_view->setExpandsOnDoubleClick(false);
+        m_view->setUniformRowHeights(true);
+        m_view->setRootIsDecorated(false);
+        m_view->setIconSize(QSize(16, 16));
+        QObject::connect(m_view, &QTreeWidget::currentItemChanged, m_view,
+                         [this](QTreeWidgetItem *cur, QTreeWidgetItem *prev) { QtCurrentChanged(cur, prev); });
+        QObject::connect(m_view, &QTreeWidget::itemExpanded, m_view, [this](QTreeWidgetItem *i) { QtExpanded(i, true); });
+        QObject::connect(m_view, &QTreeWidget::itemCollapsed, m_view, [this](QTreeWidgetItem *i) { QtExpanded(i, false); });
+    }
+    ~AfxTreeEngine()
+    {
+        if (m_images) m_images->RemoveWatcher(this);
+        m_ctrl = nullptr;
+        delete m_view;
+    }
+
+    void SetStyle(DWORD style)
+    {
+        if (!m_view) return;
+        m_view->setRootIsDecorated(style & TVS_LINESATROOT);
+        m_view->setItemsExpandable(true);
+    }
+
+    AfxTreeItem *Item(HTREEITEM h) const
+    {
+        auto *p = reinterpret_cast<AfxTreeItem *>(h);
+        return p && m_live.count(p) ? p : nullptr;
+    }
+    static HTREEITEM Handle(QTreeWidgetItem *i) { return reinterpret_cast<HTREEITEM>(static_cast<AfxTreeItem *>(i)); }
+
+    HTREEITEM Insert(const CString &text, int image, int selImage, LPARAM data, HTREEITEM parent, HTREEITEM after)
+    {
+        if (!m_view) return nullptr;
+        AfxTreeItem *p = nullptr;
+        if (parent != TVI_ROOT && parent != nullptr) {
+            p = Item(parent);
+            if (!p) return nullptr;
+        }
+        auto *it = new AfxTreeItem();
+        it->setText(0, text.ToQString());
+        it->data = data;
+        it->image = image;
+        it->selImage = selImage;
+        m_live.insert(it);
+        int count = p ? p->childCount() : m_view->topLevelItemCount();
+        int at = count;
+        if (after == TVI_FIRST) {
+            at = 0;
+        } else if (after == TVI_SORT) {
+            at = 0;
+            while (at < count) {
+                QTreeWidgetItem *c = p ? p->child(at) : m_view->topLevelItem(at);
+                if (QString::compare(c->text(0), it->text(0), Qt::CaseInsensitive) > 0) break;
+                ++at;
+            }
+        } else if (after != TVI_LAST && after != nullptr) {
+            AfxTreeItem *a = Item(after);
+            if (a && a->parent() == p) at = (p ? p->indexOfChild(a) : m_view->indexOfTopLevelItem(a)) + 1;
+        }
+        {
+            Guard g(m_internal);
+            if (p) p->insertChild(at, it);
+            else m_view->insertTopLevelItem(at, it);
+        }
+        UpdateIcon(it);
+        return Handle(it);
+    }
+
+    void Forget(QTreeWidgetItem *it)
+    {
+        m_live.erase(static_cast<AfxTreeItem *>(it));
+        for (int i = 0; i < it->childCount(); ++i) Forget(it->child(i));
+    }
+
+    bool Delete(HTREEITEM h)
+    {
+        if (!m_view) return false;
+        if (h == TVI_ROOT || h == nullptr) {
+            // Everything: the selection ends first (reported), then the items go.
+            if (m_view->currentItem()) Select(nullptr, TVC_UNKNOWN);
+            Guard g(m_internal);
+            m_live.clear();
+            m_view->clear();
+            return true;
+        }
+        AfxTreeItem *it = Item(h);
+        if (!it) return false;
+        // When the selection lies in the subtree, it moves first (next sibling, previous
+        // sibling, else the parent), reported like any other selection change.
+        QTreeWidgetItem *cur = m_view->currentItem();
+        for (QTreeWidgetItem *c = cur; c; c = c->parent()) {
+            if (c != it) continue;
+            QTreeWidgetItem *parent = it->parent();
+            int idx = parent ? parent->indexOfChild(it) : m_view->indexOfTopLevelItem(it);
+            int n = parent ? parent->childCount() : m_view->topLevelItemCount();
+            QTreeWidgetItem *next = nullptr;
+            if (idx + 1 < n) next = parent ? parent->child(idx + 1) : m_view->topLevelItem(idx + 1);
+            else if (idx > 0) next = parent ? parent->child(idx - 1) : m_view->topLevelItem(idx - 1);
+            else next = parent;
+            Select(next ? static_cast<AfxTreeItem *>(next) : nullptr, TVC_UNKNOWN);
+            break;
+        }
+        Guard g(m_internal);
+        Forget(it);
+        delete it;
+        return true;
+    }
+
+    void Select(AfxTreeItem *it, UINT action)
+    {
+        if (!m_view) return;
+        m_action = action;
+        ++m_codeSelect;
+        if (it) m_view->setCurrentItem(it);
+        else {
+            m_view->setCurrentItem(nullptr);
+            m_view->clearSelection();
+        }
+        --m_codeSelect;
+        m_action = TVC_UNKNOWN;
+    }
+
+    void QtCurrentChanged(QTreeWidgetItem *cur, QTreeWidgetItem *prev)
+    {
+        if (prev && m_live.count(static_cast<AfxTreeItem *>(prev))) UpdateIcon(static_cast<AfxTreeItem *>(prev));
+        if (cur) UpdateIcon(static_cast<AfxTreeItem *>(cur));
+        if (m_internal) return;
+        NMTREEVIEW nm;
+        nm.hdr.code = UINT(TVN_SELCHANGED);
+        nm.action = m_codeSelect ? m_action : (m_byMouse ? TVC_BYMOUSE : TVC_BYKEYBOARD);
+        Fill(nm.itemOld, prev);
+        Fill(nm.itemNew, cur);
+        Send(&nm.hdr);
+    }
+
+    void Fill(TVITEM &tv, QTreeWidgetItem *qi) const
+    {
+        auto *it = static_cast<AfxTreeItem *>(qi);
+        if (!it || !m_live.count(it)) return;
+        tv.mask = TVIF_HANDLE | TVIF_PARAM | TVIF_STATE | TVIF_IMAGE | TVIF_SELECTEDIMAGE;
+        tv.hItem = Handle(it);
+        tv.lParam = it->data;
+        tv.iImage = it->image;
+        tv.iSelectedImage = it->selImage;
+        tv.state = State(it);
+    }
+
+    UINT State(AfxTreeItem *it) const
+    {
+        UINT s = 0;
+        if (m_view && m_view->currentItem() == it) s |= TVIS_SELECTED;
+        if (it->isExpanded()) s |= TVIS_EXPANDED;
+        return s;
+    }
+
+    // Expansion by code: the owner hears of a real change first and may refuse it.
+    bool Expand(AfxTreeItem *it, UINT code)
+    {
+        if (!m_view || !it) return false;
+        bool expanded = it->isExpanded();
+        bool want = expanded;
+        switch (code & 3) {
+        case TVE_EXPAND: want = true; break;
+        case TVE_COLLAPSE: want = false; break;
+        case TVE_TOGGLE: want = !expanded; break;
+        default: return false;
+        }
+        if (want == expanded) return true;
+        if (it->childCount() == 0) return false;
+        if (SendExpand(TVN_ITEMEXPANDING, it, want)) return false;
+        {
+            Guard g(m_expanding);
+            it->setExpanded(want);
+        }
+        SendExpand(TVN_ITEMEXPANDED, it, want);
+        return true;
+    }
+
+    // The user expanded or collapsed an item (the change is already made).
+    void QtExpanded(QTreeWidgetItem *qi, bool expanded)
+    {
+        if (m_expanding || m_internal) return;
+        auto *it = static_cast<AfxTreeItem *>(qi);
+        if (!m_live.count(it)) return;
+        if (SendExpand(TVN_ITEMEXPANDING, it, expanded)) {
+            Guard g(m_expanding);
+            it->setExpanded(!expanded);   // refused: back as it was
+            return;
+        }
+        SendExpand(TVN_ITEMEXPANDED, it, expanded);
+    }
+
+    LRESULT SendExpand(int code, AfxTreeItem *it, bool expand)
+    {
+        NMTREEVIEW nm;
+        nm.hdr.code = UINT(code);
+        nm.action = expand ? TVE_EXPAND : TVE_COLLAPSE;
+        Fill(nm.itemNew, it);
+        return Send(&nm.hdr);
+    }
+
+    void UpdateIcon(AfxTreeItem *it)
+    {
+        if (!m_images) {
+            it->setIcon(0, QIcon());
+            return;
+        }
+        bool sel = m_view && m_view->currentItem() == it;
+        it->setIcon(0, m_images->GetIcon(sel ? it->selImage : it->image));
+    }
+
+    void UpdateAllIcons()
+    {
+        if (!m_view) return;
+        for (QTreeWidgetItemIterator i(m_view); *i; ++i) UpdateIcon(static_cast<AfxTreeItem *>(*i));
+    }
+
+    CImageList *SetImageList(CImageList *list)
+    {
+        CImageList *prev = m_images;
+        if (prev) prev->RemoveWatcher(this);
+        m_images = list;
+        if (list) {
+            list->AddWatcher(this, [this, list](bool gone) {
+                if (gone && m_images == list) m_images = nullptr;
+                UpdateAllIcons();
+            });
+            if (m_view) m_view->setIconSize(QSize(list->Width(), list->Height()));
+        }
+        UpdateAllIcons();
+        return prev;
+    }
+
+    LRESULT Send(NMHDR *hdr)
+    {
+        if (!m_ctrl || !m_ctrl->GetSafeHwnd()) return 0;
+        hdr->hwndFrom = m_ctrl->GetSafeHwnd();
+        hdr->idFrom = UINT_PTR(m_ctrl->GetDlgCtrlID());
+        return m_ctrl->NotifyParent(hdr);
+    }
+
+    struct Guard {
+        explicit Guard(int &c) : m_c(c) { ++m_c; }
+        ~Guard() { --m_c; }
+        int &m_c;
+    };
+
+    CTreeCtrl *m_ctrl;
+    QPointer<AfxTreeWidget> m_view;
+    std::unordered_set<AfxTreeItem *> m_live;
+    CImageList *m_images = nullptr;
+    int m_internal = 0;
+    int m_expanding = 0;
+    int m_codeSelect = 0;
+    UINT m_action = TVC_UNKNOWN;
+    bool m_byMouse = false;
+};
+
+void AfxTreeWidget::mousePressEvent(QMouseEvent *ev)
+{
+    QPoint vp = ev->position().toPoint();
+    if (ev->button() == Qt::RightButton) {
+        // Win32 trees keep the selection on a right click; the owner hears NM_RCLICK.
+        setFocus(Qt::MouseFocusReason);
+        NMHDR hdr;
+        hdr.code = UINT(NM_RCLICK);
+        m_e->Send(&hdr);
+        QPoint p = viewport()->mapTo(this, vp);
+        if (m_e->m_ctrl) m_e->m_ctrl->OnControlRButtonDown(MK_RBUTTON, CPoint(p.x(), p.y()));
+        ev->accept();
+        return;
+    }
+    m_e->m_byMouse = true;
+    QTreeWidget::mousePressEvent(ev);
+    m_e->m_byMouse = false;
+}
+
+void AfxTreeWidget::mouseDoubleClickEvent(QMouseEvent *ev)
+{
+    if (ev->button() != Qt::LeftButton) {
+        ev->accept();
+        return;
+    }
+    QPoint vp = ev->position().toPoint();
+    QTreeWidgetItem *hit = itemAt(vp);
+    m_e->m_byMouse = true;
+    QTreeWidget::mouseDoubleClickEvent(ev);
+    m_e->m_byMouse = false;
+    NMHDR hdr;
+    hdr.code = UINT(NM_DBLCLK);
+    LRESULT r = m_e->Send(&hdr);
+    // Not handled (0): the item opens or closes, as a tree does on a double-click.
+    if (r == 0 && hit && m_e->m_live.count(static_cast<AfxTreeItem *>(hit)) && m_e->m_view)
+        m_e->Expand(static_cast<AfxTreeItem *>(hit), TVE_TOGGLE);
+}
+
+void AfxTreeWidget::keyPressEvent(QKeyEvent *ev)
+{
+    NMTVKEYDOWN kd;
+    kd.hdr.code = UINT(TVN_KEYDOWN);
+    kd.wVKey = WORD(AfxQtKeyToVirtualKey(ev->key()));
+    if (kd.wVKey) m_e->Send(&kd.hdr);
+    if (!m_e->m_view) return;
+    if (ev->key() == Qt::Key_Return || ev->key() == Qt::Key_Enter) {
+        NMHDR hdr;
+        hdr.code = UINT(NM_RETURN);
+        m_e->Send(&hdr);
+        ev->accept();
+        return;
+    }
+    QTreeWidget::keyPressEvent(ev);
+}
+
+void AfxTreeWidget::focusInEvent(QFocusEvent *ev)
+{
+    QTreeWidget::focusInEvent(ev);
+    NMHDR hdr;
+    hdr.code = UINT(NM_SETFOCUS);
+    m_e->Send(&hdr);
+}
+
+void AfxTreeWidget::focusOutEvent(QFocusEvent *ev)
+{
+    QTreeWidget::focusOutEvent(ev);
+    NMHDR hdr;
+    hdr.code = UINT(NM_KILLFOCUS);
+    m_e->Send(&hdr);
+}
+
+QTreeWidgetItem *AfxTreeItemFromHandle(HTREEITEM h) { return reinterpret_cast<AfxTreeItem *>(h); }
+HTREEITEM AfxTreeHandleFromItem(QTreeWidgetItem *item) { return AfxTreeEngine::Handle(item); }
+
+// ======================================================================================
+// CTreeCtrl
+CTreeCtrl::CTreeCtrl() = default;
+
+CTreeCtrl::~CTreeCtrl()
+{
+    if (m_engine) m_engine->m_ctrl = nullptr;
+    if (GetWidget() && m_engine && GetWidget() == m_engine->m_view) Detach();
+}
+
+void CTreeCtrl::OnStyleChanged(int nStyleType, LPSTYLESTRUCT)
+{
+    if (nStyleType == GWL_STYLE) ApplyStyle();
+}
+
+void CTreeCtrl::OnControlRButtonDown(UINT, CPoint) {}
+
+void CTreeCtrl::CreateEngine(QWidget *parentWidget)
+{
+    m_engine = std::make_unique<AfxTreeEngine>(this, parentWidget);
+}
+
+BOOL CTreeCtrl::Create(DWORD dwStyle, const RECT &rect, CWnd *pParentWnd, UINT nID)
+{
+    if (m_engine || GetSafeHwnd()) return FALSE;
+    CreateEngine(pParentWnd ? pParentWnd->GetWidget() : nullptr);
+    QTreeWidget *w = m_engine->m_view;
+    if (!Attach(w, FALSE)) {
+        m_engine.reset();
+        return FALSE;
+    }
+    AfxSetWidgetCtrlID(w, int(nID));
+    AfxSetWidgetStyle(w, dwStyle, 0);
+    m_engine->SetStyle(dwStyle);
+    w->setGeometry(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+    if (dwStyle & WS_VISIBLE) w->show();
+    return TRUE;
+}
+
+QTreeWidget *CTreeCtrl::GetTreeWidget() const { return m_engine ? m_engine->m_view.data() : nullptr; }
+
+void CTreeCtrl::ApplyStyle()
+{
+    if (m_engine) m_engine->SetStyle(GetStyle());
+}
+
+HTREEITEM CTreeCtrl::InsertItem(LPCTSTR lpszItem, HTREEITEM hParent, HTREEITEM hInsertAfter)
+{
+    return InsertItem(TVIF_TEXT, lpszItem, 0, 0, 0, 0, 0, hParent, hInsertAfter);
+}
+
+HTREEITEM CTreeCtrl::InsertItem(LPCTSTR lpszItem, int nImage, int nSelectedImage, HTREEITEM hParent, HTREEITEM hInsertAfter)
+{
+    return InsertItem(TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE, lpszItem, nImage, nSelectedImage, 0, 0, 0, hParent,
+                      hInsertAfter);
+}
+
+HTREEITEM CTreeCtrl::InsertItem(UINT nMask, LPCTSTR lpszItem, int nImage, int nSelectedImage, UINT, UINT, LPARAM lParam,
+                                HTREEITEM hParent, HTREEITEM hInsertAfter)
+{
+    if (!m_engine) return nullptr;
+    return m_engine->Insert((nMask & TVIF_TEXT) && lpszItem ? CString(lpszItem) : CString(),
+                            (nMask & TVIF_IMAGE) ? nImage : 0, (nMask & TVIF_SELECTEDIMAGE) ? nSelectedImage : 0,
+                            (nMask & TVIF_PARAM) ? lParam : 0, hParent, hInsertAfter);
+}
+
+HTREEITEM CTreeCtrl::InsertItem(const TVINSERTSTRUCT *p)
+{
+    if (!p) return nullptr;
+    return InsertItem(p->item.mask, p->item.pszText, p->item.iImage, p->item.iSelectedImage, p->item.state,
+                      p->item.stateMask, p->item.lParam, p->hParent, p->hInsertAfter);
+}
+
+BOOL CTreeCtrl::DeleteItem(HTREEITEM hItem) { return m_engine && m_engine->Delete(hItem); }
+BOOL CTreeCtrl::DeleteAllItems() { return m_engine && m_engine->Delete(TVI_ROOT); }
+
+CString CTreeCtrl::GetItemText(HTREEITEM hItem) const
+{
+    AfxTreeItem *it = m_engine ? m_engine->Item(hItem) : nullptr;
+    return it ? CString::FromQString(it->text(0)) : CString();
+}
+
+BOOL CTreeCtrl::SetItemText(HTREEITEM hItem, LPCTSTR lpszItem)
+{
+    AfxTreeItem *it = m_engine ? m_engine->Item(hItem) : nullptr;
+    if (!it) return FALSE;
+    it->setText(0, CString(lpszItem ? lpszItem : "").ToQString());
+    return TRUE;
+}
+
+DWORD_PTR CTreeCtrl::GetItemData(HTREEITEM hItem) const
+{
+    AfxTreeItem *it = m_engine ? m_engine->Item(hItem) : nullptr;
+    return it ? DWORD_PTR(it->data) : 0;
+}
+
+BOOL CTreeCtrl::SetItemData(HTREEITEM hItem, DWORD_PTR dwData)
+{
+    AfxTreeItem *it = m_engine ? m_engine->Item(hItem) : nullptr;
+    if (!it) return FALSE;
+    it->data = LPARAM(dwData);
+    return TRUE;
+}
+
+BOOL CTreeCtrl::GetItemImage(HTREEITEM hItem, int &nImage, int &nSelectedImage) const
+{
+    AfxTreeItem *it = m_engine ? m_engine->Item(hItem) : nullptr;
+    if (!it) return FALSE;
+    nImage = it->image;
+    nSelectedImage = it->selImage;
+    return TRUE;
+}
+
+BOOL CTreeCtrl::SetItemImage(HTREEITEM hItem, int nImage, int nSelectedImage)
+{
+    AfxTreeItem *it = m_engine ? m_engine->Item(hItem) : nullptr;
+    if (!it) return FALSE;
+    it->image = nImage;
+    it->selImage = nSelectedImage;
+    m_engine->UpdateIcon(it);
+    return TRUE;
+}
+
+BOOL CTreeCtrl::GetItem(TVITEM *p) const
+{
+    AfxTreeItem *it = m_engine && p ? m_engine->Item(p->hItem) : nullptr;
+    if (!it) return FALSE;
+    if (p->mask & TVIF_TEXT) {
+        CString s = GetItemText(p->hItem);
+        if (p->pszText && p->cchTextMax > 0) {
+            int n = std::min(s.GetLength(), p->cchTextMax - 1);
+            std::memcpy(p->pszText, s.GetString(), size_t(n));
+            p->pszText[n] = 0;
+        }
+    }
+    if (p->mask & TVIF_IMAGE) p->iImage = it->image;
+    if (p->mask & TVIF_SELECTEDIMAGE) p->iSelectedImage = it->selImage;
+    if (p->mask & TVIF_PARAM) p->lParam = it->data;
+    if (p->mask & TVIF_STATE) p->state = m_engine->State(it) & (p->stateMask ? p->stateMask : ~0u);
+    if (p->mask & TVIF_CHILDREN) p->cChildren = it->childCount() > 0 ? 1 : 0;
+    return TRUE;
+}
+
+BOOL CTreeCtrl::SetItem(TVITEM *p)
+{
+    AfxTreeItem *it = m_engine && p ? m_engine->Item(p->hItem) : nullptr;
+    if (!it) return FALSE;
+    if (p->mask & TVIF_TEXT) it->setText(0, CString(p->pszText ? p->pszText : "").ToQString());
+    if (p->mask & TVIF_IMAGE) it->image = p->iImage;
+    if (p->mask & TVIF_SELECTEDIMAGE) it->selImage = p->iSelectedImage;
+    if (p->mask & TVIF_PARAM) it->data = p->lParam;
+    m_engine->UpdateIcon(it);
+    return TRUE;
+}
+
+UINT CTreeCtrl::GetItemState(HTREEITEM hItem, UINT nStateMask) const
+{
+    AfxTreeItem *it = m_engine ? m_engine->Item(hItem) : nullptr;
+    return it ? (m_engine->State(it) & nStateMask) : 0;
+}
+
+BOOL CTreeCtrl::ItemHasChildren(HTREEITEM hItem) const
+{
+    AfxTreeItem *it = m_engine ? m_engine->Item(hItem) : nullptr;
+    return it && it->childCount() > 0;
+}
+
+UINT CTreeCtrl::GetCount() const { return m_engine ? UINT(m_engine->m_live.size()) : 0; }
+
+HTREEITEM CTreeCtrl::GetNextItem(HTREEITEM hItem, UINT nCode) const
+{
+    if (!m_engine || !m_engine->m_view) return nullptr;
+    QTreeWidget *w = m_engine->m_view;
+    auto h = [](QTreeWidgetItem *i) { return i ? AfxTreeEngine::Handle(i) : nullptr; };
+    if (nCode == TVGN_ROOT) return h(w->topLevelItem(0));
+    if (nCode == TVGN_CARET) return h(w->currentItem());
+    if (nCode == TVGN_FIRSTVISIBLE) return h(w->itemAt(QPoint(1, 1)));
+    if (nCode == TVGN_CHILD && (hItem == TVI_ROOT || hItem == nullptr)) return h(w->topLevelItem(0));
+    AfxTreeItem *it = m_engine->Item(hItem);
+    if (!it) return nullptr;
+    QTreeWidgetItem *parent = it->parent();
+    int idx = parent ? parent->indexOfChild(it) : w->indexOfTopLevelItem(it);
+    auto sibling = [&](int i) -> QTreeWidgetItem * {
+        int n = parent ? parent->childCount() : w->topLevelItemCount();
+        if (i < 0 || i >= n) return nullptr;
+        return parent ? parent->child(i) : w->topLevelItem(i);
+    };
+    switch (nCode) {
+    case TVGN_NEXT: return h(sibling(idx + 1));
+    case TVGN_PREVIOUS: return h(sibling(idx - 1));
+    case TVGN_PARENT: return h(parent);
+    case TVGN_CHILD: return h(it->child(0));
+    case TVGN_NEXTVISIBLE: return h(w->itemBelow(it));
+    case TVGN_PREVIOUSVISIBLE: return h(w->itemAbove(it));
+    default: return nullptr;
+    }
+}
+
+HTREEITEM CTreeCtrl::GetRootItem() const { return GetNextItem(nullptr, TVGN_ROOT); }
+HTREEITEM CTreeCtrl::GetChildItem(HTREEITEM hItem) const { return GetNextItem(hItem, TVGN_CHILD); }
+HTREEITEM CTreeCtrl::GetNextSiblingItem(HTREEITEM hItem) const { return GetNextItem(hItem, TVGN_NEXT); }
+HTREEITEM CTreeCtrl::GetPrevSiblingItem(HTREEITEM hItem) const { return GetNextItem(hItem, TVGN_PREVIOUS); }
+HTREEITEM CTreeCtrl::GetParentItem(HTREEITEM hItem) const { return GetNextItem(hItem, TVGN_PARENT); }
+HTREEITEM CTreeCtrl::GetSelectedItem() const { return GetNextItem(nullptr, TVGN_CARET); }
+HTREEITEM CTreeCtrl::GetFirstVisibleItem() const { return GetNextItem(nullptr, TVGN_FIRSTVISIBLE); }
+HTREEITEM CTreeCtrl::GetNextVisibleItem(HTREEITEM hItem) const { return GetNextItem(hItem, TVGN_NEXTVISIBLE); }
+
+BOOL CTreeCtrl::SelectItem(HTREEITEM hItem) { return Select(hItem, TVGN_CARET); }
+
+BOOL CTreeCtrl::Select(HTREEITEM hItem, UINT nCode)
+{
+    if (!m_engine) return FALSE;
+    if (nCode != TVGN_CARET) return nCode == TVGN_DROPHILITE || nCode == TVGN_FIRSTVISIBLE ? EnsureVisible(hItem) : FALSE;
+    AfxTreeItem *it = m_engine->Item(hItem);
+    if (!it && hItem) return FALSE;
+    m_engine->Select(it, TVC_UNKNOWN);
+    return TRUE;
+}
+
+BOOL CTreeCtrl::Expand(HTREEITEM hItem, UINT nCode)
+{
+    AfxTreeItem *it = m_engine ? m_engine->Item(hItem) : nullptr;
+    return it && m_engine->Expand(it, nCode);
+}
+
+BOOL CTreeCtrl::EnsureVisible(HTREEITEM hItem)
+{
+    AfxTreeItem *it = m_engine ? m_engine->Item(hItem) : nullptr;
+    if (!it || !m_engine->m_view) return FALSE;
+    for (QTreeWidgetItem *p = it->parent(); p; p = p->parent())
+        if (!p->isExpanded()) m_engine->Expand(static_cast<AfxTreeItem *>(p), TVE_EXPAND);
+    m_engine->m_view->scrollToItem(it);
+    return TRUE;
+}
+
+HTREEITEM CTreeCtrl::HitTest(CPoint pt, UINT *pFlags) const
+{
+    if (pFlags) *pFlags = TVHT_NOWHERE;
+    if (!m_engine || !m_engine->m_view) return nullptr;
+    QTreeWidget *w = m_engine->m_view;
+    QTreeWidgetItem *it = w->itemAt(w->viewport()->mapFrom(w, QPoint(pt.x, pt.y)));
+    if (!it) return nullptr;
+    if (pFlags) *pFlags = TVHT_ONITEMLABEL;
+    return AfxTreeEngine::Handle(it);
+}
+
+BOOL CTreeCtrl::GetItemRect(HTREEITEM hItem, LPRECT lpRect, BOOL) const
+{
+    AfxTreeItem *it = m_engine ? m_engine->Item(hItem) : nullptr;
+    if (!it || !lpRect || !m_engine->m_view) return FALSE;
+    QTreeWidget *w = m_engine->m_view;
+    QRect r = w->visualItemRect(it);
+    if (!r.isValid()) return FALSE;
+    QPoint tl = w->viewport()->mapTo(w, r.topLeft());
+    lpRect->left = tl.x();
+    lpRect->top = tl.y();
+    lpRect->right = tl.x() + r.width();
+    lpRect->bottom = tl.y() + r.height();
+    return TRUE;
+}
+
+CImageList *CTreeCtrl::SetImageList(CImageList *pImageList, int nImageListType)
+{
+    if (!m_engine || nImageListType != TVSIL_NORMAL) return nullptr;
+    return m_engine->SetImageList(pImageList);
+}
+
+CImageList *CTreeCtrl::GetImageList(int nImageListType) const
+{
+    return m_engine && nImageListType == TVSIL_NORMAL ? m_engine->m_images : nullptr;
+}

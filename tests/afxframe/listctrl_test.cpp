@@ -1,0 +1,300 @@
+// The list control: notification rules for user and code changes, sorting through a
+// comparison callback, prefix find, view modes, and a hundred thousand rows.
+#include "ctrl_helpers.h"
+
+#include <QListView>
+#include <chrono>
+#include <gtest/gtest.h>
+
+namespace {
+
+class ListTest : public ::testing::Test {
+public:
+    void SetUp() override
+    {
+        ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LVS_LIST, CRect(0, 0, 380, 280), &parent, 4931));
+        parent.GetWidget()->show();
+        for (int i = 0; i < 5; ++i) {
+            CString name;
+            name.Format("Item%d", i);
+            list.InsertItem(LVIF_TEXT | LVIF_PARAM, i, name, 0, 0, 0, 100 + i);
+        }
+        QApplication::processEvents();
+        parent.log.clear();
+    }
+    QWidget *viewport() { return list.GetListView()->viewport(); }
+    QPoint rowCenter(int row)
+    {
+        QListView *v = list.GetListView();
+        return v->visualRect(v->model()->index(row, 0)).center();
+    }
+    RecordingParent parent;
+    CListCtrl list;
+};
+
+TEST_F(ListTest, ItemChangedReportsOldAndNewStateForCodeAndUserChanges)
+{
+    struct Step {
+        const char *what;
+        std::function<void(ListTest &)> act;
+        std::vector<std::tuple<int, UINT, UINT>> expected;   // row, old, new
+    };
+    const UINT S = LVIS_SELECTED, F = LVIS_FOCUSED;
+    std::vector<Step> steps = {
+        {"code selects row 1", [](ListTest &t) { t.list.SetItemState(1, S, S); }, {{1, 0, S}}},
+        {"code focuses row 2", [](ListTest &t) { t.list.SetItemState(2, F, F); }, {{2, 0, F}}},
+        {"code moves the focus to row 3: row 2 loses it first",
+         [](ListTest &t) { t.list.SetItemState(3, F, F); }, {{2, F, 0}, {3, 0, F}}},
+        {"code sets a state a row already has: nothing", [](ListTest &t) { t.list.SetItemState(1, S, S); }, {}},
+        {"user clicks row 4: the old selection goes, row 4 gets focus and selection",
+         [](ListTest &t) { Click(t.viewport(), t.rowCenter(4)); }, {{3, F, 0}, {4, 0, F}, {1, S, 0}, {4, F, F | S}}},
+        {"user ctrl-clicks row 0: added to the selection",
+         [](ListTest &t) { Click(t.viewport(), t.rowCenter(0), Qt::LeftButton, Qt::ControlModifier); },
+         {{4, F | S, S}, {0, 0, F}, {0, F, F | S}}},
+        {"code clears the selection of every row",
+         [](ListTest &t) { t.list.SetItemState(-1, 0, S); }, {{0, F | S, F}, {4, S, 0}}},
+    };
+    for (const Step &s : steps) {
+        parent.log.clear();
+        s.act(*this);
+        std::vector<std::tuple<int, UINT, UINT>> got;
+        for (auto &r : parent.Of(LVN_ITEMCHANGED)) {
+            got.emplace_back(r.item, r.oldState, r.newState);
+            EXPECT_EQ(r.lParam, 100 + r.item) << s.what;
+            EXPECT_EQ(r.id, 4931u);
+        }
+        // The order within one user action follows Qt's signals; compare as sets of changes
+        // but keep the order of changes to the same row.
+        auto sorted = [](std::vector<std::tuple<int, UINT, UINT>> v) {
+            std::stable_sort(v.begin(), v.end(), [](auto &a, auto &b) { return std::get<0>(a) < std::get<0>(b); });
+            return v;
+        };
+        EXPECT_EQ(sorted(got), sorted(s.expected)) << s.what;
+    }
+    EXPECT_EQ(list.GetSelectedCount(), 0u);
+    EXPECT_EQ(list.GetNextItem(-1, LVNI_FOCUSED), 0);
+}
+
+TEST_F(ListTest, SelectionQueriesFollowStates)
+{
+    list.SetItemState(1, LVIS_SELECTED, LVIS_SELECTED);
+    list.SetItemState(3, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    EXPECT_EQ(list.GetSelectedCount(), 2u);
+    EXPECT_EQ(list.GetNextItem(-1, LVNI_SELECTED), 1);
+    EXPECT_EQ(list.GetNextItem(1, LVNI_SELECTED), 3);
+    EXPECT_EQ(list.GetNextItem(3, LVNI_SELECTED), -1);
+    EXPECT_EQ(list.GetNextItem(-1, LVNI_FOCUSED), 3);
+    EXPECT_EQ(list.GetItemState(3, LVIS_SELECTED | LVIS_FOCUSED), UINT(LVIS_SELECTED | LVIS_FOCUSED));
+    // The user's next click starts from the states code set: shift-click extends from row 3.
+    Click(viewport(), rowCenter(4), Qt::LeftButton, Qt::ShiftModifier);
+    EXPECT_EQ(list.GetItemState(3, LVIS_SELECTED), UINT(LVIS_SELECTED));
+    EXPECT_EQ(list.GetItemState(4, LVIS_SELECTED), UINT(LVIS_SELECTED));
+    EXPECT_EQ(list.GetItemState(1, LVIS_SELECTED), 0u);
+    EXPECT_EQ(list.GetSelectedCount(), 2u);
+    // Deleting a selected row keeps the count and the indexes right.
+    ASSERT_TRUE(list.DeleteItem(3));
+    EXPECT_EQ(list.GetItemCount(), 4);
+    EXPECT_EQ(list.GetSelectedCount(), 1u);
+    EXPECT_EQ(list.GetNextItem(-1, LVNI_SELECTED), 3);
+    EXPECT_EQ(list.GetItemData(3), DWORD_PTR(104));
+    EXPECT_FALSE(list.DeleteItem(7));
+    ASSERT_TRUE(list.DeleteAllItems());
+    EXPECT_EQ(list.GetItemCount(), 0);
+    EXPECT_EQ(list.GetSelectedCount(), 0u);
+    EXPECT_EQ(list.GetNextItem(-1, LVNI_FOCUSED), -1);
+}
+
+TEST_F(ListTest, UserNotificationsDoubleClickEnterKeysFocusAndRightClick)
+{
+    QWidget other(parent.GetWidget());
+    other.setFocusPolicy(Qt::StrongFocus);
+    other.show();
+    other.setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(parent.Of(NM_KILLFOCUS).size(), 1u);
+    list.GetListView()->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(parent.Of(NM_SETFOCUS).size(), 1u);
+    EXPECT_EQ(list.GetNextItem(-1, LVNI_FOCUSED), -1) << "getting the focus focuses no row by itself";
+    parent.log.clear();
+    DoubleClick(viewport(), rowCenter(2));
+    ASSERT_EQ(parent.Of(NM_DBLCLK).size(), 1u);
+    Key(list.GetListView(), Qt::Key_Return);
+    EXPECT_EQ(parent.Of(NM_RETURN).size(), 1u);
+    Key(list.GetListView(), Qt::Key_Delete);
+    auto keys = parent.Of(LVN_KEYDOWN);
+    ASSERT_EQ(keys.size(), 2u);
+    EXPECT_EQ(keys[0].vkey, WORD(VK_RETURN));
+    EXPECT_EQ(keys[1].vkey, WORD(VK_DELETE));
+    UINT before = list.GetItemState(2, LVIS_SELECTED);
+    Click(viewport(), rowCenter(0), Qt::RightButton);
+    EXPECT_EQ(parent.Of(NM_RCLICK).size(), 1u);
+    EXPECT_EQ(list.GetItemState(0, LVIS_SELECTED), 0u) << "a right click leaves the selection alone";
+    EXPECT_EQ(list.GetItemState(2, LVIS_SELECTED), before);
+}
+
+int CALLBACK_ByNameDescending(LPARAM a, LPARAM b, LPARAM sort)
+{
+    auto *sa = reinterpret_cast<const char *>(a);
+    auto *sb = reinterpret_cast<const char *>(b);
+    int c = std::strcmp(sa, sb);
+    return sort == 1 ? -c : c;
+}
+
+TEST_F(ListTest, SortUsesTheCallbackOnItemDataAndStatesMoveWithTheRows)
+{
+    list.DeleteAllItems();
+    static const char *names[] = {"delta", "alpha", "echo", "charlie", "bravo"};
+    for (int i = 0; i < 5; ++i) list.InsertItem(LVIF_TEXT | LVIF_PARAM, i, names[i], 0, 0, 0, LPARAM(names[i]));
+    list.SetItemState(2, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);   // "echo"
+    parent.log.clear();
+    ASSERT_TRUE(list.SortItems(CALLBACK_ByNameDescending, 1));
+    const char *expected[] = {"echo", "delta", "charlie", "bravo", "alpha"};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(list.GetItemText(i, 0), expected[i]);
+        EXPECT_EQ(reinterpret_cast<const char *>(list.GetItemData(int(i))), expected[i]);
+    }
+    EXPECT_EQ(list.GetNextItem(-1, LVNI_SELECTED), 0);
+    EXPECT_EQ(list.GetNextItem(-1, LVNI_FOCUSED), 0);
+    EXPECT_TRUE(parent.Of(LVN_ITEMCHANGED).empty()) << "sorting changes no state";
+    ASSERT_TRUE(list.SortItems(CALLBACK_ByNameDescending, 0));
+    EXPECT_EQ(list.GetItemText(0, 0), "alpha");
+    EXPECT_EQ(list.GetNextItem(-1, LVNI_SELECTED), 4);
+    // The user's next action sees the moved selection.
+    Click(viewport(), rowCenter(1), Qt::LeftButton, Qt::ControlModifier);
+    EXPECT_EQ(list.GetSelectedCount(), 2u);
+    EXPECT_EQ(list.GetItemState(4, LVIS_SELECTED), UINT(LVIS_SELECTED));
+}
+
+TEST_F(ListTest, FindItemMatchesPrefixesCaseInsensitivelyAfterTheStart)
+{
+    list.DeleteAllItems();
+    const char *names[] = {"abc", "ABD", "xyz", "abE", "ab"};
+    for (int i = 0; i < 5; ++i) list.InsertItem(i, names[i]);
+    struct Case {
+        UINT flags;
+        const char *text;
+        int start;
+        int expected;
+    } cases[] = {
+        {LVFI_STRING | LVFI_PARTIAL, "AB", -1, 0},
+        {LVFI_STRING | LVFI_PARTIAL, "ab", 0, 1},
+        {LVFI_STRING | LVFI_PARTIAL, "ab", 1, 3},
+        {LVFI_STRING | LVFI_PARTIAL, "ab", 4, -1},   // no wrap without LVFI_WRAP
+        {LVFI_STRING | LVFI_PARTIAL | LVFI_WRAP, "ab", 4, 0},
+        {LVFI_STRING | LVFI_PARTIAL, "x", -1, 2},
+        {LVFI_STRING, "ab", -1, 4},                  // whole text only
+        {LVFI_STRING, "Abe", -1, 3},
+        {LVFI_STRING | LVFI_PARTIAL, "abcd", -1, -1},
+        {LVFI_STRING | LVFI_PARTIAL, "", 1, 2},      // empty text: every row matches
+    };
+    for (const Case &c : cases) {
+        LVFINDINFO fi;
+        fi.flags = c.flags;
+        fi.psz = c.text;
+        EXPECT_EQ(list.FindItem(&fi, c.start), c.expected) << c.text << " from " << c.start;
+    }
+    LVFINDINFO byParam;
+    byParam.flags = LVFI_PARAM;
+    byParam.lParam = 0;
+    EXPECT_EQ(list.FindItem(&byParam), 0);
+    EXPECT_TRUE(list.EnsureVisible(4, FALSE));
+    EXPECT_FALSE(list.EnsureVisible(5, FALSE));
+}
+
+TEST_F(ListTest, ViewModesFollowTheStyleAndImageListsGiveTheIcons)
+{
+    QListView *v = list.GetListView();
+    struct Case {
+        DWORD mode;
+        QListView::ViewMode viewMode;
+        QListView::Flow flow;
+        int iconSize;
+    } cases[] = {
+        {LVS_ICON, QListView::IconMode, QListView::LeftToRight, 32},
+        {LVS_SMALLICON, QListView::ListMode, QListView::LeftToRight, 16},
+        {LVS_LIST, QListView::ListMode, QListView::TopToBottom, 16},
+    };
+    for (const Case &c : cases) {
+        list.ModifyStyle(LVS_TYPEMASK, c.mode);
+        EXPECT_EQ(list.GetStyle() & LVS_TYPEMASK, c.mode);
+        EXPECT_EQ(v->viewMode(), c.viewMode) << c.mode;
+        EXPECT_EQ(v->flow(), c.flow) << c.mode;
+        EXPECT_EQ(v->iconSize().width(), c.iconSize) << c.mode;
+        EXPECT_TRUE(v->uniformItemSizes());
+    }
+    CImageList large, small;
+    large.Create(32, 32, ILC_MASK, 0, 4);
+    small.Create(16, 16, ILC_MASK, 0, 4);
+    QPixmap red(32, 32), blue(16, 16);
+    red.fill(Qt::red);
+    blue.fill(Qt::blue);
+    EXPECT_EQ(large.Add(QIcon(red)), 0);
+    EXPECT_EQ(small.Add(QIcon(blue)), 0);
+    EXPECT_EQ(large.Add(QIcon()), -1);
+    EXPECT_EQ(list.SetImageList(&large, LVSIL_NORMAL), nullptr);
+    EXPECT_EQ(list.SetImageList(&small, LVSIL_SMALL), nullptr);
+    EXPECT_EQ(list.GetImageList(LVSIL_NORMAL), &large);
+    auto iconColor = [&]() {
+        QIcon icon = v->model()->index(0, 0).data(Qt::DecorationRole).value<QIcon>();
+        return icon.pixmap(8, 8).toImage().pixelColor(4, 4);
+    };
+    list.ModifyStyle(LVS_TYPEMASK, LVS_ICON);
+    EXPECT_EQ(iconColor(), QColor(Qt::red));
+    list.ModifyStyle(LVS_TYPEMASK, LVS_SMALLICON);
+    EXPECT_EQ(iconColor(), QColor(Qt::blue));
+}
+
+int CompareInts(LPARAM a, LPARAM b, LPARAM)
+{
+    return a < b ? -1 : a > b ? 1 : 0;
+}
+
+TEST(ListControlScale, HundredThousandRowsFillAndSortQuickly)
+{
+    RecordingParent parent;
+    CListCtrl list;
+    ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LVS_LIST, CRect(0, 0, 400, 300), &parent, 1));
+    parent.GetWidget()->show();
+    const int n = 100000;
+    auto t0 = std::chrono::steady_clock::now();
+    list.SetItemCount(n);
+    for (int i = 0; i < n; ++i) {
+        // A scrambled order: 37 is prime to n.
+        int v = int((long long)i * 37 % n);
+        CString name;
+        name.Format("N%06d", v);
+        ASSERT_EQ(list.InsertItem(LVIF_TEXT | LVIF_PARAM, i, name, 0, 0, 0, v), i);
+    }
+    auto t1 = std::chrono::steady_clock::now();
+    ASSERT_TRUE(list.SortItems(CompareInts, 0));
+    auto t2 = std::chrono::steady_clock::now();
+    QApplication::processEvents();
+    auto t3 = std::chrono::steady_clock::now();
+    ASSERT_EQ(list.GetItemCount(), n);
+    for (int i = 0; i < n; i += 9973) EXPECT_EQ(list.GetItemData(i), DWORD_PTR(i));
+    EXPECT_EQ(list.GetItemText(n - 1, 0), "N099999");
+    // Selecting every row by code, then the user's first click, stay linear too.
+    list.SetItemState(-1, LVIS_SELECTED, LVIS_SELECTED);
+    EXPECT_EQ(list.GetSelectedCount(), UINT(n));
+    QListView *v = list.GetListView();
+    Click(v->viewport(), v->visualRect(v->model()->index(0, 0)).center());
+    EXPECT_EQ(list.GetSelectedCount(), 1u);
+    auto t4 = std::chrono::steady_clock::now();
+    using ms = std::chrono::milliseconds;
+    auto fill = std::chrono::duration_cast<ms>(t1 - t0).count();
+    auto sort = std::chrono::duration_cast<ms>(t2 - t1).count();
+    auto paint = std::chrono::duration_cast<ms>(t3 - t2).count();
+    auto select = std::chrono::duration_cast<ms>(t4 - t3).count();
+    RecordProperty("fill_ms", int(fill));
+    RecordProperty("sort_ms", int(sort));
+    // Generous bounds (sanitizer builds are slow); a quadratic path takes minutes here.
+    EXPECT_LT(fill, 15000);
+    EXPECT_LT(sort, 15000);
+    EXPECT_LT(paint, 15000);
+    EXPECT_LT(select, 15000);
+    std::printf("100000 rows: fill %lld ms, sort %lld ms, layout %lld ms, select all + click %lld ms\n",
+                (long long)fill, (long long)sort, (long long)paint, (long long)select);
+}
+
+} // namespace
