@@ -8,3 +8,4 @@
 #include "afxseams.h"
 #include "afxsvc.h"
 #include "afxmenu.h"
+#include "afxcmn.h"

@@ -1285,7 +1285,16 @@ void AfxTreeWidget::keyPressEvent(QKeyEvent *ev)
 
 void AfxTreeWidget::focusInEvent(QFocusEvent *ev)
 {
-    QTreeWidget::focusInEvent(ev);
+    {
+        // Qt makes the first item current on focus; a Win32 tree selects nothing by itself.
+        AfxTreeEngine::Guard g(m_e->m_internal);
+        QTreeWidgetItem *prev = currentItem();
+        QTreeWidget::focusInEvent(ev);
+        if (currentItem() != prev) {
+            setCurrentItem(prev);
+            if (!prev) clearSelection();
+        }
+    }
     NMHDR hdr;
     hdr.code = UINT(NM_SETFOCUS);
     m_e->Send(&hdr);
