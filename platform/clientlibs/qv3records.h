@@ -10,6 +10,8 @@
  * Pointer members of these packed records may sit at unaligned offsets. Access through
  * the member itself is fine (the compiler knows the record is packed); when reading or
  * writing such a field in a raw byte buffer use Qv3GetPtr / Qv3SetPtr (memcpy).
+ * Never bind a packed field to a reference (const T&, e.g. std::min, EXPECT_EQ): copy it
+ * first, for example with a unary plus (EXPECT_EQ(+block.count, 3)).
  *
  * The header compiles as C and as C++.
  */

@@ -36,7 +36,7 @@ TEST(Privileges, TestAndSetWorkOnThePlainStringWithoutSession)
     for (const Case &c : cases) {
         QV3_RESULT b{};
         EXPECT_EQ(Qv3Adm_TestPrivilege(privs, c.n, &b), 0) << c.n;
-        EXPECT_EQ(b.kind != 0, c.granted != 0) << c.n;
+        EXPECT_EQ(+b.kind != 0, c.granted != 0) << c.n;
     }
     QV3_RESULT bad{};
     EXPECT_NE(Qv3Adm_TestPrivilege(privs, 400, &bad), 0);
@@ -72,7 +72,7 @@ TEST_F(ClientLibs, PrivilegeSetsQueryCreateAndDelete)
 
     Block q;
     ASSERT_EQ(Qv3Adm_QueryPrivSets(session, "AUDITORS", 0, &q), 0);
-    ASSERT_EQ(q.count, 1);
+    ASSERT_EQ(+q.count, 1);
     EXPECT_STREQ(reinterpret_cast<QV3_PRIVSET *>(q.data)->privs, "1000001");
     Release(q);
 
@@ -86,13 +86,13 @@ TEST_F(ClientLibs, PrivilegeSetsQueryCreateAndDelete)
 
     Block dup;
     EXPECT_EQ(Qv3Adm_CreatePrivSet(session, &rec, 0, &dup), 6057);
-    EXPECT_EQ(dup.rc, 6057);
+    EXPECT_EQ(+dup.rc, 6057);
 
     Block del;
     EXPECT_EQ(Qv3Adm_DeletePrivSet(session, "AUDITORS", 0, &del), 0);
     Block gone;
     EXPECT_EQ(Qv3Adm_QueryPrivSets(session, "AUDITORS", 0, &gone), 8415);
-    EXPECT_EQ(gone.data, 0);
+    EXPECT_EQ(+gone.data, 0);
     std::string why;
     EXPECT_TRUE(qv3test::LedgerClean(&why)) << why;
 }
@@ -103,7 +103,7 @@ TEST_F(ClientLibs, BuiltInPrivilegeSetsAreRefusedByTheServer)
     for (const char *name : {"MAXPRIVS", "VLTRESERVED"}) {
         Block b;
         EXPECT_EQ(Qv3Adm_DeletePrivSet(session, name, 0, &b), 8179) << name;
-        EXPECT_EQ(b.rc, 8179);
+        EXPECT_EQ(+b.rc, 8179);
         Block q;
         EXPECT_EQ(Qv3Adm_QueryPrivSets(session, name, 0, &q), 0);
         Release(q);
@@ -138,8 +138,8 @@ TEST_F(ClientLibs, MutatingCallsAreRefusedWithoutThePrivilege)
     QV3_PRIVSET rec = PrivSet("MINE", "1");
     Block refused;
     EXPECT_EQ(Qv3Adm_CreatePrivSet(session, &rec, 0, &refused), 6062);
-    EXPECT_EQ(refused.rc, 6062);
-    EXPECT_EQ(refused.reason, 103);
+    EXPECT_EQ(+refused.rc, 6062);
+    EXPECT_EQ(+refused.reason, 103);
     Block refused2;
     EXPECT_EQ(Qv3Adm_ApplyLanguage(session, 1, "ITA", "Italian", 0, &refused2), 6062);
     // What the set grants works.
@@ -220,7 +220,7 @@ TEST_F(ClientLibs, FailedChangeLeavesTheStoreAsItWas)
     Block q4;
     ASSERT_EQ(Qv3Adm_QueryAccessLists(session, "SALES", 0, &q4), 0);
     auto *list = reinterpret_cast<QV3_ACCESSLIST *>(q4.data);
-    ASSERT_EQ(list->entryCount, 3);
+    ASSERT_EQ(+list->entryCount, 3);
     EXPECT_STREQ(list->entries[2].name, "CLERK01");
     Release(q4);
 }
@@ -236,13 +236,13 @@ TEST_F(ClientLibs, ListServersAnswers8175AndTheSecondCallGetsEveryServer)
     std::vector<char> first(4900);
     Block b;
     ASSERT_EQ(Qv3Adm_ListServers(first.data(), int32_t(first.size()), 0, &b), 8175);
-    EXPECT_EQ(b.rc, 8175);
-    ASSERT_EQ(b.data, 150);
+    EXPECT_EQ(+b.rc, 8175);
+    ASSERT_EQ(+b.data, 150);
     std::vector<char> second((b.data + 1) * sizeof(QV3_SERVERENTRY));
     b.rc = 0;
     ASSERT_EQ(Qv3Adm_ListServers(second.data(), int32_t(second.size()), 0, &b), 0);
-    EXPECT_EQ(b.data, reinterpret_cast<intptr_t>(second.data()));
-    ASSERT_EQ(b.count, 150);
+    EXPECT_EQ(+b.data, reinterpret_cast<intptr_t>(second.data()));
+    ASSERT_EQ(+b.count, 150);
     auto *e = reinterpret_cast<const QV3_SERVERENTRY *>(second.data());
     EXPECT_STREQ(e[0].name, "VLTLIB01");
     EXPECT_STREQ(e[0].serverKind, "VLTLSDOV");
@@ -257,7 +257,7 @@ TEST_F(ClientLibs, ListServersOfTheDemonstrationFitsTheFirstBuffer)
     std::vector<char> buf(4900);
     Block b;
     ASSERT_EQ(Qv3Adm_ListServers(buf.data(), int32_t(buf.size()), 0, &b), 0);
-    ASSERT_GE(b.count, 2);
+    ASSERT_GE(+b.count, 2);
     auto *e = reinterpret_cast<const QV3_SERVERENTRY *>(buf.data());
     int libraryServers = 0, objectServers = 0;
     for (intptr_t i = 0; i < b.count; ++i) {
@@ -297,7 +297,7 @@ TEST_F(ClientLibs, LanguagesAndObjServersAreQueriedAndChanged)
     ASSERT_EQ(Qv3Adm_ApplyObjServer(session, &os, "OSRENAMED", 2, 0, &u), 0);
     Block lq;
     ASSERT_EQ(Qv3Adm_QueryLinkedStorageEntities1(session, "OSRENAMED", 0, &lq), 0);
-    ASSERT_EQ(lq.count, 1);
+    ASSERT_EQ(+lq.count, 1);
     auto *entry = reinterpret_cast<const QV3_ENTITY1LINK *>(reinterpret_cast<const char *>(lq.data) + QV3_ENTITY1LINK_HEADER);
     EXPECT_STREQ(entry->name, "DWX.CLLCT001");
     Release(lq);
@@ -308,8 +308,8 @@ TEST_F(ClientLibs, LanguagesAndObjServersAreQueriedAndChanged)
     for (intptr_t i = 0; i < oq.count; ++i)
         if (std::string(servers[i].name) == "OSRENAMED") {
             ++hits;
-            EXPECT_EQ(servers[i].kind, 'A');
-            EXPECT_NE(servers[i].value, 0);
+            EXPECT_EQ(+servers[i].kind, 'A');
+            EXPECT_NE(+servers[i].value, 0);
         }
     EXPECT_EQ(hits, 1);
     Release(oq);

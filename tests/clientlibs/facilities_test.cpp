@@ -30,12 +30,12 @@ TEST_F(ClientLibs, InjectedFaultReachesTheCallerOnTheNthCall)
     Release(first);
     Block second;
     EXPECT_EQ(Qv3Adm_QueryPrivSets(session, nullptr, 0, &second), 6056);
-    EXPECT_EQ(second.rc, 6056);
-    EXPECT_EQ(second.reason, 7670);
-    EXPECT_EQ(second.extRc, -2292);
-    EXPECT_EQ(second.kind, 3);
-    EXPECT_EQ(second.data, 77);
-    EXPECT_EQ(second.count, 5);
+    EXPECT_EQ(+second.rc, 6056);
+    EXPECT_EQ(+second.reason, 7670);
+    EXPECT_EQ(+second.extRc, -2292);
+    EXPECT_EQ(+second.kind, 3);
+    EXPECT_EQ(+second.data, 77);
+    EXPECT_EQ(+second.count, 5);
     EXPECT_TRUE(qv3test::CallsTo("Qv3Adm_QueryPrivSets").back().injected);
     EXPECT_EQ(qv3test::PendingFaults(), 0u);
     Block third;

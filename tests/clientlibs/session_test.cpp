@@ -33,10 +33,10 @@ TEST_F(ClientLibs, LogonFailuresAnswerTheirCodes)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.user) + "/" + c.password + "@" + c.server);
-        EXPECT_EQ(Logon(c.user, c.password, nullptr, c.server), c.rc);
-        EXPECT_EQ(lastBlock.rc, c.rc);
-        EXPECT_EQ(lastBlock.reason, c.reason);
-        EXPECT_EQ(lastBlock.count, 0);
+        EXPECT_EQ(Logon(c.user, c.password, nullptr, c.server), +c.rc);
+        EXPECT_EQ(+lastBlock.rc, +c.rc);
+        EXPECT_EQ(+lastBlock.reason, +c.reason);
+        EXPECT_EQ(+lastBlock.count, 0);
     }
 }
 
@@ -46,7 +46,7 @@ TEST_F(ClientLibs, PasswordChangeReplacesTheOldPasswordAndNothingIsStoredInClear
     Qv3Ses_Logoff(session, 0, &scratch);
     session = 0;
     EXPECT_EQ(Logon("VLTADMIN", "PASSWORD"), 3016);
-    EXPECT_EQ(lastBlock.reason, 3010);
+    EXPECT_EQ(+lastBlock.reason, 3010);
     EXPECT_EQ(Logon("VLTADMIN", "newpass1"), 0);
 
     // Neither password appears anywhere in the database files.
@@ -71,9 +71,9 @@ TEST_F(ClientLibs, PasswordChangeReplacesTheOldPasswordAndNothingIsStoredInClear
 TEST_F(ClientLibs, UnacceptableNewPasswordIsRefused)
 {
     EXPECT_EQ(Logon("VLTADMIN", "PASSWORD", "password"), 3016);
-    EXPECT_EQ(lastBlock.reason, 3011);
+    EXPECT_EQ(+lastBlock.reason, 3011);
     EXPECT_EQ(Logon("VLTADMIN", "PASSWORD", "  "), 3016);
-    EXPECT_EQ(lastBlock.reason, 3011);
+    EXPECT_EQ(+lastBlock.reason, 3011);
     EXPECT_EQ(Logon("VLTADMIN", "PASSWORD"), 0);
 }
 
@@ -87,7 +87,7 @@ TEST_F(ClientLibs, LogoffEndsTheHandle)
     EXPECT_EQ(Qv3Ses_Logoff(session, 0, &scratch), 0);
     Block b2;
     EXPECT_EQ(Qv3Ses_QueryPlatform(session, 0, &b2), 6051);
-    EXPECT_EQ(b2.rc, 6051);
+    EXPECT_EQ(+b2.rc, 6051);
     EXPECT_EQ(Qv3Ses_Logoff(session, 0, &scratch), 6051);
     EXPECT_EQ(Qv3Ses_QueryPlatform(0, 0, &b2), 6051);
     session = 0;
@@ -123,7 +123,7 @@ TEST_F(ClientLibs, PasswordAgeGives3355WithinTheWarningPeriodAnd3012WhenExpired)
 
     Sql(store->catalogueFile(), "UPDATE passwords SET changed = strftime('%s','now') - 31*86400 WHERE user='VLTADMIN'");
     EXPECT_EQ(LogonAdmin(), 3016);
-    EXPECT_EQ(lastBlock.reason, 3012);
+    EXPECT_EQ(+lastBlock.reason, 3012);
     // Logging on with a new password renews it.
     EXPECT_EQ(Logon("VLTADMIN", "PASSWORD", "RENEWED"), 0);
 }
@@ -156,7 +156,7 @@ TEST_F(ClientLibs, SessionOfAnEndedProgramGives7214)
                                     std::to_string(child) + ", 0)");
     ASSERT_EQ(LogonAdmin(), 7214);
     Block ok;
-    ASSERT_EQ(Qv3Ses_ConfirmLogon(lastBlock.data, "vltadmin ", "password", 0, &ok), 0);
+    ASSERT_EQ(Qv3Ses_ConfirmLogon(+lastBlock.data, "vltadmin ", "password", 0, &ok), 0);
     EXPECT_EQ(LogonAdmin(), 0);
 }
 
@@ -171,6 +171,6 @@ TEST_F(ClientLibs, DemonstrationDataSurvivesARestart)
     ASSERT_EQ(LogonAdmin(), 0);
     Block q;
     ASSERT_EQ(Qv3Adm_QueryUserGroups(session, "KEEPME", 0, &q), 0);
-    EXPECT_EQ(q.count, 1);
+    EXPECT_EQ(+q.count, 1);
     Release(q);
 }
