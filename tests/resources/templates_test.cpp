@@ -585,3 +585,28 @@ TEST(Menus, FileMenuLendsItsNewSubMenuAtPositionOne)
 }
 
 } // namespace
+
+namespace {
+
+TEST(Icons, EveryIconTheProgramLoadsIsPresent)
+{
+    // kinds, the tree's three images, and the application icon
+    const int icons[] = {128, 130, 133, 134, 135, 137, 138, 142, 143, 144, 145, 147, 148, 155, 157,
+                         158, 160, 162, 163, 178, 179, 180, 184, 185, 191, 192, 193};
+    for (int n : icons)
+        EXPECT_TRUE(FileExists(kRoot + "/vltlom/icons/" + std::to_string(n) + ".svg")) << "icon " << n;
+}
+
+TEST(Icons, KindsLookDifferent)
+{
+    // No two icons are the same drawing.
+    std::map<QByteArray, std::string> seen;
+    for (const auto &f : FilesIn(kRoot + "/vltlom/icons", "*.svg")) {
+        QByteArray body = ReadAll(f);
+        body = body.mid(body.indexOf("</title>")); // the title names the kind
+        auto [it, fresh] = seen.emplace(body, f);
+        EXPECT_TRUE(fresh) << f << " draws the same as " << it->second;
+    }
+}
+
+} // namespace
