@@ -1,0 +1,205 @@
+// CSAMessage: loading, formatting and showing message texts, and the three mappings from
+// return codes to message numbers.
+#include "SAMessage.h"
+
+#include "SAApiContext.h"
+#include "SASessionLink.h"
+#include "afxres.h"
+#include "afxseams.h"
+#include "afxsvc.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace {
+
+// Library-server return codes that have a message of their own (ranges include both ends).
+struct CodeRange {
+    int first;
+    int last;
+};
+const CodeRange kOwnMessageCodes[] = {
+    {2004, 2004}, {2005, 2005}, {3024, 3024}, {3354, 3356}, {4600, 4606}, {5001, 5001},
+    {6020, 6020}, {6051, 6055}, {6057, 6057}, {6062, 6062}, {6064, 6064}, {6065, 6065},
+    {6080, 6087}, {6100, 6100}, {6106, 6106}, {6108, 6111}, {6210, 6213}, {6216, 6216},
+    {6219, 6219}, {6220, 6220}, {6223, 6225}, {6227, 6229}, {6235, 6235}, {6243, 6243},
+    {6245, 6245}, {6250, 6250}, {6259, 6259}, {6260, 6260}, {6266, 6266}, {6274, 6274},
+    {6279, 6279}, {6280, 6280}, {6282, 6282}, {6285, 6285}, {6289, 6289}, {6290, 6290},
+    {6292, 6292}, {6293, 6293}, {6296, 6304}, {6307, 6310}, {6316, 6316}, {6322, 6322},
+    {7005, 7005}, {7013, 7013}, {7014, 7014}, {7018, 7018}, {7021, 7021}, {7023, 7023},
+    {7025, 7025}, {7055, 7055}, {7059, 7059}, {7064, 7066}, {7069, 7073}, {7076, 7084},
+    {7086, 7088}, {7091, 7094}, {7097, 7097}, {7105, 7105}, {7117, 7117}, {7207, 7210},
+    {7311, 7311}, {7366, 7366}, {7376, 7376}, {7380, 7387}, {7389, 7389}, {7390, 7390},
+    {7393, 7399}, {7406, 7406}, {7450, 7450}, {7637, 7640}, {7738, 7738}, {8077, 8077},
+    {8125, 8131}, {8179, 8179}, {8183, 8185}, {8233, 8233}, {8234, 8234}, {8248, 8251},
+    {8255, 8255}, {8274, 8274}, {8276, 8276}, {8361, 8361}, {8368, 8368}, {8375, 8375},
+    {8376, 8376}, {8383, 8383}, {8384, 8384}, {8386, 8389}, {8391, 8391}, {8392, 8392},
+    {8396, 8396}, {8397, 8397}, {8403, 8403}, {8405, 8405}, {8408, 8408}, {8409, 8409},
+    {8439, 8439}, {8457, 8460}, {8466, 8466}, {8467, 8467}, {8470, 8470}, {8475, 8475},
+    {8477, 8477}, {8488, 8488}, {8535, 8535}, {9100, 9100}, {9101, 9101}, {9103, 9105},
+    {9124, 9126}, {9128, 9128}, {9129, 9129}, {9136, 9136}, {9139, 9139}, {9942, 9947},
+    {9949, 9949}, {9954, 9954}, {9955, 9955}, {9957, 9957}, {9958, 9958}, {9964, 9964},
+    {9967, 9967}, {9968, 9968}, {9970, 9970}, {9971, 9971}, {9973, 9975}, {9978, 9978},
+    {9980, 9980}, {9982, 9984}, {9988, 9991}, {9993, 9998},
+};
+
+// Numbers in inserts are written as unsigned 32-bit decimals (-1 shows as 4294967295).
+CString UnsignedText(int n)
+{
+    CString s;
+    s.Format("%u", static_cast<unsigned>(n));
+    return s;
+}
+
+bool IsLogonFailureShownAsItself(int rc)
+{
+    switch (rc) {
+    case 3010: case 3011: case 3012: case 3013: case 3031:
+    case 6235: case 6240: case 6243: case 6245: case 6316:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+CSAMessage::CSAMessage() = default;
+
+CSAMessage::CSAMessage(const QV3_RESULT *pResult)
+{
+    m_bFromResult = TRUE;
+    m_nReturnCode = pResult->rc;
+    m_nSecondaryCode = pResult->reason;
+    m_nExtendedCode = pResult->extRc;
+}
+
+CSAMessage::~CSAMessage() = default;
+
+bool CSAMessage::IsOwnMessageCode(int rc)
+{
+    const CodeRange *end = std::end(kOwnMessageCodes);
+    const CodeRange *it = std::lower_bound(std::begin(kOwnMessageCodes), end, rc,
+                                           [](const CodeRange &r, int code) { return r.last < code; });
+    return it != end && it->first <= rc;
+}
+
+BOOL CSAMessage::LoadId(WORD nId)
+{
+    m_nMessageId = nId;
+    return LoadText();
+}
+
+BOOL CSAMessage::LoadText()
+{
+    CString strText;
+    if (AfxLoadMessageText(nullptr, m_nMessageId, &strText)) {
+        m_strText = strText;
+        return TRUE;
+    }
+    if (AfxLoadMessageText(nullptr, MSG_NOT_FOUND, &strText)) {
+        m_strText = strText;
+        return FALSE;
+    }
+    // The built-in text names the number that was asked for, not the caller's insert.
+    m_strText.Format("Error Loading message #%u", static_cast<unsigned>(m_nMessageId));
+    return FALSE;
+}
+
+void CSAMessage::FormatText()
+{
+    m_strText = CString::AfxFormatMessageText(m_strText, {AfxMsgArg(m_strArg1.str()), AfxMsgArg(m_strArg2.str())});
+}
+
+int CSAMessage::Show()
+{
+    AfxNoteMessageBoxId(m_nMessageId);
+    return AfxMessageBox(m_strText, m_nStyle, m_nHelpId);
+}
+
+int CSAMessage::ShowId(WORD nId)
+{
+    LoadId(nId);
+    FormatText();
+    return Show();
+}
+
+UINT CSAMessage::ShowApiError()
+{
+    const int rc = m_nReturnCode;
+    const int reason = m_nSecondaryCode;
+    const int ext = m_nExtendedCode;
+    WORD nId;
+    if (IsOwnMessageCode(rc)) {
+        nId = static_cast<WORD>(rc);
+    } else if (rc == 6056 && m_bFromResult) {
+        if (reason == 7018) {
+            nId = 8541;
+        } else if (reason == 7038) {
+            nId = 8536;
+        } else if (reason == 7670 && ext == -2292) {
+            nId = 8545;
+        } else {
+            nId = 6056;
+            SetArg1(UnsignedText(reason));
+            SetArg2(UnsignedText(ext));
+        }
+    } else if (rc == 6288) {
+        if (!m_bFromResult) {
+            nId = MSG_API_DEFAULT;
+            SetArg1(UnsignedText(rc));
+        } else if (reason == 7055) {
+            nId = 7055;
+        } else if (reason == 8711) {
+            nId = 8541;
+        } else {
+            nId = 6288;
+            SetArg1(UnsignedText(reason));
+        }
+    } else if (rc == 8415) {
+        nId = 8538;
+    } else {
+        nId = reason == 7311 ? WORD(7311) : WORD(MSG_API_DEFAULT);
+        SetArg1(UnsignedText(rc));
+    }
+    LoadId(nId);
+    FormatText();
+    Show();
+    return m_nMessageId;
+}
+
+UINT CSAMessage::ShowStorageError()
+{
+    m_nMessageId = static_cast<WORD>(m_nReturnCode);
+    if (!LoadText())
+        LoadId(MSG_STORAGE_DEFAULT);
+    FormatText();
+    Show();
+    return m_nMessageId;
+}
+
+int CSAMessage::ShowLogonResult(CString &strUserId, CString &strPassword)
+{
+    const int rc = m_nReturnCode;
+    if (IsLogonFailureShownAsItself(rc))
+        return ShowId(static_cast<WORD>(rc));
+    if (rc >= 3355 && rc <= 3358) {
+        SetStyle(MB_ICONINFORMATION);
+        return ShowId(static_cast<WORD>(rc));
+    }
+    if (rc == 6288) {
+        LoadId(m_nSecondaryCode == 8635 ? 6734 : m_nSecondaryCode == 8759 ? 6731 : 6737);
+        return Show();
+    }
+    if (rc == 7213 || rc == 7214) {
+        SetStyle(MB_YESNO | MB_ICONEXCLAMATION);
+        LoadId(rc == 7213 ? 2712 : 2713);
+        const int nButton = Show();
+        if (nButton != IDYES)
+            return nButton;
+        if (CSASessionLink *pSession = SAGetSessionLink())
+            CSAApiContext::FreeResult(pSession->ConfirmLogon(strUserId, strPassword));
+        return IDYES;
+    }
+    return ShowId(6737);
+}
