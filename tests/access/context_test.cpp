@@ -260,9 +260,11 @@ TEST_F(ContextTest, ArgumentsReachTheLibraryInItsOwnOrder)
         ASSERT_EQ(calls.size(), 1u);
         EXPECT_EQ(calls[0].arg(0), std::to_string(m_session.m_hSession));
         ASSERT_EQ(calls[0].args.size(), c.args.size() + 1) << calls[0].text();
-        for (size_t i = 0; i < c.args.size(); ++i)
-            if (c.args[i] != "*")
+        for (size_t i = 0; i < c.args.size(); ++i) {
+            if (c.args[i] != "*") {
                 EXPECT_EQ(calls[0].arg(i + 1), c.args[i]) << calls[0].text();
+            }
+        }
     }
     TakeMessages();
 }

@@ -1,6 +1,7 @@
 // ListServers: the configured servers, with the second call after the answer 8175.
 #include "access_support.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <string>
