@@ -1,5 +1,6 @@
 #include "access_support.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <regex>
@@ -11,7 +12,7 @@ namespace {
 void CopyLogonBuffer(char (&buffer)[9], const char *text)
 {
     std::memset(buffer, 0, sizeof buffer);
-    std::strncpy(buffer, text, sizeof buffer - 1);
+    std::memcpy(buffer, text, std::min(std::strlen(text), sizeof buffer - 1));
 }
 
 } // namespace
