@@ -50,21 +50,29 @@ bool NoName(const char *name)
 int32_t ReplyKind(int kind, const char *name, size_t size, QV3_RESULT *b, const char *origin,
                   int32_t notFound = RC_NOT_FOUND, bool upper = false)
 {
-    std::vector<StoredRecord> recs;
     if (NoName(name)) {
-        recs = ListRecords(kind);
-    } else {
-        std::string key = Trim(ArgText(name));
-        if (upper)
-            key = Upper(key);
-        auto r = GetRecord(kind, key);
-        if (!r)
-            Fail(notFound);
-        recs.push_back(std::move(*r));
+        // Every record, streamed from the store straight into the reply.
+        Transaction t(Catalogue(), false);  // count and rows from one snapshot
+        const size_t n = CountRecords(kind);
+        uint8_t *p = ReplyRecords(b, size, n, origin);
+        size_t i = 0;
+        if (p)
+            ForEachRecord(kind, [&](const std::string &, int64_t, const void *data, size_t bytes) {
+                if (i < n)
+                    std::memcpy(p + i++ * size, data, std::min(size, bytes));
+            });
+        t.commit();
+        return RC_OK;
     }
-    uint8_t *p = ReplyRecords(b, size, recs.size(), origin);
-    for (size_t i = 0; i < recs.size(); ++i)
-        std::memcpy(p + i * size, recs[i].data.data(), std::min(size, recs[i].data.size()));
+    std::string key = Trim(ArgText(name));
+    if (upper)
+        key = Upper(key);
+    auto r = GetRecord(kind, key);
+    if (!r)
+        Fail(notFound);
+    uint8_t *p = ReplyRecords(b, size, 1, origin);
+    if (p)
+        std::memcpy(p, r->data.data(), std::min(size, r->data.size()));
     return RC_OK;
 }
 

@@ -141,9 +141,9 @@ int64_t Db::changes() const
     return sqlite3_changes(m_db);
 }
 
-Transaction::Transaction(Db &db) : m_db(db)
+Transaction::Transaction(Db &db, bool write) : m_db(db)
 {
-    m_db.exec("BEGIN IMMEDIATE");
+    m_db.exec(write ? "BEGIN IMMEDIATE" : "BEGIN");
 }
 
 Transaction::~Transaction()
@@ -511,6 +511,14 @@ std::vector<StoredRecord> ListRecords(int kind)
         out.push_back(std::move(r));
     }
     return out;
+}
+
+void ForEachRecord(int kind, const std::function<void(const std::string &, int64_t, const void *, size_t)> &fn)
+{
+    Stmt st(Catalogue().handle(), "SELECT key, number, data FROM records WHERE kind=? ORDER BY key");
+    st.bind(1, kind);
+    while (st.step())
+        fn(st.str(0), st.i64(1), st.blob(2), static_cast<size_t>(st.blobSize(2)));
 }
 
 size_t CountRecords(int kind)

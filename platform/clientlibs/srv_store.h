@@ -56,7 +56,8 @@ private:
 // One change = one transaction (BEGIN IMMEDIATE .. COMMIT); rolled back unless committed.
 class Transaction {
 public:
-    explicit Transaction(Db &db);
+    // write: BEGIN IMMEDIATE (one change); else BEGIN (a consistent read snapshot).
+    explicit Transaction(Db &db, bool write = true);
     ~Transaction();
     void commit();
 
@@ -165,6 +166,8 @@ bool RecordExists(int kind, const std::string &key);
 std::optional<StoredRecord> GetRecord(int kind, const std::string &key);
 std::vector<StoredRecord> ListRecords(int kind);
 size_t CountRecords(int kind);
+// Calls fn(key, number, data, size) for every record of the kind in key order, without copies.
+void ForEachRecord(int kind, const std::function<void(const std::string &, int64_t, const void *, size_t)> &fn);
 // Each throws RC_EXISTS / RC_NOT_FOUND as fits; they run inside the caller's transaction.
 // `name`, when given, must be unique within the kind as well (kinds keyed by identifier).
 void InsertRecord(int kind, const std::string &key, int64_t number, const void *data, size_t size,

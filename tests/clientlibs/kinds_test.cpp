@@ -1,0 +1,338 @@
+// The generic record store per kind and the special semantics already in place: users,
+// groups and memberships, types 22 and 23, key fields, index classes, class indexes,
+// extension items, configurations, type 1.
+#include "clientlibs_fixture.h"
+
+#include <vector>
+
+namespace {
+
+template <class R>
+std::vector<R> Records(const QV3_RESULT &b)
+{
+    std::vector<R> out(static_cast<size_t>(+b.count));
+    if (!out.empty())
+        std::memcpy(out.data(), reinterpret_cast<const void *>(b.data), out.size() * sizeof(R));
+    return out;
+}
+
+} // namespace
+
+TEST_F(ClientLibs, UsersAreCreatedRenamedAndDeletedWithTheirMemberships)
+{
+    ASSERT_EQ(LogonAdmin(), 0);
+    QV3_USER u{};
+    u.cb = sizeof u;
+    std::strcpy(u.id, " newuser");
+    std::strcpy(u.password, "secret1");
+    std::strcpy(u.privSet, "VIEWER");
+    std::strcpy(u.collection, "DWX.CLLCT001");
+    Block b;
+    ASSERT_EQ(Qv3Adm_CreateUser(session, &u, 0, &b), 0);
+    Block dup;
+    EXPECT_EQ(Qv3Adm_CreateUser(session, &u, 0, &dup), 6057);
+
+    Block q;
+    ASSERT_EQ(Qv3Adm_QueryUsers(session, "NEWUSER", 0, &q), 0);
+    auto users = Records<QV3_USER>(q);
+    Release(q);
+    ASSERT_EQ(users.size(), 1u);
+    EXPECT_STREQ(users[0].id, "NEWUSER");
+    EXPECT_STREQ(users[0].password, "");  // passwords never leave the server
+    EXPECT_STREQ(users[0].privSet, "VIEWER");
+
+    Block m;
+    ASSERT_EQ(Qv3Adm_AddGroupMember(session, "CLERKS", "NEWUSER", 0, &m), 0);
+    Block m2;
+    EXPECT_EQ(Qv3Adm_AddGroupMember(session, "CLERKS", "NEWUSER", 0, &m2), 6057);
+    Block m3;
+    EXPECT_EQ(Qv3Adm_AddGroupMember(session, "NEWUSER", "CLERKS", 0, &m3), 6054);  // wrong order
+
+    std::strcpy(u.id, "NEWUSER");
+    std::strcpy(u.newId, "RENAMED");
+    Block r;
+    ASSERT_EQ(Qv3Adm_UpdateUser(session, &u, 0, 0, &r), 0);
+    Block g;
+    ASSERT_EQ(Qv3Adm_QueryGroupsOfUser(session, "RENAMED", 0, &g), 0);
+    auto groups = Records<QV3_USERGROUP>(g);
+    Release(g);
+    ASSERT_EQ(groups.size(), 1u);
+    EXPECT_STREQ(groups[0].name, "CLERKS");
+    Qv3Ses_Logoff(session, 0, &scratch);
+    session = 0;
+    EXPECT_EQ(Logon("RENAMED", "SECRET1"), 3356);
+
+    Block self;
+    EXPECT_EQ(Qv3Adm_DeleteUser(session, "RENAMED", 0, &self), 6062);  // VIEWER may not
+    Qv3Ses_Logoff(session, 0, &scratch);
+    session = 0;
+    ASSERT_EQ(LogonAdmin(), 0);
+    Block own;
+    EXPECT_EQ(Qv3Adm_DeleteUser(session, "VLTADMIN", 0, &own), 6064);
+    Block del;
+    ASSERT_EQ(Qv3Adm_DeleteUser(session, "RENAMED", 0, &del), 0);
+    Block mem;
+    ASSERT_EQ(Qv3Adm_QueryGroupMembers(session, "CLERKS", 0, &mem), 0);
+    for (auto &x : Records<QV3_USERGROUP>(mem))
+        EXPECT_STRNE(x.name, "RENAMED");
+    Release(mem);
+    Block none;
+    EXPECT_NE(Qv3Adm_QueryGroupMembers(session, "", 0, &none), 0);
+}
+
+TEST_F(ClientLibs, GroupRenameKeepsItsMembers)
+{
+    ASSERT_EQ(LogonAdmin(), 0);
+    Block r;
+    ASSERT_EQ(Qv3Adm_RenameUserGroup(session, "CLERKS", "OFFICE", 0, &r), 0);
+    Block mem;
+    ASSERT_EQ(Qv3Adm_QueryGroupMembers(session, "OFFICE", 0, &mem), 0);
+    EXPECT_EQ(+mem.count, 2);
+    Release(mem);
+    Block old;
+    EXPECT_EQ(Qv3Adm_QueryUserGroups(session, "CLERKS", 0, &old), 6054);
+    Block rm;
+    EXPECT_EQ(Qv3Adm_RemoveGroupMember(session, "OFFICE", "VLTADMIN", 0, &rm), 6054);
+}
+
+TEST_F(ClientLibs, Types22And23GetServerIdentifiersAndUniqueNames)
+{
+    ASSERT_EQ(LogonAdmin(), 0);
+    QV3_ENTITY22 e{};
+    e.cb = sizeof e;
+    std::strcpy(e.itemName, "Invoice folder");
+    std::strcpy(e.accessList, "PUBLIC");
+    e.number103 = 42;
+    Block c;
+    ASSERT_EQ(Qv3Adm_CreateEntity22(session, &e, 0, &c), 0);
+    const std::string id22 = reinterpret_cast<const char *>(c.data);
+    Release(c);
+    EXPECT_EQ(id22.size(), 16u);
+    Block dup;
+    EXPECT_EQ(Qv3Adm_CreateEntity22(session, &e, 0, &dup), 6057);
+
+    Block v;
+    ASSERT_EQ(Qv3Adm_QueryEntity22Value(session, id22.c_str(), 256, 128, 128, 0, 0, 0, &v), 0);
+    EXPECT_EQ(+v.data, 42);  // a number, not a buffer
+
+    QV3_ENTITY23 l{};
+    l.cb = sizeof l;
+    std::strcpy(l.listName, "Folders");
+    l.choice53 = 1;
+    char members[QV3_ENTITY23_MEMBER_SIZE] = {};
+    std::strncpy(members, id22.c_str(), sizeof members - 1);
+    l.memberCount = 1;
+    l.members = members;
+    Block c23;
+    ASSERT_EQ(Qv3Adm_CreateEntity23(session, &l, 0, &c23), 0);
+    const std::string id23 = reinterpret_cast<const char *>(c23.data);
+    Release(c23);
+
+    Block rd;
+    ASSERT_EQ(Qv3Adm_ReadEntity23(session, id23.c_str(), 1, 0, &rd), 0);
+    auto *rec = reinterpret_cast<const QV3_ENTITY23 *>(rd.data);
+    ASSERT_EQ(+rec->memberCount, 1);
+    EXPECT_EQ(std::string(rec->members), id22);
+    Release(rd);
+
+    Block inUse;
+    EXPECT_EQ(Qv3Adm_DeleteEntity22(session, id22.c_str(), 0, &inUse), 6064);
+    Block list;
+    ASSERT_EQ(Qv3Adm_QueryEntity22List(session, 0, &list), 0);
+    auto entries = Records<QV3_ENTITYENTRY>(list);
+    Release(list);
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(std::string(entries[0].identifier), id22);
+    EXPECT_STREQ(entries[0].name, "Invoice folder");
+
+    Block d23, d22;
+    EXPECT_EQ(Qv3Adm_DeleteEntity23(session, id23.c_str(), 0, &d23), 0);
+    EXPECT_EQ(Qv3Adm_DeleteEntity22(session, id22.c_str(), 0, &d22), 0);
+    std::string why;
+    EXPECT_TRUE(qv3test::LedgerClean(&why)) << why;
+}
+
+TEST_F(ClientLibs, KeyFieldsAndIndexClassesWithTheirLanguagesAndDefinitions)
+{
+    ASSERT_EQ(LogonAdmin(), 0);
+    QV3_KEYFIELD k{};
+    k.cb = sizeof k;
+    k.dataType = 1;
+    k.lowerLimit = 1;
+    k.upperLimit = 20;
+    std::strcpy(k.name, "ACCOUNT");
+    std::strcpy(k.language, "ENU");
+    Block c;
+    ASSERT_EQ(Qv3Adm_CreateKeyField(session, &k, 0, &c), 0);
+    const int32_t kf = static_cast<int32_t>(+c.data);
+    EXPECT_GE(kf, 100);
+    std::strcpy(k.name, "*ACCOUNT");
+    std::strcpy(k.language, "DEU");
+    Block u;
+    ASSERT_EQ(Qv3Adm_UpdateKeyField(session, kf, &k, 0, 0, &u), 0);
+    Block names;
+    ASSERT_EQ(Qv3Adm_QueryKeyFieldNames(session, kf, 0, &names), 0);
+    auto langs = Records<QV3_LANGUAGE>(names);
+    Release(names);
+    ASSERT_EQ(langs.size(), 2u);
+    EXPECT_STREQ(langs[0].code, "ENU");
+    EXPECT_STREQ(langs[0].name, "ACCOUNT");
+    EXPECT_STREQ(langs[1].code, "DEU");
+    EXPECT_STREQ(langs[1].name, "*ACCOUNT");
+
+    QV3_INDEXCLASSFIELD fields[1] = {};
+    fields[0].cb = sizeof fields[0];
+    fields[0].attr = 2;
+    fields[0].keyFieldNo = static_cast<int16_t>(kf);
+    QV3_INDEXCLASS ic{};
+    ic.cb = sizeof ic;
+    ic.fields = fields;
+    ic.fieldCount = 1;
+    std::strcpy(ic.name, "ACCOUNTS");
+    std::strcpy(ic.language, "ENU");
+    Block ci;
+    ASSERT_EQ(Qv3Adm_CreateIndexClass(session, &ic, 0, 0, 0, &ci), 0);
+    const int32_t cls = static_cast<int32_t>(+ci.data);
+
+    Block def;
+    ASSERT_EQ(Qv3Ses_QueryIndexClassDefinition(session, 1, cls, 0, &def), 0);
+    EXPECT_EQ(+def.kind, 1);
+    auto *d = reinterpret_cast<const QV3_INDEXCLASS *>(def.data);
+    ASSERT_EQ(+d->fieldCount, 1);
+    EXPECT_EQ(+d->fields[0].keyFieldNo, kf);
+    EXPECT_STREQ(d->name, "ACCOUNTS");
+    Release(def);
+    Block def2;
+    ASSERT_EQ(Qv3Ses_QueryIndexClassDefinition(session, 2, cls, 0, &def2), 0);
+    EXPECT_EQ(+def2.kind, 0);
+    EXPECT_EQ(+def2.data, 0);
+
+    Block used;
+    EXPECT_EQ(Qv3Adm_DeleteKeyField(session, kf, 0, &used), 6064);
+    Block usage;
+    ASSERT_EQ(Qv3Adm_QueryKeyFieldUsage(session, kf, 0, &usage), 0);
+    ASSERT_EQ(+usage.count, 1);
+    EXPECT_EQ(*reinterpret_cast<const int16_t *>(usage.data), cls);
+    Release(usage);
+
+    QV3_CLASSINDEXPART part{};
+    part.cb = sizeof part;
+    part.keyFieldNo = static_cast<int16_t>(kf);
+    part.option = 1;
+    QV3_CLASSINDEX index{};
+    index.cb = sizeof index;
+    index.option = 2;
+    index.parts = &part;
+    index.partCount = 1;
+    std::strcpy(index.name, "BYACCOUNT");
+    Block cx;
+    ASSERT_EQ(Qv3Adm_CreateClassIndex(session, cls, &index, 0, &cx), 0);
+    Block lx;
+    ASSERT_EQ(Qv3Ses_ListClassIndexes(session, cls, 0, &lx), 0);
+    ASSERT_EQ(+lx.count, 1);
+    auto *rx = reinterpret_cast<const QV3_CLASSINDEX *>(lx.data);
+    EXPECT_STREQ(rx->name, "BYACCOUNT");
+    EXPECT_EQ(+rx->parts[0].keyFieldNo, kf);
+    Release(lx);
+
+    Block sys;
+    EXPECT_EQ(Qv3Adm_DeleteIndexClass(session, 1, 4, 0, &sys), 8179);
+    Block del;
+    ASSERT_EQ(Qv3Adm_DeleteIndexClass(session, 1, cls, 0, &del), 0);
+    Block delKf;
+    EXPECT_EQ(Qv3Adm_DeleteKeyField(session, kf, 0, &delKf), 0);
+    std::string why;
+    EXPECT_TRUE(qv3test::LedgerClean(&why)) << why;
+}
+
+TEST_F(ClientLibs, ExtensionItemsAreCreatedFoundChangedAndDiscarded)
+{
+    ASSERT_EQ(LogonAdmin(), 0);
+    char v0[] = "10", v1[] = "OLD";
+    QV3_ATTRVALUE attrs[2] = {};
+    attrs[0] = {sizeof(QV3_ATTRVALUE), v0, 0, 12, 0};
+    attrs[1] = {sizeof(QV3_ATTRVALUE), v1, 0, 13, 0};
+    Block c;
+    ASSERT_EQ(Qv3Ses_CreateItem(session, 1, 4, 2, attrs, 2, 0, &c), 0);
+    ASSERT_NE(+c.data, 0);
+    Release(c);
+
+    char query[80] = "A12 EQ 10";
+    QV3_SEARCH req{sizeof(QV3_SEARCH), 1, 0, query, 4, 0};
+    Block s;
+    ASSERT_EQ(Qv3Ses_SearchItems(session, 0, 0, 1, 1, 128, 128, 0, 1, &req, 1, 0, &s), 0);
+    ASSERT_NE(+s.data, 0);
+    const std::string id = std::string(reinterpret_cast<const char *>(s.data)).substr(0, 17);
+    Release(s);
+
+    for (int discard : {1, 0}) {
+        Block o;
+        ASSERT_EQ(Qv3Ses_OpenItem(session, id.c_str(), 4, 2, 0, &o), 0);
+        const QV3HANDLE item = o.data;
+        Block set;
+        ASSERT_EQ(Qv3Ses_SetItemAttribute(session, item, 13, discard ? "DROPPED" : "NEW", 0, &set), 0);
+        Block close;
+        ASSERT_EQ(Qv3Ses_CloseItem(session, item, discard, 0, &close), 0);
+        Block o2;
+        ASSERT_EQ(Qv3Ses_OpenItem(session, id.c_str(), 4, 0, 0, &o2), 0);
+        Block g;
+        ASSERT_EQ(Qv3Ses_GetItemAttribute(session, o2.data, 13, 0, &g), 0);
+        EXPECT_STREQ(reinterpret_cast<const char *>(g.data), discard ? "OLD" : "NEW");
+        Release(g);
+        Block ro;
+        EXPECT_NE(Qv3Ses_SetItemAttribute(session, o2.data, 13, "X", 0, &ro), 0);  // opened for reading
+        Block close2;
+        ASSERT_EQ(Qv3Ses_CloseItem(session, o2.data, 1, 0, &close2), 0);
+    }
+
+    char miss[80] = "A12 EQ 99";
+    QV3_SEARCH req2{sizeof(QV3_SEARCH), 1, 0, miss, 4, 0};
+    Block none;
+    EXPECT_EQ(Qv3Ses_SearchItems(session, 0, 0, 1, 1, 128, 128, 0, 1, &req2, 1, 0, &none), 0);
+    EXPECT_EQ(+none.data, 0);
+    std::string why;
+    EXPECT_TRUE(qv3test::LedgerClean(&why)) << why;
+}
+
+TEST_F(ClientLibs, BuiltInConfigurationIsReadOnlyAndType1IsKept)
+{
+    ASSERT_EQ(LogonAdmin(), 0);
+    Block q;
+    ASSERT_EQ(Qv3Adm_QueryLibServerConfigs(session, 0, &q), 0);
+    auto configs = Records<QV3_LIBSRVCONFIG>(q);
+    Release(q);
+    QV3_LIBSRVCONFIG tal{};
+    for (auto &c : configs)
+        if (std::string(c.name) == "TALCONFIG")
+            tal = c;
+    ASSERT_STREQ(tal.name, "TALCONFIG");
+    EXPECT_EQ(+tal.timeout111, 720000);
+    tal.cb = sizeof tal;
+    Block u, d;
+    EXPECT_EQ(Qv3Adm_UpdateLibServerConfig(session, &tal, 0, &u), 8179);
+    EXPECT_EQ(Qv3Adm_DeleteLibServerConfig(session, "TALCONFIG", 0, &d), 8179);
+    std::strcpy(tal.name, "MYCONFIG");
+    Block c;
+    EXPECT_EQ(Qv3Adm_CreateLibServerConfig(session, &tal, 0, &c), 0);
+
+    QV3_ENTITY1 e{};
+    e.cb = sizeof e;
+    std::strcpy(e.name, "MEMO");
+    std::strcpy(e.text, "Memos");
+    Block ce;
+    ASSERT_EQ(Qv3Adm_CreateEntity1(session, &e, 0, &ce), 0);
+    std::strcpy(e.text, "Internal memos");
+    Block ue;
+    ASSERT_EQ(Qv3Adm_UpdateEntity1(session, &e, 0, &ue), 0);
+    Block le;
+    ASSERT_EQ(Qv3Adm_QueryEntity1List(session, 0, 0, &le), 0);
+    bool found = false;
+    for (auto &x : Records<QV3_ENTITY1>(le))
+        if (std::string(x.name) == "MEMO") {
+            found = true;
+            EXPECT_STREQ(x.text, "Internal memos");
+            EXPECT_NE(+x.number, 0);
+        }
+    Release(le);
+    EXPECT_TRUE(found);
+}
