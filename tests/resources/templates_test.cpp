@@ -610,3 +610,47 @@ TEST(Icons, KindsLookDifferent)
 }
 
 } // namespace
+
+
+namespace {
+
+// Texts the program puts into statics at run time fit them as well.
+TEST(DialogTemplates, StringsShownInStaticsFit)
+{
+    std::map<unsigned, std::string> strings;
+    for (const auto &line : ReadLines(kRoot + "/vltlom/strings.txt")) {
+        size_t tab = line.find('\t');
+        if (line.empty() || line[0] == '#' || tab == std::string::npos)
+            continue;
+        strings[std::stoul(line.substr(0, tab))] = line.substr(tab + 1);
+    }
+    struct Shown {
+        long dialog, control;
+        std::vector<unsigned> ids;
+    };
+    std::vector<Shown> shown = {{6510, 6527, {33367, 33368, 33372}},
+                                {6510, 6532, {33369, 33370, 33374}},
+                                {6510, 6533, {33371, 33373}},
+                                {7525, 7540, {33032}},
+                                {6800, 6812, {33032}}};
+    for (unsigned i = 0; i < 12; ++i)
+        shown.push_back({30000, 30001 + static_cast<long>(i), {33105 + i}});
+    for (const auto &s : shown) {
+        Template t = ReadTemplate(kRoot + "/vltlom/dialogs/" + std::to_string(s.dialog) + ".rc");
+        const Control *c = nullptr;
+        for (const auto &ctl : t.controls)
+            if (ctl.id == s.control)
+                c = &ctl;
+        ASSERT_NE(c, nullptr) << s.dialog << "/" << s.control;
+        for (unsigned id : s.ids) {
+            ASSERT_TRUE(strings.count(id)) << id;
+            int chars = 0;
+            for (char ch : strings[id])
+                chars += ch != '&';
+            EXPECT_LE(chars * 4, c->w * std::max(1, c->h / 8))
+                << "string " << id << " does not fit control " << s.control << " of " << s.dialog;
+        }
+    }
+}
+
+} // namespace
