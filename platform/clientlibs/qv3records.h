@@ -518,7 +518,265 @@ QV3_CHECK_OFFSET(QV3_ENTITY1LINK, name, 4);
  * Maintained by the storage-management library; add them below this line.
  * ------------------------------------------------------------------------------------- */
 
-/* (storage-entity records go here) */
+/* Entity numbers of the storage-management library. */
+#define QV3_SENTITY_1 1    /* storage entity 1: ties an entity 6 to an entity 2 valid for it */
+#define QV3_SENTITY_2 2    /* storage entity 2: a set of entity-4 entities */
+#define QV3_SENTITY_3 3    /* storage entity 3: kind 1 ordered entity-5 list, kind 2 remote */
+#define QV3_SENTITY_4 4    /* storage entity 4: volumes; also the drive records of DOV servers */
+#define QV3_SENTITY_5 5    /* storage entity 5: devices with drive letters */
+#define QV3_SENTITY_6 6    /* storage entity 6: ordered steps over entity-3 entities */
+#define QV3_SENTITY_7 7    /* object-server configuration */
+#define QV3_SENTITY_8 8    /* storage settings of the object server (one, without a name) */
+#define QV3_SENTITY_11 11  /* storage entity 11: names another object server */
+
+/* Storage entity 1 (Qv3VOXCreateEntity / UpdateEntity / QueryEntityInfo, entity 1). */
+typedef struct QV3_STORAGEENTITY1 {
+    int32_t entity;        /* 1 */
+    int16_t cb;            /* 97 */
+    uint8_t reserved1[4];  /* 0 */
+    char name[45];
+    char entity2Name[33];  /* storage entity 2 used */
+    char entity6Name[9];   /* storage entity 6 used */
+} QV3_STORAGEENTITY1;
+QV3_CHECK_SIZE(QV3_STORAGEENTITY1, 97);
+QV3_CHECK_OFFSET(QV3_STORAGEENTITY1, cb, 4);
+QV3_CHECK_OFFSET(QV3_STORAGEENTITY1, reserved1, 6);
+QV3_CHECK_OFFSET(QV3_STORAGEENTITY1, name, 10);
+QV3_CHECK_OFFSET(QV3_STORAGEENTITY1, entity2Name, 55);
+QV3_CHECK_OFFSET(QV3_STORAGEENTITY1, entity6Name, 88);
+
+/* Storage entity 2. */
+typedef struct QV3_STORAGEENTITY2 {
+    int32_t entity;  /* 2 */
+    int16_t cb;      /* 41 */
+    char name[35];   /* at most 34 characters */
+} QV3_STORAGEENTITY2;
+QV3_CHECK_SIZE(QV3_STORAGEENTITY2, 41);
+QV3_CHECK_OFFSET(QV3_STORAGEENTITY2, cb, 4);
+QV3_CHECK_OFFSET(QV3_STORAGEENTITY2, name, 6);
+
+/* Storage entity 3. */
+typedef struct QV3_STORAGEENTITY3 {
+    int32_t entity;         /* 3 */
+    int32_t kind;           /* 1 or 2 */
+    int32_t value;
+    int16_t cb;             /* 115 */
+    char name[9];
+    char entity11Name[27];
+    char entity1Name[45];
+    char text8[9];
+    char text10[11];
+} QV3_STORAGEENTITY3;
+QV3_CHECK_SIZE(QV3_STORAGEENTITY3, 115);
+QV3_CHECK_OFFSET(QV3_STORAGEENTITY3, kind, 4);
+QV3_CHECK_OFFSET(QV3_STORAGEENTITY3, value, 8);
+QV3_CHECK_OFFSET(QV3_STORAGEENTITY3, cb, 12);
+QV3_CHECK_OFFSET(QV3_STORAGEENTITY3, name, 14);
+QV3_CHECK_OFFSET(QV3_STORAGEENTITY3, entity11Name, 23);
+QV3_CHECK_OFFSET(QV3_STORAGEENTITY3, entity1Name, 50);
+QV3_CHECK_OFFSET(QV3_STORAGEENTITY3, text8, 95);
+QV3_CHECK_OFFSET(QV3_STORAGEENTITY3, text10, 104);
+
+/* Storage entity 4; also the layout of the drive records that a DOV server reports. */
+typedef struct QV3_STORAGEENTITY4 {
+    int32_t entity;          /* 4 */
+    char text255[255];
+    char longName[1024];     /* the name on DOV servers */
+    char longText[1024];
+    int16_t word2;
+    char entity5Name[9];
+    char shortName[33];      /* the name on LUR, BAZ and KEP servers */
+    int32_t value2;
+    double capacity;
+    int32_t value3;
+    int32_t value4;
+    int32_t value1;
+    int16_t kind;            /* 0 or 99 */
+    int16_t word1;
+    int16_t cb;              /* 2530 */
+    char letter;             /* 'U', 'O', 'A' or 'F' */
+    char text128[129];
+    char text9[10];
+    char entity3Name[9];
+} QV3_STORAGEENTITY4;
+QV3_CHECK_SIZE(QV3_STORAGEENTITY4, 2530);
+QV3_CHECK_OFFSET(QV3_STORAGEENTITY4, text255, 4);
+QV3_CHECK_OFFSET(QV3_STORAGEENTITY4, longName, 259);
+QV3_CHECK_OFFSET(QV3_STORAGEENTITY4, longText, 1283);
+QV3_CHECK_OFFSET(QV3_STORAGEENTITY4, word2, 2307);
+QV3_CHECK_OFFSET(QV3_STORAGEENTITY4, entity5Name, 2309);
+QV3_CHECK_OFFSET(QV3_STORAGEENTITY4, shortName, 2318);
+QV3_CHECK_OFFSET(QV3_STORAGEENTITY4, value2, 2351);
+QV3_CHECK_OFFSET(QV3_STORAGEENTITY4, capacity, 2355);
+QV3_CHECK_OFFSET(QV3_STORAGEENTITY4, value3, 2363);
+QV3_CHECK_OFFSET(QV3_STORAGEENTITY4, value4, 2367);
+QV3_CHECK_OFFSET(QV3_STORAGEENTITY4, value1, 2371);
+QV3_CHECK_OFFSET(QV3_STORAGEENTITY4, kind, 2375);
+QV3_CHECK_OFFSET(QV3_STORAGEENTITY4, word1, 2377);
+QV3_CHECK_OFFSET(QV3_STORAGEENTITY4, cb, 2379);
+QV3_CHECK_OFFSET(QV3_STORAGEENTITY4, letter, 2381);
+QV3_CHECK_OFFSET(QV3_STORAGEENTITY4, text128, 2382);
+QV3_CHECK_OFFSET(QV3_STORAGEENTITY4, text9, 2511);
+QV3_CHECK_OFFSET(QV3_STORAGEENTITY4, entity3Name, 2521);
+
+/* Storage entity 5. */
+typedef struct QV3_STORAGEENTITY5 {
+    int32_t entity;      /* 5 */
+    int32_t driveMask;   /* bit i = drive letter 'A' + i, bits 0 to 25 */
+    int32_t option;      /* 0 or 1 */
+    char code[9];        /* not NUL-terminated when 9 long */
+    int16_t kind;        /* 2: takes no drive letters */
+    int16_t cb;          /* 244 */
+    char name[9];
+    char text[81];
+    char longText[129];
+} QV3_STORAGEENTITY5;
+QV3_CHECK_SIZE(QV3_STORAGEENTITY5, 244);
+QV3_CHECK_OFFSET(QV3_STORAGEENTITY5, driveMask, 4);
+QV3_CHECK_OFFSET(QV3_STORAGEENTITY5, option, 8);
+QV3_CHECK_OFFSET(QV3_STORAGEENTITY5, code, 12);
+QV3_CHECK_OFFSET(QV3_STORAGEENTITY5, kind, 21);
+QV3_CHECK_OFFSET(QV3_STORAGEENTITY5, cb, 23);
+QV3_CHECK_OFFSET(QV3_STORAGEENTITY5, name, 25);
+QV3_CHECK_OFFSET(QV3_STORAGEENTITY5, text, 34);
+QV3_CHECK_OFFSET(QV3_STORAGEENTITY5, longText, 115);
+
+/* One step of a storage entity 6; the steps lie one after the other (stride 25). */
+typedef struct QV3_STORAGEENTITY6STEP {
+    int32_t reserved0;    /* 0 */
+    int32_t value;        /* 0 in the final entry */
+    int32_t reserved8;    /* 0 */
+    int32_t reserved12;   /* 0 */
+    char entityName[9];   /* a storage entity 3 */
+} QV3_STORAGEENTITY6STEP;
+QV3_CHECK_SIZE(QV3_STORAGEENTITY6STEP, 25);
+QV3_CHECK_OFFSET(QV3_STORAGEENTITY6STEP, value, 4);
+QV3_CHECK_OFFSET(QV3_STORAGEENTITY6STEP, reserved8, 8);
+QV3_CHECK_OFFSET(QV3_STORAGEENTITY6STEP, reserved12, 12);
+QV3_CHECK_OFFSET(QV3_STORAGEENTITY6STEP, entityName, 16);
+
+/* Storage entity 6. It holds the address of its step array, so that field is pointer-wide
+ * (8 bytes) and the fields after it move by 4: the record is 46 bytes; cb and the reply
+ * stride are sizeof(QV3_STORAGEENTITY6). In a reply, steps point into the reply buffer. */
+typedef struct QV3_STORAGEENTITY6 {
+    int32_t entity;       /* 6 */
+    int32_t setting1;
+    int32_t setting2;
+    int32_t setting3;
+    intptr_t steps;       /* QV3_STORAGEENTITY6STEP[stepCount] */
+    int16_t cb;           /* sizeof(QV3_STORAGEENTITY6) */
+    uint16_t stepCount;   /* the final entry included */
+    char name[9];
+    char code[9];
+} QV3_STORAGEENTITY6;
+QV3_CHECK_SIZE(QV3_STORAGEENTITY6, 46);
+QV3_CHECK_OFFSET(QV3_STORAGEENTITY6, setting1, 4);
+QV3_CHECK_OFFSET(QV3_STORAGEENTITY6, setting2, 8);
+QV3_CHECK_OFFSET(QV3_STORAGEENTITY6, setting3, 12);
+QV3_CHECK_OFFSET(QV3_STORAGEENTITY6, steps, 16);
+QV3_CHECK_OFFSET(QV3_STORAGEENTITY6, cb, 24);
+QV3_CHECK_OFFSET(QV3_STORAGEENTITY6, stepCount, 26);
+QV3_CHECK_OFFSET(QV3_STORAGEENTITY6, name, 28);
+QV3_CHECK_OFFSET(QV3_STORAGEENTITY6, code, 37);
+
+/* One day of an object-server configuration's weekly schedule. */
+typedef struct QV3_CONFIGDAY {
+    char hh[3];        /* two digits of the start hour, third byte 0 */
+    char mm[3];        /* two digits of the start minute, third byte 0 */
+    int16_t minutes;   /* length of the window, 0 to 1440 */
+} QV3_CONFIGDAY;
+QV3_CHECK_SIZE(QV3_CONFIGDAY, 8);
+QV3_CHECK_OFFSET(QV3_CONFIGDAY, mm, 3);
+QV3_CHECK_OFFSET(QV3_CONFIGDAY, minutes, 6);
+
+/* Object-server configuration (storage entity 7). */
+typedef struct QV3_OBJSERVERCONFIG {
+    int32_t entity;        /* 7 */
+    int32_t value4;
+    int16_t configNumber;
+    int32_t timeout1;      /* milliseconds, -1 = none */
+    int32_t timeout2;
+    int32_t timeout3;
+    int32_t timeout4;
+    int16_t duration1;     /* minutes */
+    int16_t duration2;
+    int16_t duration3;
+    int16_t value1;
+    int16_t value2;
+    QV3_CONFIGDAY days[7];
+    int16_t value92;
+    int16_t cb;            /* 212 */
+    char name[17];         /* at most 16 characters */
+    char text[81];
+    int32_t value194;
+    int16_t value198;
+    int32_t value200;
+    int16_t value204;
+    int16_t value206;
+    int32_t value208;
+} QV3_OBJSERVERCONFIG;
+QV3_CHECK_SIZE(QV3_OBJSERVERCONFIG, 212);
+QV3_CHECK_OFFSET(QV3_OBJSERVERCONFIG, value4, 4);
+QV3_CHECK_OFFSET(QV3_OBJSERVERCONFIG, configNumber, 8);
+QV3_CHECK_OFFSET(QV3_OBJSERVERCONFIG, timeout1, 10);
+QV3_CHECK_OFFSET(QV3_OBJSERVERCONFIG, timeout2, 14);
+QV3_CHECK_OFFSET(QV3_OBJSERVERCONFIG, timeout3, 18);
+QV3_CHECK_OFFSET(QV3_OBJSERVERCONFIG, timeout4, 22);
+QV3_CHECK_OFFSET(QV3_OBJSERVERCONFIG, duration1, 26);
+QV3_CHECK_OFFSET(QV3_OBJSERVERCONFIG, duration2, 28);
+QV3_CHECK_OFFSET(QV3_OBJSERVERCONFIG, duration3, 30);
+QV3_CHECK_OFFSET(QV3_OBJSERVERCONFIG, value1, 32);
+QV3_CHECK_OFFSET(QV3_OBJSERVERCONFIG, value2, 34);
+QV3_CHECK_OFFSET(QV3_OBJSERVERCONFIG, days, 36);
+QV3_CHECK_OFFSET(QV3_OBJSERVERCONFIG, value92, 92);
+QV3_CHECK_OFFSET(QV3_OBJSERVERCONFIG, cb, 94);
+QV3_CHECK_OFFSET(QV3_OBJSERVERCONFIG, name, 96);
+QV3_CHECK_OFFSET(QV3_OBJSERVERCONFIG, text, 113);
+QV3_CHECK_OFFSET(QV3_OBJSERVERCONFIG, value194, 194);
+QV3_CHECK_OFFSET(QV3_OBJSERVERCONFIG, value198, 198);
+QV3_CHECK_OFFSET(QV3_OBJSERVERCONFIG, value200, 200);
+QV3_CHECK_OFFSET(QV3_OBJSERVERCONFIG, value204, 204);
+QV3_CHECK_OFFSET(QV3_OBJSERVERCONFIG, value206, 206);
+QV3_CHECK_OFFSET(QV3_OBJSERVERCONFIG, value208, 208);
+
+/* Storage settings of an object server (storage entity 8; one per server, no name). */
+typedef struct QV3_STORAGEENTITY8 {
+    int32_t entity;        /* 8 */
+    int16_t flag;          /* the client sets 1 on every save */
+    double maxSize;        /* megabytes */
+    double currentSize;    /* bytes; kept by the server, an update cannot change it */
+    uint16_t highPercent;
+    uint16_t lowPercent;
+    int16_t cb;            /* 1052 */
+    char path[1024];
+} QV3_STORAGEENTITY8;
+QV3_CHECK_SIZE(QV3_STORAGEENTITY8, 1052);
+QV3_CHECK_OFFSET(QV3_STORAGEENTITY8, flag, 4);
+QV3_CHECK_OFFSET(QV3_STORAGEENTITY8, maxSize, 6);
+QV3_CHECK_OFFSET(QV3_STORAGEENTITY8, currentSize, 14);
+QV3_CHECK_OFFSET(QV3_STORAGEENTITY8, highPercent, 22);
+QV3_CHECK_OFFSET(QV3_STORAGEENTITY8, lowPercent, 24);
+QV3_CHECK_OFFSET(QV3_STORAGEENTITY8, cb, 26);
+QV3_CHECK_OFFSET(QV3_STORAGEENTITY8, path, 28);
+
+/* Storage entity 11: unlike the others it begins with its size. */
+typedef struct QV3_STORAGEENTITY11 {
+    int16_t cb;            /* 37 */
+    int32_t entity;        /* 11 */
+    int32_t reserved1;     /* 0 */
+    char serverName[27];   /* the other object server; also the entity's name */
+} QV3_STORAGEENTITY11;
+QV3_CHECK_SIZE(QV3_STORAGEENTITY11, 37);
+QV3_CHECK_OFFSET(QV3_STORAGEENTITY11, entity, 2);
+QV3_CHECK_OFFSET(QV3_STORAGEENTITY11, reserved1, 6);
+QV3_CHECK_OFFSET(QV3_STORAGEENTITY11, serverName, 10);
+
+/* One slot of an association reply (Qv3VOXQueryAssociatedEntityInfo): a NUL-terminated name
+ * at the start of 1024 bytes. */
+typedef struct QV3_NAMESLOT {
+    char name[1024];
+} QV3_NAMESLOT;
+QV3_CHECK_SIZE(QV3_NAMESLOT, 1024);
 
 /* ---------------------------------------------------------------------------------------
  * End of the storage-management records.

@@ -241,9 +241,25 @@ void SetSampleObjects(bool on)
     g_sampleObjects = on;
 }
 
+bool SampleObjects()
+{
+    return g_sampleObjects;
+}
+
 void RegisterObjServerSeeder(ObjServerSeeder seeder)
 {
     Seeders().push_back(std::move(seeder));
+}
+
+static std::vector<std::function<void()>> &CloseHooks()
+{
+    static auto *h = new std::vector<std::function<void()>>;
+    return *h;
+}
+
+void RegisterCloseHook(std::function<void()> hook)
+{
+    CloseHooks().push_back(std::move(hook));
 }
 
 std::string CatalogueFile()
@@ -309,6 +325,8 @@ Db &Catalogue()
 
 void CloseAll()
 {
+    for (auto &hook : CloseHooks())
+        hook();
     if (g_catalogue) {
         // Every session of this process ends with the server.
         for (auto &s : g_sessions)

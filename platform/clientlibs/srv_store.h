@@ -78,6 +78,7 @@ void SetTestMode(bool on);
 bool TestMode();
 // Whether the demonstration's sample objects are created with a new installation.
 void SetSampleObjects(bool on);
+bool SampleObjects();
 
 // The catalogue (opened on first use; a missing installation is created first).
 Db &Catalogue();
@@ -100,6 +101,8 @@ std::string LibraryServerPlatform();  // e.g. "VLTLSDOV"
 using ObjServerSeeder = std::function<void(const std::string &dataDir, const std::string &serverName,
                                            const std::string &platform)>;
 void RegisterObjServerSeeder(ObjServerSeeder seeder);
+// Called by CloseAll: the object servers end their own sessions with the library server's.
+void RegisterCloseHook(std::function<void()> hook);
 
 // ---- passwords ---------------------------------------------------------------------------
 std::string HashPassword(const std::string &password);

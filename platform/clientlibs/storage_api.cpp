@@ -1,109 +1,348 @@
-// VLTSTOR - storage management. Entry points with their logged arguments; the operations
-// are not supported yet and answer 6100.
+// storage_api.cpp - the C entry points of the storage-management library (VLTSTOR, Qv3VOX*).
+//
+// Each entry point runs in a call scope (call log, fault injection, return code into the
+// result block) and works on the object server of its logon handle. Return codes are the
+// 16-bit codes of storage_codes.h.
+#include "qv3api.h"
 #include "srv_core.h"
+#include "storage_codes.h"
+#include "storage/storage_kinds.h"
+#include "storage/storage_session.h"
 
-using namespace vltsrv;
+#include <cstring>
+#include <new>
 
-#define STOR() CallScope c("VLTSTOR", 0, __func__, result)
-#define UNSUPPORTED() static_cast<int16_t>(c.run([] { return int32_t(RC_NOT_SUPPORTED); }))
+using namespace vltstor;
+
+namespace {
+
+constexpr const char *kLib = "VLTSTOR";
+// A count of 0xFFFF (or none) asks for every entity.
+constexpr int32_t kAll = 0xFFFF;
+
+uint32_t Limit(int32_t count)
+{
+    return (count <= 0 || count >= kAll) ? UINT32_MAX : uint32_t(count);
+}
+
+// Storage codes are 16-bit; the call scope works in 32 bits.
+int16_t Run(vltsrv::CallScope &scope, const std::function<int16_t()> &body)
+{
+    return int16_t(scope.run([&]() -> int32_t {
+        try {
+            return body();
+        } catch (const std::bad_alloc &) {
+            return QV3_SRC_NO_MEMORY;
+        }
+    }));
+}
+
+void ClearReply(QV3_RESULT *b)
+{
+    if (b) {
+        b->data = 0;
+        b->count = 0;
+    }
+}
+
+// Name argument as the key: NULL is "", blanks around it removed.
+std::string Key(const char *name)
+{
+    return TrimName(vltsrv::ArgText(name, 1024));
+}
+
+int16_t CheckChange(StorageSession *s)
+{
+    if (!s) return QV3_SRC_NOT_LOGGED_ON;
+    return s->MayChange() ? QV3_SRC_OK : QV3_SRC_NO_PRIVILEGE;
+}
+
+// Associations exist between these entity numbers only (in either order).
+bool PairAllowed(int32_t e1, int32_t e2)
+{
+    auto is = [&](int32_t a, int32_t b) { return (e1 == a && e2 == b) || (e1 == b && e2 == a); };
+    return is(QV3_SENTITY_3, QV3_SENTITY_5) || is(QV3_SENTITY_2, QV3_SENTITY_4) || is(QV3_SENTITY_2, QV3_SENTITY_3);
+}
+
+} // namespace
 
 extern "C" {
 
-int16_t Qv3VOXLogonTIKU(const char *userId, const char *password, const char *objServer, QV3HANDLE *handle,
-                        QV3_RESULT *result)
+QV3API int16_t Qv3VOXLogonTIKU(const char *userId, const char *password, const char *objServer, QV3HANDLE *handle,
+                               QV3_RESULT *result)
 {
-    STOR();
-    c.text("userId", userId).text("password", password).text("objServer", objServer).ptr("handle", handle);
-    return UNSUPPORTED();
+    vltsrv::CallScope scope(kLib, 0, "Qv3VOXLogonTIKU", result);
+    scope.text("userId", userId).text("password", password).text("objServer", objServer).ptr("handle", handle);
+    return Run(scope, [&]() -> int16_t {
+        ClearReply(result);
+        if (!handle) return QV3_SRC_ARGUMENT_MISSING;
+        *handle = 0;
+        if (!userId || !password || !objServer) return QV3_SRC_ARGUMENT_MISSING;
+        QV3HANDLE h = 0;
+        int16_t rc = Logon(vltsrv::ArgText(userId, 64), vltsrv::ArgText(password, 256),
+                           vltsrv::Trim(vltsrv::ArgText(objServer, 256)), h);
+        if (rc == QV3_SRC_OK) *handle = h;
+        return rc;
+    });
 }
 
-int16_t Qv3VOXLogoffTIKU(QV3HANDLE handle, QV3_RESULT *result)
+QV3API int16_t Qv3VOXLogoffTIKU(QV3HANDLE handle, QV3_RESULT *result)
 {
-    STOR();
-    c.num("handle", handle);
-    return UNSUPPORTED();
+    vltsrv::CallScope scope(kLib, 0, "Qv3VOXLogoffTIKU", result);
+    scope.num("handle", handle);
+    return Run(scope, [&]() -> int16_t {
+        ClearReply(result);
+        return Logoff(handle);
+    });
 }
 
-int16_t Qv3VOXFreeEntityInfo(void *data, int32_t entity, QV3_RESULT *result)
+QV3API int16_t Qv3VOXFreeEntityInfo(void *data, int32_t entity, QV3_RESULT *scratch)
 {
-    STOR();
-    c.ptr("data", data).num("entity", entity);
-    return static_cast<int16_t>(c.run([&] { return ReleaseReply(data); }));
+    vltsrv::CallScope scope(kLib, 0, "Qv3VOXFreeEntityInfo", scratch);
+    scope.ptr("data", data).num("entity", entity);
+    return Run(scope, [&]() -> int16_t {
+        if (!data) return QV3_SRC_OK;
+        // The ledger recognises our replies; anything else (a number from the data field, a
+        // reply released before) is refused and nothing is freed.
+        if (vltsrv::ReleaseReply(data) != vltsrv::RC_OK) return QV3_SRC_BUFFER_UNKNOWN;
+        return QV3_SRC_OK;
+    });
 }
 
-int16_t Qv3VOXQueryEntityInfo(QV3HANDLE handle, int32_t entity, const char *name, int32_t count, int32_t reserved1,
-                              int32_t reserved2, QV3_RESULT *result)
+QV3API int16_t Qv3VOXQueryEntityInfo(QV3HANDLE handle, int32_t entity, const char *name, int32_t count,
+                                     int32_t reserved1, int32_t reserved2, QV3_RESULT *result)
 {
-    STOR();
-    c.num("handle", handle).num("entity", entity).text("name", name).num("count", count).num("reserved1", reserved1)
-        .num("reserved2", reserved2);
-    return UNSUPPORTED();
-}
-
-int16_t Qv3VOXCreateEntity(QV3HANDLE handle, int32_t entity, const void *record, int32_t reserved, QV3_RESULT *result)
-{
-    STOR();
-    c.num("handle", handle).num("entity", entity).ptr("record", record).num("reserved", reserved);
-    return UNSUPPORTED();
-}
-
-int16_t Qv3VOXUpdateEntity(QV3HANDLE handle, int32_t entity, const char *name, const void *record, int32_t reserved1,
-                           int32_t reserved2, QV3_RESULT *result)
-{
-    STOR();
-    c.num("handle", handle).num("entity", entity).text("name", name).ptr("record", record)
+    vltsrv::CallScope scope(kLib, 0, "Qv3VOXQueryEntityInfo", result);
+    scope.num("handle", handle).num("entity", entity).text("name", name).num("count", count)
         .num("reserved1", reserved1).num("reserved2", reserved2);
-    return UNSUPPORTED();
+    return Run(scope, [&]() -> int16_t {
+        ClearReply(result);
+        StorageSession *s = Session(handle);
+        if (!s) return QV3_SRC_NOT_LOGGED_ON;
+        const EntityKind *kind = FindKind(entity);
+        if (!kind) return QV3_SRC_ENTITY_UNKNOWN;
+        std::string key = kind->named ? Key(name) : std::string();
+        bool one = !kind->named || !key.empty();
+        std::vector<StoredEntity> found;
+        int16_t rc = s->store->query(entity, one ? &key : nullptr, Limit(count), found);
+        if (rc != QV3_SRC_OK) return rc;
+        if (found.empty()) {
+            // Entity 8 may simply not be set up; a KEP server answers a name it does not
+            // know with an empty reply; every other miss is 9978.
+            if (!kind->named) return QV3_SRC_OK;
+            if (one && s->store->platform() == Platform::Kep) return QV3_SRC_OK;
+            return QV3_SRC_NO_ENTITIES;
+        }
+        if (result) {
+            size_t size = ReplySize(entity, found);
+            auto *buf = static_cast<uint8_t *>(vltsrv::AllocReply(size, "Qv3VOXQueryEntityInfo"));
+            FillReply(entity, found, buf);
+            result->data = reinterpret_cast<intptr_t>(buf);
+            result->count = intptr_t(found.size());
+        }
+        return QV3_SRC_OK;
+    });
 }
 
-int16_t Qv3VOXDeleteEntity(QV3HANDLE handle, int32_t entity, const char *name, int32_t reserved, QV3_RESULT *result)
+QV3API int16_t Qv3VOXCreateEntity(QV3HANDLE handle, int32_t entity, const void *record, int32_t reserved,
+                                  QV3_RESULT *result)
 {
-    STOR();
-    c.num("handle", handle).num("entity", entity).text("name", name).num("reserved", reserved);
-    return UNSUPPORTED();
+    vltsrv::CallScope scope(kLib, 0, "Qv3VOXCreateEntity", result);
+    const EntityKind *kind = FindKind(entity);
+    scope.num("handle", handle).num("entity", entity).record("record", record, kind ? kind->size : 0)
+        .num("reserved", reserved);
+    return Run(scope, [&]() -> int16_t {
+        ClearReply(result);
+        StorageSession *s = Session(handle);
+        if (int16_t rc = CheckChange(s); rc != QV3_SRC_OK) return rc;
+        if (!kind) return QV3_SRC_ENTITY_UNKNOWN;
+        if (!kind->creatable) return QV3_SRC_NOT_ALLOWED;
+        Bytes stored;
+        std::vector<Bytes> steps;
+        std::string name;
+        if (int16_t rc = TakeRecord(entity, record, s->store->platform(), stored, steps, name); rc != QV3_SRC_OK)
+            return rc;
+        return s->store->create(entity, name, stored, steps);
+    });
 }
 
-int16_t Qv3VOXValidateEntities(QV3HANDLE handle, int32_t entity, const char *name1, int32_t n, const char *name2,
-                               int32_t one, int32_t reserved, QV3_RESULT *result)
+QV3API int16_t Qv3VOXUpdateEntity(QV3HANDLE handle, int32_t entity, const char *name, const void *record,
+                                  int32_t reserved1, int32_t reserved2, QV3_RESULT *result)
 {
-    STOR();
-    c.num("handle", handle).num("entity", entity).text("name1", name1).num("n", n).text("name2", name2)
+    vltsrv::CallScope scope(kLib, 0, "Qv3VOXUpdateEntity", result);
+    const EntityKind *kind = FindKind(entity);
+    scope.num("handle", handle).num("entity", entity).text("name", name)
+        .record("record", record, kind ? kind->size : 0).num("reserved1", reserved1).num("reserved2", reserved2);
+    return Run(scope, [&]() -> int16_t {
+        ClearReply(result);
+        StorageSession *s = Session(handle);
+        if (int16_t rc = CheckChange(s); rc != QV3_SRC_OK) return rc;
+        if (!kind) return QV3_SRC_ENTITY_UNKNOWN;
+        Bytes stored;
+        std::vector<Bytes> steps;
+        std::string newName;
+        if (int16_t rc = TakeRecord(entity, record, s->store->platform(), stored, steps, newName); rc != QV3_SRC_OK)
+            return rc;
+        if (!kind->named) {
+            // The settings: the current size is the server's own and stays as it is.
+            StoredEntity old;
+            int16_t rc = s->store->find(entity, std::string(), old, false);
+            if (rc == QV3_SRC_OK && old.record.size() == sizeof(QV3_STORAGEENTITY8))
+                memcpy(stored.data() + offsetof(QV3_STORAGEENTITY8, currentSize),
+                       old.record.data() + offsetof(QV3_STORAGEENTITY8, currentSize), sizeof(double));
+            else if (rc != QV3_SRC_NOT_FOUND && rc != QV3_SRC_OK)
+                return rc;
+            if (rc == QV3_SRC_NOT_FOUND) {
+                double zero = 0;
+                memcpy(stored.data() + offsetof(QV3_STORAGEENTITY8, currentSize), &zero, sizeof zero);
+                return s->store->create(entity, std::string(), stored, steps);
+            }
+            return s->store->update(entity, std::string(), std::string(), stored, steps);
+        }
+        std::string oldName = Key(name);
+        if (oldName.empty()) return QV3_SRC_NAME_MISSING;
+        return s->store->update(entity, oldName, newName, stored, steps);
+    });
+}
+
+QV3API int16_t Qv3VOXDeleteEntity(QV3HANDLE handle, int32_t entity, const char *name, int32_t reserved,
+                                  QV3_RESULT *result)
+{
+    vltsrv::CallScope scope(kLib, 0, "Qv3VOXDeleteEntity", result);
+    scope.num("handle", handle).num("entity", entity).text("name", name).num("reserved", reserved);
+    return Run(scope, [&]() -> int16_t {
+        ClearReply(result);
+        StorageSession *s = Session(handle);
+        if (int16_t rc = CheckChange(s); rc != QV3_SRC_OK) return rc;
+        const EntityKind *kind = FindKind(entity);
+        if (!kind) return QV3_SRC_ENTITY_UNKNOWN;
+        if (!kind->creatable) return QV3_SRC_NOT_ALLOWED;
+        std::string key = Key(name);
+        if (key.empty()) return QV3_SRC_NAME_MISSING;
+        return s->store->remove(entity, key);
+    });
+}
+
+QV3API int16_t Qv3VOXValidateEntities(QV3HANDLE handle, int32_t entity, const char *name1, int32_t n,
+                                      const char *name2, int32_t one, int32_t reserved, QV3_RESULT *result)
+{
+    vltsrv::CallScope scope(kLib, 0, "Qv3VOXValidateEntities", result);
+    scope.num("handle", handle).num("entity", entity).text("name1", name1).num("n", n).text("name2", name2)
         .num("one", one).num("reserved", reserved);
-    return UNSUPPORTED();
+    return Run(scope, [&]() -> int16_t {
+        ClearReply(result);
+        StorageSession *s = Session(handle);
+        if (!s) return QV3_SRC_NOT_LOGGED_ON;
+        if (!FindKind(entity) || !FindKind(n)) return QV3_SRC_ENTITY_UNKNOWN;
+        std::string k1 = Key(name1), k2 = Key(name2);
+        if (k1.empty() || k2.empty()) return QV3_SRC_NAME_MISSING;
+        bool valid = false;
+        int16_t rc = s->store->validate(entity, k1, n, k2, valid);
+        if (rc != QV3_SRC_OK) return rc;
+        vltsrv::ReplyNumber(result, valid ? 1 : 0);
+        return QV3_SRC_OK;
+    });
 }
 
-int16_t Qv3VOXQueryDriveInfo(QV3HANDLE handle, QV3_RESULT *result)
+QV3API int16_t Qv3VOXQueryDriveInfo(QV3HANDLE handle, QV3_RESULT *result)
 {
-    STOR();
-    c.num("handle", handle);
-    return UNSUPPORTED();
+    vltsrv::CallScope scope(kLib, 0, "Qv3VOXQueryDriveInfo", result);
+    scope.num("handle", handle);
+    return Run(scope, [&]() -> int16_t {
+        ClearReply(result);
+        StorageSession *s = Session(handle);
+        if (!s) return QV3_SRC_NOT_LOGGED_ON;
+        switch (s->store->platform()) {
+        case Platform::Lur:
+        case Platform::Kep: {
+            // The drive letters as a mask in the data field (a number, never released).
+            int32_t mask = 0;
+            int16_t rc = s->store->driveMask(mask);
+            if (rc != QV3_SRC_OK) return rc;
+            vltsrv::ReplyNumber(result, mask);
+            return QV3_SRC_OK;
+        }
+        case Platform::Dov: {
+            std::vector<Bytes> drives;
+            int16_t rc = s->store->driveRecords(drives);
+            if (rc != QV3_SRC_OK) return rc;
+            uint8_t *buf = vltsrv::ReplyRecords(result, sizeof(QV3_STORAGEENTITY4), drives.size(),
+                                                "Qv3VOXQueryDriveInfo");
+            for (size_t i = 0; buf && i < drives.size(); ++i)
+                memcpy(buf + i * sizeof(QV3_STORAGEENTITY4), drives[i].data(),
+                       std::min(drives[i].size(), sizeof(QV3_STORAGEENTITY4)));
+            return QV3_SRC_OK;
+        }
+        case Platform::Baz:
+            break;
+        }
+        return QV3_SRC_NOT_ALLOWED;
+    });
 }
 
-int16_t Qv3VOXAssociateEntity(QV3HANDLE handle, int32_t entity1, const char *name1, int32_t entity2, const char *name2,
-                              int32_t reserved, QV3_RESULT *result)
+QV3API int16_t Qv3VOXAssociateEntity(QV3HANDLE handle, int32_t entity1, const char *name1, int32_t entity2,
+                                     const char *name2, int32_t reserved, QV3_RESULT *result)
 {
-    STOR();
-    c.num("handle", handle).num("entity1", entity1).text("name1", name1).num("entity2", entity2)
+    vltsrv::CallScope scope(kLib, 0, "Qv3VOXAssociateEntity", result);
+    scope.num("handle", handle).num("entity1", entity1).text("name1", name1).num("entity2", entity2)
         .text("name2", name2).num("reserved", reserved);
-    return UNSUPPORTED();
+    return Run(scope, [&]() -> int16_t {
+        ClearReply(result);
+        StorageSession *s = Session(handle);
+        if (int16_t rc = CheckChange(s); rc != QV3_SRC_OK) return rc;
+        if (!FindKind(entity1) || !FindKind(entity2)) return QV3_SRC_ENTITY_UNKNOWN;
+        if (!PairAllowed(entity1, entity2)) return QV3_SRC_PAIR_NOT_ALLOWED;
+        std::string k1 = Key(name1), k2 = Key(name2);
+        if (k1.empty() || k2.empty()) return QV3_SRC_NAME_MISSING;
+        return s->store->associate(entity1, k1, entity2, k2);
+    });
 }
 
-int16_t Qv3VOXDisassociateEntity(QV3HANDLE handle, int32_t entity1, const char *name1, int32_t entity2,
-                                 const char *name2, int32_t reserved, QV3_RESULT *result)
+QV3API int16_t Qv3VOXDisassociateEntity(QV3HANDLE handle, int32_t entity1, const char *name1, int32_t entity2,
+                                        const char *name2, int32_t reserved, QV3_RESULT *result)
 {
-    STOR();
-    c.num("handle", handle).num("entity1", entity1).text("name1", name1).num("entity2", entity2)
+    vltsrv::CallScope scope(kLib, 0, "Qv3VOXDisassociateEntity", result);
+    scope.num("handle", handle).num("entity1", entity1).text("name1", name1).num("entity2", entity2)
         .text("name2", name2).num("reserved", reserved);
-    return UNSUPPORTED();
+    return Run(scope, [&]() -> int16_t {
+        ClearReply(result);
+        StorageSession *s = Session(handle);
+        if (int16_t rc = CheckChange(s); rc != QV3_SRC_OK) return rc;
+        if (!FindKind(entity1) || !FindKind(entity2)) return QV3_SRC_ENTITY_UNKNOWN;
+        if (!PairAllowed(entity1, entity2)) return QV3_SRC_PAIR_NOT_ALLOWED;
+        std::string k1 = Key(name1), k2 = Key(name2);
+        if (k1.empty() || k2.empty()) return QV3_SRC_NAME_MISSING;
+        return s->store->disassociate(entity1, k1, entity2, k2);
+    });
 }
 
-int16_t Qv3VOXQueryAssociatedEntityInfo(QV3HANDLE handle, int32_t entity, const char *name, int32_t associatedEntity,
-                                        int32_t count, int32_t reserved, QV3_RESULT *result)
+QV3API int16_t Qv3VOXQueryAssociatedEntityInfo(QV3HANDLE handle, int32_t entity, const char *name,
+                                               int32_t associatedEntity, int32_t count, int32_t reserved,
+                                               QV3_RESULT *result)
 {
-    STOR();
-    c.num("handle", handle).num("entity", entity).text("name", name).num("associatedEntity", associatedEntity)
+    vltsrv::CallScope scope(kLib, 0, "Qv3VOXQueryAssociatedEntityInfo", result);
+    scope.num("handle", handle).num("entity", entity).text("name", name).num("associatedEntity", associatedEntity)
         .num("count", count).num("reserved", reserved);
-    return UNSUPPORTED();
+    return Run(scope, [&]() -> int16_t {
+        ClearReply(result);
+        StorageSession *s = Session(handle);
+        if (!s) return QV3_SRC_NOT_LOGGED_ON;
+        if (!FindKind(entity) || !FindKind(associatedEntity)) return QV3_SRC_ENTITY_UNKNOWN;
+        if (!PairAllowed(entity, associatedEntity)) return QV3_SRC_PAIR_NOT_ALLOWED;
+        std::string key = Key(name);
+        if (key.empty()) return QV3_SRC_NAME_MISSING;
+        std::vector<std::string> names;
+        int16_t rc = s->store->associated(entity, key, associatedEntity, Limit(count), names);
+        if (rc != QV3_SRC_OK) return rc;
+        // One 1024-byte slot per associated entity, in the order the links were made.
+        uint8_t *buf = vltsrv::ReplyRecords(result, sizeof(QV3_NAMESLOT), names.size(),
+                                            "Qv3VOXQueryAssociatedEntityInfo");
+        for (size_t i = 0; buf && i < names.size(); ++i) {
+            auto *slot = reinterpret_cast<QV3_NAMESLOT *>(buf + i * sizeof(QV3_NAMESLOT));
+            vltsrv::CopyField(slot->name, sizeof slot->name, names[i]);
+        }
+        return QV3_SRC_OK;
+    });
 }
 
 } // extern "C"

@@ -1,0 +1,513 @@
+/*
+ * storage_store.cpp - the SQLite database of one object server's storage management.
+ */
+#include "storage_store.h"
+
+#include "qv3records.h"
+#include "storage_codes.h"
+
+#include <sqlite3.h>
+
+#include <cstring>
+
+namespace vltstor {
+
+namespace {
+
+/* A prepared statement that finalises itself. */
+class Stmt {
+public:
+    Stmt(sqlite3 *db, const char *sql) { m_ok = sqlite3_prepare_v2(db, sql, -1, &m_stmt, nullptr) == SQLITE_OK; }
+    ~Stmt() { sqlite3_finalize(m_stmt); }
+    Stmt(const Stmt &) = delete;
+    Stmt &operator=(const Stmt &) = delete;
+    bool ok() const { return m_ok; }
+    void bind(int i, int64_t v) { sqlite3_bind_int64(m_stmt, i, v); }
+    void bind(int i, const std::string &s) { sqlite3_bind_blob(m_stmt, i, s.data(), int(s.size()), SQLITE_TRANSIENT); }
+    void bind(int i, const Bytes &b) { sqlite3_bind_blob(m_stmt, i, b.data(), int(b.size()), SQLITE_TRANSIENT); }
+    /* SQLITE_ROW, SQLITE_DONE or an error. */
+    int step() { return sqlite3_step(m_stmt); }
+    int64_t integer(int col) { return sqlite3_column_int64(m_stmt, col); }
+    Bytes bytes(int col)
+    {
+        const auto *p = static_cast<const uint8_t *>(sqlite3_column_blob(m_stmt, col));
+        int n = sqlite3_column_bytes(m_stmt, col);
+        return p ? Bytes(p, p + n) : Bytes();
+    }
+    std::string text(int col)
+    {
+        const auto *p = static_cast<const char *>(sqlite3_column_blob(m_stmt, col));
+        int n = sqlite3_column_bytes(m_stmt, col);
+        return p ? std::string(p, size_t(n)) : std::string();
+    }
+
+private:
+    sqlite3_stmt *m_stmt = nullptr;
+    bool m_ok = false;
+};
+
+const char *const kSchema =
+    "CREATE TABLE IF NOT EXISTS entity("
+    "  id INTEGER PRIMARY KEY,"
+    "  kind INTEGER NOT NULL,"
+    "  name BLOB NOT NULL,"
+    "  record BLOB NOT NULL,"
+    "  UNIQUE(kind, name));"
+    "CREATE TABLE IF NOT EXISTS step("
+    "  owner INTEGER NOT NULL REFERENCES entity(id) ON DELETE CASCADE,"
+    "  pos INTEGER NOT NULL,"
+    "  name BLOB NOT NULL,"
+    "  record BLOB NOT NULL,"
+    "  PRIMARY KEY(owner, pos));"
+    "CREATE TABLE IF NOT EXISTS association("
+    "  seq INTEGER PRIMARY KEY AUTOINCREMENT,"
+    "  a INTEGER NOT NULL REFERENCES entity(id) ON DELETE CASCADE,"
+    "  b INTEGER NOT NULL REFERENCES entity(id) ON DELETE CASCADE,"
+    "  UNIQUE(a, b));"
+    "CREATE INDEX IF NOT EXISTS association_b ON association(b);"
+    "CREATE TABLE IF NOT EXISTS drive("
+    "  seq INTEGER PRIMARY KEY,"
+    "  name BLOB NOT NULL UNIQUE,"
+    "  record BLOB NOT NULL);"
+    "CREATE TABLE IF NOT EXISTS setting("
+    "  key TEXT PRIMARY KEY,"
+    "  value INTEGER NOT NULL);";
+
+/* Text of a fixed-width field: up to the first NUL, never past the field. */
+std::string fieldText(const char *field, size_t width)
+{
+    return std::string(field, strnlen(field, width));
+}
+
+void putText(char *field, size_t width, const std::string &text)
+{
+    memset(field, 0, width);
+    memcpy(field, text.data(), std::min(text.size(), width - 1));
+}
+
+/* The default settings record (entity 8) of a new server. */
+Bytes defaultSettings(Platform platform)
+{
+    QV3_STORAGEENTITY8 r;
+    memset(&r, 0, sizeof r);
+    r.entity = QV3_SENTITY_8;
+    r.cb = int16_t(sizeof r);
+    r.maxSize = 2048;
+    r.currentSize = 0;
+    r.highPercent = 90;
+    r.lowPercent = 70;
+    putText(r.path, sizeof r.path, platform == Platform::Dov ? "/var/vlt/store" : "\\VLTSTORE\\DATA");
+    const auto *p = reinterpret_cast<const uint8_t *>(&r);
+    return Bytes(p, p + sizeof r);
+}
+
+Bytes dovDrive(const std::string &name, const std::string &text, double capacityKb)
+{
+    QV3_STORAGEENTITY4 r;
+    memset(&r, 0, sizeof r);
+    r.entity = QV3_SENTITY_4;
+    r.cb = int16_t(sizeof r);
+    putText(r.longName, sizeof r.longName, name);
+    putText(r.text255, sizeof r.text255, text);
+    r.capacity = capacityKb;
+    r.word1 = 1;
+    const auto *p = reinterpret_cast<const uint8_t *>(&r);
+    return Bytes(p, p + sizeof r);
+}
+
+} // namespace
+
+bool platformFromKind(const std::string &kind, Platform &platform)
+{
+    if (kind == "VLTOSLUR") platform = Platform::Lur;
+    else if (kind == "VLTOSBAZ") platform = Platform::Baz;
+    else if (kind == "VLTOSDOV") platform = Platform::Dov;
+    else if (kind == "VLTOSKEP") platform = Platform::Kep;
+    else return false;
+    return true;
+}
+
+Transaction::Transaction(sqlite3 *db) : m_db(db)
+{
+    m_begun = sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+Transaction::~Transaction()
+{
+    if (m_begun && !m_done) sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+bool Transaction::commit()
+{
+    if (!m_begun || m_done) return false;
+    if (sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) return false;
+    m_done = true;
+    return true;
+}
+
+ObjServerStore::~ObjServerStore()
+{
+    sqlite3_close_v2(m_db);
+}
+
+bool ObjServerStore::exec(const char *sql)
+{
+    return sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+std::unique_ptr<ObjServerStore> ObjServerStore::open(const std::string &path, Platform platform, int16_t &rc)
+{
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
+                        nullptr) != SQLITE_OK) {
+        sqlite3_close_v2(db);
+        rc = QV3_SRC_STORE_FAILED;
+        return nullptr;
+    }
+    std::unique_ptr<ObjServerStore> store(new ObjServerStore(db, platform));
+    rc = store->initialise();
+    if (rc != QV3_SRC_OK) return nullptr;
+    return store;
+}
+
+int16_t ObjServerStore::initialise()
+{
+    sqlite3_busy_timeout(m_db, 5000);
+    if (!exec("PRAGMA journal_mode=WAL") || !exec("PRAGMA synchronous=NORMAL") || !exec("PRAGMA foreign_keys=ON"))
+        return QV3_SRC_STORE_FAILED;
+    Transaction t(m_db);
+    if (!t.ok() || !exec(kSchema)) return QV3_SRC_STORE_FAILED;
+    int64_t version = 0;
+    {
+        Stmt s(m_db, "PRAGMA user_version");
+        if (!s.ok() || s.step() != SQLITE_ROW) return QV3_SRC_STORE_FAILED;
+        version = s.integer(0);
+    }
+    if (version == 0) {
+        // A new server: its settings record and the drives its machine offers.
+        Stmt s(m_db, "INSERT INTO entity(kind, name, record) VALUES(?1, ?2, ?3)");
+        if (!s.ok()) return QV3_SRC_STORE_FAILED;
+        s.bind(1, int64_t(QV3_SENTITY_8));
+        s.bind(2, std::string());
+        s.bind(3, defaultSettings(m_platform));
+        if (s.step() != SQLITE_DONE) return QV3_SRC_STORE_FAILED;
+        if (m_platform == Platform::Dov) {
+            const struct { const char *name, *text; double kb; } drives[] = {
+                {"/dev/dsk/c0t1d0", "Internal disk 1", 8388608.0},
+                {"/dev/dsk/c0t2d0", "Internal disk 2", 8388608.0},
+                {"/dev/rmt/0", "Tape drive", 41943040.0},
+            };
+            for (const auto &d : drives) {
+                Stmt ins(m_db, "INSERT INTO drive(name, record) VALUES(?1, ?2)");
+                if (!ins.ok()) return QV3_SRC_STORE_FAILED;
+                ins.bind(1, std::string(d.name));
+                ins.bind(2, dovDrive(d.name, d.text, d.kb));
+                if (ins.step() != SQLITE_DONE) return QV3_SRC_STORE_FAILED;
+            }
+        } else {
+            // Drives C, D, E and F.
+            Stmt ins(m_db, "INSERT INTO setting(key, value) VALUES('drivemask', ?1)");
+            if (!ins.ok()) return QV3_SRC_STORE_FAILED;
+            ins.bind(1, int64_t(0x3C));
+            if (ins.step() != SQLITE_DONE) return QV3_SRC_STORE_FAILED;
+        }
+        if (!exec("PRAGMA user_version=1")) return QV3_SRC_STORE_FAILED;
+    }
+    return t.commit() ? QV3_SRC_OK : QV3_SRC_STORE_FAILED;
+}
+
+int64_t ObjServerStore::entityId(int32_t entity, const std::string &name, int16_t &rc)
+{
+    Stmt s(m_db, "SELECT id FROM entity WHERE kind = ?1 AND name = ?2");
+    if (!s.ok()) {
+        rc = QV3_SRC_STORE_FAILED;
+        return 0;
+    }
+    s.bind(1, int64_t(entity));
+    s.bind(2, name);
+    int r = s.step();
+    if (r == SQLITE_ROW) {
+        rc = QV3_SRC_OK;
+        return s.integer(0);
+    }
+    rc = r == SQLITE_DONE ? QV3_SRC_NOT_FOUND : QV3_SRC_STORE_FAILED;
+    return 0;
+}
+
+static int16_t readSteps(sqlite3 *db, StoredEntity &e)
+{
+    Stmt s(db, "SELECT record FROM step WHERE owner = ?1 ORDER BY pos");
+    if (!s.ok()) return QV3_SRC_STORE_FAILED;
+    s.bind(1, e.id);
+    int r;
+    while ((r = s.step()) == SQLITE_ROW) e.steps.push_back(s.bytes(0));
+    return r == SQLITE_DONE ? QV3_SRC_OK : QV3_SRC_STORE_FAILED;
+}
+
+int16_t ObjServerStore::query(int32_t entity, const std::string *name, uint32_t maxCount,
+                              std::vector<StoredEntity> &out)
+{
+    out.clear();
+    Stmt s(m_db, name ? "SELECT id, name, record FROM entity WHERE kind = ?1 AND name = ?2"
+                      : "SELECT id, name, record FROM entity WHERE kind = ?1 ORDER BY name LIMIT ?2");
+    if (!s.ok()) return QV3_SRC_STORE_FAILED;
+    s.bind(1, int64_t(entity));
+    if (name) s.bind(2, *name);
+    else s.bind(2, int64_t(maxCount));
+    int r;
+    while ((r = s.step()) == SQLITE_ROW) {
+        StoredEntity e;
+        e.id = s.integer(0);
+        e.name = s.text(1);
+        e.record = s.bytes(2);
+        out.push_back(std::move(e));
+    }
+    if (r != SQLITE_DONE) return QV3_SRC_STORE_FAILED;
+    if (entity == QV3_SENTITY_6)
+        for (auto &e : out)
+            if (int16_t rc = readSteps(m_db, e); rc != QV3_SRC_OK) return rc;
+    return QV3_SRC_OK;
+}
+
+int16_t ObjServerStore::find(int32_t entity, const std::string &name, StoredEntity &out, bool withSteps)
+{
+    Stmt s(m_db, "SELECT id, name, record FROM entity WHERE kind = ?1 AND name = ?2");
+    if (!s.ok()) return QV3_SRC_STORE_FAILED;
+    s.bind(1, int64_t(entity));
+    s.bind(2, name);
+    int r = s.step();
+    if (r == SQLITE_DONE) return QV3_SRC_NOT_FOUND;
+    if (r != SQLITE_ROW) return QV3_SRC_STORE_FAILED;
+    out = StoredEntity();
+    out.id = s.integer(0);
+    out.name = s.text(1);
+    out.record = s.bytes(2);
+    if (withSteps) return readSteps(m_db, out);
+    return QV3_SRC_OK;
+}
+
+static int16_t writeSteps(sqlite3 *db, int64_t owner, const std::vector<Bytes> &steps)
+{
+    Stmt del(db, "DELETE FROM step WHERE owner = ?1");
+    if (!del.ok()) return QV3_SRC_STORE_FAILED;
+    del.bind(1, owner);
+    if (del.step() != SQLITE_DONE) return QV3_SRC_STORE_FAILED;
+    int64_t pos = 0;
+    for (const Bytes &step : steps) {
+        Stmt ins(db, "INSERT INTO step(owner, pos, name, record) VALUES(?1, ?2, ?3, ?4)");
+        if (!ins.ok()) return QV3_SRC_STORE_FAILED;
+        QV3_STORAGEENTITY6STEP st;
+        memcpy(&st, step.data(), sizeof st);
+        ins.bind(1, owner);
+        ins.bind(2, pos++);
+        ins.bind(3, fieldText(st.entityName, sizeof st.entityName));
+        ins.bind(4, step);
+        if (ins.step() != SQLITE_DONE) return QV3_SRC_STORE_FAILED;
+    }
+    return QV3_SRC_OK;
+}
+
+int16_t ObjServerStore::create(int32_t entity, const std::string &name, const Bytes &record,
+                               const std::vector<Bytes> &steps)
+{
+    Transaction t(m_db);
+    if (!t.ok()) return QV3_SRC_STORE_FAILED;
+    int16_t rc;
+    entityId(entity, name, rc);
+    if (rc == QV3_SRC_OK) return QV3_SRC_DUPLICATE;
+    if (rc != QV3_SRC_NOT_FOUND) return rc;
+    Stmt s(m_db, "INSERT INTO entity(kind, name, record) VALUES(?1, ?2, ?3)");
+    if (!s.ok()) return QV3_SRC_STORE_FAILED;
+    s.bind(1, int64_t(entity));
+    s.bind(2, name);
+    s.bind(3, record);
+    if (s.step() != SQLITE_DONE) return QV3_SRC_STORE_FAILED;
+    if (entity == QV3_SENTITY_6) {
+        rc = writeSteps(m_db, sqlite3_last_insert_rowid(m_db), steps);
+        if (rc != QV3_SRC_OK) return rc;
+    }
+    return t.commit() ? QV3_SRC_OK : QV3_SRC_STORE_FAILED;
+}
+
+int16_t ObjServerStore::update(int32_t entity, const std::string &oldName, const std::string &newName,
+                               const Bytes &record, const std::vector<Bytes> &steps)
+{
+    Transaction t(m_db);
+    if (!t.ok()) return QV3_SRC_STORE_FAILED;
+    int16_t rc;
+    int64_t id = entityId(entity, oldName, rc);
+    if (rc != QV3_SRC_OK) return rc;
+    if (newName != oldName) {
+        entityId(entity, newName, rc);
+        if (rc == QV3_SRC_OK) return QV3_SRC_DUPLICATE;
+        if (rc != QV3_SRC_NOT_FOUND) return rc;
+    }
+    Stmt s(m_db, "UPDATE entity SET name = ?2, record = ?3 WHERE id = ?1");
+    if (!s.ok()) return QV3_SRC_STORE_FAILED;
+    s.bind(1, id);
+    s.bind(2, newName);
+    s.bind(3, record);
+    if (s.step() != SQLITE_DONE) return QV3_SRC_STORE_FAILED;
+    if (entity == QV3_SENTITY_6) {
+        rc = writeSteps(m_db, id, steps);
+        if (rc != QV3_SRC_OK) return rc;
+    }
+    return t.commit() ? QV3_SRC_OK : QV3_SRC_STORE_FAILED;
+}
+
+int16_t ObjServerStore::remove(int32_t entity, const std::string &name)
+{
+    Transaction t(m_db);
+    if (!t.ok()) return QV3_SRC_STORE_FAILED;
+    int16_t rc;
+    int64_t id = entityId(entity, name, rc);
+    if (rc != QV3_SRC_OK) return rc;
+    // Its steps and associations go with it (foreign keys cascade).
+    Stmt s(m_db, "DELETE FROM entity WHERE id = ?1");
+    if (!s.ok()) return QV3_SRC_STORE_FAILED;
+    s.bind(1, id);
+    if (s.step() != SQLITE_DONE) return QV3_SRC_STORE_FAILED;
+    return t.commit() ? QV3_SRC_OK : QV3_SRC_STORE_FAILED;
+}
+
+int16_t ObjServerStore::associate(int32_t e1, const std::string &n1, int32_t e2, const std::string &n2)
+{
+    Transaction t(m_db);
+    if (!t.ok()) return QV3_SRC_STORE_FAILED;
+    int16_t rc;
+    int64_t a = entityId(e1, n1, rc);
+    if (rc != QV3_SRC_OK) return rc;
+    int64_t b = entityId(e2, n2, rc);
+    if (rc != QV3_SRC_OK) return rc;
+    {
+        Stmt s(m_db, "SELECT a FROM association WHERE (a = ?1 AND b = ?2) OR (a = ?2 AND b = ?1)");
+        if (!s.ok()) return QV3_SRC_STORE_FAILED;
+        s.bind(1, a);
+        s.bind(2, b);
+        int r = s.step();
+        if (r == SQLITE_ROW) return s.integer(0) == a ? QV3_SRC_ALREADY_ASSOCIATED : QV3_SRC_ALREADY_IN_STATE;
+        if (r != SQLITE_DONE) return QV3_SRC_STORE_FAILED;
+    }
+    Stmt ins(m_db, "INSERT INTO association(a, b) VALUES(?1, ?2)");
+    if (!ins.ok()) return QV3_SRC_STORE_FAILED;
+    ins.bind(1, a);
+    ins.bind(2, b);
+    if (ins.step() != SQLITE_DONE) return QV3_SRC_STORE_FAILED;
+    return t.commit() ? QV3_SRC_OK : QV3_SRC_STORE_FAILED;
+}
+
+int16_t ObjServerStore::disassociate(int32_t e1, const std::string &n1, int32_t e2, const std::string &n2)
+{
+    Transaction t(m_db);
+    if (!t.ok()) return QV3_SRC_STORE_FAILED;
+    int16_t rc;
+    int64_t a = entityId(e1, n1, rc);
+    if (rc == QV3_SRC_NOT_FOUND) return QV3_SRC_ALREADY_IN_STATE; // an entity gone has no links
+    if (rc != QV3_SRC_OK) return rc;
+    int64_t b = entityId(e2, n2, rc);
+    if (rc == QV3_SRC_NOT_FOUND) return QV3_SRC_ALREADY_IN_STATE;
+    if (rc != QV3_SRC_OK) return rc;
+    Stmt s(m_db, "DELETE FROM association WHERE (a = ?1 AND b = ?2) OR (a = ?2 AND b = ?1)");
+    if (!s.ok()) return QV3_SRC_STORE_FAILED;
+    s.bind(1, a);
+    s.bind(2, b);
+    if (s.step() != SQLITE_DONE) return QV3_SRC_STORE_FAILED;
+    if (sqlite3_changes(m_db) == 0) return QV3_SRC_NOT_ASSOCIATED;
+    return t.commit() ? QV3_SRC_OK : QV3_SRC_STORE_FAILED;
+}
+
+int16_t ObjServerStore::associated(int32_t e1, const std::string &n1, int32_t e2, uint32_t maxCount,
+                                   std::vector<std::string> &names)
+{
+    names.clear();
+    int16_t rc;
+    int64_t id = entityId(e1, n1, rc);
+    if (rc != QV3_SRC_OK) return rc;
+    Stmt s(m_db,
+           "SELECT e.name FROM association s JOIN entity e ON e.id = (CASE WHEN s.a = ?1 THEN s.b ELSE s.a END) "
+           "WHERE (s.a = ?1 OR s.b = ?1) AND e.kind = ?2 ORDER BY s.seq LIMIT ?3");
+    if (!s.ok()) return QV3_SRC_STORE_FAILED;
+    s.bind(1, id);
+    s.bind(2, int64_t(e2));
+    s.bind(3, int64_t(maxCount));
+    int r;
+    while ((r = s.step()) == SQLITE_ROW) names.push_back(s.text(0));
+    return r == SQLITE_DONE ? QV3_SRC_OK : QV3_SRC_STORE_FAILED;
+}
+
+int16_t ObjServerStore::validate(int32_t e1, const std::string &n1, int32_t e2, const std::string &n2, bool &valid)
+{
+    valid = false;
+    int16_t rc;
+    int64_t a = entityId(e1, n1, rc);
+    if (rc != QV3_SRC_OK) return rc;
+    int64_t b = entityId(e2, n2, rc);
+    if (rc != QV3_SRC_OK) return rc;
+    if (e1 == QV3_SENTITY_6 && e2 == QV3_SENTITY_2) {
+        // An entity 2 serves an entity 6 when it is associated with an entity 3 that one of
+        // the entity 6's steps names.
+        Stmt s(m_db,
+               "SELECT 1 FROM step st JOIN entity e3 ON e3.kind = 3 AND e3.name = st.name "
+               "JOIN association s ON (s.a = ?2 AND s.b = e3.id) OR (s.b = ?2 AND s.a = e3.id) "
+               "WHERE st.owner = ?1 LIMIT 1");
+        if (!s.ok()) return QV3_SRC_STORE_FAILED;
+        s.bind(1, a);
+        s.bind(2, b);
+        int r = s.step();
+        if (r != SQLITE_ROW && r != SQLITE_DONE) return QV3_SRC_STORE_FAILED;
+        valid = r == SQLITE_ROW;
+        return QV3_SRC_OK;
+    }
+    // Any other pair is valid when the two are associated.
+    Stmt s(m_db, "SELECT 1 FROM association WHERE (a = ?1 AND b = ?2) OR (a = ?2 AND b = ?1)");
+    if (!s.ok()) return QV3_SRC_STORE_FAILED;
+    s.bind(1, a);
+    s.bind(2, b);
+    int r = s.step();
+    if (r != SQLITE_ROW && r != SQLITE_DONE) return QV3_SRC_STORE_FAILED;
+    valid = r == SQLITE_ROW;
+    return QV3_SRC_OK;
+}
+
+int16_t ObjServerStore::driveMask(int32_t &mask)
+{
+    mask = 0;
+    Stmt s(m_db, "SELECT value FROM setting WHERE key = 'drivemask'");
+    if (!s.ok()) return QV3_SRC_STORE_FAILED;
+    int r = s.step();
+    if (r == SQLITE_ROW) mask = int32_t(s.integer(0) & 0x3FFFFFF);
+    else if (r != SQLITE_DONE) return QV3_SRC_STORE_FAILED;
+    return QV3_SRC_OK;
+}
+
+int16_t ObjServerStore::setDriveMask(int32_t mask)
+{
+    Stmt s(m_db, "INSERT INTO setting(key, value) VALUES('drivemask', ?1) "
+                 "ON CONFLICT(key) DO UPDATE SET value = excluded.value");
+    if (!s.ok()) return QV3_SRC_STORE_FAILED;
+    s.bind(1, int64_t(mask & 0x3FFFFFF));
+    return s.step() == SQLITE_DONE ? QV3_SRC_OK : QV3_SRC_STORE_FAILED;
+}
+
+int16_t ObjServerStore::driveRecords(std::vector<Bytes> &records)
+{
+    records.clear();
+    Stmt s(m_db, "SELECT record FROM drive ORDER BY seq");
+    if (!s.ok()) return QV3_SRC_STORE_FAILED;
+    int r;
+    while ((r = s.step()) == SQLITE_ROW) records.push_back(s.bytes(0));
+    return r == SQLITE_DONE ? QV3_SRC_OK : QV3_SRC_STORE_FAILED;
+}
+
+int16_t ObjServerStore::addDrive(const std::string &name, const Bytes &record)
+{
+    Stmt s(m_db, "INSERT INTO drive(name, record) VALUES(?1, ?2)");
+    if (!s.ok()) return QV3_SRC_STORE_FAILED;
+    s.bind(1, name);
+    s.bind(2, record);
+    int r = s.step();
+    if (r == SQLITE_CONSTRAINT) return QV3_SRC_DUPLICATE;
+    return r == SQLITE_DONE ? QV3_SRC_OK : QV3_SRC_STORE_FAILED;
+}
+
+} // namespace vltstor

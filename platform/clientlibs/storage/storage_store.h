@@ -1,0 +1,103 @@
+/*
+ * storage_store.h - the database of one object server's storage management.
+ *
+ * Each object server keeps its storage entities in a SQLite database of its own. Entities of
+ * every number share one table, keyed by (entity number, name); the steps of entity 6, the
+ * associations between entities and the drives the server reports have tables of their own.
+ * Every change runs in one transaction: it is written completely or not at all.
+ */
+#ifndef STORAGE_STORE_H
+#define STORAGE_STORE_H
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct sqlite3;
+
+namespace vltstor {
+
+using Bytes = std::vector<uint8_t>;
+
+/* Platform of an object server, as the configured-server list names it. */
+enum class Platform { Lur = 0, Baz = 1, Dov = 2, Kep = 3 };
+
+/* Parses the platform part of a configured server kind ("VLTOSDOV"); false when unknown. */
+bool platformFromKind(const std::string &kind, Platform &platform);
+
+/* One stored entity: its record as kept (name field normalised) and, for entity 6, its steps
+ * (each a 25-byte step record). */
+struct StoredEntity {
+    int64_t id = 0;
+    std::string name;
+    Bytes record;
+    std::vector<Bytes> steps;
+};
+
+class ObjServerStore {
+public:
+    ~ObjServerStore();
+    ObjServerStore(const ObjServerStore &) = delete;
+    ObjServerStore &operator=(const ObjServerStore &) = delete;
+
+    /* Opens (creating when missing) the database at path. On failure returns nullptr and
+     * sets rc to a storage return code. A new database gets the server's default
+     * equipment: the settings record (entity 8) and its drives. */
+    static std::unique_ptr<ObjServerStore> open(const std::string &path, Platform platform, int16_t &rc);
+
+    Platform platform() const { return m_platform; }
+
+    /* All entities of a number (name empty) or the one of that name, ordered by name, at most
+     * maxCount of them. A missing table row is not an error here: the result is empty. */
+    int16_t query(int32_t entity, const std::string *name, uint32_t maxCount, std::vector<StoredEntity> &out);
+    int16_t find(int32_t entity, const std::string &name, StoredEntity &out, bool withSteps);
+
+    int16_t create(int32_t entity, const std::string &name, const Bytes &record, const std::vector<Bytes> &steps);
+    /* Replaces the record (and steps) of the entity called oldName; the record's name may differ. */
+    int16_t update(int32_t entity, const std::string &oldName, const std::string &newName, const Bytes &record,
+                   const std::vector<Bytes> &steps);
+    int16_t remove(int32_t entity, const std::string &name);
+
+    /* Associations: stored in the order given, found in either order. */
+    int16_t associate(int32_t e1, const std::string &n1, int32_t e2, const std::string &n2);
+    int16_t disassociate(int32_t e1, const std::string &n1, int32_t e2, const std::string &n2);
+    int16_t associated(int32_t e1, const std::string &n1, int32_t e2, uint32_t maxCount,
+                       std::vector<std::string> &names);
+    int16_t validate(int32_t e1, const std::string &n1, int32_t e2, const std::string &n2, bool &valid);
+
+    /* Drives: a letter mask (LUR, KEP) or drive records in the entity-4 layout (DOV). */
+    int16_t driveMask(int32_t &mask);
+    int16_t driveRecords(std::vector<Bytes> &records);
+    int16_t setDriveMask(int32_t mask);
+    int16_t addDrive(const std::string &name, const Bytes &record);
+
+    sqlite3 *db() const { return m_db; }
+
+private:
+    ObjServerStore(sqlite3 *db, Platform platform) : m_db(db), m_platform(platform) {}
+    int16_t initialise();
+    int64_t entityId(int32_t entity, const std::string &name, int16_t &rc);
+    bool exec(const char *sql);
+
+    sqlite3 *m_db;
+    Platform m_platform;
+};
+
+/* Runs a write transaction: begin, body, commit; rolls back when the body or the commit fails. */
+class Transaction {
+public:
+    explicit Transaction(sqlite3 *db);
+    ~Transaction();
+    bool ok() const { return m_begun; }
+    bool commit();
+
+private:
+    sqlite3 *m_db;
+    bool m_begun = false;
+    bool m_done = false;
+};
+
+} // namespace vltstor
+
+#endif

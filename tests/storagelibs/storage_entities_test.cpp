@@ -1,0 +1,245 @@
+// storage_entities_test.cpp - query, create, update, delete of every entity number through the
+// C entry points, with the reply layouts the system reads.
+#include "storage_fixture.h"
+
+using namespace stortest;
+
+namespace {
+
+struct Platform {
+    const char *server;
+    bool dov;
+    bool kep;
+};
+const Platform kPlatforms[] = {{kDov, true, false}, {kKep, false, true}, {kLur, false, false}};
+
+// The record as the server keeps it: the same bytes as sent (all test names are trimmed).
+void ExpectSameRecord(const Bytes &sent, const Bytes &got, int32_t entity)
+{
+    ASSERT_EQ(got.size(), sent.size());
+    Bytes a = sent, b = got;
+    if (entity == 6) {  // the step address differs: it points into the reply
+        std::memset(a.data() + offsetof(QV3_STORAGEENTITY6, steps), 0, sizeof(intptr_t));
+        std::memset(b.data() + offsetof(QV3_STORAGEENTITY6, steps), 0, sizeof(intptr_t));
+    }
+    EXPECT_EQ(a, b) << "entity " << entity;
+}
+
+} // namespace
+
+// Create, read back, rename, update, delete for each named entity number on each platform.
+TEST_F(StorageTest, EveryEntityNumberRoundTripsOnEveryPlatform)
+{
+    for (const Platform &p : kPlatforms) {
+        QV3HANDLE h = Logon(p.server);
+        ASSERT_NE(h, 0) << p.server;
+        for (int32_t e : kNamedEntities) {
+            SCOPED_TRACE(std::string(p.server) + " entity " + std::to_string(e));
+            const std::string name = e == 4 && p.dov ? "/test/vol a" : e == 11 ? "OSREMOTE9" : "TNEW1";
+            const std::string renamed = e == 4 && p.dov ? "/test/vol b" : e == 11 ? "OSREMOTE8" : "TNEW2";
+            Bytes rec = MakeRecord(e, name, p.dov, 1);
+            ASSERT_EQ(Create(h, e, rec), 0);
+            EXPECT_EQ(Create(h, e, rec), QV3_SRC_DUPLICATE);
+
+            Reply one = Query(h, e, name.c_str());
+            ASSERT_EQ(one.rc, 0);
+            ASSERT_EQ(one.records.size(), 1u);
+            ExpectSameRecord(rec, one.records[0], e);
+
+            // A rename travels in the record, the call is addressed by the old name.
+            Bytes changed = MakeRecord(e, renamed, p.dov, 2);
+            ASSERT_EQ(Update(h, e, name.c_str(), changed), 0);
+            Reply after = Query(h, e, renamed.c_str());
+            ASSERT_EQ(after.records.size(), 1u);
+            ExpectSameRecord(changed, after.records[0], e);
+            Reply old = Query(h, e, name.c_str());
+            EXPECT_TRUE(old.records.empty());
+            // A KEP server answers an unknown name with an empty reply, the others with 9978.
+            EXPECT_EQ(old.rc, p.kep ? 0 : QV3_SRC_NO_ENTITIES);
+
+            EXPECT_EQ(Update(h, e, name.c_str(), changed), QV3_SRC_NOT_FOUND);
+            ASSERT_EQ(Delete(h, e, renamed.c_str()), 0);
+            EXPECT_EQ(Delete(h, e, renamed.c_str()), QV3_SRC_NOT_FOUND);
+        }
+        Block b;
+        EXPECT_EQ(Qv3VOXLogoffTIKU(h, &b), 0);
+    }
+    std::string why;
+    EXPECT_TRUE(qv3test::LedgerClean(&why)) << why;
+}
+
+TEST_F(StorageTest, QueryAllListsEveryEntityOrderedByNameWithRecordStride)
+{
+    QV3HANDLE h = Logon(kLur);
+    for (const char *n : {"ZETA", "ALPHA", "MIKE"}) ASSERT_EQ(Create(h, 5, MakeRecord(5, n, false, 0)), 0);
+    // Read the raw reply: records one after the other, sizeof the record apart, name at 25.
+    Block b;
+    ASSERT_EQ(Qv3VOXQueryEntityInfo(h, 5, "", 0xFFFF, 0, 0, &b), 0);
+    ASSERT_NE(Val(b.data), 0);
+    std::vector<std::string> names;
+    const auto *base = reinterpret_cast<const char *>(b.data);
+    for (intptr_t i = 0; i < b.count; ++i) names.push_back(base + i * sizeof(QV3_STORAGEENTITY5) + 25);
+    EXPECT_EQ(names, (std::vector<std::string>{"ALPHA", "DISK01", "DISK02", "MIKE", "OPTIC01", "ZETA"}));
+    Block scratch;
+    EXPECT_EQ(Qv3VOXFreeEntityInfo(reinterpret_cast<void *>(b.data), 5, &scratch), 0);
+    // A count limits the reply.
+    EXPECT_EQ(Query(h, 5, nullptr, 2).records.size(), 2u);
+}
+
+TEST_F(StorageTest, EmptyQueryAnswers9978WithoutData)
+{
+    QV3HANDLE h = Logon(kDov);
+    Reply all = Query(h, 11, "");
+    ASSERT_FALSE(all.records.empty());
+    for (const Bytes &r : all.records) {
+        QV3_STORAGEENTITY11 e;
+        std::memcpy(&e, r.data(), sizeof e);
+        ASSERT_EQ(Delete(h, 11, e.serverName), 0);
+    }
+    Reply none = Query(h, 11, "");
+    EXPECT_EQ(none.rc, QV3_SRC_NO_ENTITIES);
+    EXPECT_EQ(none.blockRc, QV3_SRC_NO_ENTITIES);
+    EXPECT_FALSE(none.hadData);
+    EXPECT_EQ(none.count, 0);
+    // NULL asks for all as well.
+    EXPECT_EQ(Query(h, 11, nullptr, 0xFFFF).rc, QV3_SRC_NO_ENTITIES);
+}
+
+TEST_F(StorageTest, Entity6StepsTravelWithTheRecordAndPointIntoTheReply)
+{
+    QV3HANDLE h = Logon(kKep);
+    std::vector<QV3_STORAGEENTITY6STEP> steps(3);
+    for (int i = 0; i < 3; ++i) {
+        steps[i] = Zeroed<QV3_STORAGEENTITY6STEP>();
+        steps[i].value = i == 2 ? 0 : 10 * (i + 1);
+        PUT(steps[i], entityName, "G" + std::to_string(i));
+    }
+    ASSERT_EQ(Create(h, 6, MakeRecord(6, "PLANX", false, 0, &steps)), 0);
+    std::vector<QV3_STORAGEENTITY6STEP> fewer(steps.begin(), steps.begin() + 1);
+    ASSERT_EQ(Create(h, 6, MakeRecord(6, "PLANY", false, 0, &fewer)), 0);
+
+    Block b;
+    ASSERT_EQ(Qv3VOXQueryEntityInfo(h, 6, nullptr, 0xFFFF, 0, 0, &b), 0);
+    const auto *base = reinterpret_cast<const uint8_t *>(b.data);
+    size_t total = 0;
+    bool sawX = false;
+    for (intptr_t i = 0; i < b.count; ++i) {
+        QV3_STORAGEENTITY6 r;
+        std::memcpy(&r, base + i * sizeof(QV3_STORAGEENTITY6), sizeof r);  // stride is sizeof
+        EXPECT_EQ(Val(r.cb), int16_t(sizeof(QV3_STORAGEENTITY6)));
+        total += r.stepCount;
+        if (Text(r.name, sizeof r.name) != "PLANX") continue;
+        sawX = true;
+        ASSERT_EQ(Val(r.stepCount), 3);
+        // The steps lie inside the reply, after the records.
+        const auto *s = reinterpret_cast<const uint8_t *>(r.steps);
+        EXPECT_GE(s, base + b.count * sizeof(QV3_STORAGEENTITY6));
+        for (int k = 0; k < 3; ++k) {
+            QV3_STORAGEENTITY6STEP st;
+            std::memcpy(&st, s + k * sizeof st, sizeof st);
+            EXPECT_EQ(Val(st.value), Val(steps[k].value));
+            EXPECT_EQ(Text(st.entityName, 9), "G" + std::to_string(k));
+        }
+    }
+    EXPECT_TRUE(sawX);
+    EXPECT_GE(total, 4u);
+    Block scratch;
+    EXPECT_EQ(Qv3VOXFreeEntityInfo(reinterpret_cast<void *>(b.data), 6, &scratch), 0);
+
+    // An update replaces the steps; a count without an array is refused.
+    ASSERT_EQ(Update(h, 6, "PLANX", MakeRecord(6, "PLANX", false, 0, &fewer)), 0);
+    EXPECT_EQ(Query(h, 6, "PLANX").steps.at(0).size(), 1u);
+    Bytes broken = MakeRecord(6, "PLANZ", false, 0);
+    uint16_t two = 2;
+    std::memcpy(broken.data() + offsetof(QV3_STORAGEENTITY6, stepCount), &two, sizeof two);
+    EXPECT_EQ(Create(h, 6, broken), QV3_SRC_STEPS_INVALID);
+    EXPECT_EQ(Query(h, 6, "PLANZ").records.size(), 0u);
+}
+
+TEST_F(StorageTest, Entity8IsOneRecordWithoutNameAndKeepsTheCurrentSize)
+{
+    QV3HANDLE h = Logon(kDov);
+    Reply before = Query(h, 8, nullptr, 1);
+    ASSERT_EQ(before.rc, 0);
+    ASSERT_EQ(before.records.size(), 1u);
+    QV3_STORAGEENTITY8 old;
+    std::memcpy(&old, before.records[0].data(), sizeof old);
+
+    Bytes rec = MakeRecord(8, "", true, 3);
+    ASSERT_EQ(Update(h, 8, nullptr, rec), 0);
+    Reply after = Query(h, 8, nullptr, 1);
+    ASSERT_EQ(after.records.size(), 1u);
+    QV3_STORAGEENTITY8 now;
+    std::memcpy(&now, after.records[0].data(), sizeof now);
+    EXPECT_EQ(Val(now.maxSize), 103.0);
+    EXPECT_EQ(Val(now.highPercent), 83);
+    EXPECT_EQ(Val(now.flag), 1);
+    EXPECT_EQ(Text(now.path, sizeof now.path), "/srv/store3");
+    EXPECT_EQ(Val(now.currentSize), Val(old.currentSize));  // the server's own figure, not the caller's
+
+    EXPECT_EQ(Create(h, 8, rec), QV3_SRC_NOT_ALLOWED);
+    EXPECT_EQ(Delete(h, 8, ""), QV3_SRC_NOT_ALLOWED);
+}
+
+TEST_F(StorageTest, Entity4NameLivesInLongNameOnDovAndShortNameElsewhere)
+{
+    QV3HANDLE dov = Logon(kDov), kep = Logon(kKep);
+    Bytes d = MakeRecord(4, "/data/volume with a long name", true, 0);
+    ASSERT_EQ(Create(dov, 4, d), 0);
+    EXPECT_EQ(Query(dov, 4, "/data/volume with a long name").records.size(), 1u);
+    Bytes k = MakeRecord(4, "KEPVOL", false, 0);
+    ASSERT_EQ(Create(kep, 4, k), 0);
+    EXPECT_EQ(Query(kep, 4, "KEPVOL").records.size(), 1u);
+    // On KEP the long name is just another text: it names nothing.
+    EXPECT_TRUE(Query(kep, 4, "long name 0").records.empty());
+}
+
+TEST_F(StorageTest, RefusedRecordsAndNamesChangeNothing)
+{
+    QV3HANDLE h = Logon(kLur);
+    struct Case {
+        const char *what;
+        int32_t entity;
+        std::function<void(Bytes &)> spoil;
+        int16_t rc;
+    };
+    const Case cases[] = {
+        {"size field", 5, [](Bytes &r) { r[offsetof(QV3_STORAGEENTITY5, cb)] = 42; }, QV3_SRC_RECORD_INVALID},
+        {"entity field", 2, [](Bytes &r) { r[0] = 3; }, QV3_SRC_RECORD_INVALID},
+        {"entity 11 size first", 11, [](Bytes &r) { r[0] = 0; }, QV3_SRC_RECORD_INVALID},
+        {"blank name", 7, [](Bytes &r) { Put(reinterpret_cast<char *>(r.data()) + 96, 17, "   "); }, QV3_SRC_NAME_MISSING},
+        {"empty name", 1, [](Bytes &r) { r[10] = 0; }, QV3_SRC_NAME_MISSING},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        size_t before = Query(h, c.entity, nullptr, 0xFFFF).records.size();
+        Bytes rec = MakeRecord(c.entity, "BADREC", false, 0);
+        c.spoil(rec);
+        EXPECT_EQ(Create(h, c.entity, rec), c.rc);
+        EXPECT_EQ(Query(h, c.entity, nullptr, 0xFFFF).records.size(), before);
+    }
+    EXPECT_EQ(Create(h, 5, {}), QV3_SRC_RECORD_INVALID);  // NULL record
+    EXPECT_EQ(Create(h, 9, MakeRecord(5, "X", false, 0)), QV3_SRC_ENTITY_UNKNOWN);
+    EXPECT_EQ(Query(h, 12, nullptr).rc, QV3_SRC_ENTITY_UNKNOWN);
+    EXPECT_EQ(Update(h, 5, "  ", MakeRecord(5, "X", false, 0)), QV3_SRC_NAME_MISSING);
+    EXPECT_EQ(Delete(h, 5, nullptr), QV3_SRC_NAME_MISSING);
+    // A rename onto another entity's name is refused and leaves both as they were.
+    ASSERT_EQ(Create(h, 5, MakeRecord(5, "ONE", false, 0)), 0);
+    ASSERT_EQ(Create(h, 5, MakeRecord(5, "TWO", false, 0)), 0);
+    EXPECT_EQ(Update(h, 5, "ONE", MakeRecord(5, "TWO", false, 9)), QV3_SRC_DUPLICATE);
+    EXPECT_EQ(Query(h, 5, "ONE").records.size(), 1u);
+    EXPECT_EQ(Query(h, 5, "TWO").records.at(0), MakeRecord(5, "TWO", false, 0));
+}
+
+TEST_F(StorageTest, NamesAreKeptTrimmedAndLookedUpTrimmed)
+{
+    QV3HANDLE h = Logon(kLur);
+    ASSERT_EQ(Create(h, 2, MakeRecord(2, "  SPACED  ", false, 0)), 0);
+    Reply r = Query(h, 2, " SPACED ");
+    ASSERT_EQ(r.records.size(), 1u);
+    QV3_STORAGEENTITY2 e;
+    std::memcpy(&e, r.records[0].data(), sizeof e);
+    EXPECT_EQ(Text(e.name, sizeof e.name), "SPACED");
+    // Names compare exactly otherwise: another case is another name.
+    EXPECT_EQ(Query(h, 2, "spaced").rc, QV3_SRC_NO_ENTITIES);
+}
