@@ -186,3 +186,26 @@ TEST(PackedFiles, LibrariesGiveTheTextsByNumber)
 }
 
 } // namespace
+
+namespace {
+
+// Every % starts an insert the formatter knows (%1..%9, %%): a stray % would eat the next
+// character or be shown oddly.
+TEST(Tables, PercentSignsAreInsertsOnly)
+{
+    for (const char *file : {"/vltlom/strings.txt", "/vltmsg/messages.txt"}) {
+        Table t = ReadTable(kRoot + file);
+        for (const auto &[n, text] : t.texts) {
+            for (size_t i = 0; i < text.size(); ++i) {
+                if (text[i] != '%')
+                    continue;
+                ASSERT_LT(i + 1, text.size()) << file << " " << n;
+                char next = text[i + 1];
+                EXPECT_TRUE((next >= '1' && next <= '9') || next == '%') << file << " " << n << ": " << text;
+                ++i;
+            }
+        }
+    }
+}
+
+} // namespace
