@@ -7,6 +7,8 @@
 #include <cstring>
 #include <ctime>
 #include <fstream>
+#include <tuple>
+#include <vector>
 
 namespace vltsrv {
 
@@ -226,12 +228,26 @@ void CreateDemoInstallation(Db &db, const std::string &adminPassword, bool sampl
     PutGroup(db, "ADMINS", 1, {"VLTADMIN"});
     PutGroup(db, "CLERKS", 2, {"CLERK01", "OPER01"});
 
-    QV3_ACCESSLIST a{};
-    a.cb = sizeof a;
-    a.number = 1;
-    VLT_SET(a, name, "PUBLIC");
-    VLT_SET(a, description, "Everyone may read");
-    InsertRecord(kKindAccessList, "PUBLIC", 1, &a, sizeof a);
+    {
+        // Access list: everyone reads, the clerks work with the set OPERATOR.
+        QV3_ACCESSLIST a{};
+        a.cb = sizeof a;
+        a.number = 1;
+        a.entryCount = 2;
+        VLT_SET(a, name, "PUBLIC");
+        VLT_SET(a, description, "Everyone may read");
+        QV3_ACCESSENTRY e[2] = {};
+        e[0].cb = e[1].cb = sizeof(QV3_ACCESSENTRY);
+        e[0].kind = 0;
+        VLT_SET(e[0], privSet, "VIEWER");
+        e[1].kind = 2;
+        VLT_SET(e[1], name, "CLERKS");
+        VLT_SET(e[1], privSet, "OPERATOR");
+        std::vector<uint8_t> blob(sizeof a + sizeof e);
+        std::memcpy(blob.data(), &a, sizeof a);
+        std::memcpy(blob.data() + sizeof a, e, sizeof e);
+        InsertRecord(kKindAccessList, "PUBLIC", 1, blob.data(), blob.size());
+    }
 
     QV3_ENTITY1 e1{};
     e1.cb = sizeof e1;
@@ -243,6 +259,37 @@ void CreateDemoInstallation(Db &db, const std::string &adminPassword, bool sampl
     PutKeyField(100, "CUSTNO", 1, 1, 10);
     PutKeyField(101, "INVDATE", 2, 1, 8);
     PutIndexClass(10, "INVOICES", "PUBLIC", {100, 101});
+
+    // Extension items of the sample index class in the system classes 4 and 5.
+    for (auto [cls, attr, id] : {std::tuple{4, 12, "X0000000000000001"}, std::tuple{5, 33, "X0000000000000002"}}) {
+        Stmt(db.handle(), "INSERT INTO items(id, class) VALUES(?, ?)").bind(1, std::string(id)).bind(2, cls).exec();
+        Stmt(db.handle(), "INSERT INTO item_attrs(id, attr, value) VALUES(?, ?, '10')")
+            .bind(1, std::string(id)).bind(2, attr).exec();
+    }
+    Stmt(db.handle(), "INSERT INTO texts(kind, number, language, role, text) VALUES(3, 10, 'ENU', 0, 'INVOICES')").exec();
+    Stmt(db.handle(), "INSERT INTO texts(kind, number, language, role, text) VALUES(3, 10, 'DEU', 0, '*INVOICES')").exec();
+
+    // Catalogue objects of types 22 and 23.
+    {
+        QV3_ENTITY22 e{};
+        e.cb = sizeof e;
+        VLT_SET(e, itemName, "Contracts");
+        VLT_SET(e, accessList, "PUBLIC");
+        e.number103 = 1;
+        const std::string name = "Contracts";
+        InsertRecord(kKindEntity22, "A000000000000001", 1, &e, sizeof e, &name);
+        QV3_ENTITY23 l{};
+        l.cb = sizeof l;
+        VLT_SET(l, listName, "Archive");
+        VLT_SET(l, accessList, "PUBLIC");
+        l.choice53 = 1;
+        l.memberCount = 1;
+        std::vector<uint8_t> blob(sizeof l + QV3_ENTITY23_MEMBER_SIZE);
+        std::memcpy(blob.data(), &l, sizeof l);
+        CopyField(reinterpret_cast<char *>(blob.data() + sizeof l), QV3_ENTITY23_MEMBER_SIZE, "A000000000000001");
+        const std::string listName = "Archive";
+        InsertRecord(kKindEntity23, "B000000000000001", 1, blob.data(), blob.size(), &listName);
+    }
 
     QV3_LIBSRVCONFIG cfg{};
     if (auto tal = GetRecord(kKindLibSrvConfig, "TALCONFIG"))

@@ -139,11 +139,14 @@ TEST_F(ClientLibs, Types22And23GetServerIdentifiersAndUniqueNames)
     EXPECT_EQ(Qv3Adm_DeleteEntity22(session, id22.c_str(), 0, &inUse), 6064);
     Block list;
     ASSERT_EQ(Qv3Adm_QueryEntity22List(session, 0, &list), 0);
-    auto entries = Records<QV3_ENTITYENTRY>(list);
+    int hits = 0;
+    for (auto &entry : Records<QV3_ENTITYENTRY>(list))
+        if (std::string(entry.identifier) == id22) {
+            ++hits;
+            EXPECT_STREQ(entry.name, "Invoice folder");
+        }
     Release(list);
-    ASSERT_EQ(entries.size(), 1u);
-    EXPECT_EQ(std::string(entries[0].identifier), id22);
-    EXPECT_STREQ(entries[0].name, "Invoice folder");
+    EXPECT_EQ(hits, 1);
 
     Block d23, d22;
     EXPECT_EQ(Qv3Adm_DeleteEntity23(session, id23.c_str(), 0, &d23), 0);
@@ -248,7 +251,7 @@ TEST_F(ClientLibs, KeyFieldsAndIndexClassesWithTheirLanguagesAndDefinitions)
 TEST_F(ClientLibs, ExtensionItemsAreCreatedFoundChangedAndDiscarded)
 {
     ASSERT_EQ(LogonAdmin(), 0);
-    char v0[] = "10", v1[] = "OLD";
+    char v0[] = "77", v1[] = "OLD";
     QV3_ATTRVALUE attrs[2] = {};
     attrs[0] = {sizeof(QV3_ATTRVALUE), v0, 0, 12, 0};
     attrs[1] = {sizeof(QV3_ATTRVALUE), v1, 0, 13, 0};
@@ -257,7 +260,7 @@ TEST_F(ClientLibs, ExtensionItemsAreCreatedFoundChangedAndDiscarded)
     ASSERT_NE(+c.data, 0);
     Release(c);
 
-    char query[80] = "A12 EQ 10";
+    char query[80] = "A12 EQ 77";
     QV3_SEARCH req{sizeof(QV3_SEARCH), 1, 0, query, 4, 0};
     Block s;
     ASSERT_EQ(Qv3Ses_SearchItems(session, 0, 0, 1, 1, 128, 128, 0, 1, &req, 1, 0, &s), 0);

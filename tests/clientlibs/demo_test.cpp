@@ -1,0 +1,106 @@
+// The demonstration installation created with a new data folder.
+#include "clientlibs_fixture.h"
+
+#include <functional>
+#include <set>
+#include <tuple>
+
+namespace {
+
+std::set<std::string> Names(const QV3_RESULT &b, size_t stride, size_t offset)
+{
+    std::set<std::string> out;
+    for (intptr_t i = 0; i < +b.count; ++i)
+        out.insert(reinterpret_cast<const char *>(b.data) + size_t(i) * stride + offset);
+    return out;
+}
+
+} // namespace
+
+TEST_F(ClientLibs, DemonstrationHoldsTheBuiltInsAndSamplesOfEveryKind)
+{
+    ASSERT_EQ(LogonAdmin(), 0);
+    struct Kind {
+        const char *what;
+        std::function<int32_t(QV3_RESULT *)> query;
+        size_t stride, nameOffset;
+        std::vector<std::string> expected;
+    } kinds[] = {
+        {"privilege sets", [&](QV3_RESULT *b) { return Qv3Adm_QueryPrivSets(session, nullptr, 0, b); },
+         sizeof(QV3_PRIVSET), offsetof(QV3_PRIVSET, name), {"MAXPRIVS", "VLTRESERVED", "VIEWER"}},
+        {"configurations", [&](QV3_RESULT *b) { return Qv3Adm_QueryLibServerConfigs(session, 0, b); },
+         sizeof(QV3_LIBSRVCONFIG), offsetof(QV3_LIBSRVCONFIG, name), {"TALCONFIG"}},
+        {"languages", [&](QV3_RESULT *b) { return Qv3Adm_QueryLanguages(session, 0, b); },
+         sizeof(QV3_LANGUAGE), offsetof(QV3_LANGUAGE, code), {"ENU", "DEU"}},
+        {"users", [&](QV3_RESULT *b) { return Qv3Adm_QueryUsers(session, nullptr, 0, b); },
+         sizeof(QV3_USER), offsetof(QV3_USER, id), {"VLTADMIN", "CLERK01"}},
+        {"groups", [&](QV3_RESULT *b) { return Qv3Adm_QueryUserGroups(session, nullptr, 0, b); },
+         sizeof(QV3_USERGROUP), offsetof(QV3_USERGROUP, name), {"ADMINS", "CLERKS"}},
+        {"access lists", [&](QV3_RESULT *b) { return Qv3Adm_QueryAccessLists(session, nullptr, 0, b); },
+         sizeof(QV3_ACCESSLIST), offsetof(QV3_ACCESSLIST, name), {"PUBLIC"}},
+        {"type 1", [&](QV3_RESULT *b) { return Qv3Adm_QueryEntity1List(session, 0, 0, b); },
+         sizeof(QV3_ENTITY1), offsetof(QV3_ENTITY1, name), {"DOC"}},
+        {"type 22", [&](QV3_RESULT *b) { return Qv3Adm_QueryEntity22List(session, 0, b); },
+         sizeof(QV3_ENTITYENTRY), offsetof(QV3_ENTITYENTRY, name), {"Contracts"}},
+        {"type 23", [&](QV3_RESULT *b) { return Qv3Adm_QueryEntity23List(session, 0, b); },
+         sizeof(QV3_ENTITYENTRY), offsetof(QV3_ENTITYENTRY, name), {"Archive"}},
+        {"key fields", [&](QV3_RESULT *b) { return Qv3Adm_QueryKeyFields(session, 0, b); },
+         sizeof(QV3_KEYFIELDENTRY), offsetof(QV3_KEYFIELDENTRY, name), {"CUSTNO", "VLT$EXT12", "VLT$EXT39"}},
+        {"index classes", [&](QV3_RESULT *b) { return Qv3Ses_ListIndexClasses(session, 1, 0, b); },
+         sizeof(QV3_INDEXCLASSENTRY), offsetof(QV3_INDEXCLASSENTRY, name), {"INVOICES", "VLT$EXT4", "VLT$EXT5"}},
+        {"object servers", [&](QV3_RESULT *b) { return Qv3Adm_QueryObjServers(session, 0, b); },
+         sizeof(QV3_OBJSERVER), offsetof(QV3_OBJSERVER, name), {"OSDOV01", "OSKEP01", "OSLUR01"}},
+    };
+    for (auto &k : kinds) {
+        SCOPED_TRACE(k.what);
+        Block b;
+        ASSERT_EQ(k.query(&b), 0);
+        auto names = Names(b, k.stride, k.nameOffset);
+        Release(b);
+        for (auto &e : k.expected)
+            EXPECT_TRUE(names.count(e)) << e;
+    }
+
+    // The system index classes 4 and 5 carry 21 and 7 extension attributes (12..32, 33..39).
+    for (auto [cls, first, n] : {std::tuple{4, 12, 21}, std::tuple{5, 33, 7}}) {
+        Block d;
+        ASSERT_EQ(Qv3Ses_QueryIndexClassDefinition(session, 1, cls, 0, &d), 0);
+        auto *rec = reinterpret_cast<const QV3_INDEXCLASS *>(d.data);
+        ASSERT_EQ(+rec->fieldCount, n);
+        EXPECT_EQ(+rec->fields[0].keyFieldNo, first);
+        EXPECT_EQ(+rec->fields[n - 1].keyFieldNo, first + n - 1);
+        Release(d);
+    }
+    // Every object server has the default collection registered.
+    for (const char *os : {"OSDOV01", "OSKEP01", "OSLUR01"}) {
+        Block l;
+        ASSERT_EQ(Qv3Adm_QueryLinkedStorageEntities1(session, os, 0, &l), 0);
+        ASSERT_EQ(+l.count, 1);
+        EXPECT_STREQ(reinterpret_cast<const QV3_ENTITY1LINK *>(reinterpret_cast<const char *>(l.data) +
+                                                               QV3_ENTITY1LINK_HEADER)->name,
+                     "DWX.CLLCT001");
+        Release(l);
+    }
+    std::string why;
+    EXPECT_TRUE(qv3test::LedgerClean(&why)) << why;
+}
+
+TEST(Demonstration, WithoutSamplesOnlyTheBuiltInsAndTheAdministratorExist)
+{
+    qv3test::TemporaryStore store(qv3test::StoreOptions{.sampleObjects = false});
+    char srv[9] = "VLTLIB01", usr[9] = "VLTADMIN", pw[9] = "PASSWORD";
+    QV3_RESULT b{};
+    ASSERT_EQ(Qv3Ses_Logon(srv, "", usr, pw, nullptr, 0, 0, 1, 0, &b), 0);
+    QV3HANDLE h = b.data;
+    QV3_RESULT s{};
+    Qv3Buf_FreeReply(h, reinterpret_cast<void *>(b.count), &s);
+    QV3_RESULT q{};
+    ASSERT_EQ(Qv3Adm_QueryUsers(h, nullptr, 0, &q), 0);
+    EXPECT_EQ(+q.count, 1);
+    Qv3Buf_FreeReply(h, reinterpret_cast<void *>(q.data), &s);
+    QV3_RESULT p{};
+    ASSERT_EQ(Qv3Adm_QueryPrivSets(h, nullptr, 0, &p), 0);
+    EXPECT_EQ(+p.count, 2);
+    Qv3Buf_FreeReply(h, reinterpret_cast<void *>(p.data), &s);
+    Qv3Ses_Logoff(h, 0, &s);
+}
