@@ -199,7 +199,12 @@ int32_t ReleaseReply(void *reply)
         return RC_OK;  // nothing to release
     auto it = s.outstanding.find(reply);
     if (it != s.outstanding.end()) {
-        s.released.emplace(reply, it->second);
+        // Under test the buffer is kept until the ledger is reset, so that its address is not
+        // handed out again and a second release is recognised; otherwise it is freed now.
+        if (g_logging)
+            s.released.emplace(reply, it->second);
+        else
+            std::free(reply);
         s.outstanding.erase(it);
         return RC_OK;
     }

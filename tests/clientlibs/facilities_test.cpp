@@ -1,5 +1,6 @@
 // The test facilities themselves: call log, fault injection, ledger.
 #include "clientlibs_fixture.h"
+#include "srv_core.h"
 
 TEST_F(ClientLibs, CallLogKeepsOrderAndDecodedArguments)
 {
@@ -63,4 +64,19 @@ TEST_F(ClientLibs, LedgerCatchesDoubleReleaseUnreleasedRepliesAndNumbers)
     EXPECT_NE(problems[0].find("released twice"), std::string::npos);
     EXPECT_NE(problems[1].find("no reply buffer"), std::string::npos);
     EXPECT_FALSE(qv3test::LedgerClean());
+}
+
+TEST_F(ClientLibs, OutsideTestsAReleasedReplyIsFreedAndASecondReleaseRefused)
+{
+    ASSERT_EQ(LogonAdmin(), 0);
+    vltsrv::SetCallLogging(false);  // as in a normal run
+    Block b;
+    ASSERT_EQ(Qv3Adm_QueryLanguages(session, 0, &b), 0);
+    void *reply = reinterpret_cast<void *>(+b.data);
+    Block s1, s2;
+    EXPECT_EQ(Qv3Buf_FreeReply(session, reply, &s1), 0);
+    EXPECT_EQ(Qv3Buf_FreeReply(session, reply, &s2), 6052);  // refused, never freed twice
+    vltsrv::SetCallLogging(true);
+    EXPECT_TRUE(qv3test::CallsTo("Qv3Buf_FreeReply").empty());  // nothing was logged meanwhile
+    qv3test::ResetLedger();
 }
