@@ -69,6 +69,7 @@ TEST_F(ClientLibs, LedgerCatchesDoubleReleaseUnreleasedRepliesAndNumbers)
 TEST_F(ClientLibs, OutsideTestsAReleasedReplyIsFreedAndASecondReleaseRefused)
 {
     ASSERT_EQ(LogonAdmin(), 0);
+    qv3test::ClearCallLog();
     vltsrv::SetCallLogging(false);  // as in a normal run
     Block b;
     ASSERT_EQ(Qv3Adm_QueryLanguages(session, 0, &b), 0);
