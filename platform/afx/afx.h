@@ -9,3 +9,4 @@
 #include "afxsvc.h"
 #include "afxmenu.h"
 #include "afxcmn.h"
+#include "afxframe.h"

@@ -18,6 +18,7 @@
 #include "afxwin.h"
 
 #include <QIcon>
+#include <QPointer>
 #include <functional>
 #include <vector>
 
@@ -150,16 +151,19 @@ protected:
     friend class CDocument;
     friend class CFrameWnd;
     CDocument *m_pDocument = nullptr;
+    DWORD m_dwCreateStyle = 0;   // the style the view is being created with
 };
 
 // Controls used inside views: they pass right clicks on to their view.
 class AfxViewTreeCtrl : public CTreeCtrl {
 public:
     CView *m_pView = nullptr;
+    void OnControlRButtonDown(UINT nFlags, CPoint point) override;
 };
 class AfxViewListCtrl : public CListCtrl {
 public:
     CView *m_pView = nullptr;
+    void OnControlRButtonDown(UINT nFlags, CPoint point) override;
 };
 
 class CTreeView : public CView {
@@ -332,7 +336,7 @@ public:
 
 private:
     int m_nRows = 0, m_nCols = 0;
-    std::vector<CWnd *> m_panes;      // row-major
+    std::vector<std::pair<CWnd *, QPointer<QWidget>>> m_panes;   // row-major
     std::vector<int> m_colWidths;
     std::vector<QSplitter *> m_rows;  // one horizontal splitter per row inside a vertical one
 };
@@ -397,6 +401,7 @@ public:
     BOOL m_bAutoMenuEnable = TRUE;   // commands without a handler are disabled
 
 protected:
+    friend class CView;
     CView *m_pViewActive = nullptr;
     UINT m_nIDHelp = 0;
 
@@ -497,6 +502,8 @@ private:
 };
 
 CWinApp *AfxGetApp();
+// Whether a frame object still exists (control bars ask before they talk to theirs).
+bool AfxIsLiveFrame(const CFrameWnd *pFrame);
 CWnd *AfxGetMainWnd();
 BOOL AfxEnableControlContainer();
 
@@ -510,7 +517,6 @@ int AfxWinMain(int argc, char **argv);
 struct AfxCommandState {
     BOOL bEnabled = FALSE;
     int nCheck = 0;          // 0 unchecked, 1 checked, 2 indeterminate
-    BOOL bRadio = FALSE;
     BOOL bHasHandler = FALSE;
     BOOL bHasUpdateRule = FALSE;
 };
