@@ -9,6 +9,7 @@
 #include <sqlite3.h>
 
 #include <cstring>
+#include <unordered_map>
 
 namespace vltstor {
 
@@ -263,10 +264,18 @@ int16_t ObjServerStore::query(int32_t entity, const std::string *name, uint32_t 
         out.push_back(std::move(e));
     }
     if (r != SQLITE_DONE) return QV3_SRC_STORE_FAILED;
-    if (entity == QV3_SENTITY_6)
-        for (auto &e : out)
-            if (int16_t rc = readSteps(m_db, e); rc != QV3_SRC_OK) return rc;
-    return QV3_SRC_OK;
+    if (entity != QV3_SENTITY_6 || out.empty()) return QV3_SRC_OK;
+    if (name) return readSteps(m_db, out[0]);
+    // The steps of all listed entities in one pass, not one statement per entity.
+    std::unordered_map<int64_t, StoredEntity *> byId;
+    for (auto &e : out) byId[e.id] = &e;
+    Stmt st(m_db, "SELECT s.owner, s.record FROM step s JOIN entity e ON e.id = s.owner "
+                  "WHERE e.kind = ?1 ORDER BY s.owner, s.pos");
+    if (!st.ok()) return QV3_SRC_STORE_FAILED;
+    st.bind(1, int64_t(QV3_SENTITY_6));
+    while ((r = st.step()) == SQLITE_ROW)
+        if (auto it = byId.find(st.integer(0)); it != byId.end()) it->second->steps.push_back(st.bytes(1));
+    return r == SQLITE_DONE ? QV3_SRC_OK : QV3_SRC_STORE_FAILED;
 }
 
 int16_t ObjServerStore::find(int32_t entity, const std::string &name, StoredEntity &out, bool withSteps)
@@ -480,15 +489,6 @@ int16_t ObjServerStore::driveMask(int32_t &mask)
     return QV3_SRC_OK;
 }
 
-int16_t ObjServerStore::setDriveMask(int32_t mask)
-{
-    Stmt s(m_db, "INSERT INTO setting(key, value) VALUES('drivemask', ?1) "
-                 "ON CONFLICT(key) DO UPDATE SET value = excluded.value");
-    if (!s.ok()) return QV3_SRC_STORE_FAILED;
-    s.bind(1, int64_t(mask & 0x3FFFFFF));
-    return s.step() == SQLITE_DONE ? QV3_SRC_OK : QV3_SRC_STORE_FAILED;
-}
-
 int16_t ObjServerStore::driveRecords(std::vector<Bytes> &records)
 {
     records.clear();
@@ -496,17 +496,6 @@ int16_t ObjServerStore::driveRecords(std::vector<Bytes> &records)
     if (!s.ok()) return QV3_SRC_STORE_FAILED;
     int r;
     while ((r = s.step()) == SQLITE_ROW) records.push_back(s.bytes(0));
-    return r == SQLITE_DONE ? QV3_SRC_OK : QV3_SRC_STORE_FAILED;
-}
-
-int16_t ObjServerStore::addDrive(const std::string &name, const Bytes &record)
-{
-    Stmt s(m_db, "INSERT INTO drive(name, record) VALUES(?1, ?2)");
-    if (!s.ok()) return QV3_SRC_STORE_FAILED;
-    s.bind(1, name);
-    s.bind(2, record);
-    int r = s.step();
-    if (r == SQLITE_CONSTRAINT) return QV3_SRC_DUPLICATE;
     return r == SQLITE_DONE ? QV3_SRC_OK : QV3_SRC_STORE_FAILED;
 }
 

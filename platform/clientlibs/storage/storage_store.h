@@ -69,10 +69,6 @@ public:
     /* Drives: a letter mask (LUR, KEP) or drive records in the entity-4 layout (DOV). */
     int16_t driveMask(int32_t &mask);
     int16_t driveRecords(std::vector<Bytes> &records);
-    int16_t setDriveMask(int32_t mask);
-    int16_t addDrive(const std::string &name, const Bytes &record);
-
-    sqlite3 *db() const { return m_db; }
 
 private:
     ObjServerStore(sqlite3 *db, Platform platform) : m_db(db), m_platform(platform) {}
