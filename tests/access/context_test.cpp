@@ -45,8 +45,8 @@ TEST_F(ContextTest, AReplyIsReleasedThroughTheLibraryExactlyOnce)
     CSAApiContext context;
     QV3_RESULT *pResult = context.QueryPrivSets(nullptr);
     ASSERT_NE(pResult, nullptr);
-    ASSERT_NE(pResult->data, 0);
-    EXPECT_GE(pResult->count, 2);
+    ASSERT_NE(intptr_t(pResult->data), 0);
+    EXPECT_GE(intptr_t(pResult->count), 2);
     CSAApiContext::FreeResult(pResult);
     const auto releases = qv3test::CallsTo("Qv3Buf_FreeReply");
     ASSERT_EQ(releases.size(), 1u);
@@ -337,8 +337,8 @@ TEST_F(ContextTest, TheKeyFieldCreateUsesABlockOfItsOwnAndReturnsTheNewNumber)
     qv3test::FailNext("Qv3Adm_CreateKeyField", answer);
     QV3_RESULT *pResult = context.CreateKeyField(static_cast<QV3_KEYFIELD *>(std::calloc(1, sizeof(QV3_KEYFIELD))));
     ASSERT_NE(pResult, nullptr);
-    EXPECT_EQ(pResult->cb, 0);
-    EXPECT_EQ(pResult->data, 77);
+    EXPECT_EQ(intptr_t(pResult->cb), 0);
+    EXPECT_EQ(intptr_t(pResult->data), 77);
     std::free(pResult);  // the data is a number: the block goes back to the allocator
 }
 
