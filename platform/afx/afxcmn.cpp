@@ -16,7 +16,33 @@
 #include <QTreeWidgetItemIterator>
 #include <algorithm>
 #include <cstring>
+#include <deque>
 #include <unordered_set>
+
+// ======================================================================================
+// Icon handles
+namespace {
+std::deque<QIcon> &iconStore()
+{
+    static std::deque<QIcon> s;
+    return s;
+}
+} // namespace
+
+QIcon AfxIconFromHandle(HICON h)
+{
+    if (!h) return QIcon();
+    for (const QIcon &i : iconStore())
+        if (reinterpret_cast<const HICON__ *>(&i) == h) return i;
+    return QIcon();
+}
+
+HICON AfxHandleFromIcon(const QIcon &icon)
+{
+    if (icon.isNull()) return nullptr;
+    iconStore().push_back(icon);
+    return reinterpret_cast<HICON>(&iconStore().back());
+}
 
 // ======================================================================================
 // CImageList

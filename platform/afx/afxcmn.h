@@ -21,6 +21,13 @@ class QTreeWidget;
 class QTreeWidgetItem;
 
 // ---------------------------------------------------------------------------------------
+// Icons as handles (CWinApp::LoadIcon): an icon handed out lives as long as the program.
+struct HICON__;
+typedef HICON__ *HICON;
+QIcon AfxIconFromHandle(HICON h);
+HICON AfxHandleFromIcon(const QIcon &icon);
+
+// ---------------------------------------------------------------------------------------
 // Image lists
 enum : UINT {
     ILC_MASK = 0x0001,
@@ -46,6 +53,7 @@ public:
     BOOL IsCreated() const { return m_created; }
     // The index of the new image; -1 for a null icon.
     int Add(const QIcon &icon);
+    int Add(HICON hIcon) { return Add(AfxIconFromHandle(hIcon)); }
     // Icon nIconID of the current resource library; -1 when it has none.
     int AddResourceIcon(UINT nIconID);
     BOOL Remove(int nImage);          // -1 removes all

@@ -124,32 +124,7 @@ void installFrameHooks()
     }
 }
 
-struct IconStore {
-    std::deque<QIcon> icons;
-    std::map<UINT, HICON> byId;
-};
-IconStore &iconStore()
-{
-    static IconStore s;
-    return s;
-}
-
 } // namespace
-
-QIcon AfxIconFromHandle(HICON h)
-{
-    if (!h) return QIcon();
-    for (const QIcon &i : iconStore().icons)
-        if (reinterpret_cast<const HICON__ *>(&i) == h) return i;
-    return QIcon();
-}
-
-HICON AfxHandleFromIcon(const QIcon &icon)
-{
-    if (icon.isNull()) return nullptr;
-    iconStore().icons.push_back(icon);
-    return reinterpret_cast<HICON>(&iconStore().icons.back());
-}
 
 // ======================================================================================
 // CDocument
@@ -396,6 +371,38 @@ QWidget *CListView::CreateViewWidget(QWidget *parent)
     box->layout()->addWidget(w);
     box->setFocusProxy(w);
     return box;
+}
+
+namespace {
+// Copies the control-specific style bits from one window to the other, once.
+void syncControlStyle(CWnd *from, CWnd *to, LPSTYLESTRUCT ss)
+{
+    static int depth = 0;
+    if (depth || !to || !to->GetSafeHwnd() || !ss) return;
+    DWORD changed = (ss->styleOld ^ ss->styleNew) & 0xFFFF;
+    if (!changed) return;
+    ++depth;
+    to->ModifyStyle(changed & ss->styleOld & ~ss->styleNew, changed & ss->styleNew);
+    --depth;
+    (void)from;
+}
+} // namespace
+
+void CView::OnStyleChanged(int nStyleType, LPSTYLESTRUCT lpStyleStruct)
+{
+    if (nStyleType == GWL_STYLE) syncControlStyle(this, GetViewControl(), lpStyleStruct);
+}
+
+void AfxViewTreeCtrl::OnStyleChanged(int nStyleType, LPSTYLESTRUCT lpStyleStruct)
+{
+    CTreeCtrl::OnStyleChanged(nStyleType, lpStyleStruct);
+    if (nStyleType == GWL_STYLE) syncControlStyle(this, m_pView, lpStyleStruct);
+}
+
+void AfxViewListCtrl::OnStyleChanged(int nStyleType, LPSTYLESTRUCT lpStyleStruct)
+{
+    CListCtrl::OnStyleChanged(nStyleType, lpStyleStruct);
+    if (nStyleType == GWL_STYLE) syncControlStyle(this, m_pView, lpStyleStruct);
 }
 
 void AfxViewTreeCtrl::OnControlRButtonDown(UINT nFlags, CPoint point)
@@ -960,11 +967,13 @@ CDocTemplate *CWinApp::GetNextDocTemplate(POSITION &pos) const
 
 HICON CWinApp::LoadIcon(UINT nIDResource) const
 {
-    auto &store = iconStore();
-    auto it = store.byId.find(nIDResource);
-    if (it != store.byId.end()) return it->second;
+    // One handle per icon number of the current resource library.
+    static std::map<std::pair<HINSTANCE, UINT>, HICON> byId;
+    auto key = std::make_pair(AfxGetResourceHandle(), nIDResource);
+    auto it = byId.find(key);
+    if (it != byId.end()) return it->second;
     HICON h = AfxHandleFromIcon(AfxLoadIcon(nIDResource));
-    if (h) store.byId[nIDResource] = h;
+    if (h) byId[key] = h;
     return h;
 }
 

@@ -48,11 +48,6 @@ enum : UINT {
     ID_VIEW_STATUS_BAR = 0xE801,
 };
 
-// Icons as handles (CWinApp::LoadIcon): the icon lives as long as the program.
-struct HICON__;
-typedef HICON__ *HICON;
-QIcon AfxIconFromHandle(HICON h);
-HICON AfxHandleFromIcon(const QIcon &icon);
 
 struct CREATESTRUCT {
     LPVOID lpCreateParams = nullptr;
@@ -146,6 +141,8 @@ public:
     virtual QWidget *CreateViewWidget(QWidget *parent);
     // The control inside a tree or list view (NULL for a plain view).
     virtual CWnd *GetViewControl() const { return nullptr; }
+    // Control styles given to the view go to its control too.
+    void OnStyleChanged(int nStyleType, LPSTYLESTRUCT lpStyleStruct) override;
 
 protected:
     friend class CDocument;
@@ -155,15 +152,20 @@ protected:
 };
 
 // Controls used inside views: they pass right clicks on to their view.
+// Controls used inside views: they pass right clicks on to their view, and their
+// control styles (the low 16 bits: TVS_*, LVS_*) are kept the same as the view's, so that
+// either window's GetStyle/ModifyStyle can be used for them.
 class AfxViewTreeCtrl : public CTreeCtrl {
 public:
     CView *m_pView = nullptr;
     void OnControlRButtonDown(UINT nFlags, CPoint point) override;
+    void OnStyleChanged(int nStyleType, LPSTYLESTRUCT lpStyleStruct) override;
 };
 class AfxViewListCtrl : public CListCtrl {
 public:
     CView *m_pView = nullptr;
     void OnControlRButtonDown(UINT nFlags, CPoint point) override;
+    void OnStyleChanged(int nStyleType, LPSTYLESTRUCT lpStyleStruct) override;
 };
 
 class CTreeView : public CView {

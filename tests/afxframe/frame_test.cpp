@@ -547,10 +547,17 @@ TEST(AppStart, RunEndsWhenTheMainWindowCloses)
     CResourceFixture fx;
     fx.SetBytes("MENU", 128, kMenu);
     g_log.clear();
+    fx.SetBytes("TOOLBAR", 181, "181 TOOLBAR 16, 15\nBEGIN\n BUTTON 32801\n BUTTON 32806\nEND\n");
     TestApp app;
-    app.onInit = [](TestApp *a) {
+    bool enabledBeforeRun = false, disabledWhileRunning = false;
+    app.onInit = [&](TestApp *a) {
+        auto *f = dynamic_cast<TestFrame *>(a->m_pMainWnd);
+        QAction *noHandler = f->m_wndToolBar.GetButtonAction(1);
+        enabledBeforeRun = noHandler && noHandler->isEnabled();
         QPointer<QWidget> w = a->m_pMainWnd->GetWidget();
-        QTimer::singleShot(50, [w]() {
+        QTimer::singleShot(50, [w, noHandler, &disabledWhileRunning]() {
+            // Idle time has passed: the toolbar's update pass ran.
+            disabledWhileRunning = !noHandler->isEnabled();
             if (w) w->close();   // the window's close button
         });
         return TRUE;
@@ -558,6 +565,8 @@ TEST(AppStart, RunEndsWhenTheMainWindowCloses)
     char arg0[] = "vltlom";
     char *argv[] = {arg0, nullptr};
     EXPECT_EQ(AfxWinMain(1, argv), 7);
+    EXPECT_TRUE(enabledBeforeRun);
+    EXPECT_TRUE(disabledWhileRunning) << "the idle pass disables a button without a handler";
     EXPECT_EQ(app.m_pMainWnd, nullptr);
     EXPECT_EQ(TestFrame::alive, 0);
     EXPECT_EQ(TestDoc::alive, 0);
@@ -575,6 +584,47 @@ TEST(AppStart, FailingFrameCreationLeavesNothingBehind)
     EXPECT_EQ(TestFrame::alive, 0);
     EXPECT_EQ(TestDoc::alive, 0);
     EXPECT_NE(AfxGetLastMenuError().Find("128"), -1);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FrameTest, ViewAndControlShareTheControlStyles)
+{
+    CListCtrl &l = list()->GetListCtrl();
+    list()->ModifyStyle(LVS_TYPEMASK, LVS_ICON | LVS_SHOWSELALWAYS);
+    EXPECT_EQ(l.GetStyle() & (LVS_TYPEMASK | LVS_SHOWSELALWAYS), DWORD(LVS_ICON | LVS_SHOWSELALWAYS));
+    EXPECT_EQ(l.GetListView()->viewMode(), QListView::IconMode);
+    l.ModifyStyle(LVS_SHOWSELALWAYS | LVS_TYPEMASK, LVS_LIST);
+    EXPECT_EQ(list()->GetStyle() & (LVS_TYPEMASK | LVS_SHOWSELALWAYS), DWORD(LVS_LIST));
+    EXPECT_EQ(l.GetListView()->viewMode(), QListView::ListMode);
+    tree()->GetTreeCtrl().ModifyStyle(0, TVS_HASBUTTONS | TVS_LINESATROOT);
+    EXPECT_EQ(tree()->GetStyle() & TVS_LINESATROOT, DWORD(TVS_LINESATROOT));
+    EXPECT_TRUE(tree()->GetTreeCtrl().GetTreeWidget()->rootIsDecorated());
+}
+
+TEST_F(FrameTest, IconsByResourceNumberForImageListsAndToolbar)
+{
+    const char svg[] = "<svg xmlns='http://www.w3.org/2000/svg' width='16' height='16'>"
+                       "<rect width='16' height='16' fill='#ff0000'/></svg>";
+    fx.SetBytes("ICON", 185, svg);
+    HICON h = app.LoadIcon(185);
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(app.LoadIcon(185), h);
+    EXPECT_EQ(app.LoadIcon(186), nullptr);
+    CImageList images;
+    ASSERT_TRUE(images.Create(16, 16, ILC_MASK, 0, 8));
+    EXPECT_EQ(images.Add(h), 0);
+    EXPECT_EQ(images.AddResourceIcon(185), 1);
+    EXPECT_EQ(images.AddResourceIcon(186), -1);
+    EXPECT_EQ(images.GetImageCount(), 2);
+    EXPECT_EQ(images.GetIcon(1).pixmap(16, 16).toImage().pixelColor(8, 8), QColor(Qt::red));
+    // A toolbar button's image is the icon numbered like its command.
+    fx.SetBytes("ICON", 32801, svg);
+    ASSERT_TRUE(frame->m_wndToolBar.LoadToolBar(181));
+    EXPECT_FALSE(frame->m_wndToolBar.GetButtonAction(0)->icon().isNull());
+    EXPECT_TRUE(frame->m_wndToolBar.GetButtonAction(3)->icon().isNull());
 }
 
 } // namespace
