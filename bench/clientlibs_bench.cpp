@@ -6,7 +6,9 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 #include <map>
 #include <memory>
 #include <string>
@@ -92,8 +94,43 @@ void BM_BareSqliteRead(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// Sorting N names with the user exit's comparison (as the list view does), beside std::sort
+// with strcmp.
+std::vector<std::string> SortNames(int n)
+{
+    std::vector<std::string> names;
+    for (int i = 0; i < n; ++i)
+        names.push_back("USER" + std::to_string((i * 7919) % n));
+    return names;
+}
+
+void BM_SortWithCompareExit(benchmark::State &state)
+{
+    const auto names = SortNames(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        auto v = names;
+        std::sort(v.begin(), v.end(), [](const std::string &a, const std::string &b) {
+            return Qv3ExitCompareStrings(0, a.c_str(), b.c_str()) == 2;
+        });
+        benchmark::DoNotOptimize(v.data());
+    }
+}
+
+void BM_SortWithStrcmp(benchmark::State &state)
+{
+    const auto names = SortNames(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        auto v = names;
+        std::sort(v.begin(), v.end(),
+                  [](const std::string &a, const std::string &b) { return std::strcmp(a.c_str(), b.c_str()) < 0; });
+        benchmark::DoNotOptimize(v.data());
+    }
+}
+
 } // namespace
 
+BENCHMARK(BM_SortWithCompareExit)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SortWithStrcmp)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QueryUsers)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareSqliteRead)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 

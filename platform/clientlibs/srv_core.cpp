@@ -65,16 +65,21 @@ void SetCallLogging(bool on)
     g_logging = on;
 }
 
+std::recursive_mutex &LibraryLock()
+{
+    return g_lock;
+}
+
 struct CallScope::Impl {
-    std::unique_lock<std::recursive_mutex> lock{g_lock};
     qv3test::Call call;
 };
 
 CallScope::CallScope(const char *library, int ordinal, const char *function, QV3_RESULT *block)
-    : m(new Impl), m_block(block)
+    : m_lock(g_lock), m_block(block)
 {
-    // Names are kept only when someone looks at them (call log, armed faults).
+    // The call is recorded only when someone looks at it (call log, armed faults).
     if (g_logging || !state().faults.empty()) {
+        m = new Impl;
         m->call.library = library;
         m->call.ordinal = ordinal;
         m->call.function = function;
@@ -88,7 +93,7 @@ CallScope::~CallScope()
 
 CallScope &CallScope::num(const char *name, int64_t value)
 {
-    if (!g_logging)
+    if (!m || !g_logging)
         return *this;
     m->call.args.push_back({name, std::to_string(value), {}});
     return *this;
@@ -96,7 +101,7 @@ CallScope &CallScope::num(const char *name, int64_t value)
 
 CallScope &CallScope::text(const char *name, const char *value)
 {
-    if (!g_logging)
+    if (!m || !g_logging)
         return *this;
     m->call.args.push_back({name, value ? ArgText(value) : std::string("NULL"), {}});
     return *this;
@@ -104,7 +109,7 @@ CallScope &CallScope::text(const char *name, const char *value)
 
 CallScope &CallScope::ptr(const char *name, const void *value)
 {
-    if (!g_logging)
+    if (!m || !g_logging)
         return *this;
     m->call.args.push_back({name, value ? Hex(value) : std::string("NULL"), {}});
     return *this;
@@ -112,7 +117,7 @@ CallScope &CallScope::ptr(const char *name, const void *value)
 
 CallScope &CallScope::record(const char *name, const void *rec, size_t size)
 {
-    if (!g_logging)
+    if (!m || !g_logging)
         return *this;
     qv3test::Arg a{name, rec ? Hex(rec) : std::string("NULL"), {}};
     if (rec)
@@ -126,7 +131,7 @@ int32_t CallScope::run(const std::function<int32_t()> &body)
     State &s = state();
     // An armed fault for this entry point counts this call down.
     int firing = -1;
-    for (size_t i = 0; i < s.faults.size(); ++i) {
+    for (size_t i = 0; m && i < s.faults.size(); ++i) {
         if (!Matches(s.faults[i].entryPoint, m->call))
             continue;
         if (--s.faults[i].remaining == 0 && firing < 0)
@@ -145,7 +150,7 @@ int32_t CallScope::run(const std::function<int32_t()> &body)
             m_block->count = f.count;
         }
         result = f.result;
-        m->call.injected = true;
+        m->call.injected = true;  // m is set: faults were armed
     } else {
         try {
             result = body();
@@ -166,7 +171,7 @@ int32_t CallScope::run(const std::function<int32_t()> &body)
                 m_block->extRc = SQLITE_NOMEM;
             }
         } catch (const std::exception &e) {
-            std::fprintf(stderr, "vltlom: %s failed: %s\n", m->call.function.c_str(), e.what());
+            std::fprintf(stderr, "vltlom: a library call failed: %s\n", e.what());
             result = RC_SERVER_ERROR;
             if (m_block) {
                 m_block->rc = RC_SERVER_ERROR;
@@ -174,9 +179,10 @@ int32_t CallScope::run(const std::function<int32_t()> &body)
             }
         }
     }
-    m->call.result = result;
-    if (g_logging)
+    if (m && g_logging) {
+        m->call.result = result;
         s.log.push_back(std::move(m->call));
+    }
     return result;
 }
 

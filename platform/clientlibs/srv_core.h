@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,9 @@ struct ServerError {
 // Every entry point runs in one CallScope: it holds the library lock, logs the call with its
 // decoded arguments, answers an injected fault instead of running, and turns a ServerError
 // (or any other exception) into the return code and the block's rc/reason/extRc.
+// The lock every entry point holds while it runs.
+std::recursive_mutex &LibraryLock();
+
 class CallScope {
 public:
     CallScope(const char *library, int ordinal, const char *function, QV3_RESULT *block);
@@ -78,7 +82,8 @@ public:
 
 private:
     struct Impl;
-    Impl *m;
+    std::unique_lock<std::recursive_mutex> m_lock;
+    Impl *m = nullptr;  // only while calls are logged or faults armed
     QV3_RESULT *m_block;
 };
 
