@@ -533,9 +533,12 @@ int32_t QueryDefinition(Session &, int32_t kind, int32_t number, QV3_RESULT *b)
         ReplyDefinition(Require(number).data, b);
         return RC_OK;
     }
-    // A class without a definition of kind 2 answers without a record (reply kind 0).
+    // A class whose definition of kind 2 was never stored separately answers with its own
+    // definition (the system reads system class 5 and every edited class that way).
     if (auto r = GetRecord(kKindDefinition2, Kind2Key(number)))
         ReplyDefinition(r->data, b);
+    else
+        ReplyDefinition(Require(number).data, b);
     return RC_OK;
 }
 

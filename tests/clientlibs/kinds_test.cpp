@@ -205,10 +205,30 @@ TEST_F(ClientLibs, KeyFieldsAndIndexClassesWithTheirLanguagesAndDefinitions)
     EXPECT_EQ(+d->fields[0].keyFieldNo, kf);
     EXPECT_STREQ(d->name, "ACCOUNTS");
     Release(def);
+    // Without a definition of kind 2 of its own, the class answers with its definition.
     Block def2;
     ASSERT_EQ(Qv3Ses_QueryIndexClassDefinition(session, 2, cls, 0, &def2), 0);
-    EXPECT_EQ(+def2.kind, 0);
-    EXPECT_EQ(+def2.data, 0);
+    EXPECT_EQ(+def2.kind, 1);
+    EXPECT_EQ(+reinterpret_cast<const QV3_INDEXCLASS *>(def2.data)->classNo, cls);
+    Release(def2);
+    // A stored definition of kind 2 is answered from then on.
+    QV3_INDEXCLASS k2 = ic;
+    k2.fieldCount = 0;
+    k2.fields = nullptr;
+    k2.classNo = static_cast<int16_t>(cls);
+    std::strcpy(k2.name, "ACCOUNTS-K2");
+    Block u2;
+    ASSERT_EQ(Qv3Adm_UpdateIndexClass(session, &k2, 2, 900, 2, 0, 0, &u2), 0);
+    Block def3;
+    ASSERT_EQ(Qv3Ses_QueryIndexClassDefinition(session, 2, 900, 0, &def3), 0);
+    EXPECT_STREQ(reinterpret_cast<const QV3_INDEXCLASS *>(def3.data)->name, "ACCOUNTS-K2");
+    EXPECT_EQ(+reinterpret_cast<const QV3_INDEXCLASS *>(def3.data)->fieldCount, 0);
+    Release(def3);
+    Block lf;
+    ASSERT_EQ(Qv3Ses_ListIndexClassesFor(session, cls, 0, &lf), 0);
+    ASSERT_EQ(+lf.count, 1);
+    EXPECT_EQ(+reinterpret_cast<const QV3_INDEXCLASSENTRY *>(lf.data)->number, 900);
+    Release(lf);
 
     Block used;
     EXPECT_EQ(Qv3Adm_DeleteKeyField(session, kf, 0, &used), 6064);
