@@ -209,3 +209,51 @@ TEST(Tables, PercentSignsAreInsertsOnly)
 }
 
 } // namespace
+
+// The packed resource file serves every menu, the toolbar, the accelerators and the icons.
+#include "afxmenu.h"
+#include <QDir>
+
+namespace {
+
+TEST(PackedFiles, ResourceFileServesMenusToolbarAcceleratorsAndIcons)
+{
+    HINSTANCE res = LoadLibrary("vltlom.dll");
+    ASSERT_NE(res, nullptr) << "error " << GetLastError();
+    HINSTANCE previous = AfxGetResourceHandle();
+    AfxSetResourceHandle(res);
+
+    CMenu main;
+    ASSERT_TRUE(main.LoadMenu(128));
+    EXPECT_EQ(main.GetMenuItemCount(), 4);
+    CMenu *file = main.GetSubMenu(0);
+    ASSERT_NE(file, nullptr);
+    // The tree's context menu borrows the File menu's second entry: the New sub-menu.
+    EXPECT_NE(file->GetSubMenu(1), nullptr);
+    CMenu context;
+    ASSERT_TRUE(context.LoadMenu(189));
+    EXPECT_EQ(context.GetMenuItemCount(), 4);
+    ASSERT_NE(context.GetSubMenu(1), nullptr);
+    EXPECT_EQ(context.GetSubMenu(1)->GetMenuItemID(0), 32816u);
+
+    AfxToolbarResource bar;
+    ASSERT_TRUE(AfxLoadToolbarResource(181, bar));
+    for (UINT id : bar.buttons) {
+        if (id != 0) {
+            EXPECT_FALSE(AfxLoadIconPixmap(id, 16).isNull()) << "toolbar button " << id;
+        }
+    }
+    EXPECT_NE(AfxLoadAccelTable(128), nullptr);
+
+    QDir icons(QString::fromStdString(kRoot + "/vltlom/icons"));
+    for (const QString &f : icons.entryList({"*.svg"}, QDir::Files)) {
+        UINT id = f.chopped(4).toUInt();
+        EXPECT_FALSE(AfxLoadIconPixmap(id, 16).isNull()) << "icon " << id;
+        EXPECT_FALSE(AfxLoadIconPixmap(id, 32).isNull()) << "icon " << id;
+    }
+
+    AfxSetResourceHandle(previous);
+    FreeLibrary(res);
+}
+
+} // namespace
