@@ -379,28 +379,33 @@ int32_t Create(Session &s, const QV3_KEYFIELD *rec, QV3_RESULT *b)
     return RC_OK;
 }
 
-int32_t Update(Session &s, int32_t number, const QV3_KEYFIELD *rec, int32_t)
+// flag 1: the attributes and the name in the record's language change; flag 0 (a key field in
+// use, or the copies for further languages): only the name in the record's language.
+int32_t Update(Session &s, int32_t number, const QV3_KEYFIELD *rec, int32_t flag)
 {
     RequirePriv(s, kPrivKeyFields);
     NeedRecord(rec);
     StoredRecord old = Require(number);
-    QV3_KEYFIELD stored = Load<QV3_KEYFIELD>(old.data);
-    QV3_KEYFIELD k = *rec;
-    const std::string name = NameArg(VLT_FIELD(k, name), 32);
-    const std::string language = Trim(VLT_FIELD(k, language));
-    Transaction t(Catalogue());
-    if (!language.empty() && language != Trim(VLT_FIELD(stored, language))) {
-        // A name in another language.
-        PutText(kKindKeyField, number, language, 0, name);
-    } else {
+    const QV3_KEYFIELD stored = Load<QV3_KEYFIELD>(old.data);
+    const std::string name = NameArg(VLT_FIELD(*rec, name), 32);
+    const std::string primary = Trim(VLT_FIELD(stored, language));
+    std::string language = Trim(VLT_FIELD(*rec, language));
+    if (language.empty())
+        language = primary;
+    QV3_KEYFIELD k = flag ? *rec : stored;
+    k.cb = sizeof k;
+    k.attrFlag = 1;
+    VLT_SET(k, language, primary);
+    std::string key = old.key;
+    if (language == primary) {
+        key = name;
         VLT_SET(k, name, name);
-        VLT_SET(k, language, VLT_FIELD(stored, language));
-        k.attrFlag = 1;
-        UpdateRecord(kKindKeyField, old.key, name, &k, sizeof k);
-        Stmt(Catalogue().handle(), "UPDATE records SET number=? WHERE kind=? AND key=?")
-            .bind(1, number).bind(2, kKindKeyField).bind(3, name).exec();
-        PutText(kKindKeyField, number, VLT_FIELD(stored, language), 0, name);
+    } else {
+        VLT_SET(k, name, old.key);
     }
+    Transaction t(Catalogue());
+    UpdateRecord(kKindKeyField, old.key, key, &k, sizeof k);
+    PutText(kKindKeyField, number, language, 0, name);
     t.commit();
     return RC_OK;
 }

@@ -171,8 +171,22 @@ TEST_F(ClientLibs, KeyFieldsAndIndexClassesWithTheirLanguagesAndDefinitions)
     EXPECT_GE(kf, 100);
     std::strcpy(k.name, "*ACCOUNT");
     std::strcpy(k.language, "DEU");
+    k.upperLimit = 99;
     Block u;
-    ASSERT_EQ(Qv3Adm_UpdateKeyField(session, kf, &k, 0, 0, &u), 0);
+    ASSERT_EQ(Qv3Adm_UpdateKeyField(session, kf, &k, 0, 0, &u), 0);  // flag 0: the name only
+    Block r0;
+    ASSERT_EQ(Qv3Ses_QueryKeyField(session, kf, 0, &r0), 0);
+    EXPECT_EQ(+reinterpret_cast<const QV3_KEYFIELD *>(r0.data)->upperLimit, 20);
+    EXPECT_STREQ(reinterpret_cast<const QV3_KEYFIELD *>(r0.data)->name, "ACCOUNT");
+    Release(r0);
+    Block u1;
+    ASSERT_EQ(Qv3Adm_UpdateKeyField(session, kf, &k, 1, 0, &u1), 0);  // flag 1: attributes too
+    Block r1;
+    ASSERT_EQ(Qv3Ses_QueryKeyField(session, kf, 0, &r1), 0);
+    EXPECT_EQ(+reinterpret_cast<const QV3_KEYFIELD *>(r1.data)->upperLimit, 99);
+    EXPECT_STREQ(reinterpret_cast<const QV3_KEYFIELD *>(r1.data)->name, "ACCOUNT");
+    EXPECT_STREQ(reinterpret_cast<const QV3_KEYFIELD *>(r1.data)->language, "ENU");
+    Release(r1);
     Block names;
     ASSERT_EQ(Qv3Adm_QueryKeyFieldNames(session, kf, 0, &names), 0);
     auto langs = Records<QV3_LANGUAGE>(names);
