@@ -5,6 +5,8 @@
 #include "srv_store.h"
 #include "storage/storage_session.h"
 
+#include <sqlite3.h>
+
 #include <fstream>
 
 namespace stortest {
@@ -303,6 +305,16 @@ void StorageTest::Configure(const std::string &name, const std::string &kind)
 std::string StorageTest::DatabaseOf(const std::string &server) const
 {
     return vltstor::ObjServerDatabase(m_store->dataDir(), server);
+}
+
+void StorageTest::Sabotage(const std::string &server, const char *trigger)
+{
+    sqlite3 *c = nullptr;
+    ASSERT_EQ(sqlite3_open(DatabaseOf(server).c_str(), &c), SQLITE_OK);
+    char *err = nullptr;
+    EXPECT_EQ(sqlite3_exec(c, trigger, nullptr, nullptr, &err), SQLITE_OK) << (err ? err : "");
+    sqlite3_free(err);
+    sqlite3_close(c);
 }
 
 } // namespace stortest

@@ -110,6 +110,9 @@ protected:
     // Adds an object server to the configured-server list.
     void Configure(const std::string &name, const std::string &kind);
     std::string DatabaseOf(const std::string &server) const;
+    // Makes the object server's database refuse a statement (an SQL trigger), as a full disk
+    // or a dying process would in the middle of a change.
+    void Sabotage(const std::string &server, const char *trigger);
 
     std::unique_ptr<qv3test::TemporaryStore> m_store;
 };

@@ -2,8 +2,6 @@
 // injection, the call log and the buffer ledger on the storage-management entry points.
 #include "storage_fixture.h"
 
-#include <sqlite3.h>
-
 using namespace stortest;
 
 TEST_F(StorageTest, AssociationStatesAnswerTheirCodes)
@@ -91,17 +89,6 @@ TEST_F(StorageTest, ValidationAnswersWhetherASetServesAPlan)
 
 namespace {
 
-// Makes the object server's database refuse a statement, as a full disk or a dying process
-// would in the middle of a change.
-void Sabotage(const std::string &db, const char *trigger)
-{
-    sqlite3 *c = nullptr;
-    ASSERT_EQ(sqlite3_open(db.c_str(), &c), SQLITE_OK);
-    char *err = nullptr;
-    ASSERT_EQ(sqlite3_exec(c, trigger, nullptr, nullptr, &err), SQLITE_OK) << (err ? err : "");
-    sqlite3_close(c);
-}
-
 Bytes WithoutStepAddress(Bytes r)
 {
     std::memset(r.data() + offsetof(QV3_STORAGEENTITY6, steps), 0, sizeof(intptr_t));
@@ -123,7 +110,7 @@ TEST_F(StorageTest, AChangeThatFailsHalfwayLeavesTheStoreAsItWas)
     ASSERT_EQ(plan.records.size(), 1u);
 
     // The third step cannot be written.
-    Sabotage(DatabaseOf(kKep), "CREATE TRIGGER no_third BEFORE INSERT ON step WHEN NEW.pos = 2 "
+    Sabotage(kKep, "CREATE TRIGGER no_third BEFORE INSERT ON step WHEN NEW.pos = 2 "
                                "BEGIN SELECT RAISE(ABORT, 'disk full'); END;");
     EXPECT_EQ(Create(h, 6, MakeRecord(6, "HALF", false, 0, &steps)), QV3_SRC_STORE_FAILED);
     EXPECT_TRUE(Query(h, 6, "HALF").records.empty());
@@ -139,7 +126,7 @@ TEST_F(StorageTest, AChangeThatFailsHalfwayLeavesTheStoreAsItWas)
     EXPECT_TRUE(Query(h, 6, "PLAN09").records.empty());
 
     // A delete whose links cannot be removed keeps the entity and its links.
-    Sabotage(DatabaseOf(kKep), "CREATE TRIGGER keep_links BEFORE DELETE ON association "
+    Sabotage(kKep, "CREATE TRIGGER keep_links BEFORE DELETE ON association "
                                "BEGIN SELECT RAISE(ABORT, 'i/o error'); END;");
     EXPECT_EQ(Delete(h, 5, "DISK01"), QV3_SRC_STORE_FAILED);
     EXPECT_EQ(Query(h, 5, "DISK01").records.size(), 1u);

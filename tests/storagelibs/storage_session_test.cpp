@@ -2,6 +2,8 @@
 // the demonstration's sample entities and a restart of the servers.
 #include "storage_fixture.h"
 
+#include "storage/storage_demo.h"
+
 using namespace stortest;
 
 TEST_F(StorageTest, LogonChecksTheLibraryServersUsersAndTheServerName)
@@ -157,4 +159,32 @@ TEST_F(StorageTest, DataSurvivesARestartAndOldHandlesDoNot)
     ASSERT_EQ(r.records.size(), 1u);
     EXPECT_EQ(r.records[0], MakeRecord(7, "KEEPME", false, 4));
     EXPECT_EQ(Associated(again, 3, "GROUP02", 5).names, (std::vector<std::string>{"OPTIC01", "DISK01"}));
+}
+
+TEST_F(StorageTest, SampleEntitiesComeCompletelyOrNotAtAll)
+{
+    Configure("OSSEED01", "VLTOSLUR");
+    QV3HANDLE h = Logon("OSSEED01");  // creates the server's database, still without entities
+    ASSERT_NE(h, 0);
+    Sabotage("OSSEED01", "CREATE TRIGGER no_steps BEFORE INSERT ON step BEGIN SELECT RAISE(ABORT, 'full'); END;");
+    EXPECT_EQ(vltstor::SeedDemoStorage(m_store->dataDir(), "OSSEED01", "LUR", {kDov}), QV3_SRC_STORE_FAILED);
+    for (int32_t e : {1, 2, 3, 4, 5, 7, 11}) EXPECT_EQ(Query(h, e, nullptr).rc, QV3_SRC_NO_ENTITIES) << e;
+
+    Sabotage("OSSEED01", "DROP TRIGGER no_steps;");
+    EXPECT_EQ(vltstor::SeedDemoStorage(m_store->dataDir(), "OSSEED01", "LUR", {kDov}), 0);
+    EXPECT_EQ(Query(h, 11, nullptr).records.size(), 1u);
+    // Seeding again keeps what is there.
+    ASSERT_EQ(Update(h, 5, "DISK01", MakeRecord(5, "DISK01", false, 5)), 0);
+    EXPECT_EQ(vltstor::SeedDemoStorage(m_store->dataDir(), "OSSEED01", "LUR", {kDov}), 0);
+    EXPECT_EQ(Query(h, 5, "DISK01").records.at(0), MakeRecord(5, "DISK01", false, 5));
+}
+
+TEST_F(StorageTest, AnInstallationWithoutSamplesHasEmptyObjectServers)
+{
+    m_store.reset();
+    m_store = std::make_unique<qv3test::TemporaryStore>(qv3test::StoreOptions{.sampleObjects = false});
+    QV3HANDLE h = Logon(kKep);
+    ASSERT_NE(h, 0);
+    for (int32_t e : kNamedEntities) EXPECT_EQ(Query(h, e, nullptr).rc, QV3_SRC_NO_ENTITIES) << e;
+    EXPECT_EQ(Query(h, 8, nullptr).records.size(), 1u);  // the settings always exist
 }

@@ -183,6 +183,9 @@ int16_t SeedDemoStorage(const std::string &dataDir, const std::string &serverNam
     auto store = ObjServerStore::open(ObjServerDatabase(dataDir, serverName), platform, rc);
     if (!store) return rc;
 
+    // All of it in one transaction: a server gets its samples completely or not at all.
+    Transaction all(store->db());
+    if (!all.ok()) return QV3_SRC_STORE_FAILED;
     Seeder s{*store};
     const bool letters = platform == Platform::Lur || platform == Platform::Kep;
     // Devices (entity 5): drive letters C and D, E, and a driveless optical library.
@@ -243,7 +246,8 @@ int16_t SeedDemoStorage(const std::string &dataDir, const std::string &serverNam
     // Entities 7: configurations.
     s.config("STANDARD", "Working-day operation", "00:00", 1440);
     s.config("NIGHT", "Migration at night only", "22:00", 420);
-    return s.rc;
+    if (s.rc != QV3_SRC_OK) return s.rc;
+    return all.commit() ? QV3_SRC_OK : QV3_SRC_STORE_FAILED;
 }
 
 namespace {

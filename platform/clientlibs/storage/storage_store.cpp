@@ -130,18 +130,28 @@ bool platformFromKind(const std::string &kind, Platform &platform)
 
 Transaction::Transaction(sqlite3 *db) : m_db(db)
 {
-    m_begun = sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    // Inside a transaction already (a batch of changes), this change is a savepoint of it.
+    m_nested = sqlite3_get_autocommit(m_db) == 0;
+    m_begun = sqlite3_exec(m_db, m_nested ? "SAVEPOINT change" : "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) ==
+              SQLITE_OK;
 }
 
 Transaction::~Transaction()
 {
-    if (m_begun && !m_done) sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (!m_begun || m_done) return;
+    if (m_nested) {
+        sqlite3_exec(m_db, "ROLLBACK TO change", nullptr, nullptr, nullptr);
+        sqlite3_exec(m_db, "RELEASE change", nullptr, nullptr, nullptr);
+    } else {
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
 }
 
 bool Transaction::commit()
 {
     if (!m_begun || m_done) return false;
-    if (sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) return false;
+    if (sqlite3_exec(m_db, m_nested ? "RELEASE change" : "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return false;
     m_done = true;
     return true;
 }

@@ -70,6 +70,9 @@ public:
     int16_t driveMask(int32_t &mask);
     int16_t driveRecords(std::vector<Bytes> &records);
 
+    /* The connection, for a batch of changes in one transaction (see Transaction). */
+    sqlite3 *db() const { return m_db; }
+
 private:
     ObjServerStore(sqlite3 *db, Platform platform) : m_db(db), m_platform(platform) {}
     int16_t initialise();
@@ -80,7 +83,8 @@ private:
     Platform m_platform;
 };
 
-/* Runs a write transaction: begin, body, commit; rolls back when the body or the commit fails. */
+/* A write transaction: rolled back unless committed. Opened inside another transaction (a batch
+ * of changes) it is a savepoint of that one, so each change still stands or falls as a whole. */
 class Transaction {
 public:
     explicit Transaction(sqlite3 *db);
@@ -91,6 +95,7 @@ public:
 private:
     sqlite3 *m_db;
     bool m_begun = false;
+    bool m_nested = false;
     bool m_done = false;
 };
 
