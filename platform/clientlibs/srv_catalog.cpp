@@ -594,13 +594,17 @@ int32_t Apply(Session &s, int32_t action, const char *code, const char *name)
         return RC_OK;
     }
     Need(name);
+    // Language names are unique as well: the system keys its language lists by name.
+    const std::string n = NameArg(ArgText(name), 32);
     QV3_LANGUAGE l{};
     VLT_SET(l, code, c);
-    VLT_SET(l, name, NameArg(ArgText(name), 32));
-    if (action == 1)
-        InsertRecord(kKindLanguage, c, 0, &l, sizeof l);
-    else
+    VLT_SET(l, name, n);
+    if (action == 1) {
+        InsertRecord(kKindLanguage, c, 0, &l, sizeof l, &n);
+    } else {
         UpdateRecord(kKindLanguage, c, c, &l, sizeof l);
+        SetRecordName(kKindLanguage, c, n);
+    }
     t.commit();
     return RC_OK;
 }

@@ -52,7 +52,8 @@ void PutLanguage(const char *code, const char *name)
     QV3_LANGUAGE l{};
     VLT_SET(l, code, code);
     VLT_SET(l, name, name);
-    InsertRecord(kKindLanguage, code, 0, &l, sizeof l);
+    const std::string n = name;
+    InsertRecord(kKindLanguage, code, 0, &l, sizeof l, &n);
 }
 
 void PutGroup(Db &db, const char *name, int64_t number, std::initializer_list<const char *> members)

@@ -568,6 +568,8 @@ int32_t Create(Session &s, const QV3_INDEXCLASS *rec, QV3_RESULT *b)
     std::vector<uint8_t> blob = Blob(r);
     InsertRecord(kKindIndexClass, name, number, blob.data(), blob.size());
     PutText(kKindIndexClass, number, VLT_FIELD(r, language), 0, name);
+    if (!Trim(VLT_FIELD(r, text112)).empty())
+        PutText(kKindIndexClass, number, VLT_FIELD(r, language), 1, VLT_FIELD(r, text112));
     t.commit();
     ReplyNumber(b, static_cast<intptr_t>(number));
     return RC_OK;
@@ -596,6 +598,9 @@ int32_t Update(Session &s, const QV3_INDEXCLASS *rec, int32_t kind, int32_t numb
     StoredRecord old = Require(number);
     QV3_INDEXCLASS stored = Load<QV3_INDEXCLASS>(old.data);
     const std::string language = Trim(VLT_FIELD(r, language));
+    if (!Trim(VLT_FIELD(r, text112)).empty())
+        PutText(kKindIndexClass, number, language.empty() ? VLT_FIELD(stored, language) : language, 1,
+                VLT_FIELD(r, text112));
     if (!language.empty() && language != Trim(VLT_FIELD(stored, language))) {
         PutText(kKindIndexClass, number, language, 0, name);
     } else {
