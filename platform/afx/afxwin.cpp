@@ -921,6 +921,37 @@ static void collectDialogControls(const CWnd *parent, std::vector<CWnd *> &out)
     }
 }
 
+std::vector<CWnd *> AfxGetDialogControls(const CWnd *pDialog)
+{
+    std::vector<CWnd *> all;
+    if (pDialog)
+        collectDialogControls(pDialog, all);
+    return all;
+}
+
+std::vector<CWnd *> AfxGetDialogGroup(CWnd *pCtl)
+{
+    std::vector<CWnd *> group;
+    if (!pCtl)
+        return group;
+    CWnd *parent = pCtl->GetParent();
+    // The dialog whose tab order holds the control (pages belong to their own walk).
+    std::vector<CWnd *> all = AfxGetDialogControls(parent);
+    auto it = std::find(all.begin(), all.end(), pCtl);
+    if (it == all.end())
+        return group;
+    int pos = int(it - all.begin());
+    int n = int(all.size());
+    int first = pos;
+    while (first > 0 && !(all[size_t(first)]->GetStyle() & WS_GROUP))
+        --first;
+    int last = pos;
+    while (last + 1 < n && !(all[size_t(last + 1)]->GetStyle() & WS_GROUP))
+        ++last;
+    group.assign(all.begin() + first, all.begin() + last + 1);
+    return group;
+}
+
 static bool isTabbable(CWnd *c)
 {
     QWidget *w = c->GetWidget();
@@ -983,6 +1014,10 @@ void AfxSetWidgetText(QWidget *w, const QString &text)
 {
     if (!w)
         return;
+    if (auto *tw = dynamic_cast<AfxTextWidget *>(w)) {
+        tw->AfxSetText(text);
+        return;
+    }
     if (w->isWindow() && !qobject_cast<QLineEdit *>(w)) {
         w->setWindowTitle(text);
         return;
@@ -1011,6 +1046,8 @@ QString AfxGetWidgetText(const QWidget *w)
 {
     if (!w)
         return QString();
+    if (auto *tw = dynamic_cast<const AfxTextWidget *>(w))
+        return tw->AfxText();
     if (auto *e = qobject_cast<const QLineEdit *>(w))
         return e->text();
     if (w->isWindow())

@@ -722,6 +722,8 @@ public:
     BOOL Attach(QWidget *pWidget, BOOL bOwnsWidget = FALSE);
     // Unbinds without destroying the widget. Returns the widget.
     QWidget *Detach();
+    // Whether this object deletes its widget when it is destroyed (Create sets it).
+    void SetOwnsWidget(BOOL bOwns) { m_bOwnsWidget = bOwns; }
     // The CWnd bound to exactly this widget, or NULL.
     static CWnd *FromWidget(const QWidget *pWidget);
     // The CWnd bound to this widget or its nearest ancestor within the same window.
@@ -879,6 +881,29 @@ private:
     QMetaObject::Connection m_destroyedConn;
     CWnd *m_pPrevBinding = nullptr;  // what SubclassWindow replaced
 };
+
+// Widgets of the layer whose window text is not simply their Qt text (an edit notifies
+// also when code sets the same text again) implement this beside their Qt base.
+class AfxTextWidget {
+public:
+    virtual ~AfxTextWidget() = default;
+    virtual void AfxSetText(const QString &text) = 0;
+    virtual QString AfxText() const = 0;
+};
+
+// The window text of a widget as the layer sees it (AfxTextWidget first, then the Qt
+// text of the usual widget kinds; the title of a window).
+void AfxSetWidgetText(QWidget *w, const QString &text);
+QString AfxGetWidgetText(const QWidget *w);
+
+// The controls of pCtl's group in its dialog (from the WS_GROUP control at or before it to
+// the control before the next WS_GROUP), in tab order.
+std::vector<CWnd *> AfxGetDialogGroup(CWnd *pCtl);
+// Every control of a dialog in tab order, descending into child windows that hold
+// controls (WS_EX_CONTROLPARENT: property pages).
+std::vector<CWnd *> AfxGetDialogControls(const CWnd *pDialog);
+// True while DestroyWindow runs for w's window: controls then send no notifications.
+bool AfxIsWindowBeingDestroyed(const QWidget *w);
 
 // Control ID and styles live with the widget so that any handle bound to it sees them.
 void AfxSetWidgetCtrlID(QWidget *w, int nID);
