@@ -18,6 +18,7 @@
 #include <QScreen>
 #include <QSet>
 #include <QTextEdit>
+#include <QWhatsThis>
 #include <QWidget>
 #include <algorithm>
 #include <cerrno>
@@ -463,7 +464,7 @@ int AfxVirtualKeyToQtKey(int vk)
         return Qt::Key_A + (vk - 'A');
     if (vk >= '0' && vk <= '9')
         return Qt::Key_0 + (vk - '0');
-    if (vk >= VK_F1 && vk <= VK_F12)
+    if (vk >= int(VK_F1) && vk <= int(VK_F12))
         return Qt::Key_F1 + (vk - VK_F1);
     switch (vk) {
     case VK_BACK: return Qt::Key_Backspace;
@@ -519,9 +520,28 @@ public:
             break;
         case QEvent::WhatsThis:
             if (auto *w = qobject_cast<QWidget *>(o)) {
-                AfxContextHelpAt(w);
-                return true;
+                if (CWnd::FromWidgetOrAncestor(w)) {
+                    AfxContextHelpAt(w);
+                    QWhatsThis::leaveWhatsThisMode();
+                    return true;
+                }
             }
+            break;
+        case QEvent::QueryWhatsThis:
+            if (auto *w = qobject_cast<QWidget *>(o))
+                if (CWnd::FromWidgetOrAncestor(w)) {
+                    e->accept();
+                    return true;
+                }
+            break;
+        case QEvent::ShortcutOverride:
+            // In the layer's dialogs every key goes the Windows way (PreTranslateMessage, then
+            // the dialog keys with their mnemonics), so Qt's own shortcuts stand back.
+            if (auto *w = qobject_cast<QWidget *>(o))
+                if (w->window() && w->window()->property("afxDialog").toBool()) {
+                    e->accept();
+                    return true;
+                }
             break;
         default:
             break;

@@ -127,20 +127,16 @@ enum : UINT {
 };
 
 // Key-message lParam bits (as the keyboard driver fills them).
-enum : LPARAM {
-    AFX_KF_EXTENDED = 1 << 24,
-    AFX_KF_ALTDOWN = 1 << 29,
-    AFX_KF_REPEAT = 1 << 30,  // bit 30: the key was already down (auto-repeat)
-};
+inline constexpr LPARAM AFX_KF_EXTENDED = LPARAM(1 << 24);
+inline constexpr LPARAM AFX_KF_ALTDOWN = LPARAM(1 << 29);
+inline constexpr LPARAM AFX_KF_REPEAT = LPARAM(1 << 30);  // bit 30: the key was already down (auto-repeat)
 #define KF_REPEAT_BIT 0x40000000
 
 // Mouse-message wParam key flags.
-enum : WPARAM {
-    MK_LBUTTON = 0x0001,
-    MK_RBUTTON = 0x0002,
-    MK_SHIFT = 0x0004,
-    MK_CONTROL = 0x0008,
-};
+inline constexpr WPARAM MK_LBUTTON = WPARAM(0x0001);
+inline constexpr WPARAM MK_RBUTTON = WPARAM(0x0002);
+inline constexpr WPARAM MK_SHIFT = WPARAM(0x0004);
+inline constexpr WPARAM MK_CONTROL = WPARAM(0x0008);
 
 struct MSG {
     HWND hwnd = nullptr;
@@ -159,52 +155,50 @@ typedef MSG *LPMSG;
 #define GET_Y_LPARAM(lp) (static_cast<int>(static_cast<SHORT>(HIWORD(lp))))
 
 // Virtual-key codes.
-enum : int {
-    VK_LBUTTON = 0x01,
-    VK_RBUTTON = 0x02,
-    VK_CANCEL = 0x03,
-    VK_BACK = 0x08,
-    VK_TAB = 0x09,
-    VK_CLEAR = 0x0C,
-    VK_RETURN = 0x0D,
-    VK_SHIFT = 0x10,
-    VK_CONTROL = 0x11,
-    VK_MENU = 0x12,
-    VK_PAUSE = 0x13,
-    VK_CAPITAL = 0x14,
-    VK_ESCAPE = 0x1B,
-    VK_SPACE = 0x20,
-    VK_PRIOR = 0x21,
-    VK_NEXT = 0x22,
-    VK_END = 0x23,
-    VK_HOME = 0x24,
-    VK_LEFT = 0x25,
-    VK_UP = 0x26,
-    VK_RIGHT = 0x27,
-    VK_DOWN = 0x28,
-    VK_INSERT = 0x2D,
-    VK_DELETE = 0x2E,
-    VK_HELP = 0x2F,
-    VK_APPS = 0x5D,
-    VK_NUMPAD0 = 0x60,
-    VK_MULTIPLY = 0x6A,
-    VK_ADD = 0x6B,
-    VK_SUBTRACT = 0x6D,
-    VK_DECIMAL = 0x6E,
-    VK_DIVIDE = 0x6F,
-    VK_F1 = 0x70,
-    VK_F2 = 0x71,
-    VK_F3 = 0x72,
-    VK_F4 = 0x73,
-    VK_F5 = 0x74,
-    VK_F6 = 0x75,
-    VK_F7 = 0x76,
-    VK_F8 = 0x77,
-    VK_F9 = 0x78,
-    VK_F10 = 0x79,
-    VK_F11 = 0x7A,
-    VK_F12 = 0x7B,
-};
+inline constexpr UINT VK_LBUTTON = UINT(0x01);
+inline constexpr UINT VK_RBUTTON = UINT(0x02);
+inline constexpr UINT VK_CANCEL = UINT(0x03);
+inline constexpr UINT VK_BACK = UINT(0x08);
+inline constexpr UINT VK_TAB = UINT(0x09);
+inline constexpr UINT VK_CLEAR = UINT(0x0C);
+inline constexpr UINT VK_RETURN = UINT(0x0D);
+inline constexpr UINT VK_SHIFT = UINT(0x10);
+inline constexpr UINT VK_CONTROL = UINT(0x11);
+inline constexpr UINT VK_MENU = UINT(0x12);
+inline constexpr UINT VK_PAUSE = UINT(0x13);
+inline constexpr UINT VK_CAPITAL = UINT(0x14);
+inline constexpr UINT VK_ESCAPE = UINT(0x1B);
+inline constexpr UINT VK_SPACE = UINT(0x20);
+inline constexpr UINT VK_PRIOR = UINT(0x21);
+inline constexpr UINT VK_NEXT = UINT(0x22);
+inline constexpr UINT VK_END = UINT(0x23);
+inline constexpr UINT VK_HOME = UINT(0x24);
+inline constexpr UINT VK_LEFT = UINT(0x25);
+inline constexpr UINT VK_UP = UINT(0x26);
+inline constexpr UINT VK_RIGHT = UINT(0x27);
+inline constexpr UINT VK_DOWN = UINT(0x28);
+inline constexpr UINT VK_INSERT = UINT(0x2D);
+inline constexpr UINT VK_DELETE = UINT(0x2E);
+inline constexpr UINT VK_HELP = UINT(0x2F);
+inline constexpr UINT VK_APPS = UINT(0x5D);
+inline constexpr UINT VK_NUMPAD0 = UINT(0x60);
+inline constexpr UINT VK_MULTIPLY = UINT(0x6A);
+inline constexpr UINT VK_ADD = UINT(0x6B);
+inline constexpr UINT VK_SUBTRACT = UINT(0x6D);
+inline constexpr UINT VK_DECIMAL = UINT(0x6E);
+inline constexpr UINT VK_DIVIDE = UINT(0x6F);
+inline constexpr UINT VK_F1 = UINT(0x70);
+inline constexpr UINT VK_F2 = UINT(0x71);
+inline constexpr UINT VK_F3 = UINT(0x72);
+inline constexpr UINT VK_F4 = UINT(0x73);
+inline constexpr UINT VK_F5 = UINT(0x74);
+inline constexpr UINT VK_F6 = UINT(0x75);
+inline constexpr UINT VK_F7 = UINT(0x76);
+inline constexpr UINT VK_F8 = UINT(0x77);
+inline constexpr UINT VK_F9 = UINT(0x78);
+inline constexpr UINT VK_F10 = UINT(0x79);
+inline constexpr UINT VK_F11 = UINT(0x7A);
+inline constexpr UINT VK_F12 = UINT(0x7B);
 
 // State of a key for the message now being handled (shift, control, alt and the mouse
 // buttons): the high bit (value < 0) when down. Follows the key and mouse events that the
@@ -226,17 +220,15 @@ struct NMHDR {
 typedef NMHDR *LPNMHDR;
 
 // Common WM_NOTIFY codes (negative numbers, stored in a UINT as Windows does).
-enum : int {
-    NM_FIRST = 0,
-    NM_OUTOFMEMORY = -1,
-    NM_CLICK = -2,
-    NM_DBLCLK = -3,
-    NM_RETURN = -4,
-    NM_RCLICK = -5,
-    NM_RDBLCLK = -6,
-    NM_SETFOCUS = -7,
-    NM_KILLFOCUS = -8,
-};
+inline constexpr UINT NM_FIRST = UINT(0);
+inline constexpr UINT NM_OUTOFMEMORY = UINT(-1);
+inline constexpr UINT NM_CLICK = UINT(-2);
+inline constexpr UINT NM_DBLCLK = UINT(-3);
+inline constexpr UINT NM_RETURN = UINT(-4);
+inline constexpr UINT NM_RCLICK = UINT(-5);
+inline constexpr UINT NM_RDBLCLK = UINT(-6);
+inline constexpr UINT NM_SETFOCUS = UINT(-7);
+inline constexpr UINT NM_KILLFOCUS = UINT(-8);
 
 // WM_COMMAND notification codes of the standard controls.
 enum : UINT {
@@ -286,41 +278,37 @@ enum : int { HELPINFO_WINDOW = 1, HELPINFO_MENUITEM = 2 };
 
 // ---------------------------------------------------------------------------------------
 // Window styles (the subset the layer maps to widget properties).
-enum : DWORD {
-    WS_OVERLAPPED = 0x00000000,
-    WS_POPUP = 0x80000000,
-    WS_CHILD = 0x40000000,
-    WS_MINIMIZE = 0x20000000,
-    WS_VISIBLE = 0x10000000,
-    WS_DISABLED = 0x08000000,
-    WS_CLIPSIBLINGS = 0x04000000,
-    WS_CLIPCHILDREN = 0x02000000,
-    WS_MAXIMIZE = 0x01000000,
-    WS_CAPTION = 0x00C00000,
-    WS_BORDER = 0x00800000,
-    WS_DLGFRAME = 0x00400000,
-    WS_VSCROLL = 0x00200000,
-    WS_HSCROLL = 0x00100000,
-    WS_SYSMENU = 0x00080000,
-    WS_THICKFRAME = 0x00040000,
-    WS_GROUP = 0x00020000,
-    WS_TABSTOP = 0x00010000,
-    WS_MINIMIZEBOX = 0x00020000,
-    WS_MAXIMIZEBOX = 0x00010000,
-    WS_OVERLAPPEDWINDOW = 0x00CF0000,
-};
-enum : DWORD {
-    WS_EX_DLGMODALFRAME = 0x00000001,
-    WS_EX_NOPARENTNOTIFY = 0x00000004,
-    WS_EX_TOPMOST = 0x00000008,
-    WS_EX_TRANSPARENT = 0x00000020,
-    WS_EX_TOOLWINDOW = 0x00000080,
-    WS_EX_WINDOWEDGE = 0x00000100,
-    WS_EX_CLIENTEDGE = 0x00000200,
-    WS_EX_CONTEXTHELP = 0x00000400,
-    WS_EX_STATICEDGE = 0x00020000,
-    WS_EX_CONTROLPARENT = 0x00010000,
-};
+inline constexpr DWORD WS_OVERLAPPED = DWORD(0x00000000);
+inline constexpr DWORD WS_POPUP = DWORD(0x80000000);
+inline constexpr DWORD WS_CHILD = DWORD(0x40000000);
+inline constexpr DWORD WS_MINIMIZE = DWORD(0x20000000);
+inline constexpr DWORD WS_VISIBLE = DWORD(0x10000000);
+inline constexpr DWORD WS_DISABLED = DWORD(0x08000000);
+inline constexpr DWORD WS_CLIPSIBLINGS = DWORD(0x04000000);
+inline constexpr DWORD WS_CLIPCHILDREN = DWORD(0x02000000);
+inline constexpr DWORD WS_MAXIMIZE = DWORD(0x01000000);
+inline constexpr DWORD WS_CAPTION = DWORD(0x00C00000);
+inline constexpr DWORD WS_BORDER = DWORD(0x00800000);
+inline constexpr DWORD WS_DLGFRAME = DWORD(0x00400000);
+inline constexpr DWORD WS_VSCROLL = DWORD(0x00200000);
+inline constexpr DWORD WS_HSCROLL = DWORD(0x00100000);
+inline constexpr DWORD WS_SYSMENU = DWORD(0x00080000);
+inline constexpr DWORD WS_THICKFRAME = DWORD(0x00040000);
+inline constexpr DWORD WS_GROUP = DWORD(0x00020000);
+inline constexpr DWORD WS_TABSTOP = DWORD(0x00010000);
+inline constexpr DWORD WS_MINIMIZEBOX = DWORD(0x00020000);
+inline constexpr DWORD WS_MAXIMIZEBOX = DWORD(0x00010000);
+inline constexpr DWORD WS_OVERLAPPEDWINDOW = DWORD(0x00CF0000);
+inline constexpr DWORD WS_EX_DLGMODALFRAME = DWORD(0x00000001);
+inline constexpr DWORD WS_EX_NOPARENTNOTIFY = DWORD(0x00000004);
+inline constexpr DWORD WS_EX_TOPMOST = DWORD(0x00000008);
+inline constexpr DWORD WS_EX_TRANSPARENT = DWORD(0x00000020);
+inline constexpr DWORD WS_EX_TOOLWINDOW = DWORD(0x00000080);
+inline constexpr DWORD WS_EX_WINDOWEDGE = DWORD(0x00000100);
+inline constexpr DWORD WS_EX_CLIENTEDGE = DWORD(0x00000200);
+inline constexpr DWORD WS_EX_CONTEXTHELP = DWORD(0x00000400);
+inline constexpr DWORD WS_EX_STATICEDGE = DWORD(0x00020000);
+inline constexpr DWORD WS_EX_CONTROLPARENT = DWORD(0x00010000);
 
 // ShowWindow commands.
 enum : int {
