@@ -10,3 +10,7 @@
 #include "afxmenu.h"
 #include "afxcmn.h"
 #include "afxframe.h"
+#include "afxwin.h"
+#include "afxctl.h"
+#include "afxdlg.h"
+#include "afxtest.h"

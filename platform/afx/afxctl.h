@@ -132,8 +132,7 @@ enum : UINT { BST_UNCHECKED = 0, BST_CHECKED = 1, BST_INDETERMINATE = 2 };
 
 // Up-down notification (WM_NOTIFY) sent before the position changes; a non-zero answer
 // stops the change.
-inline constexpr UINT UDN_FIRST = UINT(-721);
-inline constexpr UINT UDN_DELTAPOS = UDN_FIRST - 1;
+enum : int { UDN_FIRST = -721, UDN_DELTAPOS = UDN_FIRST - 1 };
 struct NMUPDOWN {
     NMHDR hdr;
     int iPos = 0;

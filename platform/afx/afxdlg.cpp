@@ -1,6 +1,8 @@
 #include "afxdlg.h"
 
 #include "afxres.h"
+#include "afxsvc.h"
+#include "afxtest.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -9,6 +11,7 @@
 #include <QDialog>
 #include <QEventLoop>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -643,6 +646,7 @@ static AFX_MODAL_TEST_HOOK g_modalTestHook = nullptr;
 void AfxSetModalLoopHook(AFX_MODAL_LOOP_HOOK pfn) { g_modalLoopHook = pfn; }
 void AfxModalLoopEnter()
 {
+    AfxSuspendWaitCursor();
     if (g_modalLoopHook)
         g_modalLoopHook(true);
 }
@@ -650,6 +654,7 @@ void AfxModalLoopLeave()
 {
     if (g_modalLoopHook)
         g_modalLoopHook(false);
+    AfxResumeWaitCursor();
 }
 void AfxSetModalTestHook(AFX_MODAL_TEST_HOOK pfn) { g_modalTestHook = pfn; }
 AFX_MODAL_TEST_HOOK AfxGetModalTestHook() { return g_modalTestHook; }
@@ -662,7 +667,7 @@ static void ddxMessage(CWnd *pDlg, const CString &text)
     if (g_ddxMessage)
         g_ddxMessage(pDlg, text);
     else
-        qWarning("%s", text.GetString());
+        AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -849,7 +854,6 @@ static void showModalWindow(QWidget *w, CWnd *owner)
         w->move(g.topLeft());
     }
     w->show();
-    w->raise();
     w->activateWindow();
 }
 
@@ -858,6 +862,8 @@ static void runModalLoop(CWnd *pWnd, UINT nIDTemplate, void *&loopSlot, BOOL &en
                          const std::function<void(int)> &endWith)
 {
     AFX_MODAL_TEST_HOOK hook = AfxGetModalTestHook();
+    if (!hook && QGuiApplication::platformName() == QLatin1String("offscreen"))
+        hook = &AfxTestModalHook;  // the tests' platform: modal windows run scripts
     AfxModalHookResult r = hook ? hook(pWnd, nIDTemplate) : AfxModalHookResult::NotActive;
     if (r == AfxModalHookResult::NoScript) {
         endWith(IDCANCEL);

@@ -118,8 +118,8 @@ void DDV_MinMaxInt(CDataExchange *pDX, int value, int minVal, int maxVal);
 void DDV_MinMaxUInt(CDataExchange *pDX, UINT value, UINT minVal, UINT maxVal);
 void DDV_MinMaxLong(CDataExchange *pDX, long value, long minVal, long maxVal);
 
-// How DDX/DDV tell the user about bad input (the application installs its message box;
-// without one the text goes to the warning log). Returns nothing; validation then fails.
+// How DDX/DDV tell the user about bad input: by default an exclamation message box
+// (AfxMessageBox); validation then fails.
 typedef void (*AFX_DDX_MESSAGE_HANDLER)(CWnd *pDlg, const CString &text);
 void AfxSetDdxMessageHandler(AFX_DDX_MESSAGE_HANDLER pfn);
 
@@ -315,8 +315,8 @@ private:
 };
 
 // ---------------------------------------------------------------------------------------
-// Modal loops: the application's wait cursor (and anything else) is suspended while a
-// dialog, sheet or message box runs. Hooks are called on entry and exit, nesting included.
+// Modal loops: the wait cursor is suspended while a dialog or sheet runs (AfxSuspend/
+// AfxResumeWaitCursor); the hook, when set, is called on entry and exit too.
 typedef void (*AFX_MODAL_LOOP_HOOK)(bool entering);
 void AfxSetModalLoopHook(AFX_MODAL_LOOP_HOOK pfn);
 void AfxModalLoopEnter();

@@ -1,5 +1,7 @@
 #include "afxwin.h"
 
+#include "afxsvc.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
@@ -668,6 +670,7 @@ CWnd::CWnd() { AfxInstallMessageFilter(); }
 
 CWnd::~CWnd()
 {
+    AfxKillAllTimers(this);
     if (m_pWidget) {
         QWidget *w = m_pWidget;
         BOOL own = m_bOwnsWidget;
@@ -1214,6 +1217,7 @@ BOOL CWnd::DestroyWindow()
     reg.destroying.insert(w.data());
     const QWidget *key = w.data();
     callOnDestroy(this);
+    AfxKillAllTimers(this);
     if (w) {
         QWidget *raw = w.data();
         UnbindWidget();
@@ -1431,7 +1435,22 @@ void CWnd::WinHelp(DWORD_PTR dwData, UINT nCmd)
 {
     if (g_winHelpHandler)
         g_winHelpHandler(this, dwData, nCmd);
+    else
+        AfxWinHelp(dwData, nCmd);
 }
+
+UINT_PTR CWnd::SetTimer(UINT_PTR nIDEvent, UINT nElapse, void *)
+{
+    if (!m_pWidget)
+        return 0;
+    QPointer<QWidget> w = m_pWidget;
+    return AfxSetTimer(this, nIDEvent, nElapse, [this, w](UINT_PTR id) {
+        if (w && FromWidget(w) == this)
+            OnTimer(id);
+    });
+}
+
+BOOL CWnd::KillTimer(UINT_PTR nIDEvent) { return AfxKillTimer(this, nIDEvent); }
 
 // --- Dialog items --------------------------------------------------------------------------
 void CWnd::SetDlgItemText(int nID, LPCTSTR lpszString)

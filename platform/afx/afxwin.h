@@ -220,15 +220,17 @@ struct NMHDR {
 typedef NMHDR *LPNMHDR;
 
 // Common WM_NOTIFY codes (negative numbers, stored in a UINT as Windows does).
-inline constexpr UINT NM_FIRST = UINT(0);
-inline constexpr UINT NM_OUTOFMEMORY = UINT(-1);
-inline constexpr UINT NM_CLICK = UINT(-2);
-inline constexpr UINT NM_DBLCLK = UINT(-3);
-inline constexpr UINT NM_RETURN = UINT(-4);
-inline constexpr UINT NM_RCLICK = UINT(-5);
-inline constexpr UINT NM_RDBLCLK = UINT(-6);
-inline constexpr UINT NM_SETFOCUS = UINT(-7);
-inline constexpr UINT NM_KILLFOCUS = UINT(-8);
+enum : int {
+    NM_FIRST = 0,
+    NM_OUTOFMEMORY = -1,
+    NM_CLICK = -2,
+    NM_DBLCLK = -3,
+    NM_RETURN = -4,
+    NM_RCLICK = -5,
+    NM_RDBLCLK = -6,
+    NM_SETFOCUS = -7,
+    NM_KILLFOCUS = -8,
+};
 
 // WM_COMMAND notification codes of the standard controls.
 enum : UINT {
@@ -792,7 +794,12 @@ public:
     CDC *GetDC();
     int ReleaseDC(CDC *pDC);
 
-    // Help: WinHelp with the application's help file (see AfxSetWinHelpHandler).
+    // Timers: OnTimer(nIDEvent) every nElapse ms while the window exists (AfxSetTimer, so
+    // a test's virtual clock drives them). Returns the timer ID, 0 without a window.
+    UINT_PTR SetTimer(UINT_PTR nIDEvent, UINT nElapse, void *lpfnTimer = nullptr);
+    BOOL KillTimer(UINT_PTR nIDEvent);
+
+    // Help: the handler set with AfxSetWinHelpHandler, else AfxWinHelp (help file).
     virtual void WinHelp(DWORD_PTR dwData, UINT nCmd = HELP_CONTEXT);
 
     // Dialog-item helpers (also on any window with children).
@@ -914,8 +921,12 @@ void AfxPopModalWindow(CWnd *pWnd);
 // MSG records and runs PreTranslateMessage on them. Called by every CWnd constructor.
 void AfxInstallMessageFilter();
 
-// WinHelp: the application (or a test recorder) supplies the handler; without one,
-// CWnd::WinHelp does nothing.
+// Context help for a widget (the caption's help button, then a click on it): WM_HELP to the
+// window of the widget, passed up through parents and owners.
+void AfxContextHelpAt(QWidget *w);
+
+// WinHelp: the application may supply a handler; without one, CWnd::WinHelp calls
+// AfxWinHelp (which a test recorder records).
 typedef void (*AFX_WINHELP_HANDLER)(CWnd *pWnd, DWORD_PTR dwData, UINT nCmd);
 void AfxSetWinHelpHandler(AFX_WINHELP_HANDLER pfn);
 AFX_WINHELP_HANDLER AfxGetWinHelpHandler();

@@ -1,0 +1,240 @@
+// Dialogs from templates: DoModal results, EndDialog from OnInitDialog, the dialog keys,
+// the PreTranslateMessage order, help, owners, nesting and the script seam itself.
+#include "dlgtest_support.h"
+
+#include <QApplication>
+#include <QLineEdit>
+
+namespace {
+
+std::vector<std::string> g_events;
+
+class CInitEndsDialog : public CDialog {
+public:
+    explicit CInitEndsDialog(int result) : CDialog(200), m_result(result) {}
+    BOOL OnInitDialog() override
+    {
+        CDialog::OnInitDialog();
+        g_events.push_back("init");
+        EndDialog(m_result);
+        return TRUE;
+    }
+    void OnDestroy() override { g_events.push_back("destroy"); }
+    void PostNcDestroy() override { g_events.push_back("postncdestroy"); }
+    int m_result;
+};
+
+}  // namespace
+
+using DoModalTest = DialogFixture;
+
+TEST_F(DoModalTest, EndDialogInsideOnInitDialogEndsBeforeShowing)
+{
+    g_events.clear();
+    CInitEndsDialog dlg(42);
+    // No script: the dialog never reaches its loop, so none is asked for.
+    EXPECT_EQ(dlg.DoModal(), 42);
+    EXPECT_EQ(g_events, (std::vector<std::string>{"init", "destroy", "postncdestroy"}));
+    EXPECT_EQ(dlg.GetSafeHwnd(), nullptr);
+}
+
+TEST_F(DoModalTest, MissingOrBadTemplateAnswersMinusOne)
+{
+    CDialog missing(4711);
+    EXPECT_EQ(missing.DoModal(), -1);
+    res.SetBytes("DIALOG", 4712, "4712 DIALOGEX 0, 0, 10, 10\nBEGIN\n  FROB 1,2,3\nEND\n");
+    CDialog bad(4712);
+    EXPECT_EQ(bad.DoModal(), -1);
+}
+
+TEST_F(DoModalTest, ResultsOfTheWaysToCloseADialog)
+{
+    struct Case {
+        const char *name;
+        UINT templ;
+        std::function<void(CModalDriver &)> act;
+        INT_PTR expected;
+    } cases[] = {
+        {"OK button", 100, [](CModalDriver &d) { d.PressOK(); }, IDOK},
+        {"Cancel button", 100, [](CModalDriver &d) { d.PressCancel(); }, IDCANCEL},
+        {"Escape", 100, [](CModalDriver &d) { d.Key(VK_ESCAPE); }, IDCANCEL},
+        {"Escape without a Cancel button", 200, [](CModalDriver &d) { d.Key(VK_ESCAPE); }, IDCANCEL},
+        {"Enter presses the default button", 100, [](CModalDriver &d) { d.Key(VK_RETURN); }, IDOK},
+        {"Enter without a default button is OK", 200, [](CModalDriver &d) { d.Key(VK_RETURN); }, IDOK},
+    };
+    for (const Case &c : cases) {
+        AfxTestExpectModal(c.templ, c.act);
+        CDialog dlg(c.templ);
+        EXPECT_EQ(dlg.DoModal(), c.expected) << c.name;
+    }
+}
+
+namespace {
+class CDefaultButtonDialog : public CLoggingDialog {
+public:
+    CDefaultButtonDialog() : CLoggingDialog(100) {}
+    void OnDetails() { ++details; }
+    int details = 0;
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CDefaultButtonDialog, CLoggingDialog)
+    ON_BN_CLICKED(22, OnDetails)
+END_MESSAGE_MAP()
+}  // namespace
+
+TEST_F(DoModalTest, EnterOnAFocusedPushButtonPressesThatButton)
+{
+    CDefaultButtonDialog dlg;
+    AfxTestExpectModal(100, [&](CModalDriver &d) {
+        d.Item(22)->SetFocus();
+        d.Key(VK_RETURN);
+        EXPECT_EQ(dlg.details, 1);
+        EXPECT_FALSE(dlg.IsEnding());
+        // A disabled Cancel button keeps Escape from closing.
+        d.Item(IDCANCEL)->EnableWindow(FALSE);
+        d.Key(VK_ESCAPE);
+        EXPECT_FALSE(dlg.IsEnding());
+        // SetDefID moves the default.
+        d.Item(10)->SetFocus();
+        dlg.SetDefID(22);
+        d.Key(VK_RETURN);
+        EXPECT_EQ(dlg.details, 2);
+        dlg.SetDefID(IDOK);
+        d.Key(VK_RETURN);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+}
+
+namespace {
+std::vector<std::string> g_failures;
+void captureFailure(const char *m) { g_failures.push_back(m); }
+struct CaptureFailures {
+    CaptureFailures()
+    {
+        g_failures.clear();
+        AfxTestSetFailureReporter(&captureFailure);
+    }
+    ~CaptureFailures() { AfxTestSetFailureReporter(&AfxTestReportToGTest); }
+};
+}  // namespace
+
+TEST_F(DoModalTest, ADialogWithoutAScriptFailsAtOnceAndEndsWithCancel)
+{
+    CaptureFailures capture;
+    CDialog dlg(100);
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    ASSERT_EQ(g_failures.size(), 1u);
+    EXPECT_NE(g_failures[0].find("without a script"), std::string::npos) << g_failures[0];
+    EXPECT_NE(g_failures[0].find("template 100"), std::string::npos) << g_failures[0];
+}
+
+TEST_F(DoModalTest, AScriptThatLeavesTheDialogOpenFails)
+{
+    CaptureFailures capture;
+    AfxTestExpectModal(100, [](CModalDriver &d) { d.Type(10, "abc"); });
+    CDialog dlg(100);
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    ASSERT_EQ(g_failures.size(), 1u);
+    EXPECT_NE(g_failures[0].find("without closing"), std::string::npos) << g_failures[0];
+}
+
+namespace {
+class COuterDialog : public CDialog {
+public:
+    COuterDialog() : CDialog(100) {}
+    void OnDetails()
+    {
+        CDialog inner(200);  // no parent: owned by the running modal window
+        innerResult = inner.DoModal();
+    }
+    INT_PTR innerResult = 0;
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(COuterDialog, CDialog)
+    ON_BN_CLICKED(22, OnDetails)
+END_MESSAGE_MAP()
+
+class COwnerCheckDialog : public CDialog {
+public:
+    COwnerCheckDialog() : CDialog(200) {}
+    BOOL OnInitDialog() override
+    {
+        owner = GetOwner();
+        return CDialog::OnInitDialog();
+    }
+    CWnd *owner = nullptr;
+};
+}  // namespace
+
+TEST_F(DoModalTest, NestedDialogsRunTheirOwnScriptsAndOwnerIsTheModalWindow)
+{
+    COuterDialog outer;
+    AfxTestExpectModal(100, [&](CModalDriver &d) {
+        AfxTestExpectModal(200, [](CModalDriver &inner) {
+            inner.Type(201, "inner");
+            EXPECT_EQ(inner.Text(201), "inner");
+            inner.Key(VK_ESCAPE);
+        });
+        d.Click(22);
+        EXPECT_EQ(outer.innerResult, IDCANCEL);
+        // The outer dialog goes on working after the inner one closed.
+        d.Type(10, "outer");
+        EXPECT_EQ(d.Text(10), "outer");
+        d.PressOK();
+    });
+    EXPECT_EQ(outer.DoModal(), IDOK);
+
+    CDialog host(100);
+    COwnerCheckDialog probe;
+    AfxTestExpectModal(100, [&](CModalDriver &d) {
+        AfxTestExpectModal(200, [](CModalDriver &inner) { inner.PressOK(); });
+        EXPECT_EQ(probe.DoModal(), IDOK);
+        d.PressCancel();
+    });
+    EXPECT_EQ(host.DoModal(), IDCANCEL);
+    EXPECT_EQ(probe.owner, &host);
+}
+
+TEST_F(DoModalTest, ScriptsKeyedByClassComeBeforeTemplateNumbers)
+{
+    AfxTestExpectModal(200, [](CModalDriver &d) { d.Key(VK_ESCAPE); });
+    AfxTestExpectModal<COwnerCheckDialog>([](CModalDriver &d, COwnerCheckDialog &dlg) {
+        EXPECT_EQ(dlg.GetTemplateID(), 200u);
+        d.PressOK();
+    });
+    COwnerCheckDialog first;
+    EXPECT_EQ(first.DoModal(), IDOK);  // the class script
+    CDialog second(200);
+    EXPECT_EQ(second.DoModal(), IDCANCEL);  // the template script
+}
+
+TEST_F(DoModalTest, TheSameDialogObjectRunsAgain)
+{
+    CDialog dlg(200);
+    for (int i = 0; i < 3; ++i) {
+        AfxTestExpectModal(200, [i](CModalDriver &d) {
+            EXPECT_EQ(d.Text(201), "");  // a fresh window each time
+            d.Type(201, "x");
+            if (i == 1)
+                d.PressOK();
+            else
+                d.Key(VK_ESCAPE);
+        });
+        EXPECT_EQ(dlg.DoModal(), i == 1 ? IDOK : IDCANCEL);
+    }
+}
+
+TEST_F(DoModalTest, WaitCursorIsSuspendedWhileTheDialogRuns)
+{
+    CWaitCursor wait;
+    ASSERT_TRUE(AfxIsWaitCursorShown());
+    bool shownInside = true;
+    AfxTestExpectModal(200, [&](CModalDriver &d) {
+        shownInside = AfxIsWaitCursorShown();
+        d.PressOK();
+    });
+    CDialog dlg(200);
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_FALSE(shownInside);
+    EXPECT_TRUE(AfxIsWaitCursorShown());
+}
