@@ -12,7 +12,7 @@ using access_test::AccessTest;
 
 namespace {
 
-class ContextTest : public AccessTest {};
+class SAContextTest : public AccessTest {};
 
 qv3test::Fault Failure(int result, int rc, int reason = 0, int ext = 0, intptr_t data = 0)
 {
@@ -27,7 +27,7 @@ qv3test::Fault Failure(int result, int rc, int reason = 0, int ext = 0, intptr_t
 
 } // namespace
 
-TEST_F(ContextTest, AllocResultIsZeroedWithItsSizeAndFreeResultOfNullDoesNothing)
+TEST_F(SAContextTest, AllocResultIsZeroedWithItsSizeAndFreeResultOfNullDoesNothing)
 {
     QV3_RESULT *pResult = CSAApiContext::AllocResult();
     ASSERT_NE(pResult, nullptr);
@@ -40,7 +40,7 @@ TEST_F(ContextTest, AllocResultIsZeroedWithItsSizeAndFreeResultOfNullDoesNothing
     EXPECT_TRUE(qv3test::CallLog().empty());
 }
 
-TEST_F(ContextTest, AReplyIsReleasedThroughTheLibraryExactlyOnce)
+TEST_F(SAContextTest, AReplyIsReleasedThroughTheLibraryExactlyOnce)
 {
     CSAApiContext context;
     QV3_RESULT *pResult = context.QueryPrivSets(nullptr);
@@ -54,7 +54,7 @@ TEST_F(ContextTest, AReplyIsReleasedThroughTheLibraryExactlyOnce)
     EXPECT_TRUE(TakeMessages().empty());
 }
 
-TEST_F(ContextTest, GetLastErrorCodeAfterNoneOneAndTwoFailures)
+TEST_F(SAContextTest, GetLastErrorCodeAfterNoneOneAndTwoFailures)
 {
     CSAApiContext context;
     EXPECT_EQ(context.GetLastErrorCode(), 0);
@@ -76,7 +76,7 @@ TEST_F(ContextTest, GetLastErrorCodeAfterNoneOneAndTwoFailures)
     EXPECT_EQ(shown[1].number, 7005);
 }
 
-TEST_F(ContextTest, TheBlocksOwnCodeWinsOverTheWrappersCode)
+TEST_F(SAContextTest, TheBlocksOwnCodeWinsOverTheWrappersCode)
 {
     CSAApiContext context;
     qv3test::FailNext("Qv3Adm_DeletePrivSet", Failure(1, 6051));
@@ -87,7 +87,7 @@ TEST_F(ContextTest, TheBlocksOwnCodeWinsOverTheWrappersCode)
     EXPECT_EQ(shown[0].number, 6051);
 }
 
-TEST_F(ContextTest, AFailureOnTheRealServerIsShownOnceAndKept)
+TEST_F(SAContextTest, AFailureOnTheRealServerIsShownOnceAndKept)
 {
     CSAApiContext context;
     const int rc = context.DeleteUser("NOSUCHUSER");
@@ -98,7 +98,7 @@ TEST_F(ContextTest, AFailureOnTheRealServerIsShownOnceAndKept)
 
 // Every library-server wrapper that passes the session handle, and the privilege-set exit:
 // without a session each returns NULL or 0, calls nothing and shows nothing.
-TEST_F(ContextTest, WithoutASessionNoWrapperCallsOrShowsAnything)
+TEST_F(SAContextTest, WithoutASessionNoWrapperCallsOrShowsAnything)
 {
     WithoutSession();
     QV3_PRIVSET privSet{};
@@ -199,7 +199,7 @@ TEST_F(ContextTest, WithoutASessionNoWrapperCallsOrShowsAnything)
 }
 
 // Wrappers whose argument order differs from the library's, and the constants they add.
-TEST_F(ContextTest, ArgumentsReachTheLibraryInItsOwnOrder)
+TEST_F(SAContextTest, ArgumentsReachTheLibraryInItsOwnOrder)
 {
     QV3_USERGROUP group{};
     std::strcpy(group.name, "OLDGROUP");
@@ -269,7 +269,7 @@ TEST_F(ContextTest, ArgumentsReachTheLibraryInItsOwnOrder)
     TakeMessages();
 }
 
-TEST_F(ContextTest, ANamedPrivilegeSetThatGaveNothingIsReportedAs8415)
+TEST_F(SAContextTest, ANamedPrivilegeSetThatGaveNothingIsReportedAs8415)
 {
     struct Case {
         const char *name;
@@ -295,7 +295,7 @@ TEST_F(ContextTest, ANamedPrivilegeSetThatGaveNothingIsReportedAs8415)
     }
 }
 
-TEST_F(ContextTest, QueryGroupMembersWithoutAGroupNameMakesNoCall)
+TEST_F(SAContextTest, QueryGroupMembersWithoutAGroupNameMakesNoCall)
 {
     CSAApiContext context;
     EXPECT_EQ(context.QueryGroupMembers(""), nullptr);
@@ -305,7 +305,7 @@ TEST_F(ContextTest, QueryGroupMembersWithoutAGroupNameMakesNoCall)
 
 // Replies that carry a number in the data field: a failing call that left a number there
 // never hands it to the release call.
-TEST_F(ContextTest, ANumberInTheDataFieldOfAFailedCallIsNeverReleased)
+TEST_F(SAContextTest, ANumberInTheDataFieldOfAFailedCallIsNeverReleased)
 {
     QV3_INDEXCLASS indexClass{};
     QV3_KEYFIELD keyField{};
@@ -329,7 +329,7 @@ TEST_F(ContextTest, ANumberInTheDataFieldOfAFailedCallIsNeverReleased)
     }
 }
 
-TEST_F(ContextTest, TheKeyFieldCreateUsesABlockOfItsOwnAndReturnsTheNewNumber)
+TEST_F(SAContextTest, TheKeyFieldCreateUsesABlockOfItsOwnAndReturnsTheNewNumber)
 {
     CSAApiContext context;
     qv3test::Fault answer;
@@ -342,7 +342,7 @@ TEST_F(ContextTest, TheKeyFieldCreateUsesABlockOfItsOwnAndReturnsTheNewNumber)
     std::free(pResult);  // the data is a number: the block goes back to the allocator
 }
 
-TEST_F(ContextTest, TestPrivilegeNeedsNoSessionAndGivesZeroWhenTheCallFails)
+TEST_F(SAContextTest, TestPrivilegeNeedsNoSessionAndGivesZeroWhenTheCallFails)
 {
     WithoutSession();
     CSAApiContext context;
@@ -357,7 +357,7 @@ TEST_F(ContextTest, TestPrivilegeNeedsNoSessionAndGivesZeroWhenTheCallFails)
     EXPECT_TRUE(TakeMessages().empty());
 }
 
-TEST_F(ContextTest, SetPrivilegeNeedsNoSessionAndGrantsInPlace)
+TEST_F(SAContextTest, SetPrivilegeNeedsNoSessionAndGrantsInPlace)
 {
     WithoutSession();
     CSAApiContext context;
@@ -371,7 +371,7 @@ TEST_F(ContextTest, SetPrivilegeNeedsNoSessionAndGrantsInPlace)
     EXPECT_TRUE(TakeMessages().empty());
 }
 
-TEST_F(ContextTest, ThePrivilegeSetExitAnswersAndItsVetoIsReturned)
+TEST_F(SAContextTest, ThePrivilegeSetExitAnswersAndItsVetoIsReturned)
 {
     CSAApiContext context;
     EXPECT_EQ(context.CallChangePrivExit("1", nullptr, nullptr), 0);
@@ -381,7 +381,7 @@ TEST_F(ContextTest, ThePrivilegeSetExitAnswersAndItsVetoIsReturned)
     EXPECT_TRUE(TakeMessages().empty());
 }
 
-TEST_F(ContextTest, TheExitsNameComparison)
+TEST_F(SAContextTest, TheExitsNameComparison)
 {
     EXPECT_EQ(CSAApiContext::CompareStrings("ALPHA", "ALPHA"), 1);
     EXPECT_EQ(CSAApiContext::CompareStrings("ALPHA", "BETA"), 2);

@@ -10,7 +10,7 @@ using access_test::AccessTest;
 
 namespace {
 
-class ListServersTest : public AccessTest {
+class SAListServersTest : public AccessTest {
 protected:
     void AddConfiguredObjectServers(int n)
     {
@@ -46,7 +46,7 @@ protected:
 
 } // namespace
 
-TEST_F(ListServersTest, AFewServersComeInOneCallWithRoomForAHundred)
+TEST_F(SAListServersTest, AFewServersComeInOneCallWithRoomForAHundred)
 {
     WithoutSession();  // available before logon
     CSAApiContext context;
@@ -60,7 +60,7 @@ TEST_F(ListServersTest, AFewServersComeInOneCallWithRoomForAHundred)
     EXPECT_EQ(calls[0].arg(1), std::to_string(100 * kEntry));
 }
 
-TEST_F(ListServersTest, MoreThanAHundredServersTakeASecondCallWithRoomForOneMore)
+TEST_F(SAListServersTest, MoreThanAHundredServersTakeASecondCallWithRoomForOneMore)
 {
     CSAApiContext context;
     QV3_RESULT *pFirst = context.ListServers();
@@ -84,7 +84,7 @@ TEST_F(ListServersTest, MoreThanAHundredServersTakeASecondCallWithRoomForOneMore
 
 // The answer 8175 leaves a count in the data field. When the second call fails, that
 // field must not reach the release (with a session) nor the C run-time free (without).
-TEST_F(ListServersTest, AFailingSecondCallReleasesNoCount)
+TEST_F(SAListServersTest, AFailingSecondCallReleasesNoCount)
 {
     for (bool withSession : {true, false}) {
         SCOPED_TRACE(withSession ? "with a session" : "without a session");
@@ -106,7 +106,7 @@ TEST_F(ListServersTest, AFailingSecondCallReleasesNoCount)
     }
 }
 
-TEST_F(ListServersTest, ASecondAnswer8175IsReportedAndNotRetried)
+TEST_F(SAListServersTest, ASecondAnswer8175IsReportedAndNotRetried)
 {
     CSAApiContext context;
     qv3test::FailNext("Qv3Adm_ListServers", Answer(8175, 150));
@@ -121,7 +121,7 @@ TEST_F(ListServersTest, ASecondAnswer8175IsReportedAndNotRetried)
     EXPECT_EQ(shown[0].arg1, "8175");
 }
 
-TEST_F(ListServersTest, AnInjected8175IsFollowedByARealSecondCall)
+TEST_F(SAListServersTest, AnInjected8175IsFollowedByARealSecondCall)
 {
     CSAApiContext context;
     qv3test::FailNext("Qv3Adm_ListServers", Answer(8175, 150));
@@ -133,7 +133,7 @@ TEST_F(ListServersTest, AnInjected8175IsFollowedByARealSecondCall)
     EXPECT_EQ(calls[1].arg(1), std::to_string(151 * kEntry));
 }
 
-TEST_F(ListServersTest, AFailingFirstCallIsReportedAndLeavesNothingBehind)
+TEST_F(SAListServersTest, AFailingFirstCallIsReportedAndLeavesNothingBehind)
 {
     CSAApiContext context;
     qv3test::FailNext("Qv3Adm_ListServers", Answer(6020, 0));

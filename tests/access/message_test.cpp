@@ -19,11 +19,11 @@ QV3_RESULT Block(int rc, int reason, int ext)
     return block;
 }
 
-class MessageTest : public AccessTest {};
+class SAMessageTest : public AccessTest {};
 
 } // namespace
 
-TEST_F(MessageTest, LoadTextFallsBackTo8180ThenToBuiltInTextNamingTheNumberAskedFor)
+TEST_F(SAMessageTest, LoadTextFallsBackTo8180ThenToBuiltInTextNamingTheNumberAskedFor)
 {
     m_resources->DropMessage(1234);
     CSAMessage message;
@@ -46,7 +46,7 @@ TEST_F(MessageTest, LoadTextFallsBackTo8180ThenToBuiltInTextNamingTheNumberAsked
     EXPECT_EQ(found.GetText(), "MSG 2191 [%1] [%2]");
 }
 
-TEST_F(MessageTest, ShowIdFormatsBothInsertsAndShowsInItsStyle)
+TEST_F(SAMessageTest, ShowIdFormatsBothInsertsAndShowsInItsStyle)
 {
     CSAMessage message;
     message.SetArg1("A");
@@ -68,7 +68,7 @@ struct ApiErrorCase {
     const char *arg1, *arg2;
 };
 
-TEST_F(MessageTest, ShowApiErrorMapsEveryRule)
+TEST_F(SAMessageTest, ShowApiErrorMapsEveryRule)
 {
     const ApiErrorCase cases[] = {
         {2004, 0, 0, true, 2004, "", ""},        // first code of the list
@@ -117,7 +117,7 @@ TEST_F(MessageTest, ShowApiErrorMapsEveryRule)
     }
 }
 
-TEST_F(MessageTest, EveryListedCodeIsShownAsItselfAndTheListHas246Codes)
+TEST_F(SAMessageTest, EveryListedCodeIsShownAsItselfAndTheListHas246Codes)
 {
     int listed = 0;
     for (int rc = 0; rc < 20000; ++rc)
@@ -127,7 +127,7 @@ TEST_F(MessageTest, EveryListedCodeIsShownAsItselfAndTheListHas246Codes)
         EXPECT_FALSE(CSAMessage::IsOwnMessageCode(rc)) << rc;
 }
 
-TEST_F(MessageTest, ShowStorageErrorUsesTheCodeOrFallsBackTo8516)
+TEST_F(SAMessageTest, ShowStorageErrorUsesTheCodeOrFallsBackTo8516)
 {
     struct Case {
         int rc;
@@ -159,7 +159,7 @@ TEST_F(MessageTest, ShowStorageErrorUsesTheCodeOrFallsBackTo8516)
 
 // Each row of the logon table: message, style, whether it was formatted, the result, and
 // whether confirm-logon went to the session library.
-TEST_F(MessageTest, ShowLogonResultRows)
+TEST_F(SAMessageTest, ShowLogonResultRows)
 {
     struct Case {
         int rc, reason, answer;
@@ -213,7 +213,7 @@ TEST_F(MessageTest, ShowLogonResultRows)
     }
 }
 
-TEST_F(MessageTest, YesWithoutASessionConfirmsNothing)
+TEST_F(SAMessageTest, YesWithoutASessionConfirmsNothing)
 {
     WithoutSession();
     const QV3_RESULT block = Block(7213, 0, 0);
