@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <regex>
 
 namespace access_test {
 
@@ -13,6 +12,26 @@ void CopyLogonBuffer(char (&buffer)[9], const char *text)
 {
     std::memset(buffer, 0, sizeof buffer);
     std::memcpy(buffer, text, std::min(std::strlen(text), sizeof buffer - 1));
+}
+
+// Takes "MSG N [a] [b]" apart; leaves number -1 for any other text.
+void ParseFixtureText(ShownMessage &m)
+{
+    const std::string &t = m.text;
+    if (t.rfind("MSG ", 0) != 0)
+        return;
+    size_t pos = 4, end = pos;
+    while (end < t.size() && t[end] >= '0' && t[end] <= '9')
+        ++end;
+    const size_t open1 = end + 1, close2 = t.size() - 1;
+    if (end == pos || t.compare(end, 2, " [") != 0 || t.empty() || t[close2] != ']')
+        return;
+    const size_t middle = t.find("] [", open1);
+    if (middle == std::string::npos)
+        return;
+    m.number = std::stoi(t.substr(pos, end - pos));
+    m.arg1 = t.substr(open1 + 1, middle - open1 - 1);
+    m.arg2 = t.substr(middle + 3, close2 - middle - 3);
 }
 
 } // namespace
@@ -89,7 +108,6 @@ void AccessTest::WithoutSession()
 
 std::vector<ShownMessage> AccessTest::TakeMessages()
 {
-    static const std::regex fixture(R"(MSG (\d+) \[(.*)\] \[(.*)\])");
     std::vector<ShownMessage> shown;
     const auto &boxes = m_boxes->messageBoxes;
     for (; m_nTaken < boxes.size(); ++m_nTaken) {
@@ -97,12 +115,7 @@ std::vector<ShownMessage> AccessTest::TakeMessages()
         m.text = boxes[m_nTaken].text.str();
         m.style = boxes[m_nTaken].style;
         m.noted = boxes[m_nTaken].messageId;
-        std::smatch match;
-        if (std::regex_match(m.text, match, fixture)) {
-            m.number = std::stoi(match[1]);
-            m.arg1 = match[2];
-            m.arg2 = match[3];
-        }
+        ParseFixtureText(m);
         shown.push_back(m);
     }
     return shown;

@@ -11,6 +11,8 @@ using access_test::AccessTest;
 namespace {
 
 const char *const kObjServer = "OSDOV01";
+// A zero-filled record larger than any storage record (the library reads a whole record).
+alignas(8) const char kRecord[4096] = {};
 
 qv3test::Fault Answer(int result, int rc, intptr_t data = 0)
 {
@@ -89,7 +91,7 @@ TEST_F(SAStorageTest, WithoutTheServersLogonNoWrapperCallsOrShowsAnything)
 {
     CSAStorageServer idle;
     CString name = "NAME";
-    const char rec[8] = {};
+    const char *rec = kRecord;
     using Q = std::function<QV3_RESULT *(CSAApiContext &)>;
     using A = std::function<int(CSAApiContext &)>;
     const std::vector<Q> queries = {
@@ -249,7 +251,7 @@ TEST_F(SAStorageTest, TheFrontsPassTheirEntityNumbersInOrder)
         {[&](CSAApiContext &c) { c.FreeStorageResult(c.QueryStorageEntity4Associations(&m_server, "A4"), 0); },
          "Qv3VOXQueryAssociatedEntityInfo", {"4", "A4", "2", "65535", "0"}},
         {[&](CSAApiContext &c) { c.DeleteStorageEntity11(&m_server, "X"); }, "Qv3VOXDeleteEntity", {"11", "X", "0"}},
-        {[&](CSAApiContext &c) { c.UpdateStorageEntity8(&m_server, "rec"); }, "Qv3VOXUpdateEntity", {"8", "", "*", "0", "0"}},
+        {[&](CSAApiContext &c) { c.UpdateStorageEntity8(&m_server, kRecord); }, "Qv3VOXUpdateEntity", {"8", "", "*", "0", "0"}},
         {[&](CSAApiContext &c) { c.FreeStorageResult(c.ValidateStorageEntities(&m_server, 6, "N1", 2, "N2"), 0); },
          "Qv3VOXValidateEntities", {"6", "N1", "2", "N2", "1", "0"}},
     };
@@ -280,7 +282,7 @@ TEST_F(SAStorageTest, ACodeWithoutATextShows8516AndIsKeptSignExtended)
     EXPECT_EQ(context.DeleteStorageEntity1(&m_server, "X"), 9000);
     EXPECT_EQ(context.GetLastErrorCode(), 9000);
     qv3test::FailNext("Qv3VOXCreateEntity", Answer(-2, -2));
-    EXPECT_EQ(context.CreateStorageEntity1(&m_server, "rec"), -2);
+    EXPECT_EQ(context.CreateStorageEntity1(&m_server, kRecord), -2);
     EXPECT_EQ(context.GetLastErrorCode(), -2);
     const auto shown = TakeMessages();
     ASSERT_EQ(shown.size(), 2u);
@@ -297,7 +299,7 @@ TEST_F(SAStorageTest, NumbersInTheDataFieldAreNeverReleased)
     qv3test::FailNext("Qv3VOXValidateEntities", Answer(9943, 9943, 1));
     EXPECT_EQ(context.ValidateStorageEntities(&m_server, 6, "A", 2, "B"), nullptr);
     qv3test::FailNext("Qv3VOXCreateEntity", Answer(0, 0, 5));  // an action's reply is not read
-    EXPECT_EQ(context.CreateStorageEntity7(&m_server, "rec"), 0);
+    EXPECT_EQ(context.CreateStorageEntity7(&m_server, kRecord), 0);
     EXPECT_TRUE(qv3test::CallsTo("Qv3VOXFreeEntityInfo").empty());
     EXPECT_EQ(TakeMessages().size(), 2u);
 }
