@@ -207,6 +207,7 @@ private:
 class AfxListWidget : public QListView {
 public:
     AfxListWidget(AfxListEngine *e, QWidget *parent) : QListView(parent), m_e(e) {}
+    AfxListEngine *engine() const { return m_e; }
 
 protected:
     void mousePressEvent(QMouseEvent *ev) override;
@@ -225,7 +226,9 @@ public:
     {
         m_model = new AfxListModel(this);
         m_view = new AfxListWidget(this, parent);
-        m_model->setParent(m_view);
+        // First of all the widget's destroyed handlers: the engine forgets the widget
+        // before anyone (a handle owned by the widget) can delete the engine.
+        QObject::connect(m_view, &QObject::destroyed, [this]() { m_view = nullptr; });
         m_view->setModel(m_model);
         m_view->setItemDelegate(new AfxListDelegate(this, m_view));
         m_view->setUniformItemSizes(true);
@@ -244,7 +247,8 @@ public:
     ~AfxListEngine()
     {
         DetachImageLists();
-        delete m_view;   // no-op when the widget went with its parent
+        delete m_view;   // NULL when the widget went with its parent
+        delete m_model;  // the rows' model belongs to the engine
     }
 
     void DetachImageLists()
@@ -411,6 +415,7 @@ public:
     }
 
     LRESULT Send(NMHDR *hdr);
+    CListCtrl *Ctrl() const;
 
     // Qt's current index follows the focused row.
     void SyncCurrent()
@@ -502,32 +507,31 @@ public:
     {
         if (!pfn) return;
         Guard g(m_internal);
-        LPARAM focusedData = Valid(m_focused) ? m_rows[size_t(m_focused)].data : 0;
+        // The focused row is marked so that it can be found again after the sort.
         bool hadFocus = Valid(m_focused);
-        // Keep track of the focused and marked rows by position through the sort.
-        if (hadFocus) m_rows[size_t(m_focused)].state |= 0x80000000u;
-        m_model->layoutAboutToBeChanged();
+        if (hadFocus) m_rows[size_t(m_focused)].state |= kSortMark;
+        emit m_model->layoutAboutToBeChanged();
         std::stable_sort(m_rows.begin(), m_rows.end(), [pfn, lParamSort](const AfxListRow &a, const AfxListRow &b) {
             return pfn(a.data, b.data, lParamSort) < 0;
         });
         m_focused = -1;
         if (hadFocus) {
             for (int i = 0; i < Count(); ++i)
-                if (m_rows[size_t(i)].state & 0x80000000u) {
-                    m_rows[size_t(i)].state &= ~0x80000000u;
+                if (m_rows[size_t(i)].state & kSortMark) {
+                    m_rows[size_t(i)].state &= ~kSortMark;
                     m_focused = i;
                     break;
                 }
         }
-        (void)focusedData;
         m_mark = -1;
-        // Persistent indexes (Qt's current and selection) are rebuilt from the rows.
-        m_view->selectionModel()->clear();
+        // Qt's persistent indexes (current, selection) are rebuilt from the rows.
+        if (m_view) m_view->selectionModel()->clear();
         emit m_model->layoutChanged();
         m_selDirty = true;
         SyncCurrent();
-        m_view->viewport()->update();
+        if (m_view) m_view->viewport()->update();
     }
+    static constexpr UINT kSortMark = 0x80000000u;
 
     AfxListRow *Row(int i) { return Valid(i) ? &m_rows[size_t(i)] : nullptr; }
     const AfxListRow *Row(int i) const { return Valid(i) ? &m_rows[size_t(i)] : nullptr; }
@@ -570,7 +574,7 @@ public:
 
     CListCtrl *m_ctrl;
     AfxListModel *m_model = nullptr;
-    QPointer<AfxListWidget> m_view;
+    AfxListWidget *m_view = nullptr;   // NULL once the widget is gone
     std::vector<AfxListRow> m_rows;
     CImageList *m_normal = nullptr;
     CImageList *m_small = nullptr;
@@ -633,7 +637,7 @@ void AfxListWidget::mousePressEvent(QMouseEvent *ev)
         nm.ptAction = toPoint(viewport()->mapTo(this, ev->position().toPoint()));
         setFocus(Qt::MouseFocusReason);
         m_e->Send(&nm.hdr);
-        if (m_e->m_ctrl) m_e->m_ctrl->OnControlRButtonDown(MK_RBUTTON, CPoint(nm.ptAction));
+        if (CListCtrl *c = m_e->Ctrl()) c->OnControlRButtonDown(MK_RBUTTON, CPoint(nm.ptAction));
         ev->accept();
         return;
     }
@@ -700,10 +704,15 @@ void AfxListWidget::focusOutEvent(QFocusEvent *ev)
 
 LRESULT AfxListEngine::Send(NMHDR *hdr)
 {
-    if (!m_ctrl || !m_ctrl->GetSafeHwnd()) return 0;
-    hdr->hwndFrom = m_ctrl->GetSafeHwnd();
-    hdr->idFrom = UINT_PTR(m_ctrl->GetDlgCtrlID());
-    return m_ctrl->NotifyParent(hdr);
+    // The window bound to the widget now (the control, or a class that took it over).
+    CWnd *w = m_ctrl && m_view ? CWnd::FromWidget(m_view) : nullptr;
+    if (!w) return 0;
+    return w->NotifyParent(hdr);
+}
+
+CListCtrl *AfxListEngine::Ctrl() const
+{
+    return m_ctrl && m_view ? dynamic_cast<CListCtrl *>(CWnd::FromWidget(m_view)) : nullptr;
 }
 
 // ======================================================================================
@@ -713,7 +722,7 @@ CListCtrl::CListCtrl() = default;
 CListCtrl::~CListCtrl()
 {
     if (m_engine) m_engine->m_ctrl = nullptr;
-    if (GetWidget() && m_engine && GetWidget() == m_engine->m_view) Detach();
+    if (GetWidget() && E() && GetWidget() == E()->m_view) Detach();
 }
 
 void CListCtrl::OnStyleChanged(int nStyleType, LPSTYLESTRUCT)
@@ -722,6 +731,25 @@ void CListCtrl::OnStyleChanged(int nStyleType, LPSTYLESTRUCT)
 }
 
 void CListCtrl::OnControlRButtonDown(UINT, CPoint) {}
+
+AfxListEngine *CListCtrl::E() const
+{
+    if (m_engine) return m_engine.get();
+    auto *w = dynamic_cast<AfxListWidget *>(GetWidget());
+    return w ? w->engine() : nullptr;
+}
+
+CWnd *AfxCreateListControl(DWORD dwStyle, int nID, QWidget *parent)
+{
+    auto *h = new CListCtrl;
+    h->CreateEngine(parent);
+    QWidget *w = h->GetListView();
+    AfxSetWidgetCtrlID(w, nID);
+    AfxSetWidgetStyle(w, dwStyle, 0);
+    AfxBindAutoHandle(w, h);
+    h->ApplyStyle();
+    return h;
+}
 
 void CListCtrl::CreateEngine(QWidget *parentWidget)
 {
@@ -733,30 +761,30 @@ BOOL CListCtrl::Create(DWORD dwStyle, const RECT &rect, CWnd *pParentWnd, UINT n
     if (m_engine || GetSafeHwnd()) return FALSE;
     QWidget *parent = pParentWnd ? pParentWnd->GetWidget() : nullptr;
     CreateEngine(parent);
-    QListView *w = m_engine->m_view;
+    QListView *w = E()->m_view;
     if (!Attach(w, FALSE)) {
         m_engine.reset();
         return FALSE;
     }
     AfxSetWidgetCtrlID(w, int(nID));
     AfxSetWidgetStyle(w, dwStyle, 0);
-    m_engine->SetStyle(dwStyle);
+    E()->SetStyle(dwStyle);
     w->setGeometry(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
     if (dwStyle & WS_VISIBLE) w->show();
     return TRUE;
 }
 
-QListView *CListCtrl::GetListView() const { return m_engine ? m_engine->m_view.data() : nullptr; }
+QListView *CListCtrl::GetListView() const { return E() ? E()->m_view : nullptr; }
 
 void CListCtrl::ApplyStyle()
 {
-    if (m_engine) m_engine->SetStyle(GetStyle());
+    if (E()) E()->SetStyle(GetStyle());
 }
 
-int CListCtrl::GetItemCount() const { return m_engine ? m_engine->Count() : 0; }
+int CListCtrl::GetItemCount() const { return E() ? E()->Count() : 0; }
 void CListCtrl::SetItemCount(int nItems)
 {
-    if (m_engine) m_engine->Reserve(nItems);
+    if (E()) E()->Reserve(nItems);
 }
 
 int CListCtrl::InsertItem(int nItem, LPCTSTR lpszItem)
@@ -777,24 +805,24 @@ int CListCtrl::InsertItem(const LVITEM *p)
 
 int CListCtrl::InsertItem(UINT nMask, int nItem, LPCTSTR lpszItem, UINT nState, UINT nStateMask, int nImage, LPARAM lParam)
 {
-    if (!m_engine) return -1;
+    if (!E()) return -1;
     UINT state = (nMask & LVIF_STATE) ? (nState & nStateMask) : 0;
-    return m_engine->Insert(nItem, (nMask & LVIF_TEXT) && lpszItem ? CString(lpszItem) : CString(),
+    return E()->Insert(nItem, (nMask & LVIF_TEXT) && lpszItem ? CString(lpszItem) : CString(),
                             (nMask & LVIF_IMAGE) ? nImage : 0, (nMask & LVIF_PARAM) ? lParam : 0, state);
 }
 
-BOOL CListCtrl::DeleteItem(int nItem) { return m_engine && m_engine->Delete(nItem); }
+BOOL CListCtrl::DeleteItem(int nItem) { return E() && E()->Delete(nItem); }
 
 BOOL CListCtrl::DeleteAllItems()
 {
-    if (!m_engine) return FALSE;
-    m_engine->DeleteAll();
+    if (!E()) return FALSE;
+    E()->DeleteAll();
     return TRUE;
 }
 
 CString CListCtrl::GetItemText(int nItem, int nSubItem) const
 {
-    const AfxListRow *r = m_engine ? m_engine->Row(nItem) : nullptr;
+    const AfxListRow *r = E() ? E()->Row(nItem) : nullptr;
     return r && nSubItem == 0 ? r->text : CString();
 }
 
@@ -810,22 +838,22 @@ int CListCtrl::GetItemText(int nItem, int nSubItem, LPTSTR lpszText, int nLen) c
 
 BOOL CListCtrl::SetItemText(int nItem, int nSubItem, LPCTSTR lpszText)
 {
-    AfxListRow *r = m_engine ? m_engine->Row(nItem) : nullptr;
+    AfxListRow *r = E() ? E()->Row(nItem) : nullptr;
     if (!r || nSubItem != 0) return FALSE;
     r->text = lpszText ? lpszText : "";
-    m_engine->RowChanged(nItem);
+    E()->RowChanged(nItem);
     return TRUE;
 }
 
 DWORD_PTR CListCtrl::GetItemData(int nItem) const
 {
-    const AfxListRow *r = m_engine ? m_engine->Row(nItem) : nullptr;
+    const AfxListRow *r = E() ? E()->Row(nItem) : nullptr;
     return r ? DWORD_PTR(r->data) : 0;
 }
 
 BOOL CListCtrl::SetItemData(int nItem, DWORD_PTR dwData)
 {
-    AfxListRow *r = m_engine ? m_engine->Row(nItem) : nullptr;
+    AfxListRow *r = E() ? E()->Row(nItem) : nullptr;
     if (!r) return FALSE;
     r->data = LPARAM(dwData);
     return TRUE;
@@ -833,13 +861,13 @@ BOOL CListCtrl::SetItemData(int nItem, DWORD_PTR dwData)
 
 int CListCtrl::GetItemImage(int nItem) const
 {
-    const AfxListRow *r = m_engine ? m_engine->Row(nItem) : nullptr;
+    const AfxListRow *r = E() ? E()->Row(nItem) : nullptr;
     return r ? r->image : -1;
 }
 
 BOOL CListCtrl::GetItem(LVITEM *p) const
 {
-    const AfxListRow *r = m_engine && p ? m_engine->Row(p->iItem) : nullptr;
+    const AfxListRow *r = E() && p ? E()->Row(p->iItem) : nullptr;
     if (!r) return FALSE;
     if (p->mask & LVIF_TEXT) GetItemText(p->iItem, p->iSubItem, p->pszText, p->cchTextMax);
     if (p->mask & LVIF_IMAGE) p->iImage = r->image;
@@ -850,89 +878,89 @@ BOOL CListCtrl::GetItem(LVITEM *p) const
 
 BOOL CListCtrl::SetItem(const LVITEM *p)
 {
-    AfxListRow *r = m_engine && p ? m_engine->Row(p->iItem) : nullptr;
+    AfxListRow *r = E() && p ? E()->Row(p->iItem) : nullptr;
     if (!r || p->iSubItem != 0) return FALSE;
     if (p->mask & LVIF_TEXT) r->text = p->pszText ? p->pszText : "";
     if (p->mask & LVIF_IMAGE) r->image = p->iImage;
     if (p->mask & LVIF_PARAM) r->data = p->lParam;
-    m_engine->RowChanged(p->iItem);
-    if (p->mask & LVIF_STATE) m_engine->SetState(p->iItem, p->state, p->stateMask);
+    E()->RowChanged(p->iItem);
+    if (p->mask & LVIF_STATE) E()->SetState(p->iItem, p->state, p->stateMask);
     return TRUE;
 }
 
 UINT CListCtrl::GetItemState(int nItem, UINT nMask) const
 {
-    const AfxListRow *r = m_engine ? m_engine->Row(nItem) : nullptr;
+    const AfxListRow *r = E() ? E()->Row(nItem) : nullptr;
     return r ? (r->state & nMask) : 0;
 }
 
 BOOL CListCtrl::SetItemState(int nItem, UINT nState, UINT nMask)
 {
-    if (!m_engine) return FALSE;
+    if (!E()) return FALSE;
     if (nItem == -1) {
-        for (int i = 0; i < m_engine->Count(); ++i) m_engine->SetState(i, nState, nMask);
+        for (int i = 0; i < E()->Count(); ++i) E()->SetState(i, nState, nMask);
         return TRUE;
     }
-    if (!m_engine->Valid(nItem)) return FALSE;
-    m_engine->SetState(nItem, nState, nMask);
+    if (!E()->Valid(nItem)) return FALSE;
+    E()->SetState(nItem, nState, nMask);
     return TRUE;
 }
 
-UINT CListCtrl::GetSelectedCount() const { return m_engine ? UINT(m_engine->m_selected) : 0; }
+UINT CListCtrl::GetSelectedCount() const { return E() ? UINT(E()->m_selected) : 0; }
 
-int CListCtrl::GetNextItem(int nItem, int nFlags) const { return m_engine ? m_engine->NextItem(nItem, nFlags) : -1; }
+int CListCtrl::GetNextItem(int nItem, int nFlags) const { return E() ? E()->NextItem(nItem, nFlags) : -1; }
 
-int CListCtrl::GetSelectionMark() const { return m_engine ? m_engine->m_mark : -1; }
+int CListCtrl::GetSelectionMark() const { return E() ? E()->m_mark : -1; }
 
 int CListCtrl::FindItem(LVFINDINFO *pFindInfo, int nStart) const
 {
-    return m_engine ? m_engine->Find(pFindInfo, nStart) : -1;
+    return E() ? E()->Find(pFindInfo, nStart) : -1;
 }
 
 BOOL CListCtrl::EnsureVisible(int nItem, BOOL)
 {
-    if (!m_engine || !m_engine->Valid(nItem) || !m_engine->m_view) return FALSE;
-    m_engine->m_view->scrollTo(m_engine->m_model->index(nItem), QAbstractItemView::EnsureVisible);
+    if (!E() || !E()->Valid(nItem) || !E()->m_view) return FALSE;
+    E()->m_view->scrollTo(E()->m_model->index(nItem), QAbstractItemView::EnsureVisible);
     return TRUE;
 }
 
 BOOL CListCtrl::SortItems(PFNLVCOMPARE pfnCompare, DWORD_PTR dwData)
 {
-    if (!m_engine || !pfnCompare) return FALSE;
-    m_engine->Sort(pfnCompare, LPARAM(dwData));
+    if (!E() || !pfnCompare) return FALSE;
+    E()->Sort(pfnCompare, LPARAM(dwData));
     return TRUE;
 }
 
 BOOL CListCtrl::RedrawItems(int, int)
 {
-    if (m_engine && m_engine->m_view) m_engine->m_view->viewport()->update();
+    if (E() && E()->m_view) E()->m_view->viewport()->update();
     return TRUE;
 }
 
 BOOL CListCtrl::Update(int nItem)
 {
-    if (!m_engine || !m_engine->Valid(nItem)) return FALSE;
-    m_engine->RowChanged(nItem);
+    if (!E() || !E()->Valid(nItem)) return FALSE;
+    E()->RowChanged(nItem);
     return TRUE;
 }
 
 BOOL CListCtrl::Arrange(UINT)
 {
-    if (m_engine && m_engine->m_view) m_engine->m_view->doItemsLayout();
+    if (E() && E()->m_view) E()->m_view->doItemsLayout();
     return TRUE;
 }
 
 int CListCtrl::GetTopIndex() const
 {
-    if (!m_engine || !m_engine->m_view) return 0;
-    QModelIndex i = m_engine->m_view->indexAt(QPoint(1, 1));
+    if (!E() || !E()->m_view) return 0;
+    QModelIndex i = E()->m_view->indexAt(QPoint(1, 1));
     return i.isValid() ? i.row() : 0;
 }
 
 int CListCtrl::GetCountPerPage() const
 {
-    if (!m_engine || !m_engine->m_view) return 0;
-    QListView *v = m_engine->m_view;
+    if (!E() || !E()->m_view) return 0;
+    QListView *v = E()->m_view;
     int h = v->sizeHintForRow(0);
     return h > 0 ? std::max(1, v->viewport()->height() / h) : 0;
 }
@@ -940,23 +968,23 @@ int CListCtrl::GetCountPerPage() const
 int CListCtrl::HitTest(CPoint pt, UINT *pFlags) const
 {
     if (pFlags) *pFlags = 0;
-    if (!m_engine || !m_engine->m_view) return -1;
-    QListView *v = m_engine->m_view;
+    if (!E() || !E()->m_view) return -1;
+    QListView *v = E()->m_view;
     QModelIndex i = v->indexAt(v->viewport()->mapFrom(v, QPoint(pt.x, pt.y)));
     return i.isValid() ? i.row() : -1;
 }
 
 CImageList *CListCtrl::SetImageList(CImageList *pImageList, int nImageListType)
 {
-    if (!m_engine || (nImageListType != LVSIL_NORMAL && nImageListType != LVSIL_SMALL)) return nullptr;
-    return m_engine->SetImageList(pImageList, nImageListType);
+    if (!E() || (nImageListType != LVSIL_NORMAL && nImageListType != LVSIL_SMALL)) return nullptr;
+    return E()->SetImageList(pImageList, nImageListType);
 }
 
 CImageList *CListCtrl::GetImageList(int nImageListType) const
 {
-    if (!m_engine) return nullptr;
-    if (nImageListType == LVSIL_NORMAL) return m_engine->m_normal;
-    if (nImageListType == LVSIL_SMALL) return m_engine->m_small;
+    if (!E()) return nullptr;
+    if (nImageListType == LVSIL_NORMAL) return E()->m_normal;
+    if (nImageListType == LVSIL_SMALL) return E()->m_small;
     return nullptr;
 }
 
@@ -975,6 +1003,7 @@ public:
 class AfxTreeWidget : public QTreeWidget {
 public:
     AfxTreeWidget(AfxTreeEngine *e, QWidget *parent) : QTreeWidget(parent), m_e(e) {}
+    AfxTreeEngine *engine() const { return m_e; }
 
 protected:
     void mousePressEvent(QMouseEvent *ev) override;
@@ -992,6 +1021,7 @@ public:
     AfxTreeEngine(CTreeCtrl *ctrl, QWidget *parent) : m_ctrl(ctrl)
     {
         m_view = new AfxTreeWidget(this, parent);
+        QObject::connect(m_view, &QObject::destroyed, [this]() { m_view = nullptr; });
         m_view->setColumnCount(1);
         m_view->setHeaderHidden(true);
         m_view->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -1231,11 +1261,11 @@ public:
 
     LRESULT Send(NMHDR *hdr)
     {
-        if (!m_ctrl || !m_ctrl->GetSafeHwnd()) return 0;
-        hdr->hwndFrom = m_ctrl->GetSafeHwnd();
-        hdr->idFrom = UINT_PTR(m_ctrl->GetDlgCtrlID());
-        return m_ctrl->NotifyParent(hdr);
+        CWnd *w = m_ctrl && m_view ? CWnd::FromWidget(m_view) : nullptr;
+        if (!w) return 0;
+        return w->NotifyParent(hdr);
     }
+    CTreeCtrl *Ctrl() const { return m_ctrl && m_view ? dynamic_cast<CTreeCtrl *>(CWnd::FromWidget(m_view)) : nullptr; }
 
     struct Guard {
         explicit Guard(int &c) : m_c(c) { ++m_c; }
@@ -1244,7 +1274,7 @@ public:
     };
 
     CTreeCtrl *m_ctrl;
-    QPointer<AfxTreeWidget> m_view;
+    AfxTreeWidget *m_view = nullptr;   // NULL once the widget is gone
     std::unordered_set<AfxTreeItem *> m_live;
     CImageList *m_images = nullptr;
     int m_internal = 0;
@@ -1264,7 +1294,7 @@ void AfxTreeWidget::mousePressEvent(QMouseEvent *ev)
         hdr.code = UINT(NM_RCLICK);
         m_e->Send(&hdr);
         QPoint p = viewport()->mapTo(this, vp);
-        if (m_e->m_ctrl) m_e->m_ctrl->OnControlRButtonDown(MK_RBUTTON, CPoint(p.x(), p.y()));
+        if (CTreeCtrl *c = m_e->Ctrl()) c->OnControlRButtonDown(MK_RBUTTON, CPoint(p.x(), p.y()));
         ev->accept();
         return;
     }
@@ -1344,7 +1374,7 @@ CTreeCtrl::CTreeCtrl() = default;
 CTreeCtrl::~CTreeCtrl()
 {
     if (m_engine) m_engine->m_ctrl = nullptr;
-    if (GetWidget() && m_engine && GetWidget() == m_engine->m_view) Detach();
+    if (GetWidget() && E() && GetWidget() == E()->m_view) Detach();
 }
 
 void CTreeCtrl::OnStyleChanged(int nStyleType, LPSTYLESTRUCT)
@@ -1353,6 +1383,25 @@ void CTreeCtrl::OnStyleChanged(int nStyleType, LPSTYLESTRUCT)
 }
 
 void CTreeCtrl::OnControlRButtonDown(UINT, CPoint) {}
+
+AfxTreeEngine *CTreeCtrl::E() const
+{
+    if (m_engine) return m_engine.get();
+    auto *w = dynamic_cast<AfxTreeWidget *>(GetWidget());
+    return w ? w->engine() : nullptr;
+}
+
+CWnd *AfxCreateTreeControl(DWORD dwStyle, int nID, QWidget *parent)
+{
+    auto *h = new CTreeCtrl;
+    h->CreateEngine(parent);
+    QWidget *w = h->GetTreeWidget();
+    AfxSetWidgetCtrlID(w, nID);
+    AfxSetWidgetStyle(w, dwStyle, 0);
+    AfxBindAutoHandle(w, h);
+    h->ApplyStyle();
+    return h;
+}
 
 void CTreeCtrl::CreateEngine(QWidget *parentWidget)
 {
@@ -1363,24 +1412,24 @@ BOOL CTreeCtrl::Create(DWORD dwStyle, const RECT &rect, CWnd *pParentWnd, UINT n
 {
     if (m_engine || GetSafeHwnd()) return FALSE;
     CreateEngine(pParentWnd ? pParentWnd->GetWidget() : nullptr);
-    QTreeWidget *w = m_engine->m_view;
+    QTreeWidget *w = E()->m_view;
     if (!Attach(w, FALSE)) {
         m_engine.reset();
         return FALSE;
     }
     AfxSetWidgetCtrlID(w, int(nID));
     AfxSetWidgetStyle(w, dwStyle, 0);
-    m_engine->SetStyle(dwStyle);
+    E()->SetStyle(dwStyle);
     w->setGeometry(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
     if (dwStyle & WS_VISIBLE) w->show();
     return TRUE;
 }
 
-QTreeWidget *CTreeCtrl::GetTreeWidget() const { return m_engine ? m_engine->m_view.data() : nullptr; }
+QTreeWidget *CTreeCtrl::GetTreeWidget() const { return E() ? E()->m_view : nullptr; }
 
 void CTreeCtrl::ApplyStyle()
 {
-    if (m_engine) m_engine->SetStyle(GetStyle());
+    if (E()) E()->SetStyle(GetStyle());
 }
 
 HTREEITEM CTreeCtrl::InsertItem(LPCTSTR lpszItem, HTREEITEM hParent, HTREEITEM hInsertAfter)
@@ -1397,8 +1446,8 @@ HTREEITEM CTreeCtrl::InsertItem(LPCTSTR lpszItem, int nImage, int nSelectedImage
 HTREEITEM CTreeCtrl::InsertItem(UINT nMask, LPCTSTR lpszItem, int nImage, int nSelectedImage, UINT, UINT, LPARAM lParam,
                                 HTREEITEM hParent, HTREEITEM hInsertAfter)
 {
-    if (!m_engine) return nullptr;
-    return m_engine->Insert((nMask & TVIF_TEXT) && lpszItem ? CString(lpszItem) : CString(),
+    if (!E()) return nullptr;
+    return E()->Insert((nMask & TVIF_TEXT) && lpszItem ? CString(lpszItem) : CString(),
                             (nMask & TVIF_IMAGE) ? nImage : 0, (nMask & TVIF_SELECTEDIMAGE) ? nSelectedImage : 0,
                             (nMask & TVIF_PARAM) ? lParam : 0, hParent, hInsertAfter);
 }
@@ -1410,18 +1459,18 @@ HTREEITEM CTreeCtrl::InsertItem(const TVINSERTSTRUCT *p)
                       p->item.stateMask, p->item.lParam, p->hParent, p->hInsertAfter);
 }
 
-BOOL CTreeCtrl::DeleteItem(HTREEITEM hItem) { return m_engine && m_engine->Delete(hItem); }
-BOOL CTreeCtrl::DeleteAllItems() { return m_engine && m_engine->Delete(TVI_ROOT); }
+BOOL CTreeCtrl::DeleteItem(HTREEITEM hItem) { return E() && E()->Delete(hItem); }
+BOOL CTreeCtrl::DeleteAllItems() { return E() && E()->Delete(TVI_ROOT); }
 
 CString CTreeCtrl::GetItemText(HTREEITEM hItem) const
 {
-    AfxTreeItem *it = m_engine ? m_engine->Item(hItem) : nullptr;
+    AfxTreeItem *it = E() ? E()->Item(hItem) : nullptr;
     return it ? CString::FromQString(it->text(0)) : CString();
 }
 
 BOOL CTreeCtrl::SetItemText(HTREEITEM hItem, LPCTSTR lpszItem)
 {
-    AfxTreeItem *it = m_engine ? m_engine->Item(hItem) : nullptr;
+    AfxTreeItem *it = E() ? E()->Item(hItem) : nullptr;
     if (!it) return FALSE;
     it->setText(0, CString(lpszItem ? lpszItem : "").ToQString());
     return TRUE;
@@ -1429,13 +1478,13 @@ BOOL CTreeCtrl::SetItemText(HTREEITEM hItem, LPCTSTR lpszItem)
 
 DWORD_PTR CTreeCtrl::GetItemData(HTREEITEM hItem) const
 {
-    AfxTreeItem *it = m_engine ? m_engine->Item(hItem) : nullptr;
+    AfxTreeItem *it = E() ? E()->Item(hItem) : nullptr;
     return it ? DWORD_PTR(it->data) : 0;
 }
 
 BOOL CTreeCtrl::SetItemData(HTREEITEM hItem, DWORD_PTR dwData)
 {
-    AfxTreeItem *it = m_engine ? m_engine->Item(hItem) : nullptr;
+    AfxTreeItem *it = E() ? E()->Item(hItem) : nullptr;
     if (!it) return FALSE;
     it->data = LPARAM(dwData);
     return TRUE;
@@ -1443,7 +1492,7 @@ BOOL CTreeCtrl::SetItemData(HTREEITEM hItem, DWORD_PTR dwData)
 
 BOOL CTreeCtrl::GetItemImage(HTREEITEM hItem, int &nImage, int &nSelectedImage) const
 {
-    AfxTreeItem *it = m_engine ? m_engine->Item(hItem) : nullptr;
+    AfxTreeItem *it = E() ? E()->Item(hItem) : nullptr;
     if (!it) return FALSE;
     nImage = it->image;
     nSelectedImage = it->selImage;
@@ -1452,17 +1501,17 @@ BOOL CTreeCtrl::GetItemImage(HTREEITEM hItem, int &nImage, int &nSelectedImage) 
 
 BOOL CTreeCtrl::SetItemImage(HTREEITEM hItem, int nImage, int nSelectedImage)
 {
-    AfxTreeItem *it = m_engine ? m_engine->Item(hItem) : nullptr;
+    AfxTreeItem *it = E() ? E()->Item(hItem) : nullptr;
     if (!it) return FALSE;
     it->image = nImage;
     it->selImage = nSelectedImage;
-    m_engine->UpdateIcon(it);
+    E()->UpdateIcon(it);
     return TRUE;
 }
 
 BOOL CTreeCtrl::GetItem(TVITEM *p) const
 {
-    AfxTreeItem *it = m_engine && p ? m_engine->Item(p->hItem) : nullptr;
+    AfxTreeItem *it = E() && p ? E()->Item(p->hItem) : nullptr;
     if (!it) return FALSE;
     if (p->mask & TVIF_TEXT) {
         CString s = GetItemText(p->hItem);
@@ -1475,47 +1524,47 @@ BOOL CTreeCtrl::GetItem(TVITEM *p) const
     if (p->mask & TVIF_IMAGE) p->iImage = it->image;
     if (p->mask & TVIF_SELECTEDIMAGE) p->iSelectedImage = it->selImage;
     if (p->mask & TVIF_PARAM) p->lParam = it->data;
-    if (p->mask & TVIF_STATE) p->state = m_engine->State(it) & (p->stateMask ? p->stateMask : ~0u);
+    if (p->mask & TVIF_STATE) p->state = E()->State(it) & (p->stateMask ? p->stateMask : ~0u);
     if (p->mask & TVIF_CHILDREN) p->cChildren = it->childCount() > 0 ? 1 : 0;
     return TRUE;
 }
 
 BOOL CTreeCtrl::SetItem(TVITEM *p)
 {
-    AfxTreeItem *it = m_engine && p ? m_engine->Item(p->hItem) : nullptr;
+    AfxTreeItem *it = E() && p ? E()->Item(p->hItem) : nullptr;
     if (!it) return FALSE;
     if (p->mask & TVIF_TEXT) it->setText(0, CString(p->pszText ? p->pszText : "").ToQString());
     if (p->mask & TVIF_IMAGE) it->image = p->iImage;
     if (p->mask & TVIF_SELECTEDIMAGE) it->selImage = p->iSelectedImage;
     if (p->mask & TVIF_PARAM) it->data = p->lParam;
-    m_engine->UpdateIcon(it);
+    E()->UpdateIcon(it);
     return TRUE;
 }
 
 UINT CTreeCtrl::GetItemState(HTREEITEM hItem, UINT nStateMask) const
 {
-    AfxTreeItem *it = m_engine ? m_engine->Item(hItem) : nullptr;
-    return it ? (m_engine->State(it) & nStateMask) : 0;
+    AfxTreeItem *it = E() ? E()->Item(hItem) : nullptr;
+    return it ? (E()->State(it) & nStateMask) : 0;
 }
 
 BOOL CTreeCtrl::ItemHasChildren(HTREEITEM hItem) const
 {
-    AfxTreeItem *it = m_engine ? m_engine->Item(hItem) : nullptr;
+    AfxTreeItem *it = E() ? E()->Item(hItem) : nullptr;
     return it && it->childCount() > 0;
 }
 
-UINT CTreeCtrl::GetCount() const { return m_engine ? UINT(m_engine->m_live.size()) : 0; }
+UINT CTreeCtrl::GetCount() const { return E() ? UINT(E()->m_live.size()) : 0; }
 
 HTREEITEM CTreeCtrl::GetNextItem(HTREEITEM hItem, UINT nCode) const
 {
-    if (!m_engine || !m_engine->m_view) return nullptr;
-    QTreeWidget *w = m_engine->m_view;
+    if (!E() || !E()->m_view) return nullptr;
+    QTreeWidget *w = E()->m_view;
     auto h = [](QTreeWidgetItem *i) { return i ? AfxTreeEngine::Handle(i) : nullptr; };
     if (nCode == TVGN_ROOT) return h(w->topLevelItem(0));
     if (nCode == TVGN_CARET) return h(w->currentItem());
     if (nCode == TVGN_FIRSTVISIBLE) return h(w->itemAt(QPoint(1, 1)));
     if (nCode == TVGN_CHILD && (hItem == TVI_ROOT || hItem == nullptr)) return h(w->topLevelItem(0));
-    AfxTreeItem *it = m_engine->Item(hItem);
+    AfxTreeItem *it = E()->Item(hItem);
     if (!it) return nullptr;
     QTreeWidgetItem *parent = it->parent();
     int idx = parent ? parent->indexOfChild(it) : w->indexOfTopLevelItem(it);
@@ -1548,35 +1597,35 @@ BOOL CTreeCtrl::SelectItem(HTREEITEM hItem) { return Select(hItem, TVGN_CARET); 
 
 BOOL CTreeCtrl::Select(HTREEITEM hItem, UINT nCode)
 {
-    if (!m_engine) return FALSE;
+    if (!E()) return FALSE;
     if (nCode != TVGN_CARET) return nCode == TVGN_DROPHILITE || nCode == TVGN_FIRSTVISIBLE ? EnsureVisible(hItem) : FALSE;
-    AfxTreeItem *it = m_engine->Item(hItem);
+    AfxTreeItem *it = E()->Item(hItem);
     if (!it && hItem) return FALSE;
-    m_engine->Select(it, TVC_UNKNOWN);
+    E()->Select(it, TVC_UNKNOWN);
     return TRUE;
 }
 
 BOOL CTreeCtrl::Expand(HTREEITEM hItem, UINT nCode)
 {
-    AfxTreeItem *it = m_engine ? m_engine->Item(hItem) : nullptr;
-    return it && m_engine->Expand(it, nCode);
+    AfxTreeItem *it = E() ? E()->Item(hItem) : nullptr;
+    return it && E()->Expand(it, nCode);
 }
 
 BOOL CTreeCtrl::EnsureVisible(HTREEITEM hItem)
 {
-    AfxTreeItem *it = m_engine ? m_engine->Item(hItem) : nullptr;
-    if (!it || !m_engine->m_view) return FALSE;
+    AfxTreeItem *it = E() ? E()->Item(hItem) : nullptr;
+    if (!it || !E()->m_view) return FALSE;
     for (QTreeWidgetItem *p = it->parent(); p; p = p->parent())
-        if (!p->isExpanded()) m_engine->Expand(static_cast<AfxTreeItem *>(p), TVE_EXPAND);
-    m_engine->m_view->scrollToItem(it);
+        if (!p->isExpanded()) E()->Expand(static_cast<AfxTreeItem *>(p), TVE_EXPAND);
+    E()->m_view->scrollToItem(it);
     return TRUE;
 }
 
 HTREEITEM CTreeCtrl::HitTest(CPoint pt, UINT *pFlags) const
 {
     if (pFlags) *pFlags = TVHT_NOWHERE;
-    if (!m_engine || !m_engine->m_view) return nullptr;
-    QTreeWidget *w = m_engine->m_view;
+    if (!E() || !E()->m_view) return nullptr;
+    QTreeWidget *w = E()->m_view;
     QTreeWidgetItem *it = w->itemAt(w->viewport()->mapFrom(w, QPoint(pt.x, pt.y)));
     if (!it) return nullptr;
     if (pFlags) *pFlags = TVHT_ONITEMLABEL;
@@ -1585,9 +1634,9 @@ HTREEITEM CTreeCtrl::HitTest(CPoint pt, UINT *pFlags) const
 
 BOOL CTreeCtrl::GetItemRect(HTREEITEM hItem, LPRECT lpRect, BOOL) const
 {
-    AfxTreeItem *it = m_engine ? m_engine->Item(hItem) : nullptr;
-    if (!it || !lpRect || !m_engine->m_view) return FALSE;
-    QTreeWidget *w = m_engine->m_view;
+    AfxTreeItem *it = E() ? E()->Item(hItem) : nullptr;
+    if (!it || !lpRect || !E()->m_view) return FALSE;
+    QTreeWidget *w = E()->m_view;
     QRect r = w->visualItemRect(it);
     if (!r.isValid()) return FALSE;
     QPoint tl = w->viewport()->mapTo(w, r.topLeft());
@@ -1600,11 +1649,11 @@ BOOL CTreeCtrl::GetItemRect(HTREEITEM hItem, LPRECT lpRect, BOOL) const
 
 CImageList *CTreeCtrl::SetImageList(CImageList *pImageList, int nImageListType)
 {
-    if (!m_engine || nImageListType != TVSIL_NORMAL) return nullptr;
-    return m_engine->SetImageList(pImageList);
+    if (!E() || nImageListType != TVSIL_NORMAL) return nullptr;
+    return E()->SetImageList(pImageList);
 }
 
 CImageList *CTreeCtrl::GetImageList(int nImageListType) const
 {
-    return m_engine && nImageListType == TVSIL_NORMAL ? m_engine->m_images : nullptr;
+    return E() && nImageListType == TVSIL_NORMAL ? E()->m_images : nullptr;
 }

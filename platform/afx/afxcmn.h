@@ -247,8 +247,11 @@ public:
 protected:
     // Makes the widget (a child of parentWidget) without binding it.
     void CreateEngine(QWidget *parentWidget);
-    AfxListEngine *Engine() const { return m_engine.get(); }
+    // The engine of the widget this control shows: its own, or the one of a control it
+    // took over (a dialog template's control subclassed by a member).
+    AfxListEngine *E() const;
     friend class CListView;
+    friend CWnd *AfxCreateListControl(DWORD dwStyle, int nID, QWidget *parent);
     friend class AfxListEngine;
     friend class AfxListWidget;
 
@@ -410,14 +413,20 @@ public:
 
 protected:
     void CreateEngine(QWidget *parentWidget);
-    AfxTreeEngine *Engine() const { return m_engine.get(); }
+    AfxTreeEngine *E() const;
     friend class CTreeView;
+    friend CWnd *AfxCreateTreeControl(DWORD dwStyle, int nID, QWidget *parent);
     friend class AfxTreeEngine;
     friend class AfxTreeWidget;
 
 private:
     std::unique_ptr<AfxTreeEngine> m_engine;
 };
+
+// Factories of the two controls for dialog templates ("SysTreeView32", "SysListView32"):
+// the widget with its handle object, owned by the widget.
+CWnd *AfxCreateTreeControl(DWORD dwStyle, int nID, QWidget *parent);
+CWnd *AfxCreateListControl(DWORD dwStyle, int nID, QWidget *parent);
 
 // Handles of tree items are the Qt items.
 QTreeWidgetItem *AfxTreeItemFromHandle(HTREEITEM h);

@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QString>
 #include <cctype>
@@ -654,6 +655,10 @@ BOOL CMenu::TrackPopupMenu(UINT nFlags, int x, int y, CWnd *pWnd, const void *)
     UINT chosen = 0;
     if (popupHook()) {
         chosen = popupHook()(this);
+    } else if (QGuiApplication::platformName() == "offscreen" || QGuiApplication::platformName() == "minimal") {
+        // Nobody can choose from a menu without a display (a test without a menu script):
+        // the menu is dismissed instead of waiting for ever.
+        qWarning("TrackPopupMenu: no display and no popup-menu script; the menu is dismissed");
     } else {
         QMenu qmenu;
         AfxFillQMenu(&qmenu, m_hMenu, [&chosen](UINT id) { chosen = id; });

@@ -298,3 +298,40 @@ TEST(ListControlScale, HundredThousandRowsFillAndSortQuickly)
 }
 
 } // namespace
+
+namespace {
+
+// Controls made for a dialog template, and taken over by a member of the dialog's class.
+TEST(TemplateControls, SubclassedControlsWorkOnTheTemplatesWidgets)
+{
+    RecordingParent parent;
+    CWnd *listHandle = AfxCreateListControl(WS_CHILD | WS_VISIBLE | LVS_LIST, 4931, parent.GetWidget());
+    CWnd *treeHandle = AfxCreateTreeControl(WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS, 4930, parent.GetWidget());
+    ASSERT_NE(listHandle, nullptr);
+    ASSERT_NE(treeHandle, nullptr);
+    EXPECT_EQ(parent.GetDlgItem(4931), listHandle);
+    {
+        CListCtrl list;
+        CTreeCtrl tree;
+        ASSERT_TRUE(list.SubclassDlgItem(4931, &parent));
+        ASSERT_TRUE(tree.SubclassDlgItem(4930, &parent));
+        EXPECT_EQ(list.InsertItem(0, "one"), 0);
+        EXPECT_EQ(list.GetItemCount(), 1);
+        EXPECT_EQ(list.GetListView()->viewMode(), QListView::ListMode);
+        list.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+        auto changed = parent.Of(LVN_ITEMCHANGED);
+        ASSERT_EQ(changed.size(), 1u);
+        EXPECT_EQ(changed[0].id, 4931u);
+        HTREEITEM h = tree.InsertItem("root");
+        ASSERT_NE(h, nullptr);
+        tree.SelectItem(h);
+        EXPECT_EQ(parent.Of(TVN_SELCHANGED).size(), 1u);
+        list.UnsubclassWindow();
+        tree.UnsubclassWindow();
+    }
+    // The template's own handles still hold the rows the members made.
+    EXPECT_EQ(static_cast<CListCtrl *>(listHandle)->GetItemText(0, 0), "one");
+    EXPECT_EQ(static_cast<CTreeCtrl *>(treeHandle)->GetCount(), 1u);
+}
+
+} // namespace
