@@ -198,7 +198,7 @@ int32_t Qv3Adm_DeletePrivSet(QV3HANDLE session, const char *name, int32_t reserv
 
 int32_t Qv3Adm_SetPrivilege(char *privString, int32_t n) /* VLTADM ordinal 66 */
 {
-    CallScope c("VLTADM", 66, __func__, nullptr);
+    CallScope c("VLTADM", 66, __func__, nullptr, false);
     c.text("privString", privString).num("n", n);
     return c.run([&] { return PrivGrant(privString, n) ? RC_OK : RC_BAD_ARGUMENT; });
 }

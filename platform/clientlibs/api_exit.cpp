@@ -11,7 +11,7 @@ extern "C" {
 int32_t Qv3ExitChangeApplPriv(QV3HANDLE session, const char *userId, intptr_t mainWindow, intptr_t sheetWindow,
                               int32_t reserved, const char *privString)
 {
-    CallScope c("VLTLOMXT", 0, __func__, nullptr);
+    CallScope c("VLTLOMXT", 0, __func__, nullptr, false);
     c.num("session", session).text("userId", userId).num("mainWindow", mainWindow).num("sheetWindow", sheetWindow)
         .num("reserved", reserved).text("privString", privString);
     return c.run([] { return RC_OK; });
@@ -21,7 +21,7 @@ int32_t Qv3ExitChangeApplPriv(QV3HANDLE session, const char *userId, intptr_t ma
 // longer one it begins; NULL sorts as the empty name.
 int16_t Qv3ExitCompareStrings(int32_t reserved, const char *first, const char *second)
 {
-    CallScope c("VLTLOMXT", 0, __func__, nullptr);
+    CallScope c("VLTLOMXT", 0, __func__, nullptr, false);
     c.num("reserved", reserved).text("first", first).text("second", second);
     return static_cast<int16_t>(c.run([&] {
         int r = std::strcmp(first ? first : "", second ? second : "");

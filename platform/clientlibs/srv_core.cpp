@@ -74,8 +74,8 @@ struct CallScope::Impl {
     qv3test::Call call;
 };
 
-CallScope::CallScope(const char *library, int ordinal, const char *function, QV3_RESULT *block)
-    : m_lock(g_lock), m_block(block)
+CallScope::CallScope(const char *library, int ordinal, const char *function, QV3_RESULT *block, bool blockRequired)
+    : m_lock(g_lock), m_block(block), m_blockRequired(blockRequired)
 {
     // The call is recorded only when someone looks at it (call log, armed faults).
     if (g_logging || !state().faults.empty()) {
@@ -151,6 +151,8 @@ int32_t CallScope::run(const std::function<int32_t()> &body)
         }
         result = f.result;
         m->call.injected = true;  // m is set: faults were armed
+    } else if (m_blockRequired && !m_block) {
+        result = RC_BAD_ARGUMENT;  // nowhere to answer
     } else {
         try {
             result = body();

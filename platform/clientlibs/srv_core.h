@@ -64,7 +64,9 @@ std::recursive_mutex &LibraryLock();
 
 class CallScope {
 public:
-    CallScope(const char *library, int ordinal, const char *function, QV3_RESULT *block);
+    // A call that takes a result block is refused with 6052 when the block is NULL;
+    // `blockRequired` false for the calls without one (or with an optional scratch block).
+    CallScope(const char *library, int ordinal, const char *function, QV3_RESULT *block, bool blockRequired = true);
     ~CallScope();
     CallScope(const CallScope &) = delete;
     CallScope &operator=(const CallScope &) = delete;
@@ -85,6 +87,7 @@ private:
     std::unique_lock<std::recursive_mutex> m_lock;
     Impl *m = nullptr;  // only while calls are logged or faults armed
     QV3_RESULT *m_block;
+    bool m_blockRequired;
 };
 
 // Reply buffers. Every buffer that a library hands out in a block's data (or the logon

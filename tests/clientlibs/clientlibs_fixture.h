@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -30,12 +31,13 @@ protected:
     int32_t Logon(const char *user, const char *password, const char *newPassword = nullptr,
                   const char *server = qv3test::kLibServer, std::string *privs = nullptr, std::string *language = nullptr)
     {
+        // Zero-filled 9-byte buffers with at most 8 characters.
         char srv[9] = {}, usr[9] = {}, pw[9] = {}, npw[9] = {};
-        std::strncpy(srv, server, 8);
-        std::strncpy(usr, user, 8);
-        std::strncpy(pw, password, 8);
+        std::snprintf(srv, sizeof srv, "%.8s", server);
+        std::snprintf(usr, sizeof usr, "%.8s", user);
+        std::snprintf(pw, sizeof pw, "%.8s", password);
         if (newPassword)
-            std::strncpy(npw, newPassword, 8);
+            std::snprintf(npw, sizeof npw, "%.8s", newPassword);
         Block b;
         int32_t rc = Qv3Ses_Logon(srv, "", usr, pw, newPassword ? npw : nullptr, 0, 0, 1, 0, &b);
         lastBlock = b;
