@@ -1,5 +1,6 @@
 // Image lists, the list control (model/view) and the tree control.
 #include "afxcmn.h"
+#include "afxdlg.h"
 #include "afxres.h"
 
 #include <QAbstractListModel>
@@ -1656,4 +1657,23 @@ CImageList *CTreeCtrl::SetImageList(CImageList *pImageList, int nImageListType)
 CImageList *CTreeCtrl::GetImageList(int nImageListType) const
 {
     return E() && nImageListType == TVSIL_NORMAL ? E()->m_images : nullptr;
+}
+
+// ======================================================================================
+// Dialog templates make these controls through the registered factories.
+void AfxRegisterCommonControls()
+{
+    static bool done = false;
+    if (done) return;
+    done = true;
+    AfxRegisterControlClass("SysTreeView32", [](const AfxDlgItemTemplate &item, QWidget *parent) {
+        return AfxCreateTreeControl(item.style, item.id, parent);
+    });
+    AfxRegisterControlClass("SysListView32", [](const AfxDlgItemTemplate &item, QWidget *parent) {
+        return AfxCreateListControl(item.style, item.id, parent);
+    });
+}
+
+namespace {
+const bool s_commonControlsRegistered = (AfxRegisterCommonControls(), true);
 }

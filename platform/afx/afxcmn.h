@@ -252,6 +252,8 @@ protected:
     AfxListEngine *E() const;
     friend class CListView;
     friend CWnd *AfxCreateListControl(DWORD dwStyle, int nID, QWidget *parent);
+// Registers both with the dialog templates (done once; also at start-up).
+void AfxRegisterCommonControls();
     friend class AfxListEngine;
     friend class AfxListWidget;
 
@@ -427,6 +429,8 @@ private:
 // the widget with its handle object, owned by the widget.
 CWnd *AfxCreateTreeControl(DWORD dwStyle, int nID, QWidget *parent);
 CWnd *AfxCreateListControl(DWORD dwStyle, int nID, QWidget *parent);
+// Registers both with the dialog templates (done once; also at start-up).
+void AfxRegisterCommonControls();
 
 // Handles of tree items are the Qt items.
 QTreeWidgetItem *AfxTreeItemFromHandle(HTREEITEM h);

@@ -1,4 +1,5 @@
 #include "afxdlg.h"
+#include "afxcmn.h"
 
 #include "afxres.h"
 #include "afxsvc.h"
@@ -765,6 +766,7 @@ BOOL CDialog::CreateFromTemplate(QWidget *parent, BOOL bChild)
         } else {
             CString key = item.className;
             key.MakeLower();
+            AfxRegisterCommonControls();   // the tree and list controls (afxcmn)
             auto it = controlFactories().find(key.str());
             if (it == controlFactories().end()) {
                 qWarning("dialog template %u: control class \"%s\" is not available", m_nIDTemplate,
