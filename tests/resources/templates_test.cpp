@@ -654,3 +654,53 @@ TEST(DialogTemplates, StringsShownInStaticsFit)
 }
 
 } // namespace
+
+// The framework's dialog reader accepts every template and sees the same controls.
+#include "afxdlg.h"
+
+namespace {
+
+TEST(DialogTemplates, FrameworkReaderAcceptsEveryTemplate)
+{
+    for (const auto &f : DialogFiles()) {
+        AfxDlgTemplate dlg;
+        CString error;
+        ASSERT_TRUE(AfxParseDialogTemplate(ReadAll(f), dlg, error)) << f << ": " << error.GetString();
+        Template mine = ReadTemplate(f);
+        EXPECT_EQ(static_cast<long>(dlg.id), mine.id) << f;
+        EXPECT_EQ(dlg.cx, mine.w) << f;
+        EXPECT_EQ(dlg.cy, mine.h) << f;
+        ASSERT_EQ(dlg.items.size(), mine.controls.size()) << f;
+        for (size_t i = 0; i < dlg.items.size(); ++i) {
+            EXPECT_EQ(dlg.items[i].id, static_cast<int>(mine.controls[i].id)) << f << " control " << i;
+            EXPECT_EQ(dlg.items[i].x, mine.controls[i].x) << f << " control " << i;
+            EXPECT_EQ(dlg.items[i].cx, mine.controls[i].w) << f << " control " << i;
+        }
+        // Pages are child windows, dialogs pop-ups.
+        bool page = mine.style.find("WS_CHILD") != std::string::npos;
+        EXPECT_EQ((dlg.style & WS_CHILD) != 0, page) << f;
+        EXPECT_EQ((dlg.style & WS_POPUP) != 0, !page) << f;
+    }
+}
+
+TEST(DialogTemplates, PasswordEditsHideWhatIsTyped)
+{
+    const std::map<long, std::vector<int>> passwords = {{4900, {4903}}, {4925, {4926, 4927}}, {1251, {1253}}};
+    for (const auto &[dialog, ids] : passwords) {
+        AfxDlgTemplate dlg;
+        CString error;
+        ASSERT_TRUE(AfxParseDialogTemplate(ReadAll(kRoot + "/vltlom/dialogs/" + std::to_string(dialog) + ".rc"), dlg, error));
+        for (int id : ids) {
+            bool found = false;
+            for (const auto &item : dlg.items) {
+                if (item.id == id) {
+                    found = true;
+                    EXPECT_TRUE(item.style & ES_PASSWORD) << dialog << "/" << id;
+                }
+            }
+            EXPECT_TRUE(found) << dialog << "/" << id;
+        }
+    }
+}
+
+} // namespace

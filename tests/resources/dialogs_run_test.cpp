@@ -1,0 +1,121 @@
+// Every dialog and page template of the packed resource file runs for real: the framework
+// builds its window, every control the template names is there, and Escape ends it.
+#include "resource_source_util.h"
+
+#include "afxres.h"
+#include "afxseams.h"
+#include "afxtest.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <typeindex>
+
+using namespace vltres;
+
+namespace {
+
+struct TemplateInfo {
+    UINT id = 0;
+    bool page = false;
+    std::vector<int> controls; // every control ID but -1
+    QString caption;
+};
+
+std::vector<TemplateInfo> AllTemplates()
+{
+    std::vector<TemplateInfo> out;
+    QDir dir(QString::fromStdString(kRoot + "/vltlom/dialogs"));
+    QRegularExpression control(QStringLiteral(
+        "^\\s*(?:[A-Z]+TEXT|GROUPBOX|[A-Z]*PUSHBUTTON|[A-Z]*CHECKBOX|[A-Z]*RADIOBUTTON|ICON|CONTROL)\\s+\"[^\"]*\"\\s*,\\s*(-?\\d+)|"
+        "^\\s*(?:EDITTEXT|COMBOBOX|LISTBOX)\\s+(-?\\d+)\\s*,|"
+        "^\\s*ICON\\s+\\d+\\s*,\\s*(-?\\d+)"));
+    for (const QString &name : dir.entryList({"*.rc"}, QDir::Files, QDir::Name)) {
+        TemplateInfo t;
+        t.id = name.chopped(3).toUInt();
+        for (const auto &line : ReadLines(dir.filePath(name).toStdString())) {
+            QString l = QString::fromStdString(line);
+            if (l.startsWith("STYLE") && l.contains("WS_CHILD"))
+                t.page = true;
+            if (l.startsWith("CAPTION"))
+                t.caption = l.mid(8).trimmed().remove('"');
+            auto m = control.match(l);
+            if (m.hasMatch()) {
+                QString id = !m.captured(1).isEmpty() ? m.captured(1) : !m.captured(2).isEmpty() ? m.captured(2) : m.captured(3);
+                if (id.toInt() > 0)
+                    t.controls.push_back(id.toInt());
+            }
+        }
+        out.push_back(t);
+    }
+    return out;
+}
+
+struct PackedResources : ::testing::Test {
+    CAfxRecorder rec;
+    HINSTANCE lib = nullptr;
+    HINSTANCE previous = nullptr;
+    void SetUp() override
+    {
+        lib = LoadLibrary("vltlom.dll");
+        ASSERT_NE(lib, nullptr) << "error " << GetLastError();
+        previous = AfxGetResourceHandle();
+        AfxSetResourceHandle(lib);
+    }
+    void TearDown() override
+    {
+        EXPECT_EQ(AfxTestPendingModalScripts(), 0);
+        AfxTestDropModalScripts();
+        if (lib) {
+            AfxSetResourceHandle(previous);
+            FreeLibrary(lib);
+        }
+    }
+};
+
+TEST_F(PackedResources, EveryDialogOpensWithAllItsControls)
+{
+    int dialogs = 0;
+    for (const TemplateInfo &t : AllTemplates()) {
+        if (t.page)
+            continue;
+        ++dialogs;
+        bool ran = false;
+        AfxTestExpectModal(t.id, [&](CModalDriver &d) {
+            ran = true;
+            for (int id : t.controls)
+                EXPECT_NE(d.FindItem(id), nullptr) << "template " << t.id << " lacks control " << id;
+            d.Key(VK_ESCAPE);
+        });
+        CDialog dlg(t.id);
+        EXPECT_EQ(dlg.DoModal(), IDCANCEL) << "template " << t.id;
+        EXPECT_TRUE(ran) << "template " << t.id;
+    }
+    EXPECT_GE(dialogs, 20);
+}
+
+TEST_F(PackedResources, EveryPageOpensInASheetWithAllItsControls)
+{
+    int pages = 0;
+    for (const TemplateInfo &t : AllTemplates()) {
+        if (!t.page)
+            continue;
+        ++pages;
+        bool ran = false;
+        AfxTestExpectModalOf(std::type_index(typeid(CPropertySheet)), [&](CModalDriver &d, CWnd &) {
+            ran = true;
+            for (int id : t.controls)
+                EXPECT_NE(d.FindItem(id), nullptr) << "page " << t.id << " lacks control " << id;
+            d.Key(VK_ESCAPE);
+        });
+        CPropertySheet sheet("Page");
+        CPropertyPage page(t.id);
+        sheet.AddPage(&page);
+        EXPECT_EQ(sheet.DoModal(), IDCANCEL) << "page " << t.id;
+        EXPECT_TRUE(ran) << "page " << t.id;
+        EXPECT_EQ(page.GetTitle().GetString(), t.caption.toStdString()) << "page " << t.id;
+    }
+    EXPECT_GE(pages, 20);
+}
+
+} // namespace
