@@ -4,6 +4,7 @@
 #include "srv_demo.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 
@@ -157,10 +158,19 @@ int32_t Delete(Session &s, const char *name)
 
 namespace users {
 
+// Passwords never leave the server: every reply carries this placeholder in the password
+// field, and an update that sends it back unchanged keeps the stored password. (The user
+// editor needs a non-empty password text to enable OK and may resend what it read.)
+const char *const kPasswordPlaceholder = "********";
+
 int32_t Query(Session &, const char *name, QV3_RESULT *b)
 {
-    // Passwords never leave the server: the password field of every reply is empty.
-    return ReplyKind(kKindUser, name, sizeof(QV3_USER), b, "users", RC_NOT_FOUND, true);
+    ReplyKind(kKindUser, name, sizeof(QV3_USER), b, "users", RC_NOT_FOUND, true);
+    auto *p = reinterpret_cast<uint8_t *>(b->data);
+    for (intptr_t i = 0; p && i < b->count; ++i)
+        CopyField(reinterpret_cast<char *>(p + size_t(i) * sizeof(QV3_USER) + offsetof(QV3_USER, password)),
+                  sizeof(QV3_USER::password), kPasswordPlaceholder);
+    return RC_OK;
 }
 
 int32_t Create(Session &s, const QV3_USER *rec)
@@ -213,7 +223,7 @@ int32_t Update(Session &s, const QV3_USER *rec, int32_t mask)
     if (newId.size() > 26)
         Fail(RC_BAD_NAME);
     std::string password;
-    if (mask & QV3_USER_CHANGE_PASSWORD) {
+    if ((mask & QV3_USER_CHANGE_PASSWORD) && VLT_FIELD(*rec, password) != kPasswordPlaceholder) {
         password = NormalisePassword(VLT_FIELD(*rec, password));
         if (password.empty())
             Fail(RC_BAD_ARGUMENT, REASON_BAD_NEW_PASSWORD);
