@@ -88,6 +88,27 @@ public:
 } // namespace
 
 // ======================================================================================
+// CControlBar
+BOOL CControlBar::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    if (CWnd::OnCommand(wParam, lParam)) return TRUE;
+    CWnd *owner = m_pFrame && AfxIsLiveFrame(m_pFrame) ? static_cast<CWnd *>(m_pFrame) : GetOwner();
+    if (!owner || owner == this || !owner->GetSafeHwnd()) return FALSE;
+    return owner->OnCmdMsg(LOWORD(wParam), HIWORD(wParam), nullptr, nullptr);
+}
+
+BOOL CControlBar::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT *pResult)
+{
+    if (CWnd::OnNotify(wParam, lParam, pResult)) return TRUE;
+    auto *p = reinterpret_cast<NMHDR *>(lParam);
+    CWnd *owner = m_pFrame && AfxIsLiveFrame(m_pFrame) ? static_cast<CWnd *>(m_pFrame) : GetOwner();
+    if (!p || !owner || owner == this || !owner->GetSafeHwnd()) return FALSE;
+    LRESULT dummy = 0;
+    AFX_NOTIFY n{pResult ? pResult : &dummy, p};
+    return owner->OnCmdMsg(UINT(p->idFrom), MAKELONG(p->code, WM_NOTIFY), &n, nullptr);
+}
+
+// ======================================================================================
 // CToolBar
 CToolBar::CToolBar() = default;
 

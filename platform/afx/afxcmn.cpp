@@ -23,10 +23,11 @@
 // ======================================================================================
 // Icon handles
 namespace {
+// Never destroyed: icons must not outlive the application object's end at exit.
 std::deque<QIcon> &iconStore()
 {
-    static std::deque<QIcon> s;
-    return s;
+    static auto *s = new std::deque<QIcon>;
+    return *s;
 }
 } // namespace
 

@@ -30,10 +30,11 @@ CWinApp *&currentApp()
     return app;
 }
 
+// Never destroyed: frames may still go during the program's exit.
 std::set<CFrameWnd *> &liveFrames()
 {
-    static std::set<CFrameWnd *> s;
-    return s;
+    static auto *s = new std::set<CFrameWnd *>;
+    return *s;
 }
 
 bool &appRunning()

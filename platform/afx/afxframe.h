@@ -225,6 +225,10 @@ public:
     // Runs the update-UI pass of the bar's commands with pTarget as the route's start.
     virtual void OnUpdateCmdUI(CFrameWnd *pTarget, BOOL bDisableIfNoHndler) = 0;
     CFrameWnd *GetDockingFrame() const { return m_pFrame; }
+    // Notifications of controls on the bar (a toolbar's combo box) go on to the frame when
+    // neither the control (reflection) nor the bar handles them.
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT *pResult) override;
 
 protected:
     CFrameWnd *m_pFrame = nullptr;

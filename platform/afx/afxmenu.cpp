@@ -15,10 +15,12 @@
 namespace {
 
 // Every live menu tree node, so that handles coming back from callers can be checked.
+// Kept for the whole run (never destroyed), so that menus living in static objects can
+// still let go of their nodes at exit.
 std::unordered_set<AfxMenuNode *> &liveNodes()
 {
-    static std::unordered_set<AfxMenuNode *> s;
-    return s;
+    static auto *s = new std::unordered_set<AfxMenuNode *>;
+    return *s;
 }
 
 CString &lastError()
@@ -376,8 +378,8 @@ bool reaches(AfxMenuNode *from, AfxMenuNode *target, int depth = 0)
 // Keeps a weak reference per node, so that a handle can be turned back into shared ownership.
 std::map<AfxMenuNode *, std::weak_ptr<AfxMenuNode>> &weakNodes()
 {
-    static std::map<AfxMenuNode *, std::weak_ptr<AfxMenuNode>> m;
-    return m;
+    static auto *m = new std::map<AfxMenuNode *, std::weak_ptr<AfxMenuNode>>;
+    return *m;
 }
 
 std::shared_ptr<AfxMenuNode> track(std::shared_ptr<AfxMenuNode> n, int depth = 0)

@@ -166,6 +166,7 @@ public:
     }
     void OnBoth() { g_log.push_back("frame:32802"); }
     void OnFrameApp() { g_log.push_back("frame:32803"); }
+    void OnComboEditChange() { g_log.push_back("frame:combo editchange"); }
     void OnToolbar()
     {
         m_wndToolBar.ShowWindow(m_wndToolBar.IsWindowVisible() ? SW_HIDE : SW_SHOW);
@@ -186,6 +187,7 @@ BEGIN_MESSAGE_MAP(TestFrame, CFrameWnd)
     ON_COMMAND(ID_FRAMEANDAPP, OnFrameApp)
     ON_COMMAND(ID_VIEW_TOOLBAR, OnToolbar)
     ON_UPDATE_COMMAND_UI(ID_VIEW_TOOLBAR, OnUpdateToolbar)
+    ON_CBN_EDITCHANGE(ID_COMBO, OnComboEditChange)
 END_MESSAGE_MAP()
 
 class TestApp : public CWinApp {
@@ -429,6 +431,10 @@ TEST_F(FrameTest, ToolbarButtonsTipsComboPlaceAndIdleUpdate)
     EXPECT_NE(combo->parentWidget(), tb.GetWidget());
     EXPECT_EQ(combo->parentWidget()->parentWidget(), tb.GetWidget());
     EXPECT_EQ(combo->parentWidget()->width(), 100);
+    // Its notifications reach the frame's map through the toolbar.
+    g_log.clear();
+    frame->m_combo.NotifyParentCommand(CBN_EDITCHANGE);
+    EXPECT_EQ(g_log, std::vector<std::string>{"frame:combo editchange"});
     // Idle: the buttons follow the update rules.
     app.OnIdle(0);
     EXPECT_TRUE(tb.GetButtonAction(0)->isEnabled());
