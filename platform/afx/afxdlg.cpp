@@ -1,6 +1,7 @@
 #include "afxdlg.h"
 #include "afxcmn.h"
 
+#include "afxcmn.h"
 #include "afxres.h"
 #include "afxsvc.h"
 #include "afxtest.h"
@@ -627,9 +628,24 @@ CSize AfxGetDialogBaseUnits(const QFont &font)
     return CSize((cx / 26 + 1) / 2, fm.height());
 }
 
+template <class T> static CWnd *makeCommonControl(const AfxDlgItemTemplate &item, QWidget *parent)
+{
+    CWnd *parentWnd = CWnd::FromWidget(parent);
+    auto *ctl = new T;
+    if (!parentWnd || !ctl->Create(item.style, CRect(0, 0, 10, 10), parentWnd, UINT(item.id))) {
+        delete ctl;
+        return nullptr;
+    }
+    AfxMakeAutoHandle(ctl);
+    return ctl;
+}
+
 static std::map<std::string, AfxControlFactory> &controlFactories()
 {
-    static std::map<std::string, AfxControlFactory> m;
+    static std::map<std::string, AfxControlFactory> m = {
+        {"systreeview32", &makeCommonControl<CTreeCtrl>},
+        {"syslistview32", &makeCommonControl<CListCtrl>},
+    };
     return m;
 }
 

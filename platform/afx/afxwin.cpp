@@ -120,6 +120,15 @@ void AfxBindAutoHandle(QWidget *w, CWnd *pHandle)
     AfxWndRegistry::get().ensure(w).autoHandle = pHandle;
 }
 
+void AfxMakeAutoHandle(CWnd *pHandle)
+{
+    if (!pHandle || !pHandle->m_pWidget)
+        return;
+    pHandle->m_bAutoHandle = TRUE;
+    pHandle->m_bOwnsWidget = FALSE;
+    AfxWndRegistry::get().ensure(pHandle->m_pWidget).autoHandle = pHandle;
+}
+
 bool AfxIsWindowBeingDestroyed(const QWidget *w)
 {
     const auto &destroying = AfxWndRegistry::get().destroying;

@@ -864,6 +864,7 @@ protected:
 private:
     friend struct AfxWndRegistry;
     friend void AfxBindAutoHandle(QWidget *, CWnd *);
+    friend void AfxMakeAutoHandle(CWnd *);
     void BindWidget(QWidget *w);
     void UnbindWidget();
     void WidgetGone();
@@ -910,6 +911,9 @@ DWORD AfxGetWidgetExStyle(const QWidget *w);
 // Binds a widget that the layer made for a control to a handle object that the widget
 // owns (deleted with the widget). Subclassing objects may replace it for a while.
 void AfxBindAutoHandle(QWidget *w, CWnd *pHandle);
+// The same for an object already bound to its widget (made with its own Create): from now
+// on the widget owns it.
+void AfxMakeAutoHandle(CWnd *pHandle);
 
 // The window a modal loop runs for now (the innermost), or NULL.
 CWnd *AfxGetModalWindow();

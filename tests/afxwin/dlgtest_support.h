@@ -8,6 +8,7 @@
 #include "afxsvc.h"
 #include "afxtest.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -83,14 +84,16 @@ public:
             log.push_back({int(LOWORD(wParam)), UINT(HIWORD(wParam))});
         return CDialog::OnCommand(wParam, lParam);
     }
-    // The notifications with the given codes only.
-    std::vector<Notification> Only(std::initializer_list<UINT> codes) const
+    // The notifications with the given codes only (of the given controls, when named).
+    std::vector<Notification> Only(std::initializer_list<UINT> codes, std::vector<int> ids = {}) const
     {
         std::vector<Notification> out;
-        for (const Notification &n : log)
-            for (UINT c : codes)
-                if (n.code == c)
-                    out.push_back(n);
+        for (const Notification &n : log) {
+            bool code = std::find(codes.begin(), codes.end(), n.code) != codes.end();
+            bool id = ids.empty() || std::find(ids.begin(), ids.end(), n.id) != ids.end();
+            if (code && id)
+                out.push_back(n);
+        }
         return out;
     }
     std::vector<Notification> log;
