@@ -50,8 +50,9 @@ private:
 };
 
 // One argument of a logged call: its name, its decoded value as text ("NULL" for a null
-// pointer, texts without quotes, numbers in decimal) and, for record arguments, a copy of
-// the record's bytes (sizeof the record; arrays that a record points to are not copied).
+// pointer, texts without quotes, numbers in decimal, records as a summary of their key fields,
+// e.g. "QV3_USER{id=CLERK01, newId=, privSet=VIEWER, ...}") and, for record arguments, a copy
+// of the record's bytes (sizeof the record; arrays that a record points to are not copied).
 struct Arg {
     std::string name;
     std::string value;

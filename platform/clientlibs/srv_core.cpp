@@ -11,6 +11,7 @@
 #include <exception>
 #include <map>
 #include <mutex>
+#include <type_traits>
 #include <unordered_map>
 
 namespace vltsrv {
@@ -115,11 +116,85 @@ CallScope &CallScope::ptr(const char *name, const void *value)
     return *this;
 }
 
+namespace {
+
+template <size_t N>
+std::string F(const char (&field)[N])
+{
+    return FieldText(field, N);
+}
+
+// A readable summary of a record argument, by its size (every record of the library server
+// has a size of its own).
+std::string Decode(const void *rec, size_t size)
+{
+    auto as = [&](auto *tag) {
+        using R = std::remove_pointer_t<decltype(tag)>;
+        R r;
+        std::memcpy(&r, rec, sizeof r);
+        return r;
+    };
+    switch (size) {
+    case sizeof(QV3_PRIVSET): {
+        auto r = as((QV3_PRIVSET *)nullptr);
+        return "QV3_PRIVSET{name=" + F(r.name) + ", privs=" + F(r.privs) + "}";
+    }
+    case sizeof(QV3_USER): {
+        auto r = as((QV3_USER *)nullptr);
+        return "QV3_USER{id=" + F(r.id) + ", newId=" + F(r.newId) + ", privSet=" + F(r.privSet) +
+               ", objServer=" + F(r.objServer) + ", collection=" + F(r.collection) + "}";
+    }
+    case sizeof(QV3_ENTITY1): {
+        auto r = as((QV3_ENTITY1 *)nullptr);
+        return "QV3_ENTITY1{number=" + std::to_string(r.number) + ", name=" + F(r.name) + ", text=" + F(r.text) + "}";
+    }
+    case sizeof(QV3_LIBSRVCONFIG): {
+        auto r = as((QV3_LIBSRVCONFIG *)nullptr);
+        return "QV3_LIBSRVCONFIG{name=" + F(r.name) + ", language=" + F(r.language) + "}";
+    }
+    case sizeof(QV3_OBJSERVER): {
+        auto r = as((QV3_OBJSERVER *)nullptr);
+        return "QV3_OBJSERVER{name=" + F(r.name) + ", value=" + std::to_string(r.value) + ", kind=" +
+               std::string(1, r.kind ? r.kind : ' ') + "}";
+    }
+    case sizeof(QV3_KEYFIELD): {
+        auto r = as((QV3_KEYFIELD *)nullptr);
+        return "QV3_KEYFIELD{name=" + F(r.name) + ", language=" + F(r.language) + ", dataType=" +
+               std::to_string(r.dataType) + "}";
+    }
+    case sizeof(QV3_ENTITY22): {
+        auto r = as((QV3_ENTITY22 *)nullptr);
+        return "QV3_ENTITY22{itemName=" + F(r.itemName) + ", accessList=" + F(r.accessList) + "}";
+    }
+    case sizeof(QV3_ENTITY23): {
+        auto r = as((QV3_ENTITY23 *)nullptr);
+        return "QV3_ENTITY23{listName=" + F(r.listName) + ", members=" + std::to_string(r.memberCount) + "}";
+    }
+    case sizeof(QV3_INDEXCLASS): {
+        auto r = as((QV3_INDEXCLASS *)nullptr);
+        return "QV3_INDEXCLASS{name=" + F(r.name) + ", language=" + F(r.language) + ", classNo=" +
+               std::to_string(r.classNo) + ", fields=" + std::to_string(r.fieldCount) + "}";
+    }
+    case sizeof(QV3_CLASSINDEX): {
+        auto r = as((QV3_CLASSINDEX *)nullptr);
+        return "QV3_CLASSINDEX{name=" + F(r.name) + ", parts=" + std::to_string(r.partCount) + "}";
+    }
+    case sizeof(QV3_SEARCH): {
+        auto r = as((QV3_SEARCH *)nullptr);
+        return "QV3_SEARCH{classNo=" + std::to_string(r.classNo) + "}";
+    }
+    default:
+        return std::to_string(size) + " bytes";
+    }
+}
+
+} // namespace
+
 CallScope &CallScope::record(const char *name, const void *rec, size_t size)
 {
     if (!m || !g_logging)
         return *this;
-    qv3test::Arg a{name, rec ? Hex(rec) : std::string("NULL"), {}};
+    qv3test::Arg a{name, rec ? Decode(rec, size) : std::string("NULL"), {}};
     if (rec)
         a.bytes.assign(static_cast<const uint8_t *>(rec), static_cast<const uint8_t *>(rec) + size);
     m->call.args.push_back(std::move(a));

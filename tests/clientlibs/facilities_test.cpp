@@ -19,6 +19,18 @@ TEST_F(ClientLibs, CallLogKeepsOrderAndDecodedArguments)
     EXPECT_EQ(log[1].arg("name"), "NULL");
     EXPECT_EQ(log[2].library, "VLTBUF");
     EXPECT_EQ(qv3test::CallsTo("VLTADM:61").size(), 1u);
+
+    // Records are logged with a summary and a copy of their bytes.
+    QV3_PRIVSET rec{};
+    rec.cb = sizeof rec;
+    std::strcpy(rec.name, "LOGGED");
+    std::strcpy(rec.privs, "101");
+    Block c;
+    ASSERT_EQ(Qv3Adm_CreatePrivSet(session, &rec, 0, &c), 0);
+    auto create = qv3test::CallsTo("Qv3Adm_CreatePrivSet").at(0);
+    EXPECT_EQ(create.arg("record"), "QV3_PRIVSET{name=LOGGED, privs=101}");
+    ASSERT_EQ(create.bytes(1).size(), sizeof(QV3_PRIVSET));
+    EXPECT_EQ(std::memcmp(create.bytes(1).data(), &rec, sizeof rec), 0);
 }
 
 TEST_F(ClientLibs, InjectedFaultReachesTheCallerOnTheNthCall)
