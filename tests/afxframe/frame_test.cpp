@@ -219,6 +219,7 @@ public:
     std::function<BOOL(TestApp *)> onInit;
 };
 BEGIN_MESSAGE_MAP(TestApp, CWinApp)
+    ON_COMMAND(ID_FILE_NEW, CWinApp::OnFileNew)   // the framework's default handlers by name
     ON_COMMAND(ID_FRAMEANDAPP, OnFrameApp)
     ON_COMMAND(ID_APPONLY, OnAppOnly)
 END_MESSAGE_MAP()
@@ -516,6 +517,27 @@ TEST_F(FrameTest, ViewControlsReflectTheirNotificationsToTheView)
     // A view's control styles: the view mode of the list.
     l.ModifyStyle(LVS_TYPEMASK, LVS_SMALLICON);
     EXPECT_EQ(l.GetStyle() & LVS_TYPEMASK, DWORD(LVS_SMALLICON));
+}
+
+TEST_F(FrameTest, FileNewOpensAnotherDocumentInItsOwnFrame)
+{
+    EXPECT_TRUE(AfxTestRunCommand(frame, ID_FILE_NEW));
+    EXPECT_EQ(TestFrame::alive, 2);
+    EXPECT_EQ(TestDoc::alive, 2);
+    POSITION pos = app.pTemplate->GetFirstDocPosition();
+    CDocument *first = app.pTemplate->GetNextDoc(pos);
+    CDocument *second = app.pTemplate->GetNextDoc(pos);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(pos, nullptr);
+    // Closing the second frame takes its document; the main window stays.
+    POSITION vpos = second->GetFirstViewPosition();
+    CView *v = second->GetNextView(vpos);
+    ASSERT_NE(v, nullptr);
+    v->GetParentFrame()->SendMessage(WM_CLOSE);
+    EXPECT_EQ(TestFrame::alive, 1);
+    EXPECT_EQ(TestDoc::alive, 1);
+    EXPECT_EQ(app.m_pMainWnd, frame);
 }
 
 TEST_F(FrameTest, ExitCommandClosesTheMainWindowAndDeletesFrameAndDocument)
