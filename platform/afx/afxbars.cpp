@@ -378,6 +378,7 @@ BOOL CStatusBar::SetIndicators(const UINT *lpIDArray, int nIDCount)
         p.style = i == 0 ? SBPS_STRETCH | SBPS_NOBORDERS : SBPS_NORMAL;
         p.width = i == 0 ? 0 : 60;
         if (p.id != ID_SEPARATOR) p.text = LoadResString(p.id);
+        else if (i == 0) p.text = LoadResString(AFX_IDS_IDLEMESSAGE);   // the message pane at rest
         p.label = new QLabel(p.text.ToQString(), sb);
         m_panes.push_back(p);
     }

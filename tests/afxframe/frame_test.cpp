@@ -460,6 +460,7 @@ TEST_F(FrameTest, StatusBarPanesRecordTheirTexts)
 {
     CStatusBar &sb = frame->m_wndStatusBar;
     ASSERT_EQ(sb.GetCount(), 2);
+    EXPECT_EQ(sb.GetPaneText(0), "Ready") << "the message pane starts with the idle message";
     CAfxRecorder rec;
     sb.SetPaneInfo(1, ID_SEPARATOR, SBPS_STRETCH, 75);
     EXPECT_TRUE(sb.SetPaneText(1, "Logged on as X"));
