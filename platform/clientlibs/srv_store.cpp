@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -159,6 +160,12 @@ void Transaction::commit()
 }
 
 // ---- installation ------------------------------------------------------------------------
+
+static std::vector<std::function<void(QV3HANDLE)>> &SessionEndHooks()
+{
+    static auto *hooks = new std::vector<std::function<void(QV3HANDLE)>>;
+    return *hooks;
+}
 
 namespace {
 
@@ -329,8 +336,11 @@ void CloseAll()
         hook();
     if (g_catalogue) {
         // Every session of this process ends with the server.
-        for (auto &s : g_sessions)
+        for (auto &s : g_sessions) {
+            for (auto &hook : SessionEndHooks())
+                hook(s.first);
             Stmt(g_catalogue->handle(), "DELETE FROM sessions WHERE handle=?").bind(1, s.first).exec();
+        }
     }
     g_sessions.clear();
     g_catalogue.reset();
@@ -448,6 +458,17 @@ void RequirePriv(const Session &s, int n)
 QV3HANDLE OpenSession(const std::string &user, const std::string &privs, const std::string &language, bool pending)
 {
     Db &db = Catalogue();
+    // Unconfirmed logons of programs that ended are of no use to anyone.
+    {
+        std::vector<int64_t> stale;
+        Stmt st(db.handle(), "SELECT handle, pid FROM sessions WHERE pending=1 AND pid<>?");
+        st.bind(1, static_cast<int64_t>(getpid()));
+        while (st.step())
+            if (::kill(static_cast<pid_t>(st.i64(1)), 0) != 0 && errno != EPERM)
+                stale.push_back(st.i64(0));
+        for (int64_t h : stale)
+            Stmt(db.handle(), "DELETE FROM sessions WHERE handle=?").bind(1, h).exec();
+    }
     Stmt st(db.handle(), "INSERT INTO sessions(user, pid, started, pending) VALUES(?, ?, ?, ?)");
     st.bind(1, user).bind(2, static_cast<int64_t>(getpid())).bind(3, static_cast<int64_t>(std::time(nullptr)))
         .bind(4, pending ? 1 : 0).exec();
@@ -456,9 +477,18 @@ QV3HANDLE OpenSession(const std::string &user, const std::string &privs, const s
     return h;
 }
 
+void RegisterSessionEndHook(std::function<void(QV3HANDLE)> hook)
+{
+    SessionEndHooks().push_back(std::move(hook));
+}
+
 void EndSession(QV3HANDLE h)
 {
-    if (g_sessions.erase(h) && g_catalogue)
+    if (!g_sessions.erase(h))
+        return;
+    for (auto &hook : SessionEndHooks())
+        hook(h);
+    if (g_catalogue)
         Stmt(g_catalogue->handle(), "DELETE FROM sessions WHERE handle=?").bind(1, h).exec();
 }
 

@@ -132,6 +132,8 @@ void RequirePriv(const Session &s, int n);
 QV3HANDLE OpenSession(const std::string &user, const std::string &privs, const std::string &language,
                       bool pending);
 void EndSession(QV3HANDLE h);
+// Called with the handle of every session that ends (logoff, confirmation, CloseAll).
+void RegisterSessionEndHook(std::function<void(QV3HANDLE)> hook);
 
 // User data the storage-management library needs.
 struct UserInfo {

@@ -755,6 +755,13 @@ std::map<QV3HANDLE, OpenItem> &OpenItems()
 
 QV3HANDLE g_nextItem = 0x10000;
 
+// Items left open by a session are closed without writing when it ends.
+const bool g_itemsDropped = (RegisterSessionEndHook([](QV3HANDLE session) {
+    auto &open = OpenItems();
+    for (auto it = open.begin(); it != open.end();)
+        it = it->second.session == session ? open.erase(it) : std::next(it);
+}), true);
+
 OpenItem &RequireItem(Session &s, QV3HANDLE h)
 {
     auto it = OpenItems().find(h);

@@ -324,6 +324,25 @@ TEST_F(ClientLibs, ExtensionItemsAreCreatedFoundChangedAndDiscarded)
         ASSERT_EQ(Qv3Ses_CloseItem(session, o2.data, 1, 0, &close2), 0);
     }
 
+    // An item left open when its session ends is gone with it.
+    Block left;
+    ASSERT_EQ(Qv3Ses_OpenItem(session, id.c_str(), 4, 2, 0, &left), 0);
+    Block lset;
+    ASSERT_EQ(Qv3Ses_SetItemAttribute(session, left.data, 13, "LOST", 0, &lset), 0);
+    Qv3Ses_Logoff(session, 0, &scratch);
+    session = 0;
+    ASSERT_EQ(LogonAdmin(), 0);
+    Block gone;
+    EXPECT_EQ(Qv3Ses_CloseItem(session, left.data, 0, 0, &gone), 6054);
+    Block o3;
+    ASSERT_EQ(Qv3Ses_OpenItem(session, id.c_str(), 4, 0, 0, &o3), 0);
+    Block g3;
+    ASSERT_EQ(Qv3Ses_GetItemAttribute(session, o3.data, 13, 0, &g3), 0);
+    EXPECT_STREQ(reinterpret_cast<const char *>(g3.data), "NEW");
+    Release(g3);
+    Block c3;
+    ASSERT_EQ(Qv3Ses_CloseItem(session, o3.data, 1, 0, &c3), 0);
+
     char miss[80] = "A12 EQ 99";
     QV3_SEARCH req2{sizeof(QV3_SEARCH), 1, 0, miss, 4, 0};
     Block none;
