@@ -392,3 +392,33 @@ TEST_F(SAContextTest, TheExitsNameComparison)
     EXPECT_EQ(calls[1].arg(1), "ALPHA");
     EXPECT_EQ(calls[1].arg(2), "BETA");
 }
+
+// The create of a type-22 object answers the new identifier as text in the data field: it
+// is copied into the caller's string and the reply released; the identifier then serves
+// the read, the update (identifier before the record) and the delete.
+TEST_F(SAContextTest, CreateEntity22HandsBackTheNewIdentifier)
+{
+    QV3_ENTITY22 record{};
+    record.cb = sizeof record;
+    AfxCopyField(record.itemName, sizeof record.itemName, "SAMPLE ITEM");
+    CSAApiContext context;
+    CString identifier;
+    ASSERT_EQ(context.CreateEntity22(&record, identifier), 0);
+    EXPECT_FALSE(identifier.IsEmpty());
+    QV3_RESULT *pRead = context.ReadEntity22(identifier);
+    ASSERT_NE(pRead, nullptr);
+    CSAApiContext::FreeResult(pRead);
+    EXPECT_EQ(context.UpdateEntity22(&record, identifier), 0);
+    EXPECT_EQ(context.DeleteEntity22(identifier), 0);
+    EXPECT_EQ(context.ReadEntity22(identifier), nullptr);  // gone: shown once
+    EXPECT_EQ(TakeMessages().size(), 1u);
+}
+
+TEST_F(SAContextTest, WithoutASessionFreeResultGivesTheDataBackToTheAllocator)
+{
+    WithoutSession();
+    QV3_RESULT *pResult = CSAApiContext::AllocResult();
+    pResult->data = reinterpret_cast<intptr_t>(std::malloc(64));
+    CSAApiContext::FreeResult(pResult);  // a leak or a wrong free shows in the sanitizer build
+    EXPECT_TRUE(qv3test::CallsTo("Qv3Buf_FreeReply").empty());
+}
