@@ -1,0 +1,250 @@
+#include "model/SAObject.h"
+
+#include "access/SAMessage.h"
+
+// ---------------------------------------------------------------------------------------
+// CSAObject
+
+CSAObject::CSAObject() = default;
+
+CSAObject::~CSAObject() = default;
+
+CSAObject *CSAObject::NewLike()
+{
+    return NULL;
+}
+
+void CSAObject::CopyFrom(const CSAObject *pSource)
+{
+    m_strName = pSource->m_strName;
+    m_nNumber = pSource->m_nNumber;
+}
+
+int CSAObject::Create()
+{
+    return 0;
+}
+
+int CSAObject::Delete()
+{
+    return 0;
+}
+
+int CSAObject::Edit(CWnd *)
+{
+    return -1;
+}
+
+void CSAObject::TrimText(CString &str)
+{
+    str.TrimLeft();
+    str.TrimRight();
+}
+
+void CSAObject::UpperText(CString &str)
+{
+    str.MakeUpper();
+}
+
+CSAObject *CSAObject::EditAsCopy(CSAObject *pFresh)
+{
+    pFresh->CopyFrom(this);
+    pFresh->SetCopy(1);
+    pFresh->Edit(NULL);
+    if (pFresh->m_bNew == 0 && pFresh->m_bCopy == 0)
+        return pFresh;
+    delete pFresh;
+    return NULL;
+}
+
+int CSAObject::ShowNotFound()
+{
+    CSAMessage msg;
+    msg.SetStyle(MB_ICONINFORMATION);
+    msg.ShowId(SA_MSG_NOT_FOUND);
+    return SA_MSG_NOT_FOUND;
+}
+
+// ---------------------------------------------------------------------------------------
+// CSAObjectContainer
+
+CSAObjectContainer::CSAObjectContainer() : CMap(10)
+{
+    InitHashTable(17);
+}
+
+CSAObjectContainer::~CSAObjectContainer()
+{
+    CSAObjectContainer::RemoveAll();
+    DeleteImageLists();
+}
+
+BOOL CSAObjectContainer::CanDelete()
+{
+    return TRUE;
+}
+
+BOOL CSAObjectContainer::CanCopy()
+{
+    return TRUE;
+}
+
+namespace {
+bool HasReservedPrefix(const CString &strName)
+{
+    // Exact, case-sensitive; a name shorter than a prefix does not carry it.
+    return strName.Left(4) == "VLT$" || strName.Left(5) == "*VLT$";
+}
+} // namespace
+
+BOOL CSAObjectContainer::RemoveReserved()
+{
+    BOOL bRemoved = FALSE;
+    for (;;) {
+        bool bRestart = false;
+        POSITION pos = GetStartPosition();
+        while (pos != NULL) {
+            CString strKey;
+            CObject *pValue = NULL;
+            GetNextAssoc(pos, strKey, pValue);
+            // The entry is removed by the key it is stored under, so that an item renamed
+            // after it was added cannot make the walk start over for ever.
+            if (HasReservedPrefix(strKey) && RemoveByName(strKey)) {
+                bRemoved = TRUE;
+                bRestart = true;
+                break;
+            }
+        }
+        if (!bRestart)
+            return bRemoved;
+    }
+}
+
+int CSAObjectContainer::RefreshFor(int)
+{
+    return 0;
+}
+
+BOOL CSAObjectContainer::FillListBox(CListBox *pListBox, int)
+{
+    ForEachItem([pListBox](const CString &strKey, CSAObject *pItem) {
+        int nIndex = pListBox->AddString(strKey);
+        if (nIndex >= 0)
+            pListBox->SetItemData(nIndex, reinterpret_cast<DWORD_PTR>(pItem));
+    });
+    return TRUE;
+}
+
+BOOL CSAObjectContainer::FillComboBox(CComboBox *pComboBox)
+{
+    ForEachItem([pComboBox](const CString &strKey, CSAObject *pItem) {
+        int nIndex = pComboBox->AddString(strKey);
+        if (nIndex >= 0)
+            pComboBox->SetItemData(nIndex, reinterpret_cast<DWORD_PTR>(pItem));
+    });
+    return TRUE;
+}
+
+CImageList *CSAObjectContainer::GetLargeImageList()
+{
+    return &m_imageListLarge;
+}
+
+CImageList *CSAObjectContainer::GetSmallImageList()
+{
+    if (m_imageListSmall.GetImageCount() > 0)
+        return &m_imageListSmall;
+    return &m_imageListLarge;
+}
+
+void CSAObjectContainer::RemoveAll()
+{
+    ForEachItem([](const CString &, CSAObject *pItem) { delete pItem; });
+    CMap::RemoveAll();
+}
+
+int CSAObjectContainer::Refresh()
+{
+    return 1;
+}
+
+void CSAObjectContainer::Add(CSAObject *pItem)
+{
+    SetAt(pItem->GetName(), pItem);
+}
+
+void CSAObjectContainer::FillFromRecords(QV3_RESULT *)
+{
+}
+
+CSAObject *CSAObjectContainer::CloneItem(const CSAObject *)
+{
+    return NULL;
+}
+
+void CSAObjectContainer::CopyAllFrom(CSAObjectContainer *pOther)
+{
+    pOther->ForEachItem([this, pOther](const CString &, CSAObject *pItem) {
+        CSAObject *pClone = pOther->CloneItem(pItem);
+        if (pClone != NULL)   // a kind without clones adds nothing
+            Add(pClone);
+    });
+}
+
+BOOL CSAObjectContainer::LoadIcons()
+{
+    m_imageListLarge.Create(32, 32, ILC_MASK, 0, 8);
+    m_imageListSmall.Create(16, 16, ILC_MASK, 0, 8);
+    return TRUE;
+}
+
+BOOL CSAObjectContainer::RemoveByName(const CString &strName)
+{
+    CObject *pValue = NULL;
+    if (!Lookup(strName, pValue))
+        return FALSE;
+    RemoveKey(strName);
+    delete pValue;
+    return TRUE;
+}
+
+CSAObject *CSAObjectContainer::FindByName(CString strName)
+{
+    CObject *pValue = NULL;
+    if (!Lookup(strName, pValue))
+        return NULL;
+    return static_cast<CSAObject *>(pValue);
+}
+
+void CSAObjectContainer::DeleteImageLists()
+{
+    if (m_imageListSmall.IsCreated())
+        m_imageListSmall.DeleteImageList();
+    if (m_imageListLarge.IsCreated())
+        m_imageListLarge.DeleteImageList();
+}
+
+unsigned short CSAObjectContainer::GetMaxNameLength()
+{
+    int nMax = 0;
+    ForEachItem([&nMax](const CString &strKey, CSAObject *) {
+        if (strKey.GetLength() > nMax)
+            nMax = strKey.GetLength();
+    });
+    return static_cast<unsigned short>(nMax);
+}
+
+void CSAObjectContainer::SetNameTabStops(CListBox *pListBox)
+{
+    // The stop lies n average characters of the list box's font to the right, the average
+    // taken over the 52 letters.
+    static const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+    int n = GetMaxNameLength();
+    CDC *pDC = pListBox->GetDC();
+    pDC->SelectObject(pListBox->GetFont());
+    SIZE size{};
+    pDC->GetTextExtentPoint32(kAlphabet, 52, &size);
+    int nStop = n * ((int(size.cx) / 26 + 1) / 2);
+    pListBox->SetTabStops(1, &nStop);
+    pListBox->ReleaseDC(pDC);
+}

@@ -1,0 +1,144 @@
+// Items and containers: every administered object that the system lists or edits is a
+// CSAObject; every list of them is a CSAObjectContainer, a map from the item's name to the
+// item, which owns its items. Each kind has an object type code (SA_TYPE_*), one item class
+// and one container class.
+#pragma once
+
+#include "afx.h"
+#include "afxcoll.h"
+#include "afxcmn.h"
+#include "afxwin.h"
+
+struct QV3_RESULT;
+class CSAObjServer;
+
+// Object type codes: the item data of a tree node, the document's current kind and
+// m_nTypeCode of every item. 6, 15, 16, 18 and 20 are not used.
+enum : short {
+    SA_TYPE_ENTITY1 = 1,
+    SA_TYPE_KEYFIELD = 2,
+    SA_TYPE_INDEXCLASS = 3,
+    SA_TYPE_LIBSERVERCONFIG = 4,
+    SA_TYPE_NO_OBJSERVERS = 5,       // tree node shown when no object server is defined
+    SA_TYPE_STORAGEENTITY1 = 7,
+    SA_TYPE_OBJSERVERCONFIG = 8,
+    SA_TYPE_STORAGEENTITY5 = 9,
+    SA_TYPE_STORAGEENTITY6 = 10,
+    SA_TYPE_STORAGESETTINGS = 11,    // tree node that opens an object server's storage settings
+    SA_TYPE_STORAGEENTITY3 = 12,
+    SA_TYPE_STORAGEENTITY2 = 13,
+    SA_TYPE_STORAGEENTITY4 = 14,
+    SA_TYPE_STORAGEENTITY11 = 17,
+    SA_TYPE_PRIVSET = 19,
+    SA_TYPE_ACCESSLIST = 21,
+    SA_TYPE_ENTITY22 = 22,
+    SA_TYPE_ENTITY23 = 23,
+    SA_TYPE_USERGROUP = 24,
+    SA_TYPE_USER = 25,
+    SA_TYPE_LANGUAGE = 26,
+    SA_TYPE_OBJSERVER = 27,
+    SA_TYPE_SERVERPAIR = 28,
+};
+
+// Message shown when a re-read no longer finds an item on the server.
+enum : int { SA_MSG_NOT_FOUND = 2191 };
+
+class CSAObject : public CObject {
+public:
+    CSAObject();
+    ~CSAObject() override;
+
+    // A copy of this item's kind run through its editor (EditAsCopy); NULL for kinds that
+    // cannot be copied.
+    virtual CSAObject *NewLike();
+    // Copies name and image index; derived kinds copy their own fields after calling it.
+    virtual void CopyFrom(const CSAObject *pSource);
+    // Creates the item on the server; 0 on success (then neither new nor copy any more).
+    virtual int Create();
+    virtual int Delete();
+    // Runs the kind's editor modally and returns its result; -1 when there is no editor or
+    // the item cannot be opened.
+    virtual int Edit(CWnd *pParent);
+
+    CString &GetName() { return m_strName; }
+    const CString &GetName() const { return m_strName; }
+    void SetName(const CString &strName) { m_strName = strName; }
+    int IsNew() const { return m_bNew; }
+    void SetNew(int bNew) { m_bNew = bNew; }
+    int IsCopy() const { return m_bCopy; }
+    void SetCopy(int bCopy) { m_bCopy = bCopy; }
+    int GetNumber() const { return m_nNumber; }
+    void SetNumber(int nNumber) { m_nNumber = nNumber; }
+    short GetTypeCode() const { return m_nTypeCode; }
+
+    // Trims the given string on the left, then on the right; the item is not touched.
+    static void TrimText(CString &str);
+    static void UpperText(CString &str);
+
+    // Called on the item to copy with a fresh default item of the same class: the fresh
+    // item takes this item's data, is marked a copy and edited. It is returned when the
+    // editor created it on the server; otherwise it is deleted and NULL returned.
+    CSAObject *EditAsCopy(CSAObject *pFresh);
+
+    // Reports that the item is no longer on the server (message 2191) and returns 2191.
+    static int ShowNotFound();
+
+    int m_bCopy = 0;
+    short m_nTypeCode = 0;
+    int m_nNumber = 0;
+    CString m_strName;
+    int m_bNew = 0;
+};
+
+class CSAObjectContainer : public CMap<CString, LPCSTR, CObject *, CObject *> {
+public:
+    CSAObjectContainer();
+    ~CSAObjectContainer() override;
+
+    CSAObjectContainer(const CSAObjectContainer &) = delete;
+    CSAObjectContainer &operator=(const CSAObjectContainer &) = delete;
+
+    virtual BOOL CanDelete();
+    virtual BOOL CanCopy();
+    // Drops the items whose names begin with "VLT$" or "*VLT$"; 1 when any was dropped.
+    virtual BOOL RemoveReserved();
+    virtual int RefreshFor(int nKey);
+    // One line per item: the name as text, the item as item data. Always 1.
+    virtual BOOL FillListBox(CListBox *pListBox, int nUnused);
+    virtual BOOL FillComboBox(CComboBox *pComboBox);
+    virtual CImageList *GetLargeImageList();
+    // The small list when it holds an image, else the large one.
+    virtual CImageList *GetSmallImageList();
+    // Deletes every item, then empties the map.
+    virtual void RemoveAll();
+    virtual int Refresh();
+    // Stores the item under its current name. An item already stored under that name is
+    // replaced and no longer owned by the container.
+    virtual void Add(CSAObject *pItem);
+    virtual void FillFromRecords(QV3_RESULT *pResult);
+    virtual CSAObject *CloneItem(const CSAObject *pItem);
+    virtual void CopyAllFrom(CSAObjectContainer *pOther);
+    virtual BOOL LoadIcons();
+
+    BOOL RemoveByName(const CString &strName);
+    CSAObject *FindByName(CString strName);
+    void DeleteImageLists();
+    unsigned short GetMaxNameLength();
+    void SetNameTabStops(CListBox *pListBox);
+
+    // Walks the container in its map order.
+    template <typename Fn> void ForEachItem(Fn fn)
+    {
+        POSITION pos = GetStartPosition();
+        while (pos != NULL) {
+            CString strKey;
+            CObject *pValue = NULL;
+            GetNextAssoc(pos, strKey, pValue);
+            fn(strKey, static_cast<CSAObject *>(pValue));
+        }
+    }
+
+    CSAObjServer *m_pServer = NULL;
+    CImageList m_imageListSmall;
+    CImageList m_imageListLarge;
+};

@@ -1,0 +1,91 @@
+// Privilege sets (object type code 19): the item the administrator lists and creates, and
+// the logged-on user's own privileges that the session holds. Privileges are kept as a
+// string of '0' and '1', one character per privilege number (0 to 399), which only the
+// administration library reads and changes (HasPriv<n>/SetPriv<n>).
+#pragma once
+
+#include "model/SAObject.h"
+
+struct QV3_PRIVSET;
+
+// Privilege numbers with accessors: 1-7, 100-108, 110-112, 150-178.
+#define SA_PRIV_NUMBERS(X)                                                                 \
+    X(1) X(2) X(3) X(4) X(5) X(6) X(7)                                                     \
+    X(100) X(101) X(102) X(103) X(104) X(105) X(106) X(107) X(108)                         \
+    X(110) X(111) X(112)                                                                   \
+    X(150) X(151) X(152) X(153) X(154) X(155) X(156) X(157) X(158) X(159)                  \
+    X(160) X(161) X(162) X(163) X(164) X(165) X(166) X(167) X(168) X(169)                  \
+    X(170) X(171) X(172) X(173) X(174) X(175) X(176) X(177) X(178)
+
+class CSAPrivSet : public CSAObject {
+public:
+    enum : int {
+        PRIVS_LENGTH = 400,            // characters of the privilege string
+        NAME_LENGTH = 26,              // characters of the name in the record
+        DESCRIPTION_LENGTH = 254,      // characters of the description in the record
+        MSG_BUILTIN_SET = 8179,     // a built-in set cannot be deleted
+        ICON_PRIVSET = 142,
+    };
+
+    CSAPrivSet();
+    CSAPrivSet(int nImage, LPCTSTR pszName);
+    ~CSAPrivSet() override;
+
+    CSAObject *NewLike() override;
+    void CopyFrom(const CSAObject *pSource) override;
+    int Create() override;
+    int Delete() override;
+    int Edit(CWnd *pParent) override;
+    virtual void InitType();
+
+    // Copies the string into m_szPrivs (at most 400 characters).
+    void SetPrivString(const char *pszPrivs);
+    const char *GetPrivString() const { return m_szPrivs; }
+    // Grants privileges 0 and 140.
+    void SetDefaultPrivs();
+
+    // A zero-filled record from malloc; the caller frees it with free().
+    QV3_PRIVSET *BuildRecord();
+    void ReadRecord(const QV3_PRIVSET *pRecord);
+    // Re-reads the set by its name; 0, or the return code of the failed (reported) query.
+    int RefreshFromServer();
+
+    // HasPriv<n>: non-zero when the set grants n (0 also when the library call fails).
+    // SetPriv<n>(TRUE): grants n, and for a level the lower levels of its group;
+    // SetPriv<n>(FALSE) changes nothing.
+#define SA_DECLARE_PRIV_ACCESSORS(n)                                                       \
+    int HasPriv##n();                                                                      \
+    void SetPriv##n(BOOL bGrant);
+    SA_PRIV_NUMBERS(SA_DECLARE_PRIV_ACCESSORS)
+#undef SA_DECLARE_PRIV_ACCESSORS
+
+    short m_nFlags = 0;
+    CString m_strDescription;
+    HWND m_hWndMain = NULL;
+    HWND m_hWndSheet = NULL;
+    char m_szPrivs[PRIVS_LENGTH + 1] = {};
+
+private:
+    int TestPriv(int n);
+    void GrantPriv(int n, BOOL bGrant);
+};
+
+class CSAPrivSetContainer : public CSAObjectContainer {
+public:
+    int Refresh() override;
+    void FillFromRecords(QV3_RESULT *pResult) override;
+    BOOL LoadIcons() override;
+
+    // Reads every privilege set; 0, or the return code of the failed (reported) query.
+    int Load();
+    // Keeps only the sets that grant nothing the logged-on user's own set lacks. 0 when
+    // there is no session or it holds no privilege set, else 1.
+    BOOL RemoveBeyondUser();
+};
+
+// The logged-on user's privilege set as the application's session holds it. The
+// application installs a provider when it creates its session; without one, or when the
+// provider answers NULL, there is no session privilege set.
+typedef CSAPrivSet *(*SASessionPrivSetProvider)();
+void SASetSessionPrivSetProvider(SASessionPrivSetProvider pfnProvider);
+CSAPrivSet *SAGetSessionPrivSet();

@@ -1,0 +1,393 @@
+// Privilege sets against the real client libraries: the accessors and their level
+// cascades, the built-in sets, creation with its user exit, loading and the filter that
+// keeps only what the logged-on user may grant.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "access/SASessionLink.h"
+#include "afxseams.h"
+#include "model/SAPrivSet.h"
+#include "qv3api.h"
+#include "qv3testing.h"
+
+namespace {
+
+// The application's session as the access layer sees it, logged on to the embedded
+// library server as its administrator.
+class LoggedOnSession : public CSASessionLink {
+public:
+    LoggedOnSession()
+    {
+        QV3_RESULT block{};
+        char server[9] = {}, user[9] = {}, password[9] = {};
+        AfxCopyField(server, sizeof(server), qv3test::kLibServer);
+        AfxCopyField(user, sizeof(user), qv3test::kAdminUser);
+        AfxCopyField(password, sizeof(password), qv3test::kAdminPassword);
+        int rc = Qv3Ses_Logon(server, "", user, password, NULL, 0, 0, 1, 0, &block);
+        EXPECT_EQ(rc, 0);
+        m_hSession = QV3HANDLE(block.data);
+        if (block.count != 0) {
+            QV3_RESULT scratch{};
+            Qv3Buf_FreeReply(m_hSession, reinterpret_cast<void *>(block.count), &scratch);
+        }
+        m_pPrevious = SASetSessionLink(this);
+    }
+    ~LoggedOnSession() override
+    {
+        SASetSessionLink(m_pPrevious);
+        QV3_RESULT block{};
+        Qv3Ses_Logoff(m_hSession, 0, &block);
+    }
+    QV3HANDLE GetHandle() override { return m_hSession; }
+    CString GetUserId() override { return qv3test::kAdminUser; }
+    CString GetPassword() override { return qv3test::kAdminPassword; }
+    QV3_RESULT *ConfirmLogon(CString &, CString &) override { return NULL; }
+
+private:
+    QV3HANDLE m_hSession = 0;
+    CSASessionLink *m_pPrevious = NULL;
+};
+
+std::string Granted(const CSAPrivSet &set, int lo, int hi)
+{
+    std::string s;
+    const char *p = set.GetPrivString();
+    size_t n = strlen(p);
+    for (int i = lo; i <= hi; ++i)
+        s += (size_t(i) < n && p[i] == '1') ? '1' : '0';
+    return s;
+}
+
+class PrivSetTest : public ::testing::Test {
+protected:
+    qv3test::TemporaryStore m_store;
+    CResourceFixture m_resources;
+    CAfxRecorder m_rec;
+
+    size_t CallCount(const char *entry) { return qv3test::CallsTo(entry).size(); }
+};
+
+// ---------------------------------------------------------------------------------------
+// Accessors
+
+TEST_F(PrivSetTest, ANewSetGrantsZeroAnd140AndNothingElse)
+{
+    CSAPrivSet set;
+    EXPECT_EQ(set.GetTypeCode(), SA_TYPE_PRIVSET);
+    EXPECT_EQ(set.m_nFlags, 0);
+    const char *p = set.GetPrivString();
+    ASSERT_GT(strlen(p), 140u);
+    for (size_t i = 0; i < strlen(p); ++i)
+        EXPECT_EQ(p[i], (i == 0 || i == 140) ? '1' : '0') << "position " << i;
+    EXPECT_EQ(CallCount("Qv3Adm_SetPrivilege"), 2u);
+}
+
+TEST_F(PrivSetTest, LevelSettersGrantTheirLowerLevels)
+{
+    struct Case {
+        void (CSAPrivSet::*setter)(BOOL);
+        int lo, hi;
+        const char *granted;   // lo..hi after the setter
+    } cases[] = {
+        {&CSAPrivSet::SetPriv167, 163, 168, "011110"},
+        {&CSAPrivSet::SetPriv166, 163, 168, "011100"},
+        {&CSAPrivSet::SetPriv165, 163, 168, "011000"},
+        {&CSAPrivSet::SetPriv164, 163, 168, "010000"},
+        {&CSAPrivSet::SetPriv156, 153, 157, "01110"},
+        {&CSAPrivSet::SetPriv155, 153, 157, "01100"},
+        {&CSAPrivSet::SetPriv159, 156, 160, "01110"},
+        {&CSAPrivSet::SetPriv158, 156, 160, "01100"},
+        {&CSAPrivSet::SetPriv157, 156, 160, "01000"},
+        {&CSAPrivSet::SetPriv101, 100, 102, "010"},
+    };
+    for (const Case &k : cases) {
+        CSAPrivSet set;
+        (set.*k.setter)(TRUE);
+        EXPECT_EQ(Granted(set, k.lo, k.hi), k.granted) << "range " << k.lo;
+    }
+}
+
+TEST_F(PrivSetTest, Setting167CascadesThroughEachLowerLevelInTurn)
+{
+    CSAPrivSet set;
+    qv3test::ClearCallLog();
+    set.SetPriv167(TRUE);
+    std::vector<std::string> order;
+    for (const qv3test::Call &call : qv3test::CallsTo("Qv3Adm_SetPrivilege"))
+        order.push_back(call.arg(1));
+    // 167, then SetPriv166 (166, 165 (164), 164), SetPriv165 (165, 164), SetPriv164.
+    const std::vector<std::string> expected = {"167", "166", "165", "164", "164",
+                                               "165", "164", "164"};
+    EXPECT_EQ(order, expected);
+}
+
+TEST_F(PrivSetTest, ASetterGivenFalseNeitherGrantsNorTakesAway)
+{
+    CSAPrivSet set;
+    set.SetPriv101(TRUE);
+    set.SetPriv167(FALSE);
+    qv3test::ClearCallLog();
+    set.SetPriv101(FALSE);
+    set.SetPriv167(FALSE);
+    EXPECT_EQ(CallCount("Qv3Adm_SetPrivilege"), 0u);
+    EXPECT_TRUE(set.HasPriv101());
+    EXPECT_FALSE(set.HasPriv167());
+    EXPECT_FALSE(set.HasPriv164());
+}
+
+TEST_F(PrivSetTest, HasPrivAsksTheLibraryAndAnswersZeroWhenItFails)
+{
+    CSAPrivSet set;
+    set.SetPriv110(TRUE);
+    EXPECT_NE(set.HasPriv110(), 0);
+    EXPECT_EQ(set.HasPriv111(), 0);
+
+    qv3test::FailNext("Qv3Adm_TestPrivilege", {.result = 6056, .rc = 6056, .kind = 1});
+    EXPECT_EQ(set.HasPriv110(), 0);
+    EXPECT_EQ(int(m_rec.messageBoxes.size()), 0);   // nothing is shown
+    EXPECT_NE(set.HasPriv110(), 0);  // every call asks again
+}
+
+// ---------------------------------------------------------------------------------------
+// Records
+
+TEST_F(PrivSetTest, BuildRecordFillsEveryFieldBoundedAndReadRecordTrimsTheDescription)
+{
+    CSAPrivSet set(0, "NEWSET");
+    set.m_strDescription = "A set";
+    set.m_nFlags = 7;
+    QV3_PRIVSET *pRecord = set.BuildRecord();
+    ASSERT_NE(pRecord, nullptr);
+    EXPECT_EQ(pRecord->cb, 689);
+    EXPECT_EQ(pRecord->flags, 7);
+    EXPECT_STREQ(pRecord->name, "NEWSET");
+    EXPECT_STREQ(pRecord->description, "A set");
+    EXPECT_STREQ(pRecord->privs, set.GetPrivString());
+    free(pRecord);
+
+    // Text longer than a field never runs past it: it ends at the field's last byte.
+    set.SetName(CString('N', 40));
+    set.m_strDescription = CString('D', 300);
+    pRecord = set.BuildRecord();
+    EXPECT_EQ(strnlen(pRecord->name, sizeof(pRecord->name)), 26u);
+    EXPECT_EQ(strnlen(pRecord->description, sizeof(pRecord->description)), 254u);
+
+    AfxCopyField(pRecord->description, sizeof(pRecord->description), "  padded text \t");
+    AfxCopyField(pRecord->privs, sizeof(pRecord->privs), "0101");
+    pRecord->flags = 3;
+    CSAPrivSet read;
+    read.ReadRecord(pRecord);
+    EXPECT_EQ(read.m_strDescription, "padded text");
+    EXPECT_STREQ(read.GetPrivString(), "0101");
+    EXPECT_EQ(read.m_nFlags, 3);
+    free(pRecord);
+}
+
+TEST_F(PrivSetTest, SetPrivStringKeepsAtMost400Characters)
+{
+    CSAPrivSet set;
+    std::string longString(450, '1');
+    set.SetPrivString(longString.c_str());
+    EXPECT_EQ(strlen(set.GetPrivString()), 400u);
+}
+
+// ---------------------------------------------------------------------------------------
+// Server operations
+
+TEST_F(PrivSetTest, BuiltInSetsAreRefusedWithoutACallAndLowerCaseNamesAreSent)
+{
+    LoggedOnSession session;
+    for (const char *name : {"VLTRESERVED", "MAXPRIVS"}) {
+        CSAPrivSet set(0, name);
+        m_rec.Clear();
+        EXPECT_EQ(set.Delete(), 8179);
+        ASSERT_EQ(int(m_rec.messageBoxes.size()), 1);
+        EXPECT_EQ(m_rec.messageBoxes[0].messageId, 8179u);
+        EXPECT_EQ(m_rec.messageBoxes[0].style, UINT(MB_ICONSTOP));
+    }
+    EXPECT_EQ(CallCount("Qv3Adm_DeletePrivSet"), 0u);
+
+    CSAPrivSet lower(0, "maxprivs");
+    lower.Delete();
+    auto calls = qv3test::CallsTo("Qv3Adm_DeletePrivSet");
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].arg(1), "maxprivs");
+}
+
+TEST_F(PrivSetTest, CreateSendsTheRecordAfterTheExitAndClearsTheMarks)
+{
+    LoggedOnSession session;
+    CSAPrivSet set(0, "AUDITORS");
+    set.SetNew(1);
+    set.m_strDescription = "Read only";
+    set.SetPriv103(TRUE);
+    ASSERT_EQ(set.Create(), 0);
+    EXPECT_FALSE(set.IsNew());
+    EXPECT_FALSE(set.IsCopy());
+
+    auto log = qv3test::CallLog();
+    size_t exitAt = log.size(), createAt = log.size();
+    for (size_t i = 0; i < log.size(); ++i) {
+        if (log[i].function == "Qv3ExitChangeApplPriv" && exitAt == log.size())
+            exitAt = i;
+        if (log[i].function == "Qv3Adm_CreatePrivSet")
+            createAt = i;
+    }
+    ASSERT_LT(exitAt, createAt);
+    ASSERT_LT(createAt, log.size());
+    EXPECT_EQ(log[exitAt].arg(1), qv3test::kAdminUser);
+
+    // The server now holds it as sent.
+    CSAPrivSet reread(0, "AUDITORS");
+    EXPECT_EQ(reread.RefreshFromServer(), 0);
+    EXPECT_EQ(reread.m_strDescription, "Read only");
+    EXPECT_NE(reread.HasPriv103(), 0);
+}
+
+TEST_F(PrivSetTest, AVetoOfTheUserExitIsReturnedAndNothingIsSent)
+{
+    LoggedOnSession session;
+    CSAPrivSet set(0, "VETOED");
+    set.SetNew(1);
+    qv3test::FailNext("Qv3ExitChangeApplPriv", {.result = 77});
+    EXPECT_EQ(set.Create(), 77);
+    EXPECT_TRUE(set.IsNew());
+    EXPECT_EQ(CallCount("Qv3Adm_CreatePrivSet"), 0u);
+}
+
+TEST_F(PrivSetTest, AFailedCreateKeepsTheMarksAndReturnsTheCode)
+{
+    LoggedOnSession session;
+    CSAPrivSet set(0, "MAXPRIVS");   // the name is taken
+    set.SetCopy(1);
+    int rc = set.Create();
+    EXPECT_NE(rc, 0);
+    EXPECT_TRUE(set.IsCopy());
+    EXPECT_EQ(int(m_rec.messageBoxes.size()), 1);
+}
+
+TEST_F(PrivSetTest, EditReReadsAnExistingSetUnderItsUpperCaseName)
+{
+    LoggedOnSession session;
+    CSAPrivSet set(0, "maxprivs");
+    // The sheet is not there yet: Edit reports that nothing was edited.
+    EXPECT_EQ(set.Edit(NULL), -1);
+    EXPECT_EQ(set.GetName(), "MAXPRIVS");
+    auto calls = qv3test::CallsTo("Qv3Adm_QueryPrivSets");
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].arg(1), "MAXPRIVS");
+    EXPECT_NE(set.HasPriv167(), 0);   // read from the server
+
+    CSAPrivSet missing(0, "NOSUCHSET");
+    m_rec.Clear();
+    EXPECT_EQ(missing.Edit(NULL), -1);
+    EXPECT_EQ(int(m_rec.messageBoxes.size()), 1);
+}
+
+TEST_F(PrivSetTest, WithoutASessionNothingIsCalled)
+{
+    CSAPrivSet set(0, "ANY");
+    qv3test::ClearCallLog();
+    EXPECT_EQ(set.Delete(), 0);
+    EXPECT_EQ(set.Create(), 0);
+    CSAPrivSetContainer c;
+    EXPECT_EQ(c.Load(), 0);
+    EXPECT_EQ(c.GetCount(), 0);
+    EXPECT_EQ(CallCount("Qv3Adm_DeletePrivSet") + CallCount("Qv3Adm_CreatePrivSet") +
+                  CallCount("Qv3Adm_QueryPrivSets") + CallCount("Qv3ExitChangeApplPriv"),
+              0u);
+}
+
+// ---------------------------------------------------------------------------------------
+// Container
+
+TEST_F(PrivSetTest, RefreshListsEverySetIncludingTheBuiltInOnes)
+{
+    LoggedOnSession session;
+    CSAPrivSetContainer c;
+    EXPECT_EQ(c.Refresh(), 1);
+    EXPECT_NE(c.FindByName("MAXPRIVS"), nullptr);
+    EXPECT_NE(c.FindByName("VLTRESERVED"), nullptr);
+    EXPECT_EQ(c.GetLargeImageList()->GetImageCount(), 1);
+    EXPECT_EQ(c.GetSmallImageList(), &c.m_imageListSmall);
+    std::string why;
+    EXPECT_TRUE(qv3test::LedgerClean(&why)) << why;
+}
+
+TEST_F(PrivSetTest, AFailedLoadReportsOnceAndReturnsTheCode)
+{
+    LoggedOnSession session;
+    CSAPrivSetContainer c;
+    qv3test::FailNext("Qv3Adm_QueryPrivSets", {.result = 7014, .rc = 7014});
+    EXPECT_EQ(c.Load(), 7014);
+    EXPECT_EQ(c.GetCount(), 0);
+    EXPECT_EQ(int(m_rec.messageBoxes.size()), 1);
+    qv3test::FailNext("Qv3Adm_QueryPrivSets", {.result = 7014, .rc = 7014});
+    EXPECT_EQ(c.Refresh(), 1);   // Refresh answers 1 whatever Load gave
+}
+
+TEST_F(PrivSetTest, FillFromRecordsSkipsBlankNamesAndTrimsTheOthers)
+{
+    QV3_PRIVSET records[3] = {};
+    AfxCopyField(records[0].name, sizeof(records[0].name), "  ONE  ");
+    AfxCopyField(records[0].privs, sizeof(records[0].privs), "11");
+    AfxCopyField(records[1].name, sizeof(records[1].name), "   ");
+    AfxCopyField(records[2].name, sizeof(records[2].name), "TWO");
+    QV3_RESULT block{};
+    block.data = reinterpret_cast<intptr_t>(records);
+    block.count = 3;
+    CSAPrivSetContainer c;
+    c.FillFromRecords(&block);
+    EXPECT_EQ(c.GetCount(), 2);
+    CSAPrivSet *pOne = static_cast<CSAPrivSet *>(c.FindByName("ONE"));
+    ASSERT_NE(pOne, nullptr);
+    EXPECT_STREQ(pOne->GetPrivString(), "11");
+    EXPECT_NE(c.FindByName("TWO"), nullptr);
+}
+
+CSAPrivSet *g_pSessionSet = NULL;
+CSAPrivSet *SessionSet() { return g_pSessionSet; }
+
+TEST_F(PrivSetTest, RemoveBeyondUserDropsSetsGrantingWhatTheUserLacks)
+{
+    CSAPrivSet user;
+    user.SetPrivString("11111011");   // lacks privilege 5
+    g_pSessionSet = &user;
+    SASetSessionPrivSetProvider(&SessionSet);
+
+    CSAPrivSetContainer c;
+    auto add = [&c](const char *name, const char *privs) {
+        CSAPrivSet *p = new CSAPrivSet(0, name);
+        p->SetPrivString(privs);
+        c.Add(p);
+    };
+    add("GRANTS5", "000001");
+    add("SHORT", "11111");          // shorter than 6: position 5 lies outside it
+    add("WITHOUT5", "111110111");
+    add("BEYONDUSER", "000000001");  // position 8 lies outside the user's string
+    add("ALSO5", "0000011");
+    qv3test::ClearCallLog();
+    EXPECT_TRUE(c.RemoveBeyondUser());
+    EXPECT_EQ(c.FindByName("GRANTS5"), nullptr);
+    EXPECT_EQ(c.FindByName("ALSO5"), nullptr);
+    EXPECT_NE(c.FindByName("SHORT"), nullptr);
+    EXPECT_NE(c.FindByName("WITHOUT5"), nullptr);
+    EXPECT_NE(c.FindByName("BEYONDUSER"), nullptr);
+    EXPECT_TRUE(qv3test::CallLog().empty());   // nothing is sent to the server
+
+    // The session answers no set: nothing is removed.
+    g_pSessionSet = NULL;
+    add("GRANTS5", "000001");
+    EXPECT_FALSE(c.RemoveBeyondUser());
+    EXPECT_NE(c.FindByName("GRANTS5"), nullptr);
+
+    // No session at all.
+    SASetSessionPrivSetProvider(NULL);
+    EXPECT_FALSE(c.RemoveBeyondUser());
+    EXPECT_EQ(c.GetCount(), 4);
+}
+
+} // namespace

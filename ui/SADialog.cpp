@@ -1,0 +1,216 @@
+#include "ui/SADialog.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "afxres.h"
+#include "afxsvc.h"
+
+namespace {
+const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+
+// The tab stop n average characters wide in the list box's font: the 52 letters measured
+// in that font give the average width, rounded as the stops have always been computed.
+int CharTabStop(unsigned short n, CListBox *pListBox)
+{
+    CDC *pDC = pListBox->GetDC();
+    pDC->SelectObject(pListBox->GetFont());
+    TEXTMETRIC tm;
+    pDC->GetTextMetrics(&tm);
+    SIZE size{};
+    pDC->GetTextExtentPoint32(kAlphabet, 52, &size);
+    pListBox->ReleaseDC(pDC);
+    return int(n) * ((int(size.cx) / 26 + 1) / 2);
+}
+} // namespace
+
+void SAWinHelpContext(DWORD_PTR dwContext)
+{
+    AfxWinHelp(dwContext, HELP_CONTEXT);
+}
+
+// ---------------------------------------------------------------------------------------
+// CSADialog
+
+BEGIN_MESSAGE_MAP(CSADialog, CDialog)
+    ON_WM_HELPINFO()
+    ON_BN_CLICKED(SA_IDC_HELP, OnHelpButton)
+END_MESSAGE_MAP()
+
+CSADialog::CSADialog(UINT nIDTemplate, CWnd *pParentWnd) : CDialog(nIDTemplate, pParentWnd)
+{
+}
+
+CSADialog::~CSADialog()
+{
+    // A dialog whose window never came to PostNcDestroy still gives its font back.
+    delete m_pBoldFont;
+}
+
+void CSADialog::WinHelp(DWORD_PTR dwData, UINT nCmd)
+{
+    CDialog::WinHelp(dwData, nCmd);
+}
+
+BOOL CSADialog::OnInitDialog()
+{
+    ModifyStyleEx(0, WS_EX_CONTEXTHELP);
+    CDialog::OnInitDialog();
+    return TRUE;
+}
+
+void CSADialog::PostNcDestroy()
+{
+    delete m_pBoldFont;
+    m_pBoldFont = NULL;
+    CDialog::PostNcDestroy();
+}
+
+BOOL CSADialog::OnHelpInfo(HELPINFO *)
+{
+    SAWinHelpContext(GetTemplateID());
+    return TRUE;
+}
+
+void CSADialog::OnHelpButton()
+{
+    SAWinHelpContext(GetTemplateID());
+}
+
+void CSADialog::SetTabStopChars(int n, CListBox *pListBox)
+{
+    int nStop = CharTabStop(static_cast<unsigned short>(n), pListBox);
+    pListBox->SetTabStops(1, &nStop);
+}
+
+void CSADialog::SetBoldFont(CWnd *pCtrl)
+{
+    if (m_pBoldFont == NULL) {
+        CFont *pFont = pCtrl->GetFont();
+        LOGFONT lf;
+        if (pFont != NULL && pFont->GetLogFont(&lf)) {
+            lf.lfWeight = FW_BOLD;
+            m_pBoldFont = new CFont;
+            m_pBoldFont->CreateFontIndirect(&lf);
+        }
+    }
+    if (m_pBoldFont != NULL)
+        pCtrl->SetFont(m_pBoldFont, TRUE);
+}
+
+void CSADialog::SetObjectCaption(CString strName)
+{
+    CString strCaption;
+    strCaption.FormatMessage(LoadResString(SA_IDS_OBJECT_CAPTION), strName);
+    SetWindowText(strCaption);
+}
+
+void CSADialog::EnableOK(BOOL bEnable)
+{
+    if (CWnd *pOK = GetDlgItem(IDOK))
+        pOK->EnableWindow(bEnable);
+}
+
+// ---------------------------------------------------------------------------------------
+// CSAPropertyPage
+
+BEGIN_MESSAGE_MAP(CSAPropertyPage, CPropertyPage)
+    ON_WM_HELPINFO()
+END_MESSAGE_MAP()
+
+CSAPropertyPage::CSAPropertyPage() = default;
+
+CSAPropertyPage::CSAPropertyPage(UINT nIDTemplate) : CPropertyPage(nIDTemplate, 0)
+{
+}
+
+BOOL CSAPropertyPage::OnInitDialog()
+{
+    ModifyStyleEx(0, WS_EX_CONTEXTHELP);
+    CPropertyPage::OnInitDialog();
+    return TRUE;
+}
+
+BOOL CSAPropertyPage::OnHelpInfo(HELPINFO *)
+{
+    SAWinHelpContext(GetTemplateID());
+    return TRUE;
+}
+
+BOOL CSAPropertyPage::PreTranslateMessage(MSG *pMsg)
+{
+    if (!m_bEditable) {
+        bool bInput = pMsg->message == WM_LBUTTONDOWN || pMsg->message == WM_LBUTTONDBLCLK ||
+                      (pMsg->message == WM_KEYDOWN && pMsg->wParam != WPARAM(VK_TAB));
+        CWnd *pTarget = CWnd::FromHandle(pMsg->hwnd);
+        bool bMine = pMsg->hwnd == m_hWnd || (pTarget != NULL && IsChild(pTarget));
+        if (bInput && bMine) {
+            if ((pMsg->lParam & KF_REPEAT_BIT) == 0)
+                MessageBeep(0xFFFFFFFF);
+            return TRUE;
+        }
+    }
+    return CPropertyPage::PreTranslateMessage(pMsg);
+}
+
+BOOL CSAPropertyPage::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    return CPropertyPage::OnCommand(wParam, lParam);
+}
+
+long CSAPropertyPage::GetCtrlInt(CWnd *pCtrl)
+{
+    CString strText;
+    pCtrl->GetWindowText(strText);
+    return atol(strText);
+}
+
+void CSAPropertyPage::SetCtrlInt(CWnd *pCtrl, long nValue)
+{
+    char szText[24];
+    snprintf(szText, sizeof(szText), "%ld", nValue);
+    pCtrl->SetWindowText(szText);
+}
+
+// ---------------------------------------------------------------------------------------
+// CSAPropertySheet
+
+BEGIN_MESSAGE_MAP(CSAPropertySheet, CPropertySheet)
+    ON_WM_HELPINFO()
+    ON_COMMAND(SA_IDC_HELP, OnHelpButton)
+END_MESSAGE_MAP()
+
+CSAPropertySheet::CSAPropertySheet() = default;
+
+CSAPropertySheet::CSAPropertySheet(LPCTSTR pszCaption, CWnd *pParentWnd, UINT iSelectPage)
+    : CPropertySheet(pszCaption, pParentWnd, iSelectPage)
+{
+}
+
+BOOL CSAPropertySheet::OnInitDialog()
+{
+    CPropertySheet::OnInitDialog();
+    SetupHelpButton();
+    return TRUE;
+}
+
+void CSAPropertySheet::SetupHelpButton()
+{
+    CWnd *pApply = GetDlgItem(ID_APPLY_NOW);
+    if (pApply == NULL)
+        return;
+    pApply->SetDlgCtrlID(SA_IDC_HELP);
+    pApply->SetWindowText(LoadResString(SA_IDS_HELP_BUTTON));
+    pApply->EnableWindow(TRUE);
+}
+
+BOOL CSAPropertySheet::OnHelpInfo(HELPINFO *)
+{
+    SAWinHelpContext(m_nHelpContext);
+    return TRUE;
+}
+
+void CSAPropertySheet::OnHelpButton()
+{
+    SAWinHelpContext(m_nHelpContext);
+}
