@@ -7,7 +7,7 @@
 #include "afx.h"
 #include "afxcoll.h"
 #include "afxcmn.h"
-#include "afxwin.h"
+#include "afxctl.h"
 
 struct QV3_RESULT;
 class CSAObjServer;

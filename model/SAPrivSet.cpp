@@ -122,6 +122,18 @@ int CSAPrivSet::Edit(CWnd *)
 
 int CSAPrivSet::Create()
 {
+    // The record holds 26 characters of name and 254 of description: longer text is
+    // refused with its message rather than cut on the way to the server.
+    int nRefused = 0;
+    if (m_strName.GetLength() > NAME_LENGTH)
+        nRefused = MSG_NAME_INVALID;
+    else if (m_strDescription.GetLength() > DESCRIPTION_LENGTH)
+        nRefused = MSG_DESCRIPTION_TOO_LONG;
+    if (nRefused != 0) {
+        CSAMessage msg;
+        msg.ShowId(static_cast<WORD>(nRefused));
+        return nRefused;
+    }
     CSAApiContext ctx;
     int rc = ctx.CallChangePrivExit(m_szPrivs, m_hWndMain, m_hWndSheet);
     if (rc != 0)
@@ -129,8 +141,8 @@ int CSAPrivSet::Create()
     QV3_PRIVSET *pRecord = BuildRecord();
     if (pRecord == NULL) {
         CSAMessage msg;
-        msg.ShowId(5001);
-        return 5001;
+        msg.ShowId(MSG_NO_MEMORY);
+        return MSG_NO_MEMORY;
     }
     rc = ctx.CreatePrivSet(pRecord);
     free(pRecord);

@@ -24,6 +24,9 @@ public:
         NAME_LENGTH = 26,              // characters of the name in the record
         DESCRIPTION_LENGTH = 254,      // characters of the description in the record
         MSG_BUILTIN_SET = 8179,     // a built-in set cannot be deleted
+        MSG_NAME_INVALID = 8126,    // the name does not fit the record
+        MSG_DESCRIPTION_TOO_LONG = 8375,
+        MSG_NO_MEMORY = 5001,
         ICON_PRIVSET = 142,
     };
 
@@ -44,7 +47,8 @@ public:
     // Grants privileges 0 and 140.
     void SetDefaultPrivs();
 
-    // A zero-filled record from malloc; the caller frees it with free().
+    // A zero-filled record from malloc (NULL when out of memory); the caller frees it with
+    // free(). Fields are copied bounded: Create refuses text that does not fit.
     QV3_PRIVSET *BuildRecord();
     void ReadRecord(const QV3_PRIVSET *pRecord);
     // Re-reads the set by its name; 0, or the return code of the failed (reported) query.

@@ -4,7 +4,7 @@
 // creates it over its own controls in OnInitDialog, owns it and calls it from its handlers.
 #pragma once
 
-#include "afxwin.h"
+#include "afxctl.h"
 
 class CSAListMover {
 public:

@@ -2,11 +2,14 @@
 // ownership on Add/Remove, EditAsCopy and the not-found message.
 #include <gtest/gtest.h>
 
+#include <QPixmap>
+#include <QWidget>
+
 #include <string>
 #include <vector>
 
 #include "afxseams.h"
-#include "afxwin.h"
+#include "afxctl.h"
 #include "model/SAObject.h"
 
 namespace {
@@ -82,6 +85,7 @@ TEST_F(ObjectTest, ListsReceiveItemsInBucketOrderNewestFirstWithTheItemAsData)
     EXPECT_EQ(KeysInOrder(c), expected);
 
     CWnd parent;
+    ASSERT_TRUE(parent.Attach(new QWidget, TRUE));
     CListBox list;   // unsorted: lines stay in the order they are added
     ASSERT_TRUE(list.Create(WS_CHILD | LBS_NOTIFY, CRect(0, 0, 100, 100), &parent, 100));
     CComboBox combo;
@@ -105,6 +109,7 @@ TEST_F(ObjectTest, FillingFromAnEmptyContainerAddsNothingAndSucceeds)
 {
     TestContainer c;
     CWnd parent;
+    ASSERT_TRUE(parent.Attach(new QWidget, TRUE));
     CListBox list;
     ASSERT_TRUE(list.Create(WS_CHILD, CRect(0, 0, 100, 100), &parent, 100));
     CComboBox combo;
@@ -114,6 +119,25 @@ TEST_F(ObjectTest, FillingFromAnEmptyContainerAddsNothingAndSucceeds)
     EXPECT_EQ(list.GetCount(), 0);
     EXPECT_EQ(combo.GetCount(), 0);
     EXPECT_EQ(c.GetMaxNameLength(), 0);
+}
+
+TEST_F(ObjectTest, NameTabStopsLieBeyondTheLongestName)
+{
+    CWnd parent;
+    ASSERT_TRUE(parent.Attach(new QWidget, TRUE));
+    CListBox list;
+    ASSERT_TRUE(list.Create(WS_CHILD | LBS_USETABSTOPS, CRect(0, 0, 100, 100), &parent, 100));
+    TestContainer c;
+    c.SetNameTabStops(&list);   // empty: a stop of 0
+    EXPECT_EQ(list.GetTabStopPixels(), std::vector<int>{0});
+    c.Add(new TestItem(0, "ABCD"));
+    c.SetNameTabStops(&list);
+    int four = list.GetTabStopPixels().at(0);
+    c.Add(new TestItem(0, "ABCDEFGH"));
+    c.SetNameTabStops(&list);
+    int eight = list.GetTabStopPixels().at(0);
+    EXPECT_GT(four, 0);
+    EXPECT_NEAR(eight, 2 * four, 1);
 }
 
 TEST_F(ObjectTest, RemoveReservedDropsExactlyTheReservedPrefixes)
@@ -289,7 +313,9 @@ TEST_F(ObjectTest, SmallImageListFallsBackToTheLargeOneWhenEmpty)
     c.LoadIcons();
     EXPECT_EQ(c.GetSmallImageList(), c.GetLargeImageList());
     EXPECT_EQ(c.GetLargeImageList()->Width(), 32);
-    c.m_imageListSmall.Add(QIcon(AfxLoadIconPixmap(142, 16)));
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::red);
+    ASSERT_EQ(c.m_imageListSmall.Add(QIcon(pixmap)), 0);
     EXPECT_EQ(c.GetSmallImageList(), &c.m_imageListSmall);
     c.DeleteImageLists();
     EXPECT_FALSE(c.m_imageListSmall.IsCreated());

@@ -67,6 +67,12 @@ protected:
     CResourceFixture m_resources;
     CAfxRecorder m_rec;
 
+    PrivSetTest()
+    {
+        m_resources.SetBytes("ICON", CSAPrivSet::ICON_PRIVSET,
+                             "<svg xmlns='http://www.w3.org/2000/svg' width='16' height='16'>"
+                             "<rect width='16' height='16' fill='blue'/></svg>");
+    }
     size_t CallCount(const char *entry) { return qv3test::CallsTo(entry).size(); }
 };
 
@@ -256,6 +262,35 @@ TEST_F(PrivSetTest, AVetoOfTheUserExitIsReturnedAndNothingIsSent)
     EXPECT_EQ(set.Create(), 77);
     EXPECT_TRUE(set.IsNew());
     EXPECT_EQ(CallCount("Qv3Adm_CreatePrivSet"), 0u);
+}
+
+TEST_F(PrivSetTest, TextThatDoesNotFitTheRecordIsRefusedBeforeAnyCall)
+{
+    LoggedOnSession session;
+    struct Case {
+        size_t nameLength, descriptionLength;
+        int rc;
+    } cases[] = {{27, 0, 8126}, {26, 255, 8375}};
+    for (const Case &k : cases) {
+        CSAPrivSet set(0, CString('N', int(k.nameLength)));
+        set.m_strDescription = CString('D', int(k.descriptionLength));
+        set.SetNew(1);
+        m_rec.Clear();
+        qv3test::ClearCallLog();
+        EXPECT_EQ(set.Create(), k.rc);
+        ASSERT_EQ(m_rec.messageBoxes.size(), 1u);
+        EXPECT_EQ(m_rec.messageBoxes[0].messageId, UINT(k.rc));
+        EXPECT_TRUE(set.IsNew());
+        EXPECT_EQ(CallCount("Qv3ExitChangeApplPriv") + CallCount("Qv3Adm_CreatePrivSet"), 0u);
+    }
+    // Exactly 26 and 254 characters fit.
+    CSAPrivSet fits(0, CString('F', 26));
+    fits.m_strDescription = CString('D', 254);
+    fits.SetNew(1);
+    EXPECT_EQ(fits.Create(), 0);
+    CSAPrivSet reread(0, CString('F', 26));
+    EXPECT_EQ(reread.RefreshFromServer(), 0);
+    EXPECT_EQ(reread.m_strDescription.GetLength(), 254);
 }
 
 TEST_F(PrivSetTest, AFailedCreateKeepsTheMarksAndReturnsTheCode)

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "afxwin.h"
+#include "afxctl.h"
 #include "ui/SAListMover.h"
 
 namespace {
@@ -111,15 +111,15 @@ TEST_F(MoverFixture, UpAndDownFollowTheCurrentEntryOfTheChosenList)
 
 TEST_F(MoverFixture, MovingIntoASortedListPutsTheEntryInPlaceWithItsData)
 {
-    Make(0, LBS_SORT);
+    Make(LBS_EXTENDEDSEL, LBS_SORT);
     Fill(m_available, {{"delta", 40}, {"beta", 20}});
     Fill(m_chosen, {{"alpha", 10}, {"gamma", 30}});
     CSAListMover mover(&m_available, &m_chosen, &m_add, &m_remove, NULL, NULL, FALSE);
-    m_available.SetCurSel(1);   // beta
+    m_available.SetSel(1);   // beta
     EXPECT_TRUE(mover.AddSelected());
     EXPECT_EQ(Lines(m_chosen), (Lines_t{"alpha:10", "beta:20", "gamma:30"}));
     EXPECT_EQ(Lines(m_available), (Lines_t{"delta:40"}));
-    EXPECT_FALSE(m_add.IsWindowEnabled());   // nothing current any more
+    EXPECT_FALSE(m_add.IsWindowEnabled());   // nothing selected any more
     EXPECT_FALSE(mover.MoveEntry(-1, &m_available, &m_chosen));
     EXPECT_EQ(m_chosen.GetCount(), 3);
 }
@@ -245,12 +245,25 @@ TEST_F(MoverFixture, MoveByTextMovesTheUpperPrefixMatchOrNothing)
     EXPECT_EQ(Lines(m_available), (Lines_t{"Other:1", "sales2:3"}));
 }
 
-TEST_F(MoverFixture, MissingControlsAreSkipped)
+TEST_F(MoverFixture, ASingleSelectionListWithoutOrderButtonsMovesOnlyInCopyMode)
 {
+    // Without Up/Down and copy mode the selection is taken from LB_GETSELITEMS, which a
+    // single-selection list does not answer: nothing moves.
     Make(0, 0);
     Fill(m_available, {{"A", 1}});
-    CSAListMover mover(&m_available, &m_chosen, NULL, NULL, NULL, NULL, FALSE);
+    CSAListMover mover(&m_available, &m_chosen, &m_add, &m_remove, NULL, NULL, FALSE);
     m_available.SetCurSel(0);
+    EXPECT_TRUE(mover.AddSelected());
+    EXPECT_EQ(m_chosen.GetCount(), 0);
+    EXPECT_EQ(m_available.GetCount(), 1);
+}
+
+TEST_F(MoverFixture, MissingControlsAreSkipped)
+{
+    Make(LBS_EXTENDEDSEL, 0);
+    Fill(m_available, {{"A", 1}});
+    CSAListMover mover(&m_available, &m_chosen, NULL, NULL, NULL, NULL, FALSE);
+    m_available.SetSel(0);
     EXPECT_TRUE(mover.AddSelected());
     m_chosen.SetCurSel(0);
     mover.UpdateChosenButtons();
