@@ -39,13 +39,15 @@ BEGIN
 END
 )";
 
+// The check boxes are as narrow as their text, since the driver clicks a control's middle
+// and the framework's check box takes clicks on its box and text.
 const char kPage1[] = R"(1610 DIALOGEX 0, 0, 200, 100
 STYLE WS_CHILD | WS_CAPTION
 CAPTION "First"
 FONT 8, "MS Sans Serif"
 BEGIN
     EDITTEXT        1611,7,7,80,13,ES_AUTOHSCROLL | WS_TABSTOP
-    AUTOCHECKBOX    "&Granted",1612,7,30,80,10,WS_TABSTOP
+    AUTOCHECKBOX    "&Granted",1612,7,30,30,10,WS_TABSTOP
 END
 )";
 
@@ -54,7 +56,7 @@ STYLE WS_CHILD | WS_CAPTION
 CAPTION "Second"
 FONT 8, "MS Sans Serif"
 BEGIN
-    AUTOCHECKBOX    "&Other",1621,7,7,80,10,WS_TABSTOP
+    AUTOCHECKBOX    "&Other",1621,7,7,30,10,WS_TABSTOP
 END
 )";
 
@@ -76,8 +78,10 @@ public:
         AddPage(&m_page1);
         AddPage(&m_page2);
     }
+    // As the system's sheets do: caption help, and the sheet's context.
     BOOL OnInitDialog() override
     {
+        ModifyStyleEx(0, WS_EX_CONTEXTHELP);
         CSAPropertySheet::OnInitDialog();
         m_nHelpContext = HELP_SHEET;
         return TRUE;
