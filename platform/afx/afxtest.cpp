@@ -2,6 +2,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
+#include <QRadioButton>
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -246,16 +248,25 @@ CWnd *CModalDriver::Item(int nID) const
     return c;
 }
 
+// Where a user clicks a control: the middle, but a check box or radio button on its box
+// (the text beside it may be shorter than the control).
+static QPoint clickPoint(QWidget *w)
+{
+    if (qobject_cast<QCheckBox *>(w) || qobject_cast<QRadioButton *>(w))
+        return QPoint(std::min(8, w->width() / 2), w->height() / 2);
+    return w->rect().center();
+}
+
 void CModalDriver::Click(int nID, Qt::KeyboardModifiers mods)
 {
     if (CWnd *c = Item(nID))
-        AfxTestClickAt(c->GetWidget(), c->GetWidget()->rect().center(), mods);
+        AfxTestClickAt(c->GetWidget(), clickPoint(c->GetWidget()), mods);
 }
 
 void CModalDriver::DoubleClick(int nID)
 {
     if (CWnd *c = Item(nID))
-        AfxTestClickAt(c->GetWidget(), c->GetWidget()->rect().center(), Qt::NoModifier, true);
+        AfxTestClickAt(c->GetWidget(), clickPoint(c->GetWidget()), Qt::NoModifier, true);
 }
 
 void CModalDriver::TypeKeys(const char *text)
@@ -404,7 +415,7 @@ void CModalDriver::ContextHelp(int nID)
     // The caption button puts the application in context-help mode; the next click asks
     // for help on the control under the mouse.
     QWhatsThis::enterWhatsThisMode();
-    AfxTestClickAt(c->GetWidget(), c->GetWidget()->rect().center());
+    AfxTestClickAt(c->GetWidget(), clickPoint(c->GetWidget()));
     if (QWhatsThis::inWhatsThisMode()) {
         QWhatsThis::leaveWhatsThisMode();
         AfxContextHelpAt(c->GetWidget());

@@ -1,0 +1,273 @@
+// Property sheets: pages made when first shown, their creation order, OK = OnKillActive of the
+// current page then OnApply of every made page in page order (the first FALSE keeps the sheet
+// open), Apply/Help button, SetActivePage, RemovePage, SetModified, CancelToClose, EndDialog
+// from OnInitDialog, running the same sheet again, and the page's keys before the sheet's.
+#include "dlgtest_support.h"
+
+namespace {
+
+std::vector<std::string> g_log;
+
+class CLogPage : public CPropertyPage {
+public:
+    CLogPage(UINT id, const char *name) : CPropertyPage(id), m_name(name) {}
+    BOOL OnInitDialog() override
+    {
+        g_log.push_back("init " + m_name);
+        CPropertyPage::OnInitDialog();
+        if (endInInit)
+            GetSheet()->EndDialog(endInInit);
+        return TRUE;
+    }
+    BOOL OnSetActive() override
+    {
+        g_log.push_back("active " + m_name);
+        return CPropertyPage::OnSetActive();
+    }
+    BOOL OnKillActive() override
+    {
+        g_log.push_back("kill " + m_name);
+        return killResult && CPropertyPage::OnKillActive();
+    }
+    BOOL OnApply() override
+    {
+        g_log.push_back("apply " + m_name);
+        return applyResult;
+    }
+    void OnReset() override { g_log.push_back("reset " + m_name); }
+    BOOL OnQueryCancel() override { return queryCancel; }
+    void OnDestroy() override { g_log.push_back("destroy " + m_name); }
+    BOOL PreTranslateMessage(MSG *pMsg) override
+    {
+        // A read-only page: clicks and keys but Tab do not reach its controls.
+        if (readOnly && (pMsg->message == WM_LBUTTONDOWN || (pMsg->message == WM_KEYDOWN && pMsg->wParam != VK_TAB))) {
+            ++swallowed;
+            return TRUE;
+        }
+        return CPropertyPage::PreTranslateMessage(pMsg);
+    }
+    std::string m_name;
+    BOOL killResult = TRUE;
+    BOOL applyResult = TRUE;
+    BOOL queryCancel = TRUE;
+    int endInInit = 0;
+    bool readOnly = false;
+    int swallowed = 0;
+};
+
+class CHelpSheet : public CPropertySheet {
+public:
+    CHelpSheet() : CPropertySheet("Sheet") {}
+    BOOL OnInitDialog() override
+    {
+        CPropertySheet::OnInitDialog();
+        // As the system's sheet base does: Apply becomes Help.
+        if (CWnd *apply = GetDlgItem(ID_APPLY_NOW)) {
+            apply->SetDlgCtrlID(157);
+            apply->SetWindowText("Help");
+            apply->EnableWindow(TRUE);
+        }
+        return TRUE;
+    }
+    BOOL OnHelpInfo(HELPINFO *) override
+    {
+        ++help;
+        return TRUE;
+    }
+    void OnHelpButton() { ++helpButton; }
+    int help = 0;
+    int helpButton = 0;
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CHelpSheet, CPropertySheet)
+    ON_COMMAND(157, OnHelpButton)
+END_MESSAGE_MAP()
+
+struct SheetTest : DialogFixture {
+    CLogPage p0{300, "0"}, p1{310, "1"}, p2{320, "2"};
+    CPropertySheet sheet{"Sheet"};
+    SheetTest()
+    {
+        g_log.clear();
+        sheet.AddPage(&p0);
+        sheet.AddPage(&p1);
+        sheet.AddPage(&p2);
+    }
+};
+
+}  // namespace
+
+TEST_F(SheetTest, OkAppliesOnlyTheMadePagesInPageOrder)
+{
+    AfxTestExpectModal<CPropertySheet>([&](CModalDriver &m, CPropertySheet &s) {
+        EXPECT_EQ(m.Text(IDOK), "OK");
+        EXPECT_EQ(m.Text(ID_APPLY_NOW), "&Apply");
+        m.ClickTab(2);
+        EXPECT_EQ(s.GetActiveIndex(), 2);
+        m.PressOK();
+    });
+    EXPECT_EQ(sheet.DoModal(), IDOK);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"init 0", "active 0", "kill 0", "init 2", "active 2", "kill 2", "apply 0",
+                                               "apply 2", "destroy 0", "destroy 2"}));
+    EXPECT_EQ(sheet.GetCreationOrder(), (std::vector<CPropertyPage *>{&p0, &p2}));
+}
+
+TEST_F(SheetTest, TheFirstFalseKeepsTheSheetOpen)
+{
+    p0.applyResult = FALSE;
+    AfxTestExpectModal<CPropertySheet>([&](CModalDriver &m, CPropertySheet &s) {
+        m.ClickTab(1);
+        g_log.clear();
+        m.PressOK();
+        EXPECT_EQ(g_log, (std::vector<std::string>{"kill 1", "apply 0", "active 0"}));
+        EXPECT_FALSE(s.IsEnding());
+        EXPECT_EQ(s.GetActiveIndex(), 0);  // the page that refused is shown
+        p0.applyResult = TRUE;
+        g_log.clear();
+        m.Key(VK_RETURN);
+        EXPECT_EQ(g_log, (std::vector<std::string>{"kill 0", "apply 0", "apply 1"}));
+    });
+    EXPECT_EQ(sheet.DoModal(), IDOK);
+}
+
+TEST_F(SheetTest, KillActiveFalseKeepsThePageAndStopsOk)
+{
+    AfxTestExpectModal<CPropertySheet>([&](CModalDriver &m, CPropertySheet &s) {
+        p0.killResult = FALSE;
+        m.ClickTab(1);
+        EXPECT_EQ(s.GetActiveIndex(), 0);
+        EXPECT_FALSE(s.SetActivePage(2));
+        g_log.clear();
+        m.PressOK();
+        EXPECT_EQ(g_log, (std::vector<std::string>{"kill 0"}));
+        EXPECT_FALSE(s.IsEnding());
+        p0.killResult = TRUE;
+        EXPECT_TRUE(s.SetActivePage(&p2));
+        m.Key(VK_TAB, false, true);  // Ctrl+Tab: the next page, round to the first
+        EXPECT_EQ(s.GetActiveIndex(), 0);
+        m.Key(VK_TAB, true, true);
+        EXPECT_EQ(s.GetActiveIndex(), 2);
+        m.PressCancel();
+    });
+    EXPECT_EQ(sheet.DoModal(), IDCANCEL);
+    EXPECT_EQ(sheet.GetCreationOrder(), (std::vector<CPropertyPage *>{&p0, &p2}));
+}
+
+TEST_F(SheetTest, CancelResetsTheMadePagesUnlessThePageRefuses)
+{
+    AfxTestExpectModal<CPropertySheet>([&](CModalDriver &m, CPropertySheet &s) {
+        p0.queryCancel = FALSE;
+        m.Key(VK_ESCAPE);
+        EXPECT_FALSE(s.IsEnding());
+        p0.queryCancel = TRUE;
+        g_log.clear();
+        m.PressCancel();
+        EXPECT_EQ(g_log, (std::vector<std::string>{"reset 0"}));
+    });
+    EXPECT_EQ(sheet.DoModal(), IDCANCEL);
+}
+
+TEST_F(SheetTest, StartPageRemovePageAndTheStartPageOnly)
+{
+    sheet.SetActivePage(1);
+    AfxTestExpectModal<CPropertySheet>([&](CModalDriver &m, CPropertySheet &s) {
+        EXPECT_EQ(s.GetActivePage(), &p1);
+        s.RemovePage(&p1);  // the shown page: its neighbour takes its place
+        EXPECT_EQ(s.GetPageCount(), 2);
+        EXPECT_EQ(s.GetActivePage(), &p2);
+        EXPECT_EQ(s.GetPageIndex(&p1), -1);
+        m.ClickTab(0);
+        EXPECT_EQ(s.GetActivePage(), &p0);
+        m.PressOK();
+    });
+    EXPECT_EQ(sheet.DoModal(), IDOK);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"init 1", "active 1", "destroy 1", "init 2", "active 2", "kill 2",
+                                               "init 0", "active 0", "kill 0", "apply 0", "apply 2", "destroy 2",
+                                               "destroy 0"}));  // pages go in the order they were made
+    EXPECT_EQ(sheet.GetCreationOrder(), (std::vector<CPropertyPage *>{&p2, &p0}));
+}
+
+TEST_F(SheetTest, ApplyButtonModifiedAndCancelToClose)
+{
+    AfxTestExpectModal<CPropertySheet>([&](CModalDriver &m, CPropertySheet &s) {
+        CWnd *apply = s.GetDlgItem(ID_APPLY_NOW);
+        ASSERT_NE(apply, nullptr);
+        EXPECT_FALSE(m.Enabled(ID_APPLY_NOW));
+        p0.SetModified();
+        EXPECT_TRUE(m.Enabled(ID_APPLY_NOW));
+        g_log.clear();
+        m.Click(ID_APPLY_NOW);  // applies and stays open
+        EXPECT_EQ(g_log, (std::vector<std::string>{"kill 0", "apply 0", "active 0"}));
+        EXPECT_FALSE(s.IsEnding());
+        EXPECT_FALSE(m.Enabled(ID_APPLY_NOW));
+        s.CancelToClose();
+        EXPECT_EQ(m.Text(IDOK), "Close");
+        EXPECT_FALSE(m.Enabled(IDCANCEL));
+        m.Key(VK_ESCAPE);  // Cancel is disabled: nothing happens
+        EXPECT_FALSE(s.IsEnding());
+        m.PressOK();
+    });
+    EXPECT_EQ(sheet.DoModal(), IDOK);
+}
+
+TEST_F(SheetTest, EndDialogFromAPageInitEndsTheSheetBeforeItShows)
+{
+    p0.endInInit = 77;
+    EXPECT_EQ(sheet.DoModal(), 77);  // no script needed: it never runs its loop
+    EXPECT_EQ(g_log, (std::vector<std::string>{"init 0", "active 0", "destroy 0"}));
+}
+
+TEST_F(SheetTest, TheSameSheetRunsAgainWithFreshPages)
+{
+    for (int run = 0; run < 2; ++run) {
+        g_log.clear();
+        AfxTestExpectModal<CPropertySheet>([&](CModalDriver &m, CPropertySheet &) {
+            m.Type(301, run ? "second" : "first");
+            m.ClickTab(1);
+            m.PressOK();
+        });
+        EXPECT_EQ(sheet.DoModal(), IDOK);
+        EXPECT_EQ(sheet.GetCreationOrder(), (std::vector<CPropertyPage *>{&p0, &p1}));
+        EXPECT_EQ(g_log.front(), "init 0");
+        EXPECT_EQ(p0.GetSafeHwnd(), nullptr);
+    }
+}
+
+TEST_F(SheetTest, PageKeysComeBeforeTheSheetKeys)
+{
+    p0.readOnly = true;
+    AfxTestExpectModal<CPropertySheet>([&](CModalDriver &m, CPropertySheet &s) {
+        m.Click(302);  // the page's check box: swallowed
+        EXPECT_EQ(m.Checked(302), 0);
+        m.Key(VK_ESCAPE);  // swallowed by the page before the sheet's Escape
+        EXPECT_FALSE(s.IsEnding());
+        EXPECT_EQ(p0.swallowed, 2);
+        p0.readOnly = false;
+        m.Click(302);
+        EXPECT_EQ(m.Checked(302), 1);
+        m.Key(VK_ESCAPE);
+    });
+    EXPECT_EQ(sheet.DoModal(), IDCANCEL);
+}
+
+TEST_F(SheetTest, ApplyRenumberedToHelpAndF1GoesToTheSheet)
+{
+    CHelpSheet hs;
+    hs.AddPage(&p0);
+    hs.AddPage(&p1);
+    AfxTestExpectModal<CHelpSheet>([&](CModalDriver &m, CHelpSheet &s) {
+        EXPECT_EQ(s.GetDlgItem(ID_APPLY_NOW), nullptr);
+        EXPECT_EQ(m.Text(157), "Help");
+        EXPECT_TRUE(m.Enabled(157));
+        m.Click(157);
+        EXPECT_EQ(s.helpButton, 1);
+        m.Click(301);
+        m.Key(VK_F1);
+        m.ClickTab(1);
+        m.Key(VK_F1);
+        EXPECT_EQ(s.help, 2);
+        p0.SetModified();  // no Apply button any more: nothing to enable
+        m.PressOK();
+    });
+    EXPECT_EQ(hs.DoModal(), IDOK);
+}
