@@ -285,6 +285,16 @@ TEST_F(ObjectTest, EditAsCopyMarksTheFreshItemACopyBeforeItsEditorRuns)
     EXPECT_EQ(CopyMarkProbe::s_copySeen, 1);
 }
 
+TEST_F(ObjectTest, ShowNotFoundReportsMessage2191AsInformation)
+{
+    CResourceFixture resources;
+    CAfxRecorder rec;
+    EXPECT_EQ(CSAObject::ShowNotFound(), 2191);
+    ASSERT_EQ(rec.messageBoxes.size(), 1u);
+    EXPECT_EQ(rec.messageBoxes[0].text, "MSG 2191 [] []");
+    EXPECT_EQ(rec.messageBoxes[0].style, UINT(MB_ICONINFORMATION));
+}
+
 TEST_F(ObjectTest, TheBaseItemHasNoEditorAndCannotBeCopied)
 {
     TestContainer c;
