@@ -416,7 +416,6 @@ private:
     CMenu m_menu;
     HACCEL m_hAccelTable = nullptr;
     std::vector<CControlBar *> m_bars;
-    BOOL m_bInDestroy = FALSE;
 };
 
 // ---------------------------------------------------------------------------------------

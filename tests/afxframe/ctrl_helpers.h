@@ -102,10 +102,10 @@ inline void DoubleClick(QWidget *w, QPoint pos)
     SendMouse(w, QEvent::MouseButtonRelease, pos, Qt::LeftButton);
 }
 
-inline void Key(QWidget *w, int key, Qt::KeyboardModifiers mods = Qt::NoModifier)
+inline void Key(QWidget *w, int key, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString &text = QString())
 {
-    QKeyEvent press(QEvent::KeyPress, key, mods);
+    QKeyEvent press(QEvent::KeyPress, key, mods, text);
     QApplication::sendEvent(w, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, mods);
+    QKeyEvent release(QEvent::KeyRelease, key, mods, text);
     QApplication::sendEvent(w, &release);
 }

@@ -1,6 +1,7 @@
 // Application, document template, document/views and frame: command routing and the
 // update-UI rules, menus, context menus, toolbar, accelerators, status bar, splitter, and
 // the start-up path where InitInstance fails.
+#include "afxctl.h"
 #include "afxframe.h"
 #include "afxseams.h"
 #include "ctrl_helpers.h"
@@ -148,10 +149,11 @@ public:
             m_wndToolBar.SetButtonInfo(2, ID_COMBO, TBBS_SEPARATOR, 100);
             CRect r;
             m_wndToolBar.GetItemRect(2, &r);
-            auto *edit = new QLineEdit(m_wndToolBar.GetWidget());
-            edit->setGeometry(r.left, 3, r.Width(), 20);
-            m_combo.Attach(edit, FALSE);
-            AfxSetWidgetCtrlID(edit, ID_COMBO);
+            r.top = 3;
+            r.bottom = 103;
+            if (!m_combo.Create(WS_VISIBLE | WS_VSCROLL | WS_HSCROLL | WS_BORDER | WS_TABSTOP | CBS_DROPDOWN, r,
+                                &m_wndToolBar, ID_COMBO))
+                return -1;
         }
         return 0;
     }
@@ -177,7 +179,7 @@ public:
     CToolBar m_wndToolBar;
     CStatusBar m_wndStatusBar;
     CSplitterWnd m_wndSplitter;
-    CWnd m_combo;
+    CComboBox m_combo;
     static int alive;
 };
 int TestFrame::alive = 0;
@@ -432,10 +434,14 @@ TEST_F(FrameTest, ToolbarButtonsTipsComboPlaceAndIdleUpdate)
     EXPECT_NE(combo->parentWidget(), tb.GetWidget());
     EXPECT_EQ(combo->parentWidget()->parentWidget(), tb.GetWidget());
     EXPECT_EQ(combo->parentWidget()->width(), 100);
-    // Its notifications reach the frame's map through the toolbar.
+    // Its notifications reach the frame's map through the toolbar: the user types.
     g_log.clear();
-    frame->m_combo.NotifyParentCommand(CBN_EDITCHANGE);
+    QLineEdit *edit = combo->findChild<QLineEdit *>();
+    ASSERT_NE(edit, nullptr);
+    edit->setFocus();
+    Key(edit, Qt::Key_A, Qt::NoModifier, "a");
     EXPECT_EQ(g_log, std::vector<std::string>{"frame:combo editchange"});
+    EXPECT_EQ(frame->m_combo.GetWindowTextLength(), 1);
     // Idle: the buttons follow the update rules.
     app.OnIdle(0);
     EXPECT_TRUE(tb.GetButtonAction(0)->isEnabled());
