@@ -257,3 +257,41 @@ TEST(PackedFiles, ResourceFileServesMenusToolbarAcceleratorsAndIcons)
 }
 
 } // namespace
+
+// The packed help file shows every topic under its title, and the contents page links to
+// every topic.
+#include "afxsvc.h"
+#include <QRegularExpression>
+
+namespace {
+
+TEST(PackedFiles, HelpWindowShowsEveryTopic)
+{
+    std::map<unsigned, std::string> titles;
+    QRegularExpression head(QStringLiteral("^@@ (\\d+) (.*)$"));
+    for (const auto &line : ReadLines(kRoot + "/help/topics.txt")) {
+        auto m = head.match(QString::fromStdString(line));
+        if (m.hasMatch())
+            titles[m.captured(1).toUInt()] = m.captured(2).toStdString();
+    }
+    ASSERT_GT(titles.size(), 50u);
+    CHelpWindow help;
+    ASSERT_TRUE(help.LoadFile("vltlom.hlp"));
+    for (const auto &[id, title] : titles) {
+        ASSERT_TRUE(help.HasTopic(id)) << id;
+        help.ShowTopic(id);
+        EXPECT_EQ(help.CurrentTopic(), id);
+        EXPECT_EQ(help.TopicTitle().toStdString(), title) << id;
+        EXPECT_FALSE(help.PageText().trimmed().isEmpty()) << id;
+    }
+    for (const auto &[id, title] : titles) {
+        if (id == 0)
+            continue;
+        help.ShowTopic(0);
+        EXPECT_TRUE(help.FollowLink(QStringLiteral("topic:%1").arg(id))) << id;
+        EXPECT_EQ(help.CurrentTopic(), id);
+        EXPECT_TRUE(help.PageHtml().contains(QStringLiteral("topic:"))) << "topic " << id << " links nowhere";
+    }
+}
+
+} // namespace
