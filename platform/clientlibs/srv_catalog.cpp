@@ -33,13 +33,53 @@ void NeedRecord(const R *rec)
         Fail(RC_BAD_ARGUMENT);
 }
 
-// A name argument: trimmed, not empty, at most `max` characters.
-std::string NameArg(const std::string &raw, size_t max)
+// A name argument: trimmed, not empty, at most `max` characters; else `rc`.
+std::string NameArg(const std::string &raw, size_t max, int32_t rc = RC_BAD_NAME)
 {
     std::string n = Trim(raw);
     if (n.empty() || n.size() > max)
-        Fail(RC_BAD_NAME);
+        Fail(rc);
     return n;
+}
+
+// A user ID: 1 to 8 letters, digits, '$', '#' or '@' (upper-cased).
+std::string UserIdArg(const std::string &raw)
+{
+    std::string id = Upper(Trim(raw));
+    if (id.empty() || id.size() > 8)
+        Fail(RC_USER_ID_INVALID);
+    for (char c : id)
+        if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '$' || c == '#' || c == '@'))
+            Fail(RC_USER_ID_INVALID);
+    return id;
+}
+
+std::string PasswordArg(const std::string &raw)
+{
+    std::string p = NormalisePassword(raw);
+    if (p.empty() || p.size() > 8)
+        Fail(RC_PASSWORD_INVALID);
+    return p;
+}
+
+bool Linked(const std::string &server, const std::string &entity)
+{
+    Stmt st(Catalogue().handle(), "SELECT 1 FROM links WHERE server=? AND entity=?");
+    st.bind(1, server).bind(2, entity);
+    return st.step();
+}
+
+// The user's object server must be defined and the collection registered for it.
+void CheckUserPlacement(const QV3_USER &u)
+{
+    const std::string server = Trim(VLT_FIELD(u, objServer));
+    const std::string collection = Trim(VLT_FIELD(u, collection));
+    if (server.empty())
+        return;
+    if (!RecordExists(kKindObjServer, server))
+        Fail(RC_USER_OBJSERVER);
+    if (!collection.empty() && !Linked(server, collection))
+        Fail(RC_USER_COLLECTION);
 }
 
 bool NoName(const char *name)
@@ -123,9 +163,11 @@ int32_t Create(Session &s, const QV3_PRIVSET *rec)
     RequirePriv(s, kPrivPrivSets);
     NeedRecord(rec);
     QV3_PRIVSET r = *rec;
-    const std::string name = NameArg(VLT_FIELD(r, name), sizeof r.name - 1);
+    const std::string name = NameArg(VLT_FIELD(r, name), sizeof r.name - 1, RC_PRIVSET_INVALID);
     if (!ValidPrivString(r.privs, sizeof r.privs))
         Fail(RC_BAD_ARGUMENT);
+    if (RecordExists(kKindPrivSet, name))
+        Fail(RC_PRIVSET_EXISTS);
     VLT_SET(r, name, name);
     VLT_SET(r, description, VLT_FIELD(r, description));
     VLT_SET(r, privs, VLT_FIELD(r, privs));
@@ -178,13 +220,16 @@ int32_t Create(Session &s, const QV3_USER *rec)
     RequirePriv(s, kPrivUsers);
     NeedRecord(rec);
     QV3_USER u = *rec;
-    const std::string id = Upper(NameArg(VLT_FIELD(u, id), 26));
-    const std::string password = NormalisePassword(VLT_FIELD(u, password));
-    if (password.empty())
-        Fail(RC_BAD_ARGUMENT, REASON_BAD_NEW_PASSWORD);
+    const std::string id = UserIdArg(VLT_FIELD(u, id));
+    if (RecordExists(kKindUser, id))
+        Fail(RC_USER_ID_EXISTS);
+    const std::string password = PasswordArg(VLT_FIELD(u, password));
     const std::string privSet = Trim(VLT_FIELD(u, privSet));
     if (!RecordExists(kKindPrivSet, privSet))
-        Fail(RC_UNKNOWN_PRIVSET);
+        Fail(RC_PRIVSET_INVALID);
+    VLT_SET(u, objServer, Trim(VLT_FIELD(u, objServer)));
+    VLT_SET(u, collection, Trim(VLT_FIELD(u, collection)));
+    CheckUserPlacement(u);
     VLT_SET(u, id, id);
     VLT_SET(u, newId, "");
     VLT_SET(u, password, "");
@@ -210,24 +255,21 @@ int32_t Update(Session &s, const QV3_USER *rec, int32_t mask)
     if (mask & QV3_USER_CHANGE_PRIVSET) {
         const std::string privSet = Trim(VLT_FIELD(*rec, privSet));
         if (!RecordExists(kKindPrivSet, privSet))
-            Fail(RC_UNKNOWN_PRIVSET);
+            Fail(RC_PRIVSET_INVALID);
         VLT_SET(u, privSet, privSet);
     }
     if (mask & (QV3_USER_CHANGE_OBJSERVER | QV3_USER_CHANGE_COLLECTION)) {
         VLT_SET(u, objServer, Trim(VLT_FIELD(*rec, objServer)));
         VLT_SET(u, collection, Trim(VLT_FIELD(*rec, collection)));
+        CheckUserPlacement(u);
     }
-    std::string newId = Upper(Trim(VLT_FIELD(*rec, newId)));
-    if (newId.empty())
-        newId = id;
-    if (newId.size() > 26)
-        Fail(RC_BAD_NAME);
+    std::string newId = Trim(VLT_FIELD(*rec, newId));
+    newId = newId.empty() ? id : UserIdArg(newId);
+    if (newId != id && RecordExists(kKindUser, newId))
+        Fail(RC_USER_ID_EXISTS);
     std::string password;
-    if ((mask & QV3_USER_CHANGE_PASSWORD) && VLT_FIELD(*rec, password) != kPasswordPlaceholder) {
-        password = NormalisePassword(VLT_FIELD(*rec, password));
-        if (password.empty())
-            Fail(RC_BAD_ARGUMENT, REASON_BAD_NEW_PASSWORD);
-    }
+    if ((mask & QV3_USER_CHANGE_PASSWORD) && VLT_FIELD(*rec, password) != kPasswordPlaceholder)
+        password = PasswordArg(VLT_FIELD(*rec, password));
     VLT_SET(u, id, newId);
     Db &db = Catalogue();
     Transaction t(db);
@@ -605,7 +647,15 @@ int32_t Apply(Session &s, int32_t action, const char *code, const char *name)
     }
     Need(name);
     // Language names are unique as well: the system keys its language lists by name.
-    const std::string n = NameArg(ArgText(name), 32);
+    const std::string n = NameArg(ArgText(name), 32, RC_LANGUAGE_NAME_INVALID);
+    {
+        Stmt st(db.handle(), "SELECT key FROM records WHERE kind=? AND name=?");
+        st.bind(1, kKindLanguage).bind(2, n);
+        if (st.step() && st.str(0) != c)
+            Fail(RC_LANGUAGE_NAME_EXISTS);
+    }
+    if (action == 1 && RecordExists(kKindLanguage, c))
+        Fail(RC_EXISTS);
     QV3_LANGUAGE l{};
     VLT_SET(l, code, c);
     VLT_SET(l, name, n);
@@ -648,7 +698,9 @@ int32_t Update(Session &s, const QV3_LIBSRVCONFIG *rec)
     QV3_LIBSRVCONFIG r = *rec;
     const std::string n = Trim(VLT_FIELD(r, name));
     if (n == "TALCONFIG")
-        Fail(RC_BUILTIN);
+        Fail(RC_TALCONFIG);
+    if (!RecordExists(kKindLibSrvConfig, n))
+        Fail(RC_CONFIG_NOT_FOUND);
     VLT_SET(r, name, n);
     Transaction t(Catalogue());
     UpdateRecord(kKindLibSrvConfig, n, n, &r, sizeof r);
@@ -662,7 +714,9 @@ int32_t Delete(Session &s, const char *name)
     Need(name);
     const std::string n = Trim(ArgText(name));
     if (n == "TALCONFIG")
-        Fail(RC_BUILTIN);
+        Fail(RC_TALCONFIG);
+    if (!RecordExists(kKindLibSrvConfig, n))
+        Fail(RC_CONFIG_NOT_FOUND);
     Transaction t(Catalogue());
     DeleteRecord(kKindLibSrvConfig, n);
     t.commit();
@@ -696,6 +750,8 @@ int32_t Apply(Session &s, const QV3_OBJSERVER *rec, const char *name, int32_t ac
     Db &db = Catalogue();
     Transaction t(db);
     if (action == 1) {
+        if (RecordExists(kKindObjServer, current))
+            Fail(RC_OBJSERVER_EXISTS);
         const int64_t number = NextNumber(kKindObjServer);
         r.value = static_cast<int16_t>(number);
         VLT_SET(r, name, current);
@@ -703,12 +759,14 @@ int32_t Apply(Session &s, const QV3_OBJSERVER *rec, const char *name, int32_t ac
     } else if (action == 2) {
         auto stored = GetRecord(kKindObjServer, current);
         if (!stored)
-            Fail(RC_NOT_FOUND);
+            Fail(RC_OBJSERVER_NOT_FOUND);
         std::string newName = Trim(ArgText(name));
         if (newName.empty())
             newName = current;
         if (newName.size() > 26)
             Fail(RC_BAD_NAME);
+        if (newName != current && RecordExists(kKindObjServer, newName))
+            Fail(RC_OBJSERVER_EXISTS);
         r.value = Load<QV3_OBJSERVER>(stored->data).value;  // the server's number stays
         VLT_SET(r, name, newName);
         UpdateRecord(kKindObjServer, current, newName, &r, sizeof r);
@@ -727,6 +785,8 @@ int32_t Apply(Session &s, const QV3_OBJSERVER *rec, const char *name, int32_t ac
         UsersReferring([&](const QV3_USER &u) { return Trim(VLT_FIELD(u, objServer)) == current; }, &users);
         if (!users.empty())
             Fail(RC_IN_USE);
+        if (!RecordExists(kKindObjServer, current))
+            Fail(RC_OBJSERVER_NOT_FOUND);
         DeleteRecord(kKindObjServer, current);
         Stmt(db.handle(), "DELETE FROM links WHERE server=?").bind(1, current).exec();
     }
@@ -739,7 +799,7 @@ int32_t Linked(Session &, const char *server, QV3_RESULT *b)
     Need(server);
     const std::string n = Trim(ArgText(server));
     if (!IsDefined(n))
-        Fail(RC_NOT_FOUND);
+        Fail(RC_OBJSERVER_NOT_FOUND);
     std::vector<std::pair<int64_t, std::string>> links;
     Stmt st(Catalogue().handle(), "SELECT number, entity FROM links WHERE server=? ORDER BY entity");
     st.bind(1, n);
@@ -775,7 +835,7 @@ int32_t SetLink(Session &s, int32_t action, const char *server, const char *enti
     const std::string n = Trim(ArgText(server));
     const std::string e = NameArg(ArgText(entity), 84);
     if (!IsDefined(n))
-        Fail(RC_NOT_FOUND);
+        Fail(RC_OBJSERVER_NOT_FOUND);
     Db &db = Catalogue();
     Transaction t(db);
     if (action == 1) {

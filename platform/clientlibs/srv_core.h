@@ -42,6 +42,20 @@ enum : int32_t {
     RC_UNKNOWN_PRIVSET = 8415,       // QueryPrivSets: no privilege set of that name
     RC_SERVER_ERROR = 6288,          // the server's store failed; reason 8635, extRc = store code
     REASON_STORE_FAILED = 8635,
+    // codes that name the field at fault (the editors put the focus there)
+    RC_USER_ID_INVALID = 6243,       // user ID: 1 to 8 letters, digits, $ # @
+    RC_PASSWORD_INVALID = 6245,      // password: 1 to 8 characters
+    RC_USER_ID_EXISTS = 8405,        // user ID taken (create, rename)
+    RC_PRIVSET_INVALID = 8403,       // privilege set unknown, or its name unusable
+    RC_USER_OBJSERVER = 8408,        // the user's object server is not defined
+    RC_USER_COLLECTION = 8409,       // the user's collection is not registered for that server
+    RC_PRIVSET_EXISTS = 8125,        // privilege-set name taken
+    RC_LANGUAGE_NAME_INVALID = 8184, // language name: 1 to 32 characters
+    RC_LANGUAGE_NAME_EXISTS = 8185,  // language name taken
+    RC_CONFIG_NOT_FOUND = 8128,      // no library-server configuration of that name
+    RC_TALCONFIG = 8131,             // TALCONFIG is built in: not changed, not deleted
+    RC_OBJSERVER_NOT_FOUND = 8183,   // no object server of that name
+    RC_OBJSERVER_EXISTS = 8488,      // object-server name taken
 };
 
 // Thrown inside a call scope: becomes the call's return code and the block's fields.

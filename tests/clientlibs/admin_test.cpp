@@ -85,8 +85,8 @@ TEST_F(ClientLibs, PrivilegeSetsQueryCreateAndDelete)
     EXPECT_NE(std::find(names.begin(), names.end(), "VLTRESERVED"), names.end());
 
     Block dup;
-    EXPECT_EQ(Qv3Adm_CreatePrivSet(session, &rec, 0, &dup), 6057);
-    EXPECT_EQ(+dup.rc, 6057);
+    EXPECT_EQ(Qv3Adm_CreatePrivSet(session, &rec, 0, &dup), 8125);
+    EXPECT_EQ(+dup.rc, 8125);
 
     Block del;
     EXPECT_EQ(Qv3Adm_DeletePrivSet(session, "AUDITORS", 0, &del), 0);
@@ -160,13 +160,15 @@ TEST_F(ClientLibs, NamesAreUniquePerKind)
     EXPECT_EQ(Qv3Adm_CreateUserGroup(session, "CLERKS", 0, &b1), 6057);
     EXPECT_EQ(Qv3Adm_ApplyLanguage(session, 1, "ENU", "Another English", 0, &b2), 6057);
     Block b5;
-    EXPECT_EQ(Qv3Adm_ApplyLanguage(session, 1, "ENG", "German", 0, &b5), 6057);  // the name of DEU
+    EXPECT_EQ(Qv3Adm_ApplyLanguage(session, 1, "ENG", "German", 0, &b5), 8185);  // the name of DEU
     // The same name in another kind is fine.
     EXPECT_EQ(Qv3Adm_CreateUserGroup(session, "VIEWER", 0, &b3), 0);
     QV3_OBJSERVER os{};
     os.cb = sizeof os;
     std::strcpy(os.name, "OSDOV01");
-    EXPECT_EQ(Qv3Adm_ApplyObjServer(session, &os, "", 1, 0, &b4), 6057);
+    EXPECT_EQ(Qv3Adm_ApplyObjServer(session, &os, "", 1, 0, &b4), 8488);
+    Block b6;
+    EXPECT_EQ(Qv3Adm_CreateUserGroup(session, "ADMINS", 0, &b6), 6057);
 }
 
 TEST_F(ClientLibs, StaleAndZeroHandlesAndUnknownNamesGiveCodes)
@@ -207,7 +209,7 @@ TEST_F(ClientLibs, FailedChangeLeavesTheStoreAsItWas)
     std::strcpy(u.newId, "CLERK99");
     std::strcpy(u.privSet, "NOSUCHSET");
     Block b2;
-    EXPECT_EQ(Qv3Adm_UpdateUser(session, &u, QV3_USER_CHANGE_PRIVSET, 0, &b2), 8415);
+    EXPECT_EQ(Qv3Adm_UpdateUser(session, &u, QV3_USER_CHANGE_PRIVSET, 0, &b2), 8403);
     Block q2;
     ASSERT_EQ(Qv3Adm_QueryUsers(session, "CLERK01", 0, &q2), 0);
     EXPECT_STREQ(reinterpret_cast<QV3_USER *>(q2.data)->privSet, "VIEWER");
@@ -319,7 +321,9 @@ TEST_F(ClientLibs, LanguagesAndObjServersAreQueriedAndChanged)
     Block del;
     ASSERT_EQ(Qv3Adm_ApplyObjServer(session, &os, "", 3, 0, &del), 0);
     Block lq2;
-    EXPECT_EQ(Qv3Adm_QueryLinkedStorageEntities1(session, "OSRENAMED", 0, &lq2), 6054);
+    EXPECT_EQ(Qv3Adm_QueryLinkedStorageEntities1(session, "OSRENAMED", 0, &lq2), 8183);
+    Block del2;
+    EXPECT_EQ(Qv3Adm_ApplyObjServer(session, &os, "", 3, 0, &del2), 8183);
     std::string why;
     EXPECT_TRUE(qv3test::LedgerClean(&why)) << why;
 }

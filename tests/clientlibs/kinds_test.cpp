@@ -30,7 +30,7 @@ TEST_F(ClientLibs, UsersAreCreatedRenamedAndDeletedWithTheirMemberships)
     Block b;
     ASSERT_EQ(Qv3Adm_CreateUser(session, &u, 0, &b), 0);
     Block dup;
-    EXPECT_EQ(Qv3Adm_CreateUser(session, &u, 0, &dup), 6057);
+    EXPECT_EQ(Qv3Adm_CreateUser(session, &u, 0, &dup), 8405);
 
     Block q;
     ASSERT_EQ(Qv3Adm_QueryUsers(session, "NEWUSER", 0, &q), 0);
@@ -367,8 +367,10 @@ TEST_F(ClientLibs, BuiltInConfigurationIsReadOnlyAndType1IsKept)
     EXPECT_EQ(+tal.timeout111, 720000);
     tal.cb = sizeof tal;
     Block u, d;
-    EXPECT_EQ(Qv3Adm_UpdateLibServerConfig(session, &tal, 0, &u), 8179);
-    EXPECT_EQ(Qv3Adm_DeleteLibServerConfig(session, "TALCONFIG", 0, &d), 8179);
+    EXPECT_EQ(Qv3Adm_UpdateLibServerConfig(session, &tal, 0, &u), 8131);
+    EXPECT_EQ(Qv3Adm_DeleteLibServerConfig(session, "TALCONFIG", 0, &d), 8131);
+    Block gone;
+    EXPECT_EQ(Qv3Adm_DeleteLibServerConfig(session, "NOSUCH", 0, &gone), 8128);
     std::strcpy(tal.name, "MYCONFIG");
     Block c;
     EXPECT_EQ(Qv3Adm_CreateLibServerConfig(session, &tal, 0, &c), 0);
@@ -393,4 +395,40 @@ TEST_F(ClientLibs, BuiltInConfigurationIsReadOnlyAndType1IsKept)
         }
     Release(le);
     EXPECT_TRUE(found);
+}
+
+TEST_F(ClientLibs, UserChangesNameTheFieldAtFault)
+{
+    ASSERT_EQ(LogonAdmin(), 0);
+    struct Case {
+        const char *what, *id, *password, *privSet, *objServer, *collection;
+        int32_t rc;
+    } cases[] = {
+        {"bad ID", "NO SPACE", "PW", "VIEWER", "", "", 6243},
+        {"long ID", "TOOLONGID", "PW", "VIEWER", "", "", 6243},
+        {"taken ID", "CLERK01", "PW", "VIEWER", "", "", 8405},
+        {"no password", "NEWONE", " ", "VIEWER", "", "", 6245},
+        {"unknown set", "NEWONE", "PW", "NOSUCH", "", "", 8403},
+        {"unknown server", "NEWONE", "PW", "VIEWER", "NOSERVER", "", 8408},
+        {"unregistered collection", "NEWONE", "PW", "VIEWER", "OSDOV01", "NO.SUCH", 8409},
+        {"all right", "NEWONE", "PW", "VIEWER", "OSDOV01", "DWX.CLLCT001", 0},
+    };
+    for (const Case &c : cases) {
+        QV3_USER u{};
+        u.cb = sizeof u;
+        std::strcpy(u.id, c.id);
+        std::strcpy(u.password, c.password);
+        std::strcpy(u.privSet, c.privSet);
+        std::strcpy(u.objServer, c.objServer);
+        std::strcpy(u.collection, c.collection);
+        Block b;
+        EXPECT_EQ(Qv3Adm_CreateUser(session, &u, 0, &b), c.rc) << c.what;
+    }
+    // A rename onto a taken ID.
+    QV3_USER r{};
+    r.cb = sizeof r;
+    std::strcpy(r.id, "NEWONE");
+    std::strcpy(r.newId, "CLERK01");
+    Block b;
+    EXPECT_EQ(Qv3Adm_UpdateUser(session, &r, 0, 0, &b), 8405);
 }
