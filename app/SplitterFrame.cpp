@@ -1,0 +1,565 @@
+#include "app/SplitterFrame.h"
+
+#include "access/session.h"
+#include "afxres.h"
+#include "afxsvc.h"
+#include "app/ContainerView.h"
+#include "app/FindDlg.h"
+#include "app/ObjServerLink.h"
+#include "app/OpenDlg.h"
+#include "app/SplitCntrDoc.h"
+#include "app/SysAdminView.h"
+#include "app/app.h"
+#include "model/SAObject.h"
+#include "model/SAPrivSet.h"
+
+// ---------------------------------------------------------------------------------------
+// CSAHistoryComboBox
+
+BEGIN_MESSAGE_MAP(CSAHistoryComboBox, CComboBox)
+    ON_CONTROL_REFLECT(CBN_SETFOCUS, OnSetFocusReflect)
+END_MESSAGE_MAP()
+
+CSAHistoryComboBox::CSAHistoryComboBox() = default;
+CSAHistoryComboBox::~CSAHistoryComboBox() = default;
+
+BOOL CSAHistoryComboBox::PreTranslateMessage(MSG *pMsg)
+{
+    if (m_bHandleKeys && pMsg->message == WM_KEYDOWN && (pMsg->wParam == VK_RETURN || pMsg->wParam == VK_TAB)) {
+        if (pMsg->lParam & KF_REPEAT_BIT)
+            return TRUE;
+        auto *pFrame = dynamic_cast<CSplitterFrame *>(AfxGetMainWnd());
+        if (pMsg->wParam == VK_RETURN) {
+            AddComboHistory();
+            if (pFrame)
+                pFrame->ActivateListView();
+        } else if (pFrame) {
+            pFrame->GetSplitter().SetActivePane(0, GetKeyState(VK_SHIFT) < 0 ? 1 : 0);
+        }
+        return TRUE;
+    }
+    return CComboBox::PreTranslateMessage(pMsg);
+}
+
+void CSAHistoryComboBox::AddComboHistory()
+{
+    CString strText;
+    GetWindowText(strText);
+    // An entry equal to the text, ignoring case, stays where it is; the text is not added.
+    if (FindStringExact(-1, strText) != CB_ERR)
+        return;
+    InsertString(0, strText);
+    SetCurSel(0);
+    if (GetCount() > MAX_HISTORY)
+        DeleteString(UINT(GetCount() - 1));
+}
+
+void CSAHistoryComboBox::OnSetFocusReflect()
+{
+    if (auto *pFrame = dynamic_cast<CSplitterFrame *>(AfxGetMainWnd()))
+        pFrame->m_bComboFocused = TRUE;
+}
+
+// ---------------------------------------------------------------------------------------
+// CSplitterFrame
+
+IMPLEMENT_DYNCREATE(CSplitterFrame, CFrameWnd)
+
+#define SA_NEW_COMMAND(id) ON_COMMAND_EX(id, OnNewItem) ON_UPDATE_COMMAND_UI(id, OnUpdateNewItem)
+
+BEGIN_MESSAGE_MAP(CSplitterFrame, CFrameWnd)
+    SA_NEW_COMMAND(32772)
+    SA_NEW_COMMAND(32773)
+    SA_NEW_COMMAND(32790)
+    SA_NEW_COMMAND(32792)
+    SA_NEW_COMMAND(32793)
+    SA_NEW_COMMAND(32794)
+    SA_NEW_COMMAND(32795)
+    SA_NEW_COMMAND(32796)
+    SA_NEW_COMMAND(32797)
+    SA_NEW_COMMAND(32799)
+    SA_NEW_COMMAND(32800)
+    SA_NEW_COMMAND(32801)
+    SA_NEW_COMMAND(32802)
+    SA_NEW_COMMAND(32803)
+    SA_NEW_COMMAND(32804)
+    SA_NEW_COMMAND(32805)
+    SA_NEW_COMMAND(32806)
+    SA_NEW_COMMAND(32807)
+    SA_NEW_COMMAND(32808)
+    SA_NEW_COMMAND(32811)
+    SA_NEW_COMMAND(32812)
+    SA_NEW_COMMAND(32813)
+    SA_NEW_COMMAND(32814)
+    ON_COMMAND(32775, OnFind)
+    ON_UPDATE_COMMAND_UI(32775, OnUpdateFind)
+    ON_COMMAND(32778, OnProperties)
+    ON_UPDATE_COMMAND_UI(32778, OnUpdateProperties)
+    ON_COMMAND(32780, OnSelectAll)
+    ON_UPDATE_COMMAND_UI(32780, OnUpdateSelectAll)
+    ON_COMMAND(32781, OnInvertSelection)
+    ON_UPDATE_COMMAND_UI(32781, OnUpdateInvertSelection)
+    ON_COMMAND_RANGE(32782, 32784, OnViewMode)
+    ON_UPDATE_COMMAND_UI_RANGE(32782, 32784, OnUpdateViewMode)
+    ON_COMMAND(32785, OnHelpTopics)
+    ON_COMMAND(32809, OnDelete)
+    ON_UPDATE_COMMAND_UI(32809, OnUpdateDelete)
+    ON_COMMAND(32810, OnServerChoice)
+    ON_UPDATE_COMMAND_UI(32810, OnUpdateServerChoice)
+    ON_COMMAND(32815, OnRefresh)
+    ON_UPDATE_COMMAND_UI(32815, OnUpdateRefresh)
+    ON_COMMAND(ID_FILE_OPEN, OnOpenByName)
+    ON_COMMAND(ID_EDIT_COPY, OnCopy)
+    ON_UPDATE_COMMAND_UI(ID_EDIT_COPY, OnUpdateCopy)
+    ON_UPDATE_COMMAND_UI(ID_APP_EXIT, OnUpdateAppExit)
+    ON_COMMAND(ID_VIEW_TOOLBAR, OnViewToolbar)
+    ON_UPDATE_COMMAND_UI(ID_VIEW_TOOLBAR, OnUpdateViewToolbar)
+    ON_CBN_EDITCHANGE(32774, OnComboEditChange)
+    ON_CBN_SELENDOK(32774, OnComboSelEndOk)
+END_MESSAGE_MAP()
+
+CSplitterFrame::CSplitterFrame() = default;
+
+CSplitterFrame::~CSplitterFrame()
+{
+    // Destroying the main window ends the library-server session.
+    if (theApp.m_pSession) {
+        theApp.m_pSession->Logoff();
+        delete theApp.m_pSession;
+        theApp.m_pSession = nullptr;
+    }
+    theApp.m_pListView = nullptr;
+}
+
+void CSplitterFrame::OnDestroy()
+{
+    // The list pane goes with the window; nobody may reach it through the application.
+    theApp.m_pListView = nullptr;
+    CFrameWnd::OnDestroy();
+}
+
+BOOL CSplitterFrame::PreCreateWindow(CREATESTRUCT &cs) { return CFrameWnd::PreCreateWindow(cs); }
+
+int CSplitterFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
+{
+    if (CFrameWnd::OnCreate(lpCreateStruct) == -1)
+        return -1;
+
+    static const UINT indicators[] = {ID_SEPARATOR, ID_SEPARATOR};
+    if (!m_wndStatusBar.Create(this, WS_CHILD | WS_VISIBLE | CBRS_BOTTOM, AFX_IDW_STATUS_BAR) ||
+        !m_wndStatusBar.SetIndicators(indicators, 2))
+        return -1;
+
+    // A toolbar that cannot be made leaves the window without it.
+    if (m_wndToolBar.CreateEx(this, TBSTYLE_FLAT, WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_TOOLTIPS | CBRS_FLYBY,
+                              CRect(0, 0, 0, 0), UINT(-1)) &&
+        m_wndToolBar.LoadToolBar(IDR_TOOLBAR) && m_wndToolBar.GetCount() > 5) {
+        m_wndToolBar.SetButtonInfo(4, IDC_HISTORY_COMBO, TBBS_SEPARATOR, COMBO_WIDTH);
+        m_wndToolBar.SetButtonInfo(5, ID_SEPARATOR, TBBS_SEPARATOR, COMBO_GAP);
+        m_wndToolBar.SetButtonInfo(3, ID_SEPARATOR, TBBS_SEPARATOR, COMBO_GAP);
+        CRect rect;
+        m_wndToolBar.GetItemRect(4, &rect);
+        rect.top = 3;
+        rect.bottom = 103;
+        if (m_wndHistoryCombo.Create(WS_VISIBLE | WS_VSCROLL | WS_HSCROLL | WS_BORDER | WS_TABSTOP | CBS_DROPDOWN,
+                                     rect, &m_wndToolBar, IDC_HISTORY_COMBO)) {
+            m_wndHistoryCombo.SetHandleKeys(TRUE);
+            EnableHistoryCombo(FALSE);
+        }
+    }
+    return 0;
+}
+
+BOOL CSplitterFrame::OnCreateClient(LPCREATESTRUCT, CCreateContext *pContext)
+{
+    if (!m_wndSplitter.CreateStatic(this, 1, 2, WS_CHILD | WS_VISIBLE, AFX_IDW_PANE_FIRST))
+        return FALSE;
+    if (!m_wndSplitter.CreateView(0, 0, RUNTIME_CLASS(CSASysAdminView), CSize(175, 50), pContext) ||
+        !m_wndSplitter.CreateView(0, 1, RUNTIME_CLASS(CSAContainerView), CSize(0, 0), pContext))
+        return FALSE;
+    m_wndSplitter.SetActivePane(0, 0);
+    theApp.m_pListView = dynamic_cast<CSAContainerView *>(m_wndSplitter.GetPane(0, 1));
+    return TRUE;
+}
+
+BOOL CSplitterFrame::PreTranslateMessage(MSG *pMsg)
+{
+    if (pMsg->message != WM_KEYDOWN || pMsg->wParam != VK_TAB)
+        return CFrameWnd::PreTranslateMessage(pMsg);
+    if (pMsg->lParam & KF_REPEAT_BIT)
+        return TRUE;
+    BOOL bShift = GetKeyState(VK_SHIFT) < 0;
+    BOOL bCombo = m_wndHistoryCombo.GetSafeHwnd() && m_wndHistoryCombo.IsWindowEnabled();
+    int nRow = 0, nCol = -1;
+    m_wndSplitter.GetActivePane(&nRow, &nCol);
+    if (nCol == 0) {
+        if (bShift && bCombo)
+            m_wndHistoryCombo.SetFocus();
+        else
+            m_wndSplitter.SetActivePane(0, 1);
+    } else {
+        if (!bShift && bCombo)
+            m_wndHistoryCombo.SetFocus();
+        else
+            m_wndSplitter.SetActivePane(0, 0);
+    }
+    return TRUE;
+}
+
+BOOL CSplitterFrame::OnHelpInfo(HELPINFO *)
+{
+    WinHelp(HELP_MAIN_WINDOW, HELP_CONTEXT);
+    return TRUE;
+}
+
+// ---- Accessors --------------------------------------------------------------------------
+
+CSASysAdminView *CSplitterFrame::GetTreeView() const
+{
+    return dynamic_cast<CSASysAdminView *>(m_wndSplitter.GetPane(0, 0));
+}
+
+CSAContainerView *CSplitterFrame::GetListView() const
+{
+    return dynamic_cast<CSAContainerView *>(m_wndSplitter.GetPane(0, 1));
+}
+
+CSASplitCntrDoc *CSplitterFrame::GetListViewDocument() const
+{
+    CSAContainerView *pList = GetListView();
+    return pList ? pList->GetDocument() : nullptr;
+}
+
+CSAObjServerContainer *CSplitterFrame::GetObjServerMap() const
+{
+    CSASysAdminView *pTree = GetTreeView();
+    return pTree ? pTree->GetServers() : nullptr;
+}
+
+BOOL CSplitterFrame::HasObjServers() const
+{
+    CSAObjectContainer *pServers = SAServersAsContainer(GetObjServerMap());
+    return pServers && pServers->GetCount() > 0;
+}
+
+BOOL CSplitterFrame::IsListViewActive() const
+{
+    return theApp.m_pListView && (theApp.m_pListView->GetStyle() & LVS_SHOWSELALWAYS) != 0;
+}
+
+void CSplitterFrame::EnableHistoryCombo(BOOL bEnable)
+{
+    if (m_wndHistoryCombo.GetSafeHwnd())
+        m_wndHistoryCombo.EnableWindow(bEnable);
+}
+
+void CSplitterFrame::ActivateListView()
+{
+    if (m_wndSplitter.GetPane(0, 1))
+        m_wndSplitter.SetActivePane(0, 1);
+}
+
+BOOL CSplitterFrame::BuildTree()
+{
+    CSASysAdminView *pTree = GetTreeView();
+    return pTree ? pTree->BuildTree() : FALSE;
+}
+
+void CSplitterFrame::SetStatusPaneText(CString strText)
+{
+    if (m_wndStatusBar.GetCount() < 2)
+        return;
+    m_wndStatusBar.SetPaneInfo(1, ID_SEPARATOR, SBPS_STRETCH, 75);
+    m_wndStatusBar.SetPaneText(1, strText);
+}
+
+// ---- New, copy --------------------------------------------------------------------------
+
+void CSplitterFrame::CreateNewItem(CSAObject *pItem)
+{
+    if (!pItem)
+        return;
+    pItem->SetNew(1);
+    pItem->Edit(nullptr);
+    if (!pItem->IsNew())
+        AddItemToListView(pItem);
+    else
+        delete pItem;
+}
+
+void CSplitterFrame::AddItemToListView(CSAObject *pItem)
+{
+    CSASplitCntrDoc *pDoc = GetListViewDocument();
+    if (pDoc && pDoc->GetTypeCode() == pItem->GetTypeCode() && pDoc->AddItem(pItem))
+        return;
+    delete pItem;   // on the server, shown when its kind is opened
+}
+
+void CSplitterFrame::CopySelectedItems()
+{
+    CSAContainerView *pList = GetListView();
+    if (!pList)
+        return;
+    CSAObjectContainer *pSelection = pList->NewSelectionContainer();
+    std::vector<CSAObject *> items;
+    pSelection->ForEachItem([&](const CString &, CSAObject *pItem) { items.push_back(pItem); });
+    SAEmptyWithoutDeleting(pSelection);
+    delete pSelection;
+    for (CSAObject *pItem : items) {
+        // A copy that fails or is cancelled leaves nothing; the next item is copied.
+        if (CSAObject *pCopy = pItem->NewLike())
+            AddItemToListView(pCopy);
+    }
+}
+
+namespace {
+
+struct NewCommand {
+    UINT nID;
+    short nType;
+};
+// Every New command and the kind it makes.
+const NewCommand kNewCommands[] = {
+    {32772, 25}, {32773, 24}, {32790, 12}, {32792, 14}, {32793, 14}, {32794, 14}, {32795, 13}, {32796, 7},
+    {32797, 17}, {32799, 8},  {32800, 4},  {32801, 2},  {32802, 3},  {32803, 1},  {32804, 22}, {32805, 23},
+    {32806, 19}, {32807, 21}, {32808, 10}, {32811, 26}, {32812, 28}, {32813, 27}, {32814, 12},
+};
+
+} // namespace
+
+CSAObject *CSplitterFrame::MakeNewCommandItem(UINT nID)
+{
+    switch (nID) {
+    case 32806: return new CSAPrivSet;
+    case 32813: return SANewObjServerItem();
+    default:
+        // The item classes of the other kinds come with their own parts of the system;
+        // until a kind's class exists its New command makes nothing and stays disabled.
+        return nullptr;
+    }
+}
+
+BOOL CSplitterFrame::CanMakeNewCommandItem(UINT nID)
+{
+    return nID == 32806 || (nID == 32813 && SA_HAVE_OBJSERVERS);
+}
+
+BOOL CSplitterFrame::HasPrivilege(int n) const
+{
+    CSAPrivSet *pPrivs = theApp.m_pSession ? theApp.m_pSession->GetPrivileges() : nullptr;
+    if (!pPrivs)
+        return FALSE;
+    switch (n) {
+    case 101: return pPrivs->HasPriv101() != 0;
+    case 102: return pPrivs->HasPriv102() != 0;
+    case 103: return pPrivs->HasPriv103() != 0;
+    case 104: return pPrivs->HasPriv104() != 0;
+    case 105: return pPrivs->HasPriv105() != 0;
+    case 106: return pPrivs->HasPriv106() != 0;
+    case 107: return pPrivs->HasPriv107() != 0;
+    case 108: return pPrivs->HasPriv108() != 0;
+    case 110: return pPrivs->HasPriv110() != 0;
+    case 111: return pPrivs->HasPriv111() != 0;
+    case 112: return pPrivs->HasPriv112() != 0;
+    default: return FALSE;
+    }
+}
+
+BOOL CSplitterFrame::PlatformRule(std::initializer_list<short> platforms) const
+{
+    if (m_pContextServer) {
+        short nPlatform = SAServerPlatform(m_pContextServer);
+        for (short p : platforms)
+            if (p == nPlatform)
+                return TRUE;
+        return FALSE;
+    }
+    if (!HasObjServers())
+        return FALSE;
+    for (short p : platforms)
+        if (SAServersHavePlatform(GetObjServerMap(), p))
+            return TRUE;
+    return FALSE;
+}
+
+BOOL CSplitterFrame::IsNewCommandAllowed(UINT nID) const
+{
+    switch (nID) {
+    case 32772: return HasPrivilege(101);
+    case 32773: return HasPrivilege(102);
+    case 32800: case 32811: case 32812: case 32813: return HasPrivilege(112);
+    case 32801: return HasPrivilege(107);
+    case 32802: return HasPrivilege(108);
+    case 32803: return TRUE;   // no rule
+    case 32804: return HasPrivilege(105);
+    case 32805: return HasPrivilege(106);
+    case 32806: return HasPrivilege(103);
+    case 32807: return HasPrivilege(104);
+    case 32790: case 32795: case 32796: case 32797: case 32799: case 32808: case 32814:
+        return HasPrivilege(110) && HasObjServers();
+    case 32792: return HasPrivilege(110) && PlatformRule({SA_PLATFORM_LUR, SA_PLATFORM_KEP});
+    case 32793: return HasPrivilege(110) && PlatformRule({SA_PLATFORM_DOV, SA_PLATFORM_KEP});
+    case 32794: return HasPrivilege(110) && PlatformRule({SA_PLATFORM_DOV});
+    default: return FALSE;
+    }
+}
+
+BOOL CSplitterFrame::OnNewItem(UINT nID)
+{
+    if (!IsNewCommandAllowed(nID))
+        return TRUE;
+    CreateNewItem(MakeNewCommandItem(nID));
+    return TRUE;
+}
+
+void CSplitterFrame::OnUpdateNewItem(CCmdUI *pCmdUI)
+{
+    pCmdUI->Enable(CanMakeNewCommandItem(pCmdUI->m_nID) && IsNewCommandAllowed(pCmdUI->m_nID));
+}
+
+// ---- List commands ----------------------------------------------------------------------
+
+int CSplitterFrame::ListRowCount() const
+{
+    return theApp.m_pListView ? theApp.m_pListView->GetListCtrl().GetItemCount() : 0;
+}
+
+int CSplitterFrame::ListSelectedCount() const
+{
+    return theApp.m_pListView ? int(theApp.m_pListView->GetListCtrl().GetSelectedCount()) : 0;
+}
+
+void CSplitterFrame::OnFind()
+{
+    CSAFindDlg dlg;
+    dlg.DoModal();
+}
+
+void CSplitterFrame::OnUpdateFind(CCmdUI *pCmdUI) { pCmdUI->Enable(theApp.m_pListView && ListRowCount() > 0); }
+
+void CSplitterFrame::OnProperties()
+{
+    if (theApp.m_pListView)
+        theApp.m_pListView->OpenSelectedItem();
+}
+
+void CSplitterFrame::OnUpdateProperties(CCmdUI *pCmdUI)
+{
+    pCmdUI->Enable(IsListViewActive() && ListSelectedCount() > 0);
+}
+
+void CSplitterFrame::OnSelectAll()
+{
+    if (theApp.m_pListView)
+        theApp.m_pListView->SetAllSelected(LVIS_SELECTED);
+}
+
+void CSplitterFrame::OnUpdateSelectAll(CCmdUI *pCmdUI) { pCmdUI->Enable(IsListViewActive() && ListRowCount() > 0); }
+
+void CSplitterFrame::OnInvertSelection()
+{
+    if (theApp.m_pListView)
+        theApp.m_pListView->InvertSelection();
+}
+
+void CSplitterFrame::OnUpdateInvertSelection(CCmdUI *pCmdUI) { pCmdUI->Enable(ListRowCount() > 0); }
+
+static int ViewModeOf(UINT nID) { return nID == 32782 ? 0 : nID == 32783 ? 2 : 3; }
+
+void CSplitterFrame::OnViewMode(UINT nID)
+{
+    int nMode = ViewModeOf(nID);
+    if (theApp.m_pListView && theApp.m_pListView->GetViewMode() != nMode)
+        theApp.m_pListView->SetViewMode(nMode);
+}
+
+void CSplitterFrame::OnUpdateViewMode(CCmdUI *pCmdUI)
+{
+    pCmdUI->Enable(TRUE);
+    pCmdUI->SetRadio(theApp.m_pListView && theApp.m_pListView->GetViewMode() == ViewModeOf(pCmdUI->m_nID));
+}
+
+void CSplitterFrame::OnHelpTopics() { theApp.WinHelp(0, HELP_FINDER); }
+
+void CSplitterFrame::OnDelete()
+{
+    if (theApp.m_pListView)
+        theApp.m_pListView->RunDeleteDialog();
+}
+
+void CSplitterFrame::OnUpdateDelete(CCmdUI *pCmdUI)
+{
+    pCmdUI->Enable(theApp.m_pListView && theApp.m_pListView->CanDeleteItems() && IsListViewActive() &&
+                   ListSelectedCount() > 0);
+}
+
+void CSplitterFrame::OnServerChoice() { SARunEmptyServerChoice(); }
+
+// The choice dialog has no rule of its own; it is disabled only while it is not part of the
+// system.
+void CSplitterFrame::OnUpdateServerChoice(CCmdUI *pCmdUI)
+{
+    if (!SAHasServerChoice())
+        pCmdUI->Enable(FALSE);
+}
+
+void CSplitterFrame::OnRefresh()
+{
+    if (theApp.m_pListView)
+        theApp.m_pListView->RefreshByTypeCode();
+}
+
+void CSplitterFrame::OnUpdateRefresh(CCmdUI *pCmdUI) { pCmdUI->Enable(theApp.m_pListView && IsListViewActive()); }
+
+void CSplitterFrame::OnOpenByName()
+{
+    CSAOpenDlg dlg;
+    dlg.DoModal();
+}
+
+void CSplitterFrame::OnCopy() { CopySelectedItems(); }
+
+void CSplitterFrame::OnUpdateCopy(CCmdUI *pCmdUI)
+{
+    pCmdUI->Enable(theApp.m_pListView && theApp.m_pListView->CanCopyItems() && IsListViewActive() &&
+                   ListSelectedCount() > 0 && theApp.m_pListView->GetDocument());
+}
+
+// Opening the menu that holds Exit forgets the tree's server; Exit keeps the framework's
+// state.
+void CSplitterFrame::OnUpdateAppExit(CCmdUI *) { SetContextServer(nullptr); }
+
+void CSplitterFrame::OnViewToolbar()
+{
+    if (!m_wndToolBar.GetSafeHwnd())
+        return;
+    m_wndToolBar.ShowWindow(m_wndToolBar.IsWindowVisible() ? SW_HIDE : SW_SHOW);
+    RecalcLayout();
+}
+
+void CSplitterFrame::OnUpdateViewToolbar(CCmdUI *pCmdUI)
+{
+    pCmdUI->SetCheck(m_wndToolBar.GetSafeHwnd() && m_wndToolBar.IsWindowVisible());
+}
+
+void CSplitterFrame::OnComboEditChange()
+{
+    CSAContainerView *pList = GetListView();
+    if (!pList)
+        return;
+    CString strText;
+    m_wndHistoryCombo.GetWindowText(strText);
+    pList->FindItemByPrefix(strText, m_bComboFocused);
+    m_bComboFocused = FALSE;
+}
+
+void CSplitterFrame::OnComboSelEndOk()
+{
+    int nSel = m_wndHistoryCombo.GetCurSel();
+    if (nSel >= 0) {
+        CString strText;
+        m_wndHistoryCombo.GetLBText(nSel, strText);
+        m_wndHistoryCombo.SetWindowText(strText);
+    }
+    OnComboEditChange();
+}
