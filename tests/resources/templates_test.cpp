@@ -704,3 +704,63 @@ TEST(DialogTemplates, PasswordEditsHideWhatIsTyped)
 }
 
 } // namespace
+
+namespace {
+
+char Mnemonic(const std::string &text)
+{
+    size_t amp = text.find('&');
+    if (amp == std::string::npos || amp + 1 >= text.size())
+        return 0;
+    return static_cast<char>(std::tolower(static_cast<unsigned char>(text[amp + 1])));
+}
+
+// Alt+letter reaches one control only: no letter twice in a dialog, and none on a page that
+// the sheet's own Help button ("&Help") uses.
+TEST(DialogTemplates, MnemonicsAreUniquePerWindow)
+{
+    for (const auto &f : DialogFiles()) {
+        Template t = ReadTemplate(f);
+        std::map<char, std::string> seen;
+        if (t.style.find("WS_CHILD") != std::string::npos)
+            seen['h'] = "the sheet's Help button";
+        for (const auto &c : t.controls) {
+            char m = Mnemonic(c.text);
+            if (!m)
+                continue;
+            auto [it, fresh] = seen.emplace(m, c.text);
+            EXPECT_TRUE(fresh) << f << ": '" << m << "' in " << c.text << " and " << it->second;
+        }
+    }
+}
+
+// The same within each popup of the menus.
+TEST(Menus, MnemonicsAreUniquePerPopup)
+{
+    for (const char *menu : {"128", "189"}) {
+        std::vector<std::map<char, std::string>> levels(1);
+        QRegularExpression entry(QStringLiteral("^\\s*(?:MENUITEM|POPUP)\\s+\"([^\"]*)\""));
+        for (const auto &line : ReadLines(kRoot + "/vltlom/menus/" + menu + ".rc")) {
+            std::string t = Trim(line);
+            if (t == "BEGIN") {
+                levels.emplace_back();
+                continue;
+            }
+            if (t == "END") {
+                levels.pop_back();
+                continue;
+            }
+            auto m = entry.match(QString::fromStdString(line));
+            if (!m.hasMatch())
+                continue;
+            std::string text = m.captured(1).toStdString();
+            char c = Mnemonic(text);
+            if (!c || levels.empty())
+                continue;
+            auto [it, fresh] = levels.back().emplace(c, text);
+            EXPECT_TRUE(fresh) << "menu " << menu << ": '" << c << "' in " << text << " and " << it->second;
+        }
+    }
+}
+
+} // namespace
