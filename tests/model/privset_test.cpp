@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -113,6 +115,41 @@ TEST_F(PrivSetTest, LevelSettersGrantTheirLowerLevels)
         CSAPrivSet set;
         (set.*k.setter)(TRUE);
         EXPECT_EQ(Granted(set, k.lo, k.hi), k.granted) << "range " << k.lo;
+    }
+}
+
+// Every accessor pair works on its own number: the setter grants n (and, for a level, the
+// lower levels of its group) and nothing else; each tester sees exactly what was granted.
+TEST_F(PrivSetTest, EachAccessorPairGrantsAndTestsItsOwnNumber)
+{
+    struct Accessor {
+        int n;
+        int (CSAPrivSet::*has)();
+        void (CSAPrivSet::*set)(BOOL);
+    };
+#define SA_TEST_ACCESSOR(n) {n, &CSAPrivSet::HasPriv##n, &CSAPrivSet::SetPriv##n},
+    const Accessor accessors[] = {SA_PRIV_NUMBERS(SA_TEST_ACCESSOR)};
+#undef SA_TEST_ACCESSOR
+    ASSERT_EQ(std::size(accessors), 48u);
+    const std::map<int, std::set<int>> lowerLevels = {
+        {155, {154}}, {156, {155, 154}}, {158, {157}}, {159, {158, 157}},
+        {165, {164}}, {166, {165, 164}}, {167, {166, 165, 164}},
+    };
+    for (const Accessor &a : accessors) {
+        SCOPED_TRACE("SetPriv" + std::to_string(a.n));
+        std::set<int> expected = {a.n};
+        if (lowerLevels.count(a.n))
+            expected.insert(lowerLevels.at(a.n).begin(), lowerLevels.at(a.n).end());
+        CSAPrivSet set;
+        (set.*a.set)(TRUE);
+        std::set<int> granted;
+        const char *p = set.GetPrivString();
+        for (int i = 0; p[i] != '\0'; ++i)
+            if (p[i] == '1' && i != 0 && i != 140)
+                granted.insert(i);
+        EXPECT_EQ(granted, expected);
+        for (const Accessor &b : accessors)
+            EXPECT_EQ((set.*b.has)() != 0, expected.count(b.n) != 0) << "HasPriv" << b.n;
     }
 }
 
