@@ -17,6 +17,7 @@ CSASessionLink *g_pSessionLink = nullptr;
 enum : int {
     RC_BUFFER_TOO_SMALL = 8175,  // configured-server list: data holds the number of servers
     RC_PRIVSET_NOT_FOUND = 8415, // privilege-set query for a name that gave nothing
+    RC_NO_MEMORY = 5001,         // no memory for a block or a buffer: nothing was sent
 };
 
 // Room for 100 entries in the first configured-server list call.
@@ -94,6 +95,18 @@ UINT CSAApiContext::SetLastStorageError(QV3_RESULT *pResult)
     return m_pLastError->ShowStorageError();
 }
 
+// No memory for a result block or a reply buffer: no call is made, and the failure is
+// shown and kept like a failed call, with the code of a request that could not be built.
+int CSAApiContext::SetLastAllocError()
+{
+    auto *pMessage = new CSAMessage;
+    pMessage->m_nReturnCode = RC_NO_MEMORY;
+    delete m_pLastError;
+    m_pLastError = pMessage;
+    m_pLastError->ShowApiError();
+    return RC_NO_MEMORY;
+}
+
 int CSAApiContext::GetLastErrorCode() const
 {
     return m_pLastError ? m_pLastError->GetReturnCode() : 0;
@@ -109,8 +122,10 @@ QV3_RESULT *CSAApiContext::RunQuery(Call call)
     if (!h)
         return nullptr;
     QV3_RESULT *pResult = AllocResult();
-    if (!pResult)
+    if (!pResult) {
+        SetLastAllocError();
         return nullptr;
+    }
     const int rc = call(h, pResult);
     if (rc == 0)
         return pResult;
@@ -141,7 +156,7 @@ int CSAApiContext::RunAction(Call call)
         return 0;
     QV3_RESULT *pResult = AllocResult();
     if (!pResult)
-        return 0;
+        return SetLastAllocError();
     const int rc = call(h, pResult);
     if (rc != 0)
         SetLastApiError(pResult, rc);
@@ -472,7 +487,9 @@ QV3_RESULT *CSAApiContext::CreateKeyField(QV3_KEYFIELD *pRecord)
     const QV3HANDLE h = GetSessionHandle();
     if (h) {
         auto *pResult = static_cast<QV3_RESULT *>(std::calloc(1, sizeof(QV3_RESULT)));
-        if (pResult) {
+        if (!pResult) {
+            SetLastAllocError();
+        } else {
             const int rc = Qv3Adm_CreateKeyField(h, pRecord, 0, pResult);
             if (rc == 0) {
                 pReply = pResult;
@@ -493,8 +510,10 @@ QV3_RESULT *CSAApiContext::UpdateKeyField(int nKeyField, const QV3_KEYFIELD *pRe
     if (!h)
         return nullptr;
     auto *pResult = static_cast<QV3_RESULT *>(std::calloc(1, sizeof(QV3_RESULT)));
-    if (!pResult)
+    if (!pResult) {
+        SetLastAllocError();
         return nullptr;
+    }
     const int rc = Qv3Adm_UpdateKeyField(h, nKeyField, pRecord, nFlag, 0, pResult);
     if (rc == 0)
         return pResult;
@@ -620,12 +639,15 @@ int CSAApiContext::RemoveStorageEntity1Link(LPCSTR pszObjServer, LPCSTR pszEntit
 QV3_RESULT *CSAApiContext::ListServers()
 {
     QV3_RESULT *pResult = AllocResult();
-    if (!pResult)
+    if (!pResult) {
+        SetLastAllocError();
         return nullptr;
+    }
     size_t nSize = kFirstServerListEntries * sizeof(QV3_SERVERENTRY);
     void *pBuffer = std::calloc(1, nSize);
     if (!pBuffer) {
         FreeResult(pResult);
+        SetLastAllocError();
         return nullptr;
     }
     int rc = Qv3Adm_ListServers(pBuffer, int(nSize), 0, pResult);

@@ -39,8 +39,10 @@ QV3_RESULT *CSAApiContext::RunStorageQuery(CSAStorageServer *pServer, int nEntit
     if (!h)
         return nullptr;
     QV3_RESULT *pResult = AllocResult();
-    if (!pResult)
+    if (!pResult) {
+        SetLastAllocError();
         return nullptr;
+    }
     const int rc = call(h, pResult);
     if (rc == 0)
         return pResult;
@@ -59,7 +61,7 @@ int CSAApiContext::RunStorageAction(CSAStorageServer *pServer, Call call)
         return 0;
     QV3_RESULT *pResult = AllocResult();
     if (!pResult)
-        return 0;
+        return SetLastAllocError();
     const int rc = call(h, pResult);
     pResult->data = 0;
     if (rc != 0)
@@ -77,7 +79,7 @@ int CSAApiContext::StorageLogon(const CString &strObjServer, QV3HANDLE *phStorag
         return 0;
     QV3_RESULT *pResult = AllocResult();
     if (!pResult)
-        return 0;
+        return SetLastAllocError();
     CSASessionLink *pSession = SAGetSessionLink();
     const CString strUserId = pSession->GetUserId();
     const CString strPassword = pSession->GetPassword();
@@ -97,7 +99,7 @@ int CSAApiContext::StorageLogoff(QV3HANDLE hStorage)
         return 0;
     QV3_RESULT *pResult = AllocResult();
     if (!pResult)
-        return 0;
+        return SetLastAllocError();
     const int rc = Qv3VOXLogoffTIKU(hStorage, pResult);
     pResult->data = 0;
     if (rc != 0)
@@ -196,7 +198,7 @@ int CSAApiContext::AssociationCall(bool bAssociate, CSAStorageServer *pServer, i
         return 0;
     QV3_RESULT *pResult = AllocResult();
     if (!pResult)
-        return 0;
+        return SetLastAllocError();
     int rc;
     if (bAssociate) {
         rc = Qv3VOXAssociateEntity(h, nEntity1, strName1, nEntity2, strName2, 0, pResult);

@@ -142,3 +142,18 @@ TEST_F(SAListServersTest, AFailingFirstCallIsReportedAndLeavesNothingBehind)
     EXPECT_EQ(qv3test::CallsTo("Qv3Adm_ListServers").size(), 1u);
     EXPECT_EQ(TakeMessages().size(), 1u);
 }
+
+TEST_F(SAListServersTest, ACountThatCannotBeARealNumberOfServersIsReportedWithoutASecondCall)
+{
+    for (intptr_t count : {intptr_t(-1), intptr_t(1) << 40}) {
+        SCOPED_TRACE(count);
+        qv3test::ClearCallLog();
+        CSAApiContext context;
+        qv3test::FailNext("Qv3Adm_ListServers", Answer(8175, count));
+        EXPECT_EQ(context.ListServers(), nullptr);
+        EXPECT_EQ(context.GetLastErrorCode(), 8175);
+        EXPECT_EQ(qv3test::CallsTo("Qv3Adm_ListServers").size(), 1u);
+        EXPECT_TRUE(qv3test::CallsTo("Qv3Buf_FreeReply").empty());
+        EXPECT_EQ(TakeMessages().size(), 1u);
+    }
+}
