@@ -266,8 +266,10 @@ public:
             return false;
         // Header: <id> DIALOGEX x, y, cx, cy [, helpId]
         long long id = 0;
-        if (!symbolOrNumber(id))
+        if (m_tok.kind != Tok::Number)
             return fail("a template number was expected");
+        if (!symbolOrNumber(id))
+            return false;
         out.id = UINT(id);
         if (m_tok.kind != Tok::Ident || (m_tok.text != "DIALOGEX" && m_tok.text != "DIALOG"))
             return fail("DIALOGEX was expected");

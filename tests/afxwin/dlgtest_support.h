@@ -6,6 +6,7 @@
 
 #include "afxseams.h"
 #include "afxsvc.h"
+#include "afxcmn.h"
 #include "afxtest.h"
 
 #include <algorithm>
