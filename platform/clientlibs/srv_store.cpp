@@ -120,7 +120,20 @@ Db::Db(const std::string &path)
         StoreFailed(nullptr, rc);
     }
     sqlite3_busy_timeout(m_db, 5000);
-    exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;");
+    // Switching a new file to WAL answers "busy" at once (without the busy handler) while
+    // another program creates it: wait for it a while.
+    for (int attempt = 0;; ++attempt) {
+        int wal = sqlite3_exec(m_db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+        if (wal == SQLITE_OK)
+            break;
+        if ((wal & 0xFF) != SQLITE_BUSY || attempt == 100) {
+            sqlite3_close(m_db);
+            m_db = nullptr;
+            StoreFailed(nullptr, wal);
+        }
+        sqlite3_sleep(50);
+    }
+    exec("PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;");
 }
 
 Db::~Db()
@@ -305,8 +318,15 @@ Db &Catalogue()
                 adminPassword = "PASSWORD";
             }
             Transaction t(db);
-            CreateDemoInstallation(db, adminPassword, g_sampleObjects);
-            Stmt(db.handle(), "INSERT INTO meta(key, value) VALUES('installed', '1')").exec();
+            // Another program may have installed it while this one waited for the lock.
+            {
+                Stmt again(db.handle(), "SELECT value FROM meta WHERE key='installed'");
+                installed = again.step();
+            }
+            if (!installed) {
+                CreateDemoInstallation(db, adminPassword, g_sampleObjects);
+                Stmt(db.handle(), "INSERT INTO meta(key, value) VALUES('installed', '1')").exec();
+            }
             t.commit();
         }
         if (!fs::exists(dir + "/servers.conf"))
@@ -339,7 +359,11 @@ void CloseAll()
         for (auto &s : g_sessions) {
             for (auto &hook : SessionEndHooks())
                 hook(s.first);
-            Stmt(g_catalogue->handle(), "DELETE FROM sessions WHERE handle=?").bind(1, s.first).exec();
+            try {
+                Stmt(g_catalogue->handle(), "DELETE FROM sessions WHERE handle=?").bind(1, s.first).exec();
+            } catch (const ServerError &) {
+                // The row stays; the next logon of the user treats it as a session of an ended program.
+            }
         }
     }
     g_sessions.clear();

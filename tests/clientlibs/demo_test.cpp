@@ -1,5 +1,9 @@
 // The demonstration installation created with a new data folder.
 #include "clientlibs_fixture.h"
+#include "srv_store.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <functional>
 #include <set>
@@ -103,4 +107,28 @@ TEST(Demonstration, WithoutSamplesOnlyTheBuiltInsAndTheAdministratorExist)
     EXPECT_EQ(+p.count, 2);
     Qv3Buf_FreeReply(h, reinterpret_cast<void *>(p.data), &s);
     Qv3Ses_Logoff(h, 0, &s);
+}
+
+TEST(Demonstration, TwoProgramsStartingOnAnEmptyFolderInstallItOnce)
+{
+    qv3test::TemporaryStore store;  // test mode, and a folder that is removed afterwards
+    const std::string dir = store.dataDir() + "/fresh";
+    vltsrv::SetDataDirOverride(dir);
+    pid_t child = fork();
+    if (child == 0) {
+        int rc = 0;
+        try {
+            vltsrv::Catalogue();
+        } catch (...) {
+            rc = 1;
+        }
+        _exit(rc);
+    }
+    EXPECT_NO_THROW(vltsrv::Catalogue());
+    int status = -1;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(vltsrv::CountRecords(vltsrv::kKindUser), 3u);  // VLTADMIN and two samples, once
+    EXPECT_EQ(vltsrv::CountRecords(vltsrv::kKindPrivSet), 4u);
+    vltsrv::SetDataDirOverride(store.dataDir());
 }
