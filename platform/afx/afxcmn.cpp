@@ -976,6 +976,20 @@ int CListCtrl::HitTest(CPoint pt, UINT *pFlags) const
     return i.isValid() ? i.row() : -1;
 }
 
+BOOL CListCtrl::GetItemRect(int nItem, LPRECT lpRect, UINT) const
+{
+    if (!E() || !E()->Valid(nItem) || !E()->m_view || !lpRect) return FALSE;
+    QListView *v = E()->m_view;
+    QRect r = v->visualRect(E()->m_model->index(nItem));
+    if (!r.isValid()) return FALSE;
+    QPoint tl = v->viewport()->mapTo(v, r.topLeft());
+    lpRect->left = tl.x();
+    lpRect->top = tl.y();
+    lpRect->right = tl.x() + r.width();
+    lpRect->bottom = tl.y() + r.height();
+    return TRUE;
+}
+
 CImageList *CListCtrl::SetImageList(CImageList *pImageList, int nImageListType)
 {
     if (!E() || (nImageListType != LVSIL_NORMAL && nImageListType != LVSIL_SMALL)) return nullptr;
@@ -1677,4 +1691,113 @@ void AfxRegisterCommonControls()
 
 namespace {
 const bool s_commonControlsRegistered = (AfxRegisterCommonControls(), true);
+}
+
+// ======================================================================================
+// Test seams: clicks with real mouse events.
+namespace {
+
+void sendMouse(QWidget *w, QEvent::Type type, QPoint pos, Qt::MouseButton button, Qt::KeyboardModifiers mods)
+{
+    QMouseEvent ev(type, QPointF(pos), QPointF(w->mapToGlobal(pos)), button,
+                   type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button), mods);
+    QApplication::sendEvent(w, &ev);
+}
+
+void clickAt(QWidget *viewport, QPoint pos, Qt::MouseButton button, Qt::KeyboardModifiers mods, bool twice)
+{
+    QPointer<QWidget> vp = viewport;
+    sendMouse(vp, QEvent::MouseButtonPress, pos, button, mods);
+    if (vp) sendMouse(vp, QEvent::MouseButtonRelease, pos, button, mods);
+    if (twice && vp) {
+        sendMouse(vp, QEvent::MouseButtonDblClick, pos, button, mods);
+        if (vp) sendMouse(vp, QEvent::MouseButtonRelease, pos, button, mods);
+    }
+}
+
+// A point of the list's viewport on row nItem, or below the last row for -1.
+bool listPoint(CListCtrl &list, int nItem, QPoint &pt)
+{
+    QListView *v = list.GetListView();
+    if (!v) return false;
+    if (nItem < 0) {
+        // Empty space: the bottom-right corner of the viewport, when no row is there.
+        QPoint p(v->viewport()->width() - 2, v->viewport()->height() - 2);
+        if (v->indexAt(p).isValid()) return false;
+        pt = p;
+        return true;
+    }
+    if (nItem >= list.GetItemCount()) return false;
+    list.EnsureVisible(nItem, FALSE);
+    QRect r = v->visualRect(v->model()->index(nItem, 0));
+    if (!r.isValid()) return false;
+    pt = r.center();
+    return true;
+}
+
+bool treePoint(CTreeCtrl &tree, HTREEITEM hItem, QPoint &pt)
+{
+    QTreeWidget *w = tree.GetTreeWidget();
+    if (!w) return false;
+    if (!hItem) {
+        QPoint p(w->viewport()->width() / 2, w->viewport()->height() - 2);
+        if (w->itemAt(p)) return false;
+        pt = p;
+        return true;
+    }
+    if (!tree.EnsureVisible(hItem)) return false;
+    QRect r = w->visualItemRect(AfxTreeItemFromHandle(hItem));
+    if (!r.isValid()) return false;
+    pt = QPoint(r.left() + std::min(r.width() / 2, 20), r.center().y());
+    return true;
+}
+
+} // namespace
+
+BOOL AfxTestClickListItem(CListCtrl &list, int nItem, Qt::KeyboardModifiers mods)
+{
+    QPoint p;
+    if (!listPoint(list, nItem, p)) return FALSE;
+    clickAt(list.GetListView()->viewport(), p, Qt::LeftButton, mods, false);
+    return TRUE;
+}
+
+BOOL AfxTestDoubleClickListItem(CListCtrl &list, int nItem)
+{
+    QPoint p;
+    if (!listPoint(list, nItem, p)) return FALSE;
+    clickAt(list.GetListView()->viewport(), p, Qt::LeftButton, Qt::NoModifier, true);
+    return TRUE;
+}
+
+BOOL AfxTestRightClickListItem(CListCtrl &list, int nItem)
+{
+    QPoint p;
+    if (!listPoint(list, nItem, p)) return FALSE;
+    clickAt(list.GetListView()->viewport(), p, Qt::RightButton, Qt::NoModifier, false);
+    return TRUE;
+}
+
+BOOL AfxTestClickTreeItem(CTreeCtrl &tree, HTREEITEM hItem)
+{
+    QPoint p;
+    if (!treePoint(tree, hItem, p)) return FALSE;
+    clickAt(tree.GetTreeWidget()->viewport(), p, Qt::LeftButton, Qt::NoModifier, false);
+    return TRUE;
+}
+
+BOOL AfxTestDoubleClickTreeItem(CTreeCtrl &tree, HTREEITEM hItem)
+{
+    QPoint p;
+    if (!treePoint(tree, hItem, p)) return FALSE;
+    clickAt(tree.GetTreeWidget()->viewport(), p, Qt::LeftButton, Qt::NoModifier, true);
+    return TRUE;
+}
+
+BOOL AfxTestRightClickTreeItem(CTreeCtrl &tree, HTREEITEM hItem)
+{
+    QPoint p;
+    if (!treePoint(tree, hItem, p)) return FALSE;
+    clickAt(tree.GetTreeWidget()->viewport(), p, Qt::RightButton, Qt::NoModifier, false);
+    return TRUE;
 }

@@ -230,6 +230,8 @@ public:
     BOOL Arrange(UINT nCode);
     int GetTopIndex() const;
     int GetCountPerPage() const;
+    // Rectangle of a row in the control's client area (FALSE when the row is not laid out).
+    BOOL GetItemRect(int nItem, LPRECT lpRect, UINT nCode) const;
     // Row under a point of the control's client area, -1 when none.
     int HitTest(CPoint pt, UINT *pFlags = nullptr) const;
 
@@ -431,6 +433,16 @@ CWnd *AfxCreateTreeControl(DWORD dwStyle, int nID, QWidget *parent);
 CWnd *AfxCreateListControl(DWORD dwStyle, int nID, QWidget *parent);
 // Registers both with the dialog templates (done once; also at start-up).
 void AfxRegisterCommonControls();
+
+// Test seams: act on the controls as a user does, with real mouse events (the control
+// must be shown). A row or item out of sight is scrolled into view first. nItem -1 / hItem
+// NULL click empty space below the rows. FALSE when there is nothing to click.
+BOOL AfxTestClickListItem(CListCtrl &list, int nItem, Qt::KeyboardModifiers mods = Qt::NoModifier);
+BOOL AfxTestDoubleClickListItem(CListCtrl &list, int nItem);
+BOOL AfxTestRightClickListItem(CListCtrl &list, int nItem);
+BOOL AfxTestClickTreeItem(CTreeCtrl &tree, HTREEITEM hItem);
+BOOL AfxTestDoubleClickTreeItem(CTreeCtrl &tree, HTREEITEM hItem);
+BOOL AfxTestRightClickTreeItem(CTreeCtrl &tree, HTREEITEM hItem);
 
 // Handles of tree items are the Qt items.
 QTreeWidgetItem *AfxTreeItemFromHandle(HTREEITEM h);

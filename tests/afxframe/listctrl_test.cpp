@@ -335,3 +335,44 @@ TEST(TemplateControls, SubclassedControlsWorkOnTheTemplatesWidgets)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ControlSeams, ClicksActThroughRealEventsAndScrollRowsIntoView)
+{
+    RecordingParent parent;
+    CListCtrl list;
+    ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LVS_LIST, CRect(0, 0, 200, 120), &parent, 7));
+    CTreeCtrl tree;
+    ASSERT_TRUE(tree.Create(WS_CHILD | WS_VISIBLE, CRect(200, 0, 400, 200), &parent, 8));
+    parent.GetWidget()->show();
+    for (int i = 0; i < 500; ++i) {
+        CString name;
+        name.Format("Row%03d", i);
+        list.InsertItem(i, name);
+    }
+    HTREEITEM root = tree.InsertItem("Root");
+    QApplication::processEvents();
+    ASSERT_TRUE(AfxTestClickListItem(list, 3));
+    EXPECT_EQ(list.GetNextItem(-1, LVNI_SELECTED), 3);
+    ASSERT_TRUE(AfxTestClickListItem(list, 480, Qt::ControlModifier));   // far out of sight
+    EXPECT_EQ(list.GetSelectedCount(), 2u);
+    EXPECT_EQ(list.GetNextItem(-1, LVNI_FOCUSED), 480);
+    CRect r;
+    EXPECT_TRUE(list.GetItemRect(480, &r, 0));
+    EXPECT_EQ(list.HitTest(CPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2)), 480);
+    parent.log.clear();
+    ASSERT_TRUE(AfxTestDoubleClickListItem(list, 480));
+    EXPECT_EQ(parent.Of(NM_DBLCLK).size(), 1u);
+    EXPECT_FALSE(AfxTestClickListItem(list, 500));
+    ASSERT_TRUE(AfxTestRightClickTreeItem(tree, root));
+    ASSERT_TRUE(AfxTestRightClickTreeItem(tree, nullptr));
+    EXPECT_EQ(parent.Of(NM_RCLICK).size(), 2u);
+    EXPECT_EQ(tree.GetSelectedItem(), nullptr);
+    ASSERT_TRUE(AfxTestClickTreeItem(tree, root));
+    EXPECT_EQ(tree.GetSelectedItem(), root);
+    ASSERT_TRUE(AfxTestDoubleClickTreeItem(tree, root));
+    EXPECT_EQ(parent.Of(NM_DBLCLK).size(), 2u);
+}
+
+} // namespace
