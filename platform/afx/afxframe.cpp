@@ -475,6 +475,7 @@ BOOL CFrameWnd::Create(LPCTSTR, LPCTSTR lpszWindowName, DWORD dwStyle, const REC
         delete mw;
         return FALSE;
     }
+    mw->setContextMenuPolicy(Qt::NoContextMenu);   // no Qt menu of bars on a right click
     if (pParentWnd) SetOwner(pParentWnd);
     AfxSetWidgetStyle(mw, cs.style & ~WS_VISIBLE, cs.dwExStyle);
     mw->installEventFilter(new AfxFrameCloseFilter(this));
