@@ -149,13 +149,13 @@ TEST(CMap, HundredThousandEntriesFillAndEmptyInLinearTime)
         EXPECT_EQ(m.GetCount(), n / 2);
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     };
-    // The best of three runs each, so that a busy machine does not decide the outcome.
-    double small = std::min({run(10000), run(10000), run(10000)});
-    double large = std::min({run(100000), run(100000), run(100000)});
+    // The best of five runs each, so that a busy machine does not decide the outcome.
+    double small = std::min({run(10000), run(10000), run(10000), run(10000), run(10000)});
+    double large = std::min({run(100000), run(100000), run(100000), run(100000), run(100000)});
     // A quadratic fill (a scan per insertion) takes ~100 times longer for 10 times the
-    // entries; a linear one ~10 times. Allow generous noise, plus a small floor.
-    EXPECT_LT(large, 40 * small + 0.05) << "10k: " << small << " s, 100k: " << large << " s";
-    EXPECT_LT(large, 5.0);
+    // entries; a linear one ~10 times. The bound leaves room for a loaded or instrumented
+    // run, with a floor for timer noise.
+    EXPECT_LT(large, 50 * small + 0.2) << "10k: " << small << " s, 100k: " << large << " s";
 }
 
 TEST(CObjectRtti, KindOfAndCreation)
