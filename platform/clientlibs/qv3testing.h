@@ -75,7 +75,10 @@ struct Call {
     std::string text() const;
 };
 
-// The ordered call log (in memory only: it holds passwords).
+// The ordered call log (in memory only: it holds passwords). It keeps the latest
+// kMaxLoggedCalls calls, so that a test sorting a long list through the comparison exit
+// does not fill the memory.
+inline constexpr size_t kMaxLoggedCalls = 100000;
 std::vector<Call> CallLog();
 std::vector<Call> CallsTo(const std::string &entryPoint);
 void ClearCallLog();

@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <deque>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -28,7 +29,7 @@ struct ArmedFault {
 };
 
 struct State {
-    std::vector<qv3test::Call> log;
+    std::deque<qv3test::Call> log;  // the latest kMaxLoggedCalls calls
     std::vector<ArmedFault> faults;
     // Ledger: outstanding replies (address -> origin), released ones kept until reset so
     // that an address is never reused inside one test and a double release is recognised.
@@ -259,6 +260,8 @@ int32_t CallScope::run(const std::function<int32_t()> &body)
     if (m && g_logging) {
         m->call.result = result;
         s.log.push_back(std::move(m->call));
+        if (s.log.size() > qv3test::kMaxLoggedCalls)
+            s.log.pop_front();
     }
     return result;
 }
@@ -439,7 +442,7 @@ std::string Call::text() const
 std::vector<Call> CallLog()
 {
     std::lock_guard<std::recursive_mutex> g(g_lock);
-    return state().log;
+    return std::vector<Call>(state().log.begin(), state().log.end());
 }
 
 std::vector<Call> CallsTo(const std::string &entryPoint)

@@ -93,3 +93,12 @@ TEST_F(ClientLibs, OutsideTestsAReleasedReplyIsFreedAndASecondReleaseRefused)
     EXPECT_TRUE(qv3test::CallsTo("Qv3Buf_FreeReply").empty());  // nothing was logged meanwhile
     qv3test::ResetLedger();
 }
+
+TEST_F(ClientLibs, CallLogKeepsTheLatestCalls)
+{
+    for (size_t i = 0; i < qv3test::kMaxLoggedCalls + 5; ++i)
+        Qv3ExitCompareStrings(0, "A", i == qv3test::kMaxLoggedCalls + 4 ? "LAST" : "B");
+    auto log = qv3test::CallLog();
+    ASSERT_EQ(log.size(), qv3test::kMaxLoggedCalls);
+    EXPECT_EQ(log.back().arg("second"), "LAST");
+}
