@@ -17,13 +17,18 @@ namespace {
 struct DemoServer {
     const char *name;
     const char *kind;
+    bool defined; // an object server defined in the catalogue, not only configured
 };
 
+// OSDOV02 and OSKEP02 are configured but not yet defined in the catalogue: an administrator
+// can define them with the object-server editor and reach them at once.
 const DemoServer kServers[] = {
-    {"VLTLIB01", "VLTLSDOV"},
-    {"OSDOV01", "VLTOSDOV"},
-    {"OSKEP01", "VLTOSKEP"},
-    {"OSLUR01", "VLTOSLUR"},
+    {"VLTLIB01", "VLTLSDOV", false},
+    {"OSDOV01", "VLTOSDOV", true},
+    {"OSKEP01", "VLTOSKEP", true},
+    {"OSLUR01", "VLTOSLUR", true},
+    {"OSDOV02", "VLTOSDOV", false},
+    {"OSKEP02", "VLTOSKEP", false},
 };
 
 void PutPrivSet(const char *name, const char *description, const std::string &privs)
@@ -206,7 +211,7 @@ void CreateDemoInstallation(Db &db, const std::string &adminPassword, bool sampl
 
     int16_t number = 1;
     for (const DemoServer &s : kServers)
-        if (std::strncmp(s.kind, "VLTOS", 5) == 0)
+        if (s.defined && std::strncmp(s.kind, "VLTOS", 5) == 0)
             PutObjServer(db, s.name, number++, (std::string("Object server ") + (s.kind + 5)).c_str());
 
     if (!samples)
