@@ -1735,3 +1735,64 @@ void CWnd::OnClose() { DestroyWindow(); }
 void CWnd::OnContextMenu(CWnd *, CPoint) {}
 void CWnd::OnTimer(UINT_PTR) {}
 void CWnd::OnStyleChanged(int, LPSTYLESTRUCT) {}
+
+// ---------------------------------------------------------------------------------------
+// Handle functions
+BOOL IsWindow(HWND hWnd) { return hWnd && AfxWndRegistry::get().find(CWnd::WidgetOf(hWnd)) ? TRUE : FALSE; }
+
+BOOL IsChild(HWND hWndParent, HWND hWnd)
+{
+    if (!IsWindow(hWndParent) || !IsWindow(hWnd))
+        return FALSE;
+    CWnd *p = CWnd::FromHandle(hWndParent);
+    CWnd *c = CWnd::FromHandle(hWnd);
+    return p && c && p->IsChild(c) ? TRUE : FALSE;
+}
+
+HWND GetParent(HWND hWnd)
+{
+    CWnd *w = IsWindow(hWnd) ? CWnd::FromHandle(hWnd) : nullptr;
+    CWnd *p = w ? w->GetParent() : nullptr;
+    return p ? p->GetSafeHwnd() : nullptr;
+}
+
+HWND GetFocus()
+{
+    CWnd *f = CWnd::GetFocus();
+    return f ? f->GetSafeHwnd() : nullptr;
+}
+
+HWND SetFocus(HWND hWnd)
+{
+    HWND old = GetFocus();
+    if (CWnd *w = IsWindow(hWnd) ? CWnd::FromHandle(hWnd) : nullptr)
+        w->SetFocus();
+    return old;
+}
+
+HWND GetDlgItem(HWND hDlg, int nIDDlgItem)
+{
+    CWnd *d = IsWindow(hDlg) ? CWnd::FromHandle(hDlg) : nullptr;
+    CWnd *c = d ? d->GetDlgItem(nIDDlgItem) : nullptr;
+    return c ? c->GetSafeHwnd() : nullptr;
+}
+
+int GetDlgCtrlID(HWND hWnd) { return IsWindow(hWnd) ? AfxGetWidgetCtrlID(CWnd::WidgetOf(hWnd)) : 0; }
+
+BOOL EnableWindow(HWND hWnd, BOOL bEnable)
+{
+    CWnd *w = IsWindow(hWnd) ? CWnd::FromHandle(hWnd) : nullptr;
+    return w ? w->EnableWindow(bEnable) : FALSE;
+}
+
+BOOL IsWindowEnabled(HWND hWnd)
+{
+    CWnd *w = IsWindow(hWnd) ? CWnd::FromHandle(hWnd) : nullptr;
+    return w ? w->IsWindowEnabled() : FALSE;
+}
+
+BOOL IsWindowVisible(HWND hWnd)
+{
+    CWnd *w = IsWindow(hWnd) ? CWnd::FromHandle(hWnd) : nullptr;
+    return w ? w->IsWindowVisible() : FALSE;
+}

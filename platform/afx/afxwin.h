@@ -935,5 +935,17 @@ typedef void (*AFX_WINHELP_HANDLER)(CWnd *pWnd, DWORD_PTR dwData, UINT nCmd);
 void AfxSetWinHelpHandler(AFX_WINHELP_HANDLER pfn);
 AFX_WINHELP_HANDLER AfxGetWinHelpHandler();
 
+// Window functions on handles, for code written against handles.
+BOOL IsWindow(HWND hWnd);
+BOOL IsChild(HWND hWndParent, HWND hWnd);
+HWND GetParent(HWND hWnd);
+HWND GetFocus();
+HWND SetFocus(HWND hWnd);
+HWND GetDlgItem(HWND hDlg, int nIDDlgItem);
+int GetDlgCtrlID(HWND hWnd);
+BOOL EnableWindow(HWND hWnd, BOOL bEnable);
+BOOL IsWindowEnabled(HWND hWnd);
+BOOL IsWindowVisible(HWND hWnd);
+
 // GetWindow commands
 enum : UINT { GW_HWNDFIRST = 0, GW_HWNDLAST = 1, GW_HWNDNEXT = 2, GW_HWNDPREV = 3, GW_OWNER = 4, GW_CHILD = 5 };

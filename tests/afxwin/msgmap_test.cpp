@@ -210,6 +210,15 @@ TEST(WndTest, BindingLookupAndSubclassing)
     EXPECT_EQ(CWnd::FromWidgetOrAncestor(inner), &dlg);
     EXPECT_EQ(CWnd::FromHandle(autoBtn->GetSafeHwnd()), autoBtn);
     EXPECT_EQ(CWnd::WidgetOf(autoBtn->GetSafeHwnd()), btn);
+    // The same through handles.
+    HWND hBtn = autoBtn->GetSafeHwnd();
+    EXPECT_TRUE(IsWindow(hBtn));
+    EXPECT_TRUE(IsChild(dlg.GetSafeHwnd(), hBtn));
+    EXPECT_FALSE(IsChild(hBtn, dlg.GetSafeHwnd()));
+    EXPECT_EQ(GetDlgItem(dlg.GetSafeHwnd(), 7), hBtn);
+    EXPECT_EQ(GetParent(hBtn), dlg.GetSafeHwnd());
+    EXPECT_EQ(GetDlgCtrlID(hBtn), 7);
+    EXPECT_FALSE(IsWindow(nullptr));
 
     {
         CWnd member;
@@ -231,6 +240,7 @@ TEST(WndTest, BindingLookupAndSubclassing)
     // Deleting the widget clears the bound object.
     delete inner;
     EXPECT_EQ(dlg.GetDlgItem(7), nullptr);
+    EXPECT_FALSE(IsWindow(hBtn));
     dlg.Detach();
 }
 
