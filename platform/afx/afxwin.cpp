@@ -1589,8 +1589,12 @@ LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam)
             target = FromHandle(reinterpret_cast<HWND>(wParam));
         else
             target = GetNextDlgTabItem(GetFocus(), wParam != 0);
-        if (target)
-            target->SetFocus();
+        if (target && target->GetWidget()) {
+            // As the dialog manager does: an edit field gets its whole text selected.
+            target->GetWidget()->setFocus(Qt::TabFocusReason);
+            if (auto *e = qobject_cast<QLineEdit *>(target->GetWidget()))
+                e->selectAll();
+        }
         return 0;
     }
     default:

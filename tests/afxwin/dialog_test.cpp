@@ -238,3 +238,68 @@ TEST_F(DoModalTest, WaitCursorIsSuspendedWhileTheDialogRuns)
     EXPECT_FALSE(shownInside);
     EXPECT_TRUE(AfxIsWaitCursorShown());
 }
+
+namespace {
+class CSplashDialog : public CDialog {
+public:
+    CSplashDialog() : CDialog(200) {}
+    BOOL OnInitDialog() override
+    {
+        CDialog::OnInitDialog();
+        SetTimer(1, 1000);
+        return TRUE;
+    }
+    void OnTimer(UINT_PTR id) override
+    {
+        ticks.push_back(id);
+        if (ticks.size() == 2)
+            EndDialog(IDOK);
+    }
+    std::vector<UINT_PTR> ticks;
+};
+}  // namespace
+
+TEST_F(DoModalTest, TimersOfADialogRunOnTheVirtualClockUntilItCloses)
+{
+    CVirtualClock clock;
+    CSplashDialog dlg;
+    AfxTestExpectModal(200, [&](CModalDriver &) {
+        clock.Advance(999);
+        EXPECT_TRUE(dlg.ticks.empty());
+        clock.Advance(1001);  // two ticks: the dialog ends itself
+    });
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(dlg.ticks, (std::vector<UINT_PTR>{1, 1}));
+    EXPECT_EQ(clock.ActiveTimers(), 0);  // killed with the window
+    clock.Advance(5000);
+    EXPECT_EQ(dlg.ticks.size(), 2u);
+}
+
+namespace {
+class CNextCtlDialog : public CDialog {
+public:
+    CNextCtlDialog() : CDialog(100) {}
+    void OnDetails()
+    {
+        SetDlgItemText(11, "5");
+        SendMessage(WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(11)->GetSafeHwnd()), TRUE);
+    }
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CNextCtlDialog, CDialog)
+    ON_BN_CLICKED(22, OnDetails)
+END_MESSAGE_MAP()
+}  // namespace
+
+TEST_F(DoModalTest, NextDialogControlMovesTheFocusAndSelectsTheText)
+{
+    CNextCtlDialog dlg;
+    AfxTestExpectModal(100, [&](CModalDriver &m) {
+        m.Click(22);
+        EXPECT_EQ(m.FocusID(), 11);
+        m.TypeKeys("7");  // replaces the selected text
+        EXPECT_EQ(m.Text(11), "7");
+        m.PressCancel();
+    });
+    dlg.DoModal();
+}
