@@ -244,6 +244,8 @@ public:
     DWORD m_type;
 
 protected:
+    // As in Windows, the whole rectangle of the control takes the click, not only box and text.
+    bool hitButton(const QPoint &pos) const override { return rect().contains(pos); }
     void nextCheckState() override
     {
         if (m_type == BS_AUTOCHECKBOX)
@@ -266,6 +268,7 @@ public:
     bool m_auto;
 
 protected:
+    bool hitButton(const QPoint &pos) const override { return rect().contains(pos); }
     void nextCheckState() override
     {
         if (!m_auto)

@@ -248,14 +248,8 @@ CWnd *CModalDriver::Item(int nID) const
     return c;
 }
 
-// Where a user clicks a control: the middle, but a check box or radio button on its box
-// (the text beside it may be shorter than the control).
-static QPoint clickPoint(QWidget *w)
-{
-    if (qobject_cast<QCheckBox *>(w) || qobject_cast<QRadioButton *>(w))
-        return QPoint(std::min(8, w->width() / 2), w->height() / 2);
-    return w->rect().center();
-}
+// Where a user clicks a control: its middle.
+static QPoint clickPoint(QWidget *w) { return w->rect().center(); }
 
 void CModalDriver::Click(int nID, Qt::KeyboardModifiers mods)
 {
