@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <exception>
 #include <optional>
 
 // The window-system entry points that Qt's own test library uses to inject input.
@@ -125,7 +126,13 @@ AfxModalHookResult AfxTestModalHook(CWnd *pWnd, UINT nIDTemplate)
         if (!w || CWnd::FromWidget(w) != pWnd)
             return;
         CModalDriver driver(pWnd);
-        script(driver, *pWnd);
+        try {
+            script(driver, *pWnd);
+        } catch (const std::exception &e) {
+            AfxTestReportFailure("the script of " + describe(pWnd, nIDTemplate) + " threw: " + e.what());
+        } catch (...) {
+            AfxTestReportFailure("the script of " + describe(pWnd, nIDTemplate) + " threw");
+        }
         if (w && CWnd::FromWidget(w) == pWnd && !isEnding(pWnd)) {
             AfxTestReportFailure("the script of " + describe(pWnd, nIDTemplate) + " ended without closing it");
             endWith(pWnd, IDCANCEL);

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <stdexcept>
 
 namespace {
 
@@ -302,4 +303,14 @@ TEST_F(DoModalTest, NextDialogControlMovesTheFocusAndSelectsTheText)
         m.PressCancel();
     });
     dlg.DoModal();
+}
+
+TEST_F(DoModalTest, AScriptThatThrowsFailsAndTheDialogEnds)
+{
+    CaptureFailures capture;
+    AfxTestExpectModal(200, [](CModalDriver &) { throw std::runtime_error("boom"); });
+    CDialog dlg(200);
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    ASSERT_FALSE(g_failures.empty());
+    EXPECT_NE(g_failures[0].find("threw: boom"), std::string::npos) << g_failures[0];
 }
