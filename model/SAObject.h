@@ -111,6 +111,12 @@ public:
     virtual CImageList *GetSmallImageList();
     // Deletes every item, then empties the map.
     virtual void RemoveAll();
+    // Base: 1. Overrides load the container from the server: DeleteImageLists and the
+    // virtual LoadIcons; the kind's list wrapper on a CSAApiContext; FillFromRecords with a
+    // block whose data is set (one item per record, its name trimmed on both sides, records
+    // with an empty name skipped, Add); FreeResult; most kinds RemoveReserved. They answer 1,
+    // or (kinds that report it) the return code of the failed, already shown call. Items
+    // already in the container stay: callers refresh freshly constructed containers.
     virtual int Refresh();
     // Stores the item under its current name. An item already stored under that name is
     // replaced and no longer owned by the container.
