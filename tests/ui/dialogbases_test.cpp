@@ -39,15 +39,13 @@ BEGIN
 END
 )";
 
-// The check boxes are as narrow as their text, since the driver clicks a control's middle
-// and the framework's check box takes clicks on its box and text.
 const char kPage1[] = R"(1610 DIALOGEX 0, 0, 200, 100
 STYLE WS_CHILD | WS_CAPTION
 CAPTION "First"
 FONT 8, "MS Sans Serif"
 BEGIN
     EDITTEXT        1611,7,7,80,13,ES_AUTOHSCROLL | WS_TABSTOP
-    AUTOCHECKBOX    "&Granted",1612,7,30,30,10,WS_TABSTOP
+    AUTOCHECKBOX    "&Granted",1612,7,30,80,10,WS_TABSTOP
 END
 )";
 
@@ -56,7 +54,7 @@ STYLE WS_CHILD | WS_CAPTION
 CAPTION "Second"
 FONT 8, "MS Sans Serif"
 BEGIN
-    AUTOCHECKBOX    "&Other",1621,7,7,30,10,WS_TABSTOP
+    AUTOCHECKBOX    "&Other",1621,7,7,80,10,WS_TABSTOP
 END
 )";
 
