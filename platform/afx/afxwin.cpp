@@ -18,6 +18,8 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QScreen>
+#include <QStyleHints>
+#include <QGuiApplication>
 #include <QSet>
 #include <QTextEdit>
 #include <QWhatsThis>
@@ -598,6 +600,27 @@ private:
         return CWnd::WalkPreTranslateTree(target, &msg);
     }
 
+    // Windows sends DOWN, UP, DBLCLK, UP for a double click; Qt sends a second press before its
+    // double-click event. The second press is recognised as Qt does (time and distance).
+    bool isSecondPressOfDoubleClick(QMouseEvent *me)
+    {
+        const QStyleHints *hints = QGuiApplication::styleHints();
+        QPoint g = me->globalPosition().toPoint();
+        qint64 ts = qint64(me->timestamp());
+        bool second = !m_lastWasSecond && m_lastButton == me->button() && m_lastPressTs >= 0 &&
+                      ts - m_lastPressTs < hints->mouseDoubleClickInterval() &&
+                      (g - m_lastPressPos).manhattanLength() <= hints->mouseDoubleClickDistance();
+        m_lastPressTs = ts;
+        m_lastPressPos = g;
+        m_lastButton = me->button();
+        m_lastWasSecond = second;
+        return second;
+    }
+    qint64 m_lastPressTs = -1;
+    QPoint m_lastPressPos;
+    Qt::MouseButton m_lastButton = Qt::NoButton;
+    bool m_lastWasSecond = false;
+
     bool onMouse(QWidget *w, QMouseEvent *me)
     {
         noteModifiers(me->modifiers());
@@ -612,6 +635,8 @@ private:
         bool right = me->button() == Qt::RightButton;
         if (!left && !right)
             return false;
+        if (me->type() == QEvent::MouseButtonPress && isSecondPressOfDoubleClick(me))
+            return false;  // Qt follows it with a double-click event: that one is WM_xBUTTONDBLCLK
         switch (me->type()) {
         case QEvent::MouseButtonPress: msgNo = left ? WM_LBUTTONDOWN : WM_RBUTTONDOWN; break;
         case QEvent::MouseButtonRelease: msgNo = left ? WM_LBUTTONUP : WM_RBUTTONUP; break;

@@ -40,7 +40,8 @@ public:
     BOOL PreTranslateMessage(MSG *pMsg) override
     {
         // A read-only page: clicks and keys but Tab do not reach its controls.
-        if (readOnly && (pMsg->message == WM_LBUTTONDOWN || (pMsg->message == WM_KEYDOWN && pMsg->wParam != VK_TAB))) {
+        if (readOnly && (pMsg->message == WM_LBUTTONDOWN || pMsg->message == WM_LBUTTONDBLCLK ||
+                         (pMsg->message == WM_KEYDOWN && pMsg->wParam != VK_TAB))) {
             ++swallowed;
             return TRUE;
         }
@@ -242,6 +243,10 @@ TEST_F(SheetTest, PageKeysComeBeforeTheSheetKeys)
         m.Key(VK_ESCAPE);  // swallowed by the page before the sheet's Escape
         EXPECT_FALSE(s.IsEnding());
         EXPECT_EQ(p0.swallowed, 2);
+        m.DoubleClick(302);  // a press and a double-click message, as in Windows
+        EXPECT_EQ(p0.swallowed, 4);
+        m.Key(VK_TAB);  // Tab still moves
+        EXPECT_EQ(p0.swallowed, 4);
         p0.readOnly = false;
         m.Click(302);
         EXPECT_EQ(m.Checked(302), 1);
