@@ -1,5 +1,5 @@
 // Message maps, command routing, update-UI, window binding and the PreTranslateMessage walk.
-#include "afxwin.h"
+#include "afxctl.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -337,4 +337,42 @@ TEST_F(MsgMapTest, PreTranslateWalksFromTargetToTopLevel)
     editWnd.Detach();
     pageWnd.Detach();
     topWnd.Detach();
+}
+
+namespace {
+class CRangeUpdater : public CCmdTarget {
+public:
+    void OnUpdateRange(CCmdUI *pUI)
+    {
+        pUI->Enable(pUI->m_nID != 502);
+        pUI->SetCheck(pUI->m_nID == 501 ? 1 : 0);
+    }
+    void OnCmd(UINT) {}
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CRangeUpdater, CCmdTarget)
+    ON_UPDATE_COMMAND_UI_RANGE(500, 502, OnUpdateRange)
+    ON_COMMAND_RANGE(500, 502, OnCmd)
+END_MESSAGE_MAP()
+}  // namespace
+
+TEST(CmdUITest, RangeRulesApplyToTheOtherWindow)
+{
+    auto top = std::make_unique<QWidget>();
+    CWnd host;
+    ASSERT_TRUE(host.Attach(top.get()));
+    CButton box;
+    ASSERT_TRUE(box.Create("x", WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX, CRect(0, 0, 50, 20), &host, 9));
+    CRangeUpdater target;
+    for (UINT id : {500u, 501u, 502u}) {
+        CCmdUI ui;
+        ui.m_nID = id;
+        ui.m_pOther = &box;
+        EXPECT_TRUE(ui.DoUpdate(&target, TRUE));
+        EXPECT_EQ(box.IsWindowEnabled(), id != 502 ? TRUE : FALSE) << id;
+        EXPECT_EQ(box.GetCheck(), id == 501 ? BST_CHECKED : BST_UNCHECKED) << id;
+        EXPECT_EQ(ui.m_nCheck, id == 501 ? 1 : 0);
+    }
+    box.DestroyWindow();
+    host.Detach();
 }
