@@ -26,6 +26,7 @@
 #include <QVBoxLayout>
 #include <QHBoxLayout>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <algorithm>
@@ -341,7 +342,11 @@ public:
         setUniformItemSizes(true);
         setItemDelegate(new TabDelegate(this));
         QObject::connect(this, &QListWidget::itemSelectionChanged, [this]() {
-            if (!m_inCode)
+            if (m_inCode)
+                return;
+            if (m_inUser)
+                m_userChanged = true;  // told once when the user's event is done
+            else
                 notify(this, LBN_SELCHANGE);
         });
         QObject::connect(this, &QListWidget::itemDoubleClicked, [this](QListWidgetItem *) {
@@ -382,10 +387,64 @@ public:
 
     DWORD m_style;
     int m_inCode = 0;
+    int m_inUser = 0;
+    bool m_userChanged = false;
     std::vector<int> m_tabStops;  // dialog units
     int m_horzExtent = 0;
 
 protected:
+    // A user's mouse or key event: LBN_SELCHANGE once when it changed the selection, and, as
+    // in Windows, also for a click on an entry and (multiple selection) an arrow key that
+    // changed nothing.
+    // Returns true when it notified.
+    template <typename F> bool userEvent(F handle, bool always)
+    {
+        ++m_inUser;
+        bool outer = m_inUser == 1;
+        if (outer)
+            m_userChanged = false;
+        QPointer<QWidget> self(this);
+        handle();
+        if (!self)
+            return false;
+        --m_inUser;
+        if (outer && !m_inCode && (m_userChanged || always)) {
+            notify(this, LBN_SELCHANGE);
+            return true;
+        }
+        return false;
+    }
+    // A click tells once: when the press changed the selection, else when the button goes up
+    // (Qt may change an extended selection only then).
+    void mousePressEvent(QMouseEvent *e) override
+    {
+        bool onEntry = e->button() == Qt::LeftButton && itemAt(e->position().toPoint()) &&
+                       selectionMode() != QAbstractItemView::NoSelection;
+        m_clickPending = onEntry && !userEvent([&] { QListWidget::mousePressEvent(e); }, false);
+    }
+    void mouseMoveEvent(QMouseEvent *e) override
+    {
+        if (userEvent([&] { QListWidget::mouseMoveEvent(e); }, false))
+            m_clickPending = false;
+    }
+    void mouseReleaseEvent(QMouseEvent *e) override
+    {
+        bool pending = m_clickPending;
+        m_clickPending = false;
+        userEvent([&] { QListWidget::mouseReleaseEvent(e); }, pending);
+    }
+    bool m_clickPending = false;
+    void mouseDoubleClickEvent(QMouseEvent *e) override
+    {
+        userEvent([&] { QListWidget::mouseDoubleClickEvent(e); }, false);
+    }
+    void keyPressEvent(QKeyEvent *e) override
+    {
+        static const int arrows[] = {Qt::Key_Up, Qt::Key_Down, Qt::Key_Left, Qt::Key_Right,
+                                     Qt::Key_Home, Qt::Key_End, Qt::Key_PageUp, Qt::Key_PageDown};
+        bool arrow = !single() && count() > 0 && std::find(std::begin(arrows), std::end(arrows), e->key()) != std::end(arrows);
+        userEvent([&] { QListWidget::keyPressEvent(e); }, arrow);
+    }
     void focusInEvent(QFocusEvent *e) override
     {
         QListWidget::focusInEvent(e);

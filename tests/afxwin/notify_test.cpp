@@ -56,8 +56,26 @@ TEST_F(NotifyTest, UserInputAndCodeChangesSideBySide)
          {{20, LBN_SELCHANGE}}},
         {"user moves down with the keyboard", [](CModalDriver &m, CLoggingDialog &) { m.Key(VK_DOWN); }, listCodes,
          {{20, LBN_SELCHANGE}}},
+        {"user clicks the entry that is already selected", [](CModalDriver &m, CLoggingDialog &) { m.ClickListItem(20, 1); },
+         listCodes, {{20, LBN_SELCHANGE}}},
         {"user double-clicks the selected entry", [](CModalDriver &m, CLoggingDialog &) { m.DoubleClickListItem(20, 1); },
-         listCodes, {{20, LBN_DBLCLK}}},
+         listCodes, {{20, LBN_SELCHANGE}, {20, LBN_DBLCLK}}},
+        {"user ctrl-clicks in an extended list", [](CModalDriver &m, CLoggingDialog &) {
+             m.ClickListItem(17, 0);
+             m.ClickListItem(17, 2, Qt::ControlModifier);
+         },
+         listCodes, {{17, LBN_SELCHANGE}, {17, LBN_SELCHANGE}}},
+        {"user presses Down at the end of an extended list: Windows notifies anyway",
+         [](CModalDriver &m, CLoggingDialog &) {
+             m.ClickListItem(17, 2);
+             m.Key(VK_DOWN);
+         },
+         listCodes, {{17, LBN_SELCHANGE}, {17, LBN_SELCHANGE}}},
+        {"code selects in an extended list", [](CModalDriver &, CLoggingDialog &d) {
+             lb(d, 17)->SetSel(-1, TRUE);
+             lb(d, 17)->SelItemRange(FALSE, 0, 1);
+         },
+         listCodes, {}},
         // Drop-down list combo box (entries x y z)
         {"code selects a combo entry", [](CModalDriver &, CLoggingDialog &d) { cb(d, 19)->SetCurSel(1); }, comboCodes, {}},
         {"code selects a combo entry by text", [](CModalDriver &, CLoggingDialog &d) { cb(d, 19)->SelectString(-1, "Z"); },
@@ -95,6 +113,8 @@ TEST_F(NotifyTest, UserInputAndCodeChangesSideBySide)
         lb(dlg, 20)->AddString("a");
         lb(dlg, 20)->AddString("b");
         lb(dlg, 20)->AddString("c");
+        for (const char *e : {"p", "q", "r"})
+            lb(dlg, 17)->AddString(e);
         cb(dlg, 19)->AddString("x");
         cb(dlg, 19)->AddString("y");
         cb(dlg, 19)->AddString("z");
@@ -110,7 +130,7 @@ TEST_F(NotifyTest, UserInputAndCodeChangesSideBySide)
             for (const Notification &n : c.expected)
                 ids.push_back(n.id);
             if (ids.empty())
-                ids = {10, 11, 13, 14, 15, 16, 18, 19, 20};
+                ids = {10, 11, 13, 14, 15, 16, 17, 18, 19, 20};
             EXPECT_EQ(dlg.Only(c.codes, ids), c.expected) << c.name;
         }
         // The states the cases left behind.
