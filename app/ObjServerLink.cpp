@@ -4,7 +4,8 @@
 
 #if SA_HAVE_OBJSERVERS
 #include "storage/SAObjServer.h"
-#if __has_include("storage/SAStorageEntityBase.h")
+#if __has_include("storage/SAStorageEntityBase.h") && __has_include("storage/SAObjServerChoiceDlg.h")
+#include "storage/SAObjServerChoiceDlg.h"
 #include "storage/SAStorageEntityBase.h"
 #define SA_HAVE_STORAGE_BASE 1
 #else
