@@ -642,6 +642,12 @@ template <class T> static CWnd *makeCommonControl(const AfxDlgItemTemplate &item
     return ctl;
 }
 
+LONG GetDialogBaseUnits()
+{
+    CSize b = AfxGetDialogBaseUnits(QApplication::font());
+    return MAKELONG(b.cx, b.cy);
+}
+
 static std::map<std::string, AfxControlFactory> &controlFactories()
 {
     static std::map<std::string, AfxControlFactory> m = {
@@ -1010,6 +1016,17 @@ void CDialog::GotoDlgCtrl(CWnd *pWndCtrl)
     else if (auto *c = qobject_cast<QComboBox *>(w))
         if (c->lineEdit())
             c->lineEdit()->selectAll();
+}
+
+void CDialog::MapDialogRect(LPRECT lpRect) const
+{
+    if (!lpRect)
+        return;
+    CSize base = AfxGetDialogBaseUnits(GetWidget() ? GetWidget()->font() : QApplication::font());
+    lpRect->left = mulDiv(lpRect->left, base.cx, 4);
+    lpRect->right = mulDiv(lpRect->right, base.cx, 4);
+    lpRect->top = mulDiv(lpRect->top, base.cy, 8);
+    lpRect->bottom = mulDiv(lpRect->bottom, base.cy, 8);
 }
 
 void CDialog::NextDlgCtrl()

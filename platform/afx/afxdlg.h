@@ -70,6 +70,8 @@ BOOL AfxLookupTemplateSymbol(const char *name, DWORD &value);
 
 // Dialog base units (pixels per 4 horizontal / 8 vertical dialog units) of a font.
 CSize AfxGetDialogBaseUnits(const QFont &font);
+// The same for the application's font, as MAKELONG(x, y).
+LONG GetDialogBaseUnits();
 
 // Control classes beyond the standard ones (tree and list controls): a factory that makes
 // the widget and binds its handle (AfxBindAutoHandle), returning the handle.
@@ -157,6 +159,9 @@ public:
 
     BOOL PreTranslateMessage(MSG *pMsg) override;
     void OnClose() override;
+
+    // Dialog units to pixels with the base units of the dialog's font.
+    void MapDialogRect(LPRECT lpRect) const;
 
     UINT GetTemplateID() const { return m_nIDTemplate; }
     UINT m_nIDHelp = 0;

@@ -132,6 +132,9 @@ public:
         CRect r;
         ok->GetClientRect(&r);
         okWidth = r.Width();
+        CRect mapped(0, 0, 50, 14);
+        MapDialogRect(&mapped);
+        mappedWidth = mapped.Width();
         // A bold copy of the label's font, as the dialog bases make it.
         LOGFONT lf;
         if (label->GetFont()->GetLogFont(&lf)) {
@@ -158,6 +161,7 @@ public:
     CFont bold;
     CSize base;
     int okWidth = 0;
+    int mappedWidth = 0;
     LONG weight = 0;
     int boldExtent = 0;
     int plainExtent = 0;
@@ -175,6 +179,7 @@ TEST_F(TemplateDialogTest, DialogUnitsFontsAndCommonControls)
     EXPECT_EQ(dlg.DoModal(), IDOK);
     ASSERT_GT(dlg.base.cx, 0);
     EXPECT_EQ(dlg.okWidth, (50 * dlg.base.cx + 2) / 4);
+    EXPECT_EQ(dlg.mappedWidth, dlg.okWidth);
     EXPECT_EQ(dlg.weight, FW_BOLD);
     EXPECT_GT(dlg.boldExtent, dlg.plainExtent);
     EXPECT_NE(dlg.tree, nullptr);
