@@ -309,10 +309,11 @@ public:
             setFrameStyle(QFrame::Box | QFrame::Sunken);
         if (style & SS_SUNKEN)
             setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        if (style & SS_NOPREFIX)
-            setTextFormat(Qt::PlainText);
-        else
-            setTextFormat(Qt::PlainText);
+        setTextFormat(Qt::PlainText);
+        // '&' marks a mnemonic (shown underlined, not as a character), unless SS_NOPREFIX; a
+        // label only does that with a buddy: its window until the dialog names the control.
+        if (!(style & SS_NOPREFIX) && type != SS_ICON && parent)
+            setBuddy(parent);
     }
 };
 

@@ -828,7 +828,7 @@ BOOL CDialog::CreateFromTemplate(QWidget *parent, BOOL bChild)
     // Labels show their mnemonic and point at the control they name (the next one).
     for (size_t i = 0; i < made.size(); ++i) {
         auto *label = qobject_cast<QLabel *>(made[i]->GetWidget());
-        if (!label || !label->text().contains(QLatin1Char('&')) || (made[i]->GetStyle() & SS_NOPREFIX))
+        if (!label || (made[i]->GetStyle() & SS_NOPREFIX))
             continue;
         for (size_t j = i + 1; j < made.size(); ++j) {
             if (made[j]->GetWidget()->focusPolicy() != Qt::NoFocus) {

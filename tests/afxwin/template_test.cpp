@@ -151,6 +151,8 @@ public:
         CDC *plain = ok->GetDC();
         plainExtent = plain->GetTextExtent("Library server", 14).cx;
         ok->ReleaseDC(plain);
+        auto *labelWidget = qobject_cast<QLabel *>(label->GetWidget());
+        labelBuddy = labelWidget ? labelWidget->buddy() : nullptr;
         tree = dynamic_cast<CTreeCtrl *>(GetDlgItem(4930));
         list = dynamic_cast<CListCtrl *>(GetDlgItem(4931));
         icon = GetDlgItem(4970);
@@ -169,6 +171,7 @@ public:
     CListCtrl *list = nullptr;
     CWnd *spinBuddy = nullptr;
     CWnd *icon = nullptr;
+    QWidget *labelBuddy = nullptr;
 };
 }  // namespace
 
@@ -184,7 +187,9 @@ TEST_F(TemplateDialogTest, DialogUnitsFontsAndCommonControls)
     EXPECT_GT(dlg.boldExtent, dlg.plainExtent);
     EXPECT_NE(dlg.tree, nullptr);
     EXPECT_NE(dlg.list, nullptr);
-    EXPECT_EQ(dlg.spinBuddy, dlg.icon);  // UDS_AUTOBUDDY: the control made just before
+    EXPECT_EQ(dlg.spinBuddy, dlg.icon);
+    // "&Library server:" names the combo box after it (and shows its mnemonic, not the '&').
+    EXPECT_TRUE(dlg.labelBuddy && dlg.labelBuddy->inherits("QComboBox"));  // UDS_AUTOBUDDY: the control made just before
 }
 
 TEST_F(TemplateDialogTest, AnUnknownControlClassFailsTheDialog)
