@@ -152,7 +152,7 @@ public:
         plainExtent = plain->GetTextExtent("Library server", 14).cx;
         ok->ReleaseDC(plain);
         auto *labelWidget = qobject_cast<QLabel *>(label->GetWidget());
-        labelBuddy = labelWidget ? labelWidget->buddy() : nullptr;
+        labelNamesCombo = labelWidget && labelWidget->buddy() && labelWidget->buddy()->inherits("QComboBox");
         tree = dynamic_cast<CTreeCtrl *>(GetDlgItem(4930));
         list = dynamic_cast<CListCtrl *>(GetDlgItem(4931));
         icon = GetDlgItem(4970);
@@ -171,7 +171,7 @@ public:
     CListCtrl *list = nullptr;
     CWnd *spinBuddy = nullptr;
     CWnd *icon = nullptr;
-    QWidget *labelBuddy = nullptr;
+    bool labelNamesCombo = false;
 };
 }  // namespace
 
@@ -189,7 +189,7 @@ TEST_F(TemplateDialogTest, DialogUnitsFontsAndCommonControls)
     EXPECT_NE(dlg.list, nullptr);
     EXPECT_EQ(dlg.spinBuddy, dlg.icon);
     // "&Library server:" names the combo box after it (and shows its mnemonic, not the '&').
-    EXPECT_TRUE(dlg.labelBuddy && dlg.labelBuddy->inherits("QComboBox"));  // UDS_AUTOBUDDY: the control made just before
+    EXPECT_TRUE(dlg.labelNamesCombo);  // UDS_AUTOBUDDY: the control made just before
 }
 
 TEST_F(TemplateDialogTest, AnUnknownControlClassFailsTheDialog)
