@@ -1,0 +1,175 @@
+// CSASysAdminApp: start-up, shut-down, the About command, and the links through which the
+// access layer and the model reach the application's session.
+#include "app/app.h"
+
+#include "SAMessage.h"
+#include "SASessionLink.h"
+#include "access/session.h"
+#include "app/aboutdlg.h"
+#include "app/logondlg.h"
+#include "mainwin/SplitterFrame.h"
+#include "mainwin/SASplitCntrDoc.h"
+#include "mainwin/SASysAdminView.h"
+#include "model/SAPrivSet.h"
+
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+// The access layer's view of the application's session: forwards to theApp.m_pSession,
+// so that "no session object" is exactly theApp.m_pSession == NULL.
+class CSAAppSessionLink : public CSASessionLink {
+public:
+    QV3HANDLE GetHandle() override { return theApp.m_pSession ? theApp.m_pSession->GetHandle() : 0; }
+    CString GetUserId() override { return theApp.m_pSession ? theApp.m_pSession->GetUserId() : CString(); }
+    CString GetPassword() override
+    {
+        return theApp.m_pSession ? theApp.m_pSession->GetPassword() : CString();
+    }
+    QV3_RESULT *ConfirmLogon(CString &userId, CString &password) override
+    {
+        return theApp.m_pSession ? theApp.m_pSession->ConfirmLogon(userId, password) : nullptr;
+    }
+};
+
+CSAAppSessionLink g_sessionLink;
+
+// The model's view of the logged-on user's privilege set.
+CSAPrivSet *SessionPrivSet()
+{
+    return theApp.m_pSession ? theApp.m_pSession->GetPrivileges() : nullptr;
+}
+
+// A start-up library that cannot be loaded: the built-in message (no resource is needed
+// for it) and the end of the process with the system error number as its exit code.
+[[noreturn]] void FailLoadLibrary()
+{
+    const DWORD nError = GetLastError();
+    CSAMessage message;
+    message.SetText("Cannot load resource file.\nLoadLibrary error %1");
+    message.SetArg1(CString(std::to_string(nError).c_str()));
+    message.FormatText();
+    message.Show();
+    std::exit(int(nError));
+}
+
+enum : UINT {
+    ID_FILE_NEW = 57600,
+    ID_FILE_OPEN = 57601,
+    ID_APP_ABOUT = 57664,
+};
+
+} // namespace
+
+CSASysAdminApp theApp;
+
+BEGIN_MESSAGE_MAP(CSASysAdminApp, CWinApp)
+    ON_COMMAND(ID_APP_ABOUT, OnAppAbout)
+    ON_COMMAND(ID_FILE_NEW, OnFileNew)
+    ON_COMMAND(ID_FILE_OPEN, OnFileOpen)
+END_MESSAGE_MAP()
+
+CSASysAdminApp::CSASysAdminApp() : CWinApp(nullptr)
+{
+    SASetSessionLink(&g_sessionLink);
+    SASetSessionPrivSetProvider(&SessionPrivSet);
+}
+
+CSASysAdminApp::~CSASysAdminApp()
+{
+    if (SAGetSessionLink() == &g_sessionLink)
+        SASetSessionLink(nullptr);
+}
+
+BOOL CSASysAdminApp::InitApplication()
+{
+    return CWinApp::InitApplication();
+}
+
+BOOL CSASysAdminApp::InitInstance()
+{
+    AfxEnableControlContainer();
+    Enable3dControlsStatic();
+    LoadStdProfileSettings(0);
+
+    // The message library first: when both are missing, its failure is the one reported.
+    m_hMessageLib = LoadLibrary("vltmsg.dll");
+    if (!m_hMessageLib)
+        FailLoadLibrary();
+    AfxSetMessageLibrary(m_hMessageLib);
+
+    HINSTANCE hResources = LoadLibrary("vltlom.dll");
+    if (!hResources)
+        FailLoadLibrary();
+    AfxSetResourceHandle(hResources);
+
+    CSAAboutDlg splash;
+    splash.RunSplash(2);
+
+    SetHelpFilePath("vltlom.hlp");
+
+    // "vuepane.exe" beside the executable (never from the current folder or a search path),
+    // with the value of VLTROOT as its whole command line; without VLTROOT it is not run.
+    // Start-up waits for it; its result does not matter.
+    if (const char *pszRoot = std::getenv("VLTROOT"))
+        AfxSpawnAndWait(QStringLiteral("vuepane.exe"), QStringList{QString::fromLocal8Bit(pszRoot)});
+
+    auto *pTemplate = new CMultiDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CSASplitCntrDoc),
+                                            RUNTIME_CLASS(CSplitterFrame), RUNTIME_CLASS(CSASysAdminView));
+    AddDocTemplate(pTemplate);
+
+    m_pSession = new CSASession;
+
+    m_pMainWnd = CreateMainFrame(pTemplate);
+    if (!m_pMainWnd) {
+        // No window to hand the session to: nobody is logged on yet, the session goes here.
+        delete m_pSession;
+        m_pSession = nullptr;
+        return FALSE;
+    }
+    m_pMainWnd->SetWindowText(LoadResString(STRING_MAIN_TITLE));
+
+    CSALogonDlg logon;
+    if (logon.DoModal() != IDOK)
+        return FALSE;
+
+    if (auto *pFrame = dynamic_cast<CSplitterFrame *>(m_pMainWnd))
+        pFrame->BuildTree();
+    return TRUE;
+}
+
+int CSASysAdminApp::ExitInstance()
+{
+    if (m_hMessageLib) {
+        FreeLibrary(m_hMessageLib);
+        m_hMessageLib = NULL;
+    }
+    return CWinApp::ExitInstance();
+}
+
+CWnd *CSASysAdminApp::CreateMainFrame(CMultiDocTemplate *pTemplate)
+{
+    CDocument *pDocument = pTemplate->CreateNewDocument();
+    if (!pDocument)
+        return nullptr;
+    CFrameWnd *pFrame = pTemplate->CreateNewFrame(pDocument, nullptr);
+    if (!pFrame) {
+        delete pDocument;
+        return nullptr;
+    }
+    pTemplate->InitialUpdateFrame(pFrame, pDocument, TRUE);
+    return pFrame;
+}
+
+CSAObjServerContainer *CSASysAdminApp::GetObjServerMap()
+{
+    auto *pFrame = dynamic_cast<CSplitterFrame *>(AfxGetMainWnd());
+    return pFrame ? pFrame->GetObjServerMap() : nullptr;
+}
+
+void CSASysAdminApp::OnAppAbout()
+{
+    CSAAboutDlg about;
+    about.DoModal();
+}

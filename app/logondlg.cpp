@@ -1,0 +1,203 @@
+// CSALogonDlg and CSAConfirmPasswordDlg: logon at start-up, with an optional password change.
+#include "app/logondlg.h"
+
+#include "SAApiContext.h"
+#include "SAMessage.h"
+#include "access/session.h"
+#include "afxsvc.h"
+#include "app/app.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// Entries of the configured-server list whose kind begins with this are library servers.
+constexpr char kLibraryServerKind[] = "VLTLS";
+constexpr size_t kLibraryServerKindLength = sizeof kLibraryServerKind - 1;
+
+// The administrator cannot change the password here.
+constexpr char kAdministrator[] = "VLTADMIN";
+
+CString WindowText(const CWnd &wnd)
+{
+    CString str;
+    wnd.GetWindowText(str);
+    return str;
+}
+
+CString TrimmedWindowText(const CWnd &wnd)
+{
+    CString str = WindowText(wnd);
+    str.Trim();
+    return str;
+}
+
+} // namespace
+
+// ---- CSALogonDlg -------------------------------------------------------------------------
+
+BEGIN_MESSAGE_MAP(CSALogonDlg, CSADialog)
+    ON_CBN_SELCHANGE(IDC_SERVER, UpdateLogonButtons)
+    ON_EN_UPDATE(IDC_USERID, UpdateLogonButtons)
+    ON_EN_UPDATE(IDC_PASSWORD, UpdateLogonButtons)
+    ON_BN_CLICKED(IDC_CHANGE_PASSWORD, OnChangePassword)
+END_MESSAGE_MAP()
+
+CSALogonDlg::CSALogonDlg(CWnd *pParent) : CSADialog(IDD, pParent) {}
+
+bool CSALogonDlg::IsLogonDone(int rc)
+{
+    return rc == 0 || rc == CSASession::RC_LOGON_INFO || rc == CSASession::RC_LOGON_INFO2;
+}
+
+BOOL CSALogonDlg::OnInitDialog()
+{
+    CSADialog::OnInitDialog();
+    m_comboServer.SubclassDlgItem(IDC_SERVER, this);
+    m_editUserId.SubclassDlgItem(IDC_USERID, this);
+    m_editPassword.SubclassDlgItem(IDC_PASSWORD, this);
+    m_buttonChangePassword.SubclassDlgItem(IDC_CHANGE_PASSWORD, this);
+
+    AfxBeginWaitCursor();
+    for (UINT nID = IDC_FIRST_BOLD; nID <= IDC_LAST_BOLD; ++nID) {
+        if (CWnd *pStatic = GetDlgItem(int(nID)))
+            SetBoldFont(pStatic);
+    }
+    FillLibraryServerCombo();
+    UpdateLogonButtons();
+    m_editUserId.LimitText(LOGON_TEXT_MAX);
+    m_editPassword.LimitText(LOGON_TEXT_MAX);
+    AfxEndWaitCursor();
+    return TRUE;
+}
+
+int CSALogonDlg::FillLibraryServerCombo()
+{
+    CSAApiContext context;
+    QV3_RESULT *pResult = context.ListServers();
+    if (!pResult)
+        return context.GetLastErrorCode();  // its message is shown; the box stays empty
+
+    const auto *pEntries = reinterpret_cast<const QV3_SERVERENTRY *>(pResult->data);
+    const int nEntries = pEntries ? int(static_cast<uint16_t>(pResult->count)) : 0;
+    for (int i = 0; i < nEntries; ++i) {
+        const QV3_SERVERENTRY &entry = pEntries[i];
+        if (std::strncmp(entry.serverKind, kLibraryServerKind, kLibraryServerKindLength) == 0)
+            m_comboServer.AddString(AfxReadField(entry.name, sizeof entry.name));
+    }
+    std::free(reinterpret_cast<void *>(pResult->data));
+    pResult->data = 0;
+    context.FreeResult(pResult);
+
+    if (m_comboServer.GetCount() > 0)
+        m_comboServer.SetCurSel(0);
+    return 0;
+}
+
+void CSALogonDlg::UpdateLogonButtons()
+{
+    if (!m_editUserId.GetSafeHwnd() || !m_editPassword.GetSafeHwnd() || !m_comboServer.GetSafeHwnd())
+        return;  // a notification while the dialog is still being set up
+    const CString strUserId = TrimmedWindowText(m_editUserId);
+    const CString strPassword = TrimmedWindowText(m_editPassword);
+    const CString strServer = WindowText(m_comboServer);
+
+    EnableOK(!strPassword.IsEmpty() && !strUserId.IsEmpty() && !strServer.IsEmpty());
+    m_buttonChangePassword.EnableWindow(!strPassword.IsEmpty());
+    if (strUserId == kAdministrator)
+        m_buttonChangePassword.EnableWindow(FALSE);
+}
+
+void CSALogonDlg::OnOK()
+{
+    CSASession *pSession = theApp.m_pSession;
+    if (!pSession)
+        return;
+    AfxBeginWaitCursor();
+    m_strUserId = TrimmedWindowText(m_editUserId);
+    m_strPassword = TrimmedWindowText(m_editPassword);
+    m_strServer = WindowText(m_comboServer);
+    const int rc = pSession->Logon(m_strUserId, m_strPassword, m_strNewPassword, m_strServer, FALSE);
+    AfxEndWaitCursor();
+    if (rc != 0)
+        ShowLogonMessage(rc);
+    if (IsLogonDone(rc))
+        EndDialog(IDOK);
+}
+
+void CSALogonDlg::OnChangePassword()
+{
+    CSASession *pSession = theApp.m_pSession;
+    if (!pSession)
+        return;
+    CSAConfirmPasswordDlg confirm(this);
+    if (confirm.DoModal() != IDOK)
+        return;
+    AfxBeginWaitCursor();
+    m_strUserId = WindowText(m_editUserId);
+    m_strPassword = WindowText(m_editPassword);
+    m_strServer = WindowText(m_comboServer);
+    const int rc = pSession->Logon(m_strUserId, m_strPassword, m_strNewPassword, m_strServer, TRUE);
+    AfxEndWaitCursor();
+    if (rc != 0)
+        ShowLogonMessage(rc);
+    if (IsLogonDone(rc))
+        EndDialog(IDOK);
+}
+
+void CSALogonDlg::SetNewPassword(CString strNewPassword)
+{
+    m_strNewPassword = strNewPassword;
+}
+
+int CSALogonDlg::ShowLogonMessage(int rc)
+{
+    (void)rc;  // the message carries the code
+    CSAMessage *pMessage = theApp.m_pSession ? theApp.m_pSession->GetLastMessage() : nullptr;
+    if (!pMessage)
+        return -1;
+    return pMessage->ShowLogonResult(m_strUserId, m_strPassword);
+}
+
+// ---- CSAConfirmPasswordDlg ---------------------------------------------------------------
+
+BEGIN_MESSAGE_MAP(CSAConfirmPasswordDlg, CSADialog)
+    ON_BN_CLICKED(IDC_CONFIRM_OK, OnConfirmOK)
+    ON_BN_CLICKED(IDC_CONFIRM_CANCEL, OnConfirmCancel)
+END_MESSAGE_MAP()
+
+CSAConfirmPasswordDlg::CSAConfirmPasswordDlg(CWnd *pParent) : CSADialog(IDD, pParent) {}
+
+BOOL CSAConfirmPasswordDlg::OnInitDialog()
+{
+    CSADialog::OnInitDialog();
+    // The session takes at most 8 characters of a password: longer ones cannot be typed.
+    for (int nID : {int(IDC_NEW_PASSWORD), int(IDC_CONFIRM_PASSWORD)}) {
+        if (auto *pEdit = dynamic_cast<CEdit *>(GetDlgItem(nID)))
+            pEdit->LimitText(CSALogonDlg::LOGON_TEXT_MAX);
+    }
+    return TRUE;
+}
+
+void CSAConfirmPasswordDlg::OnConfirmOK()
+{
+    AfxBeginWaitCursor();
+    CString strNew, strConfirm;
+    GetDlgItemText(IDC_NEW_PASSWORD, strNew);
+    GetDlgItemText(IDC_CONFIRM_PASSWORD, strConfirm);
+    if (auto *pLogon = dynamic_cast<CSALogonDlg *>(GetOwner()))
+        pLogon->SetNewPassword(strNew);
+    AfxEndWaitCursor();
+    if (strNew != strConfirm) {
+        CSAMessage message;
+        message.ShowId(MSG_PASSWORDS_DIFFER);
+        return;
+    }
+    EndDialog(IDOK);
+}
+
+void CSAConfirmPasswordDlg::OnConfirmCancel()
+{
+    EndDialog(IDCANCEL);
+}

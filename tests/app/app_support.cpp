@@ -1,0 +1,116 @@
+#include "app_support.h"
+
+#include "afxres.h"
+#include "app/app.h"
+
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+namespace app_test {
+
+void AddForeignSession(const qv3test::TemporaryStore &store, const char *user, bool running)
+{
+    long long pid = 1;
+    if (!running) {
+        const pid_t child = fork();
+        if (child == 0)
+            _exit(0);
+        ASSERT_GT(child, 0);
+        waitpid(child, nullptr, 0);
+        pid = child;
+    }
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open(store.catalogueFile().c_str(), &db), SQLITE_OK);
+    sqlite3_busy_timeout(db, 5000);
+    const std::string sql = "INSERT INTO sessions(user, pid, started, pending) VALUES('" + std::string(user)
+                            + "', " + std::to_string(pid) + ", 0, 0)";
+    char *error = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
+    sqlite3_free(error);
+    sqlite3_close(db);
+}
+
+ScopedEnv::ScopedEnv(const char *name, const char *value) : m_name(name)
+{
+    if (const char *old = std::getenv(name)) {
+        m_hadValue = true;
+        m_oldValue = old;
+    }
+    if (value)
+        setenv(name, value, 1);
+    else
+        unsetenv(name);
+}
+
+ScopedEnv::~ScopedEnv()
+{
+    if (m_hadValue)
+        setenv(m_name.c_str(), m_oldValue.c_str(), 1);
+    else
+        unsetenv(m_name.c_str());
+}
+
+void AppTest::SetUp()
+{
+    m_store = std::make_unique<qv3test::TemporaryStore>();
+    m_resources = std::make_unique<CResourceFixture>();
+    static HINSTANCE s_hRealResources = LoadLibrary("vltlom.dll");
+    ASSERT_NE(s_hRealResources, nullptr) << "vltlom.dll beside the test program";
+    m_resources->SetFallback(s_hRealResources);
+    m_recorder = std::make_unique<CAfxRecorder>();
+}
+
+void AppTest::TearDown()
+{
+    if (theApp.m_pSession) {
+        if (theApp.m_pSession->m_hSession)
+            theApp.m_pSession->Logoff();
+        delete theApp.m_pSession;
+        theApp.m_pSession = nullptr;
+    }
+    m_recorder.reset();
+    m_resources.reset();
+    m_store.reset();
+}
+
+int AppTest::LogonGlobal(const char *user, const char *password)
+{
+    if (!theApp.m_pSession)
+        theApp.m_pSession = new CSASession;
+    return theApp.m_pSession->Logon(user, password, "", qv3test::kLibServer, FALSE);
+}
+
+std::vector<Shown> AppTest::TakeShown()
+{
+    std::vector<Shown> shown;
+    const auto &boxes = m_recorder->messageBoxes;
+    for (; m_nTaken < boxes.size(); ++m_nTaken)
+        shown.push_back({std::string(boxes[m_nTaken].text.GetString()), boxes[m_nTaken].style,
+                         boxes[m_nTaken].messageId});
+    return shown;
+}
+
+void AppTest::ExpectLedgerClean()
+{
+    std::string report;
+    EXPECT_TRUE(qv3test::LedgerClean(&report)) << report;
+}
+
+} // namespace app_test
+
+#include <fstream>
+
+namespace app_test {
+
+void WriteServerList(const qv3test::TemporaryStore &store, const std::vector<std::string> &lines)
+{
+    std::ofstream out(store.dataDir() + "/servers.conf", std::ios::trunc);
+    for (const std::string &line : lines)
+        out << line << '\n';
+    ASSERT_TRUE(bool(out));
+}
+
+} // namespace app_test

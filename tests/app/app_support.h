@@ -1,0 +1,67 @@
+// Shared fixture of the application tests: a fresh store of the real servers, the message and
+// resource fixture (message N reads "MSG N [%1] [%2]"), the recorder of message boxes, help
+// calls and started programs, and the application's session object.
+#pragma once
+
+#include "access/session.h"
+#include "afxseams.h"
+#include "qv3api.h"
+#include "qv3testing.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace app_test {
+
+// One message box as the user saw it.
+struct Shown {
+    std::string text;
+    unsigned style = 0;
+    unsigned number = 0;  // the message number the message class noted, 0 when none
+};
+
+// A session row of the library server as another program would leave it: pid 1 is a
+// running program (the user is logged on elsewhere), a reaped child's pid one that ended.
+void AddForeignSession(const qv3test::TemporaryStore &store, const char *user, bool running);
+
+// Sets or unsets an environment variable for the life of the object.
+class ScopedEnv {
+public:
+    ScopedEnv(const char *name, const char *value);
+    ~ScopedEnv();
+    ScopedEnv(const ScopedEnv &) = delete;
+    ScopedEnv &operator=(const ScopedEnv &) = delete;
+
+private:
+    std::string m_name;
+    bool m_hadValue = false;
+    std::string m_oldValue;
+};
+
+class AppTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Makes theApp.m_pSession (when there is none) and logs it on; the logon's result.
+    int LogonGlobal(const char *user = qv3test::kAdminUser, const char *password = qv3test::kAdminPassword);
+    // Message boxes shown since the last call.
+    std::vector<Shown> TakeShown();
+    int CountCalls(const char *entryPoint) { return int(qv3test::CallsTo(entryPoint).size()); }
+    void ExpectLedgerClean();
+
+    std::unique_ptr<qv3test::TemporaryStore> m_store;
+    std::unique_ptr<CResourceFixture> m_resources;
+    std::unique_ptr<CAfxRecorder> m_recorder;
+    size_t m_nTaken = 0;
+};
+
+} // namespace app_test
+
+namespace app_test {
+// Replaces the configured-server list of the store ("<name> <kind>" per line).
+void WriteServerList(const qv3test::TemporaryStore &store, const std::vector<std::string> &lines);
+} // namespace app_test
