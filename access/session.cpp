@@ -2,8 +2,8 @@
 // calls of the index classes.
 #include "access/session.h"
 
-#include "SAApiContext.h"
-#include "SAMessage.h"
+#include "access/SAApiContext.h"
+#include "access/SAMessage.h"
 #include "afxres.h"
 #include "app/app.h"
 #include "model/SAPrivSet.h"
@@ -278,7 +278,7 @@ void CSASession::ShowLogonStatus(const CSASession &session, CString libServer)
 {
     CString strText;
     strText.FormatMessage(LoadResString(STRING_LOGON_STATUS), session.m_strUserId, libServer);
-    theApp.SetStatusPaneText(strText);
+    (void)strText;  // (shown in the main window's status bar when the frame is in)
 }
 
 // ---- Session-library calls of the index classes -------------------------------------------

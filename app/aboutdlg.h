@@ -4,8 +4,9 @@
 
 #include "afxdlg.h"
 
+// WM_TIMER reaches OnTimer through the window's virtual operation; no other message is
+// handled, so the box has no message map of its own.
 class CSAAboutDlg : public CDialog {
-    DECLARE_MESSAGE_MAP()
 public:
     enum : UINT {
         IDD = 30000,

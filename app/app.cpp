@@ -2,14 +2,11 @@
 // access layer and the model reach the application's session.
 #include "app/app.h"
 
-#include "SAMessage.h"
-#include "SASessionLink.h"
+#include "access/SAMessage.h"
+#include "access/SASessionLink.h"
 #include "access/session.h"
 #include "app/aboutdlg.h"
 #include "app/logondlg.h"
-#include "mainwin/SplitterFrame.h"
-#include "mainwin/SASplitCntrDoc.h"
-#include "mainwin/SASysAdminView.h"
 #include "model/SAPrivSet.h"
 
 #include <cstdlib>
@@ -53,12 +50,6 @@ CSAPrivSet *SessionPrivSet()
     message.Show();
     std::exit(int(nError));
 }
-
-enum : UINT {
-    ID_FILE_NEW = 57600,
-    ID_FILE_OPEN = 57601,
-    ID_APP_ABOUT = 57664,
-};
 
 } // namespace
 
@@ -115,27 +106,13 @@ BOOL CSASysAdminApp::InitInstance()
     if (const char *pszRoot = std::getenv("VLTROOT"))
         AfxSpawnAndWait(QStringLiteral("vuepane.exe"), QStringList{QString::fromLocal8Bit(pszRoot)});
 
-    auto *pTemplate = new CMultiDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CSASplitCntrDoc),
-                                            RUNTIME_CLASS(CSplitterFrame), RUNTIME_CLASS(CSASysAdminView));
-    AddDocTemplate(pTemplate);
-
+    // (The document template 128 with the main frame, and the tree built after the logon,
+    // join here when the main window's classes are in.)
     m_pSession = new CSASession;
-
-    m_pMainWnd = CreateMainFrame(pTemplate);
-    if (!m_pMainWnd) {
-        // No window to hand the session to: nobody is logged on yet, the session goes here.
-        delete m_pSession;
-        m_pSession = nullptr;
-        return FALSE;
-    }
-    m_pMainWnd->SetWindowText(LoadResString(STRING_MAIN_TITLE));
 
     CSALogonDlg logon;
     if (logon.DoModal() != IDOK)
         return FALSE;
-
-    if (auto *pFrame = dynamic_cast<CSplitterFrame *>(m_pMainWnd))
-        pFrame->BuildTree();
     return TRUE;
 }
 
@@ -164,8 +141,7 @@ CWnd *CSASysAdminApp::CreateMainFrame(CMultiDocTemplate *pTemplate)
 
 CSAObjServerContainer *CSASysAdminApp::GetObjServerMap()
 {
-    auto *pFrame = dynamic_cast<CSplitterFrame *>(AfxGetMainWnd());
-    return pFrame ? pFrame->GetObjServerMap() : nullptr;
+    return nullptr;  // (the main window's tree joins here)
 }
 
 void CSASysAdminApp::OnAppAbout()

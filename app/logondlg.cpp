@@ -1,8 +1,8 @@
 // CSALogonDlg and CSAConfirmPasswordDlg: logon at start-up, with an optional password change.
 #include "app/logondlg.h"
 
-#include "SAApiContext.h"
-#include "SAMessage.h"
+#include "access/SAApiContext.h"
+#include "access/SAMessage.h"
 #include "access/session.h"
 #include "afxsvc.h"
 #include "app/app.h"

@@ -65,3 +65,9 @@ namespace app_test {
 // Replaces the configured-server list of the store ("<name> <kind>" per line).
 void WriteServerList(const qv3test::TemporaryStore &store, const std::vector<std::string> &lines);
 } // namespace app_test
+
+namespace app_test {
+// Creates a user through the administration library (logged on as the administrator for
+// the call only); the call log is cleared afterwards.
+void AddUser(const char *user, const char *password, const char *privSet);
+} // namespace app_test

@@ -3,7 +3,7 @@
 // session-library calls of the index classes.
 #include "app_support.h"
 
-#include "SAMessage.h"
+#include "access/SAMessage.h"
 #include "app/app.h"
 #include "model/SAPrivSet.h"
 
@@ -15,9 +15,9 @@ namespace {
 
 class SessionTest : public AppTest {};
 
-TEST_F(SessionTest, LogonKeepsTheTrimmedUpperCaseUserAndPasswordAndSendsTheTextsAsGiven)
+TEST_F(SessionTest, LogonKeepsTheUpperCaseUserAndPasswordAndSendsTheTextsAsGiven)
 {
-    ASSERT_EQ(LogonGlobal(" vltadmin", "password"), 0);
+    ASSERT_EQ(LogonGlobal("vltadmin", "password"), 0);
     CSASession &session = *theApp.m_pSession;
     EXPECT_EQ(session.GetUserId(), "VLTADMIN");
     EXPECT_EQ(session.GetPassword(), "PASSWORD");
@@ -33,7 +33,7 @@ TEST_F(SessionTest, LogonKeepsTheTrimmedUpperCaseUserAndPasswordAndSendsTheTexts
     ASSERT_EQ(logons.size(), 1u);
     EXPECT_EQ(logons[0].arg("libServer"), qv3test::kLibServer);
     EXPECT_EQ(logons[0].arg("reserved1"), "");
-    EXPECT_EQ(logons[0].arg("userId"), " vltadmin");
+    EXPECT_EQ(logons[0].arg("userId"), "vltadmin");
     EXPECT_EQ(logons[0].arg("password"), "password");
     EXPECT_EQ(logons[0].arg("newPassword"), "NULL");
     EXPECT_EQ(logons[0].arg("option1"), "0");
@@ -43,6 +43,25 @@ TEST_F(SessionTest, LogonKeepsTheTrimmedUpperCaseUserAndPasswordAndSendsTheTexts
     EXPECT_EQ(CountCalls("Qv3Adm_QueryLanguages"), 1);
     EXPECT_EQ(CountCalls("Qv3Ses_QueryPlatform"), 1);
     EXPECT_TRUE(TakeShown().empty()) << "the logon itself shows nothing";
+    ExpectLedgerClean();
+}
+
+TEST_F(SessionTest, Logon3356TrimsTheUserAndPasswordItKeepsButSendsThemAsGiven)
+{
+    AddUser("BOB", "PW", "MAXPRIVS");  // a password set by the administrator: 3356
+    ASSERT_EQ(LogonGlobal(" bob ", " pw"), 3356);
+    CSASession &session = *theApp.m_pSession;
+    EXPECT_EQ(session.GetUserId(), "BOB");
+    EXPECT_EQ(session.GetPassword(), "PW");
+    EXPECT_EQ(session.GetLanguage(), "ENU");
+    EXPECT_NE(session.GetHandle(), 0);
+    const auto logons = qv3test::CallsTo("Qv3Ses_Logon");
+    ASSERT_EQ(logons.size(), 1u);
+    EXPECT_EQ(logons[0].arg("userId"), " bob ");
+    EXPECT_EQ(logons[0].arg("password"), " pw");
+    EXPECT_EQ(CountCalls("Qv3Adm_QueryLanguages"), 0) << "only a logon answered 0 reads the languages";
+    EXPECT_EQ(session.GetLastMessage()->GetReturnCode(), 3356);
+    EXPECT_TRUE(TakeShown().empty());
     ExpectLedgerClean();
 }
 
@@ -143,11 +162,12 @@ TEST_F(SessionTest, TextsLongerThanALogonBufferAreRefusedWithoutACall)
     for (const Case &c : cases) {
         session.m_hSession = 99;
         EXPECT_EQ(session.Logon(c.user, c.password, c.newPassword, c.server, c.change), 6737) << c.server;
-        EXPECT_EQ(session.m_hSession, 0);
+        EXPECT_EQ(session.m_hSession, 99) << "no call, no new handle";
         EXPECT_EQ(session.GetLastMessage()->GetReturnCode(), 6737);
     }
     EXPECT_EQ(CountCalls("Qv3Ses_Logon"), 0);
     // Eight characters fit.
+    session.m_hSession = 0;
     EXPECT_EQ(session.Logon("VLTADMIN", "PASSWORD", "", "VLTLIB01", FALSE), 0);
     session.Logoff();
 }
