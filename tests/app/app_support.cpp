@@ -57,9 +57,9 @@ void AppTest::SetUp()
 {
     m_store = std::make_unique<qv3test::TemporaryStore>();
     m_resources = std::make_unique<CResourceFixture>();
-    static HINSTANCE s_hRealResources = LoadLibrary("vltlom.dll");
-    ASSERT_NE(s_hRealResources, nullptr) << "vltlom.dll beside the test program";
-    m_resources->SetFallback(s_hRealResources);
+    m_hRealResources = LoadLibrary("vltlom.dll");
+    ASSERT_NE(m_hRealResources, nullptr) << "vltlom.dll beside the test program";
+    m_resources->SetFallback(m_hRealResources);
     m_recorder = std::make_unique<CAfxRecorder>();
 }
 
@@ -73,6 +73,8 @@ void AppTest::TearDown()
     }
     m_recorder.reset();
     m_resources.reset();
+    if (m_hRealResources)
+        FreeLibrary(m_hRealResources);
     m_store.reset();
 }
 

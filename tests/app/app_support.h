@@ -56,6 +56,7 @@ protected:
     std::unique_ptr<qv3test::TemporaryStore> m_store;
     std::unique_ptr<CResourceFixture> m_resources;
     std::unique_ptr<CAfxRecorder> m_recorder;
+    HINSTANCE m_hRealResources = nullptr;  // templates and icons behind the fixture
     size_t m_nTaken = 0;
 };
 

@@ -299,8 +299,10 @@ TEST_F(SessionTest, IndexClassCallsPassTheHandleFirstAndReportFailures)
     ASSERT_EQ(LogonGlobal(), 0);
     QV3_RESULT *pResult = temporary.ListIndexClasses(1);
     ASSERT_NE(pResult, nullptr);
-    EXPECT_EQ(pResult->cb, 0) << "the session's blocks are all zero";
-    EXPECT_GT(pResult->count, 0);
+    const int32_t cb = pResult->cb;
+    const intptr_t count = pResult->count;
+    EXPECT_EQ(cb, 0) << "the session's blocks are all zero";
+    EXPECT_GT(count, 0);
     temporary.FreeResult(pResult);
     const auto lists = qv3test::CallsTo("Qv3Ses_ListIndexClasses");
     ASSERT_EQ(lists.size(), 1u);
