@@ -5,6 +5,7 @@
 #include "access/SAApiContext.h"
 #include "access/SAMessage.h"
 #include "afxres.h"
+#include "app/SplitterFrame.h"
 #include "app/app.h"
 #include "model/SAPrivSet.h"
 #include "qv3api.h"
@@ -278,7 +279,8 @@ void CSASession::ShowLogonStatus(const CSASession &session, CString libServer)
 {
     CString strText;
     strText.FormatMessage(LoadResString(STRING_LOGON_STATUS), session.m_strUserId, libServer);
-    (void)strText;  // (shown in the main window's status bar when the frame is in)
+    if (auto *pFrame = dynamic_cast<CSplitterFrame *>(AfxGetMainWnd()))
+        pFrame->SetStatusPaneText(strText);
 }
 
 // ---- Session-library calls of the index classes -------------------------------------------

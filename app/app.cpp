@@ -6,6 +6,9 @@
 #include "access/SASessionLink.h"
 #include "access/session.h"
 #include "app/aboutdlg.h"
+#include "app/SplitCntrDoc.h"
+#include "app/SplitterFrame.h"
+#include "app/SysAdminView.h"
 #include "app/logondlg.h"
 #include "model/SAPrivSet.h"
 
@@ -106,13 +109,29 @@ BOOL CSASysAdminApp::InitInstance()
     if (const char *pszRoot = std::getenv("VLTROOT"))
         AfxSpawnAndWait(QStringLiteral("vuepane.exe"), QStringList{QString::fromLocal8Bit(pszRoot)});
 
-    // (The document template 128 with the main frame, and the tree built after the logon,
-    // join here when the main window's classes are in.)
+    auto *pTemplate = new CMultiDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CSASplitCntrDoc),
+                                            RUNTIME_CLASS(CSplitterFrame), RUNTIME_CLASS(CSASysAdminView));
+    AddDocTemplate(pTemplate);
+
     m_pSession = new CSASession;
 
+    m_pMainWnd = CreateMainFrame(pTemplate);
+    if (!m_pMainWnd) {
+        // No window to hand the session to: nobody is logged on yet, the session goes here.
+        delete m_pSession;
+        m_pSession = nullptr;
+        return FALSE;
+    }
+    m_pMainWnd->SetWindowText(LoadResString(STRING_MAIN_TITLE));
+
+    // Cancel ends the program: the framework destroys the main window, whose destruction
+    // logs the session off and deletes it.
     CSALogonDlg logon;
     if (logon.DoModal() != IDOK)
         return FALSE;
+
+    if (auto *pFrame = dynamic_cast<CSplitterFrame *>(m_pMainWnd))
+        pFrame->BuildTree();
     return TRUE;
 }
 
@@ -141,7 +160,8 @@ CWnd *CSASysAdminApp::CreateMainFrame(CMultiDocTemplate *pTemplate)
 
 CSAObjServerContainer *CSASysAdminApp::GetObjServerMap()
 {
-    return nullptr;  // (the main window's tree joins here)
+    auto *pFrame = dynamic_cast<CSplitterFrame *>(AfxGetMainWnd());
+    return pFrame ? pFrame->GetObjServerMap() : nullptr;
 }
 
 void CSASysAdminApp::OnAppAbout()

@@ -478,7 +478,9 @@ BOOL CFrameWnd::Create(LPCTSTR, LPCTSTR lpszWindowName, DWORD dwStyle, const REC
     mw->setContextMenuPolicy(Qt::NoContextMenu);   // no Qt menu of bars on a right click
     if (pParentWnd) SetOwner(pParentWnd);
     AfxSetWidgetStyle(mw, cs.style & ~WS_VISIBLE, cs.dwExStyle);
-    mw->installEventFilter(new AfxFrameCloseFilter(this));
+    auto *closeFilter = new AfxFrameCloseFilter(this);
+    closeFilter->setParent(mw);  // goes with the window
+    mw->installEventFilter(closeFilter);
     if (cs.lpszName) mw->setWindowTitle(CString(cs.lpszName).ToQString());
     if (cs.cx > 0 && cs.cy > 0) mw->setGeometry(cs.x, cs.y, cs.cx, cs.cy);
     else mw->resize(800, 560);

@@ -42,12 +42,13 @@ protected:
 
     // Runs the program; returns its exit code, or -1000 if it was still running after
     // waitMs (it is then stopped).
-    int run(int waitMs = 20000)
+    int run(int waitMs = 20000, const char *platform = "offscreen")
     {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("VLT_TEST_MESSAGEBOX_LOG"), dir.filePath("boxes.log"));
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QString::fromLatin1(platform));
+        env.insert(QStringLiteral("VLT_DATA_DIR"), dir.filePath("data"));  // not the tester's own servers
         p.setProcessEnvironment(env);
         p.setWorkingDirectory(QDir::tempPath()); // not the program's folder
         p.start(exe, {});
@@ -96,7 +97,9 @@ TEST_F(Startup, BothLibrariesPresentTheProgramKeepsRunning)
 {
     copyBuilt("vltmsg.dll");
     copyBuilt("vltlom.dll");
-    EXPECT_EQ(run(1500), -1000) << "the program should be running its main window";
+    // "minimal": no display, but no modal-script seam either (that is the tests' "offscreen"),
+    // so the splash runs on its own timer and the logon dialog then waits for the user.
+    EXPECT_EQ(run(1500, "minimal"), -1000) << "the program should be running its main window";
     EXPECT_EQ(boxes(), "");
 }
 

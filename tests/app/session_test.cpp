@@ -8,6 +8,7 @@
 #include "model/SAPrivSet.h"
 
 #include <cstring>
+#include <ostream>
 
 using namespace app_test;
 
@@ -71,6 +72,11 @@ struct LogonAnswer {
     int expected;
 };
 
+void PrintTo(const LogonAnswer &a, std::ostream *os)
+{
+    *os << "code " << a.result << " reason " << a.reason;
+}
+
 class LogonAnswerTest : public AppTest, public ::testing::WithParamInterface<LogonAnswer> {};
 
 TEST_P(LogonAnswerTest, FailedLogonGivesItsCodeKeepsTheMessageAndReplacesTheHandle)
@@ -98,7 +104,11 @@ INSTANTIATE_TEST_SUITE_P(Answers, LogonAnswerTest,
                                            LogonAnswer{6056, 0, 0, 6056},
                                            LogonAnswer{6288, 0, 0, 6288},
                                            LogonAnswer{7213, 0, 4711, 7213},   // other codes unchanged
-                                           LogonAnswer{6052, 7018, 0, 6052}));
+                                           LogonAnswer{6052, 7018, 0, 6052}),
+                         [](const ::testing::TestParamInfo<LogonAnswer> &info) {
+                             return "Code" + std::to_string(info.param.result) + "Reason"
+                                    + std::to_string(info.param.reason);
+                         });
 
 TEST_F(SessionTest, AWrongPasswordFromTheServerGivesTheReason3010)
 {

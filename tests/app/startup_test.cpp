@@ -7,6 +7,9 @@
 
 #include "afxsvc.h"
 #include "afxtest.h"
+#include "app/SplitCntrDoc.h"
+#include "app/SplitterFrame.h"
+#include "app/SysAdminView.h"
 #include "app/aboutdlg.h"
 #include "app/app.h"
 #include "app/logondlg.h"
@@ -32,10 +35,9 @@ protected:
     {
         EXPECT_EQ(AfxTestPendingModalScripts(), 0);
         AfxTestDropModalScripts();
-        if (theApp.m_pMainWnd) {
-            theApp.m_pMainWnd->DestroyWindow();
-            theApp.m_pMainWnd = nullptr;
-        }
+        if (theApp.m_pMainWnd)
+            theApp.m_pMainWnd->DestroyWindow();  // the frame logs the session off
+        theApp.m_pMainWnd = nullptr;
         if (theApp.m_hMessageLib)
             theApp.ExitInstance();
         // The program keeps its resource library until the process ends; a test ends here.
@@ -76,19 +78,38 @@ protected:
     int m_spawnsAtLogon = -1;
 };
 
-TEST_F(StartupTest, SplashThenLogonWhoseCancelEndsTheStart)
+TEST_F(StartupTest, SplashThenMainWindowThenLogonWhoseCancelEndsTheProgramLoggingOffOnce)
 {
     ScopedEnv root("VLTROOT", nullptr);
     ExpectSplash();
-    ExpectLogon(false);
-    EXPECT_FALSE(theApp.InitInstance());
+    bool mainWindowShownAtLogon = false;
+    CString titleAtLogon;
+    AfxTestExpectModal<CSALogonDlg>([&](CModalDriver &d, CSALogonDlg &) {
+        m_events.push_back("logon");
+        CWnd *pMain = theApp.m_pMainWnd;
+        mainWindowShownAtLogon = pMain && pMain->IsWindowVisible();
+        if (pMain)
+            pMain->GetWindowText(titleAtLogon);
+        EXPECT_NE(theApp.m_pSession, nullptr);
+        EXPECT_NE(theApp.m_pListView, nullptr);
+        d.PressCancel();
+    });
+    char name[] = "vltlom";
+    char *argv[] = {name, nullptr};
+    EXPECT_EQ(AfxWinMain(1, argv), 0);  // InitInstance FALSE: the program ends normally
+
     EXPECT_EQ(m_events, (std::vector<std::string>{"splash", "logon"}));
-    EXPECT_NE(theApp.m_hMessageLib, nullptr);
-    EXPECT_EQ(AfxGetMessageLibrary(), theApp.m_hMessageLib);
+    EXPECT_TRUE(mainWindowShownAtLogon);
+    EXPECT_EQ(titleAtLogon, LoadResString(CSASysAdminApp::STRING_MAIN_TITLE));
+    EXPECT_FALSE(titleAtLogon.IsEmpty());
+    EXPECT_EQ(CountCalls("Qv3Ses_Logon"), 0);
+    EXPECT_EQ(CountCalls("Qv3Ses_Logoff"), 1) << "the main window's destruction logs off, once";
+    EXPECT_EQ(theApp.m_pSession, nullptr);
+    EXPECT_EQ(theApp.m_pMainWnd, nullptr);
+    EXPECT_EQ(theApp.m_pListView, nullptr);
+    EXPECT_EQ(theApp.m_hMessageLib, nullptr) << "ExitInstance ran";
     EXPECT_STREQ(AfxGetHelpFilePath(), "vltlom.hlp");
     EXPECT_TRUE(m_recorder->spawns.empty()) << "no VLTROOT: vuepane.exe is not started";
-    EXPECT_NE(theApp.m_pSession, nullptr);
-    EXPECT_EQ(CountCalls("Qv3Ses_Logon"), 0);
 }
 
 TEST_F(StartupTest, VuepaneRunsBetweenSplashAndLogonWithVltrootAsItsOneArgument)
@@ -149,7 +170,7 @@ TEST_F(StartupTest, VuepaneIsTakenFromBesideTheExecutableNeverFromTheCurrentFold
     EXPECT_FALSE(QFile::exists(currentDir.filePath("decoy.txt")));
 }
 
-TEST_F(StartupTest, AGoodLogonEndsTheStartWithTheUserLoggedOn)
+TEST_F(StartupTest, AGoodLogonBuildsTheTreeAndShowsTheUserInTheStatusBar)
 {
     ScopedEnv root("VLTROOT", nullptr);
     ExpectSplash();
@@ -158,6 +179,34 @@ TEST_F(StartupTest, AGoodLogonEndsTheStartWithTheUserLoggedOn)
     ASSERT_NE(theApp.m_pSession, nullptr);
     EXPECT_EQ(theApp.m_pSession->GetUserId(), "VLTADMIN");
     EXPECT_NE(theApp.m_pSession->GetHandle(), 0);
+    auto *pFrame = dynamic_cast<CSplitterFrame *>(theApp.m_pMainWnd);
+    ASSERT_NE(pFrame, nullptr);
+    EXPECT_TRUE(pFrame->IsWindowVisible());
+    CString expected;
+    expected.FormatMessage(LoadResString(CSASession::STRING_LOGON_STATUS), "VLTADMIN", qv3test::kLibServer);
+    EXPECT_EQ(m_recorder->LastStatusText(1), expected);
+    EXPECT_GT(pFrame->GetTreeView()->GetTreeCtrl().GetCount(), 0u) << "the tree is built after the logon";
+    EXPECT_EQ(theApp.GetObjServerMap(), pFrame->GetObjServerMap());
+
+    pFrame->DestroyWindow();
+    EXPECT_EQ(CountCalls("Qv3Ses_Logoff"), 1);
+    EXPECT_EQ(theApp.m_pSession, nullptr);
+    EXPECT_EQ(theApp.GetObjServerMap(), nullptr) << "no main window";
+}
+
+TEST_F(StartupTest, CreateMainFrameMakesOneVisibleFrameForANewDocument)
+{
+    CMultiDocTemplate docTemplate(CSASysAdminApp::IDR_MAINFRAME, RUNTIME_CLASS(CSASplitCntrDoc),
+                                  RUNTIME_CLASS(CSplitterFrame), RUNTIME_CLASS(CSASysAdminView));
+    CWnd *pWnd = theApp.CreateMainFrame(&docTemplate);
+    auto *pFrame = dynamic_cast<CSplitterFrame *>(pWnd);
+    ASSERT_NE(pFrame, nullptr);
+    EXPECT_TRUE(pFrame->IsWindowVisible());
+    EXPECT_NE(pFrame->GetActiveDocument(), nullptr);
+    EXPECT_EQ(pFrame->GetActiveDocument()->GetDocTemplate(), &docTemplate);
+    EXPECT_NE(theApp.m_pListView, nullptr);
+    pFrame->DestroyWindow();
+    EXPECT_EQ(theApp.m_pListView, nullptr);
 }
 
 TEST_F(StartupTest, ExitInstanceFreesTheMessageLibrary)
