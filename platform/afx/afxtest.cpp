@@ -213,6 +213,11 @@ void AfxTestClickAt(QWidget *w, const QPoint &pos, Qt::KeyboardModifiers mods, b
         AfxTestReportFailure("a click on a window that is not shown");
         return;
     }
+    // A click on a window the window manager has not activated activates it first.
+    if (!QApplication::activePopupWidget() && QApplication::activeWindow() != top) {
+        top->activateWindow();
+        QCoreApplication::processEvents();
+    }
     QPointF local = w->mapTo(top, pos);
     QPointF global = w->mapToGlobal(pos);
     int clicks = dbl ? 2 : 1;

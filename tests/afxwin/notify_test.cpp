@@ -152,8 +152,20 @@ TEST_F(NotifyTest, TypingInTheComboEditLeavesNoCurrentEntry)
         CComboBox *c = cb(dlg, 18);
         c->AddString("Alpha");
         c->AddString("Beta");
+        dlg.log.clear();
         m.ChooseComboItem(18, 1);
         EXPECT_EQ(c->GetCurSel(), 1);
+        // The list opened and closed around the choice; code opening it tells nothing.
+        EXPECT_EQ(dlg.Only({CBN_DROPDOWN, CBN_CLOSEUP}, {18}),
+                  (std::vector<Notification>{{18, CBN_DROPDOWN}, {18, CBN_CLOSEUP}}));
+        dlg.log.clear();
+        c->ShowDropDown(TRUE);
+        EXPECT_TRUE(c->GetDroppedState());
+        QApplication::processEvents();
+        c->ShowDropDown(FALSE);
+        QApplication::processEvents();
+        EXPECT_FALSE(c->GetDroppedState());
+        EXPECT_EQ(dlg.Only({CBN_DROPDOWN, CBN_CLOSEUP}, {18}), std::vector<Notification>{});
         m.Type(18, "Al");
         EXPECT_EQ(c->GetCurSel(), CB_ERR);
         EXPECT_EQ(m.Text(18), "Al");
