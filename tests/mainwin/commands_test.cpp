@@ -1,0 +1,166 @@
+// The main-frame commands: the New commands' enabling by privileges and by whether the kind
+// can be made yet, the list commands by focus, rows and selection, view modes, selection
+// commands, Refresh, the placeholder and Exit.
+#include "mainwin_fixture.h"
+
+#include "app/ObjServerLink.h"
+#include "model/SAPrivSet.h"
+
+#include <QApplication>
+#include <QMainWindow>
+
+using namespace mainwin_test;
+
+namespace {
+
+struct RuleCase {
+    std::vector<int> privileges;
+    UINT nID;
+    bool allowed;
+};
+
+} // namespace
+
+class NewCommandRuleTest : public MainWindowTest, public ::testing::WithParamInterface<RuleCase> {};
+
+TEST_P(NewCommandRuleTest, RuleReadsTheSamePrivilegesAsTheTree)
+{
+    const RuleCase &c = GetParam();
+    SetPrivileges(c.privileges);
+    MakeWindow(true);
+    EXPECT_EQ(bool(m_pFrame->IsNewCommandAllowed(c.nID)), c.allowed) << c.nID;
+    // The command is enabled exactly when its rule allows it and its kind can be made.
+    bool made = CSplitterFrame::CanMakeNewCommandItem(c.nID);
+    EXPECT_EQ(bool(AfxTestCommandState(m_pFrame, c.nID).bEnabled), c.allowed && made) << c.nID;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Privileges, NewCommandRuleTest,
+    ::testing::Values(RuleCase{{101}, 32772, true}, RuleCase{{102}, 32772, false}, RuleCase{{102}, 32773, true},
+                      RuleCase{{103}, 32806, true}, RuleCase{{101, 104}, 32806, false}, RuleCase{{104}, 32807, true},
+                      RuleCase{{105}, 32804, true}, RuleCase{{106}, 32805, true}, RuleCase{{105}, 32805, false},
+                      RuleCase{{107}, 32801, true}, RuleCase{{108}, 32802, true}, RuleCase{{}, 32803, true},
+                      RuleCase{{112}, 32800, true}, RuleCase{{112}, 32811, true}, RuleCase{{112}, 32812, true},
+                      RuleCase{{112}, 32813, true}, RuleCase{{103}, 32813, false},
+                      // Storage kinds need privilege 110 and an object server in the tree.
+                      RuleCase{{112}, 32796, false}, RuleCase{{112}, 32792, false}));
+
+TEST_F(MainWindowTest, ListCommandsFollowFocusRowsAndSelection)
+{
+    SetPrivileges({103});
+    MakeWindow(true);
+    m_pFrame->GetMainWindowWidget()->activateWindow();
+    QApplication::processEvents();
+    auto enabled = [&](UINT id) { return bool(AfxTestCommandState(m_pFrame, id).bEnabled); };
+
+    // No rows yet.
+    for (UINT id : {32775u, 32778u, 32780u, 32781u, 32809u, UINT(ID_EDIT_COPY)})
+        EXPECT_FALSE(enabled(id)) << id;
+    EXPECT_TRUE(enabled(ID_FILE_OPEN));
+    EXPECT_FALSE(enabled(32816));
+
+    OpenTreeItem("STR 33051");
+    m_pFrame->GetSplitter().SetActivePane(0, 0);   // the tree has the focus
+    QApplication::processEvents();
+    EXPECT_FALSE(m_pFrame->IsListViewActive());
+    EXPECT_TRUE(enabled(32775));    // Find: rows
+    EXPECT_TRUE(enabled(32781));    // Invert selection: rows, whatever has the focus
+    EXPECT_FALSE(enabled(32780));   // Select all: the list must be active
+    EXPECT_FALSE(enabled(32815));   // Refresh too
+
+    m_pFrame->ActivateListView();
+    QApplication::processEvents();
+    EXPECT_TRUE(m_pFrame->IsListViewActive());
+    EXPECT_TRUE(enabled(32780));
+    EXPECT_TRUE(enabled(32815));
+    EXPECT_FALSE(enabled(32778));   // nothing selected
+    EXPECT_FALSE(enabled(32809));
+    EXPECT_FALSE(enabled(ID_EDIT_COPY));
+
+    ListCtrl().SetItemState(1, LVIS_SELECTED, LVIS_SELECTED);
+    EXPECT_TRUE(enabled(32778));
+    EXPECT_TRUE(enabled(32809));
+    EXPECT_TRUE(enabled(ID_EDIT_COPY));
+    EXPECT_FALSE(enabled(32816));   // the placeholder never
+}
+
+TEST_F(MainWindowTest, ViewModesSelectAllInvertAndRefresh)
+{
+    SetPrivileges({103});
+    MakeWindow(true);
+    OpenTreeItem("STR 33051");
+    m_pFrame->ActivateListView();
+    QApplication::processEvents();
+
+    EXPECT_EQ(List()->GetViewMode(), 3);   // list mode after the first update
+    struct {
+        UINT id;
+        int mode;
+    } modes[] = {{32782, 0}, {32783, 2}, {32784, 3}};
+    for (auto &m : modes) {
+        EXPECT_TRUE(AfxTestRunCommand(m_pFrame, m.id));
+        EXPECT_EQ(List()->GetViewMode(), m.mode);
+        for (auto &other : modes)
+            EXPECT_EQ(AfxTestCommandState(m_pFrame, other.id).nCheck, other.id == m.id ? 1 : 0);
+    }
+
+    EXPECT_TRUE(AfxTestRunCommand(m_pFrame, 32780));
+    EXPECT_EQ(ListCtrl().GetSelectedCount(), 4u);
+    EXPECT_TRUE(AfxTestRunCommand(m_pFrame, 32781));
+    EXPECT_EQ(ListCtrl().GetSelectedCount(), 0u);
+    ListCtrl().SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+    EXPECT_TRUE(AfxTestRunCommand(m_pFrame, 32781));
+    EXPECT_EQ(ListCtrl().GetSelectedCount(), 3u);
+    EXPECT_FALSE(ListCtrl().GetItemState(0, LVIS_SELECTED) & LVIS_SELECTED);
+
+    // Refresh reads the kind again from the server.
+    CreatePrivSets({"AUDITORS"});
+    EXPECT_TRUE(AfxTestRunCommand(m_pFrame, 32815));
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"AUDITORS", "MAXPRIVS", "OPERATOR", "VIEWER", "VLTRESERVED"}));
+    EXPECT_EQ(Doc()->GetTypeCode(), 19);
+}
+
+TEST_F(MainWindowTest, OpeningTheMenuWithExitForgetsTheContextServer)
+{
+    MakeWindow(true);
+    int marker = 0;
+    m_pFrame->SetContextServer(reinterpret_cast<CSAObjServer *>(&marker));
+    AfxCommandState exit = AfxTestCommandState(m_pFrame, ID_APP_EXIT);
+    EXPECT_TRUE(exit.bEnabled);   // the framework's state: the application handles it
+    EXPECT_EQ(m_pFrame->GetContextServer(), nullptr);
+}
+
+TEST_F(MainWindowTest, HelpTopicsOpensTheFinder)
+{
+    MakeWindow(true);
+    EXPECT_TRUE(AfxTestRunCommand(m_pFrame, 32785));
+    ASSERT_FALSE(m_recorder->helpCalls.empty());
+    EXPECT_EQ(m_recorder->helpCalls.back().command, UINT(HELP_FINDER));
+}
+
+TEST_F(MainWindowTest, ACreatedItemJoinsTheListOnlyWhenItsKindIsShown)
+{
+    SetPrivileges({103, 101});
+    MakeWindow(true);
+    OpenTreeItem("STR 33051");
+    ASSERT_EQ(Rows().size(), 4u);
+    m_pFrame->AddItemToListView(new CSAPrivSet(0, "AUDITORS"));
+    EXPECT_EQ(Rows().size(), 5u);
+    EXPECT_NE(Doc()->GetContainer()->FindByName("AUDITORS"), nullptr);
+
+    OpenTreeItem("STR 33052");   // users shown: a privilege set is not added (and is deleted)
+    m_pFrame->AddItemToListView(new CSAPrivSet(0, "OTHERS"));
+    EXPECT_TRUE(Rows().empty());
+    EXPECT_EQ(Doc()->GetContainer()->FindByName("OTHERS"), nullptr);
+}
+
+TEST_F(MainWindowTest, NewPrivilegeSetWithoutAnEditorLeavesNothingBehind)
+{
+    SetPrivileges({103});
+    MakeWindow(true);
+    OpenTreeItem("STR 33051");
+    qv3test::ClearCallLog();
+    EXPECT_TRUE(AfxTestRunCommand(m_pFrame, 32806));
+    EXPECT_EQ(Rows().size(), 4u);
+    EXPECT_TRUE(qv3test::CallsTo("Qv3Adm_CreatePrivSet").empty());
+}
