@@ -1,0 +1,119 @@
+// The open-by-name and find dialogs.
+#include "mainwin_fixture.h"
+
+#include "app/FindDlg.h"
+#include "app/ObjServerLink.h"
+#include "app/OpenDlg.h"
+
+#include "model/SAPrivSet.h"
+
+#include <QApplication>
+#include <QMainWindow>
+
+using namespace mainwin_test;
+
+TEST_F(MainWindowTest, OpenOffersTheKindsTheUserMayOpen)
+{
+    struct Case {
+        std::vector<int> privileges;
+        std::vector<CString> kinds;
+    } cases[] = {
+        {{103}, {"STR 33051"}},
+        {{101, 102, 104}, {}},   // users, groups and access lists come with their own kinds
+        {{103, 112}, SA_HAVE_OBJSERVERS ? std::vector<CString>{"STR 33087", "STR 33051"}
+                                        : std::vector<CString>{"STR 33051"}},
+        {{110}, {}},             // no object server in the tree: no storage kinds
+    };
+    MakeWindow(true);
+    for (const Case &c : cases) {
+        SetPrivileges(c.privileges);
+        AfxTestExpectModal(1700, [&](CModalDriver &d) {
+            EXPECT_EQ(d.Items(1702), c.kinds);
+            EXPECT_FALSE(d.Enabled(1703));
+            EXPECT_FALSE(d.Enabled(IDOK));
+            d.PressCancel();
+        });
+        EXPECT_TRUE(AfxTestRunCommand(m_pFrame, ID_FILE_OPEN));
+    }
+}
+
+TEST_F(MainWindowTest, OpenNeedsKindAndNameAndStaysOpenForAnUnknownName)
+{
+    SetPrivileges({103});
+    MakeWindow(true);
+    AfxTestExpectModal(1700, [&](CModalDriver &d) {
+        d.Type(1701, "  NOSUCHSET ");
+        EXPECT_FALSE(d.Enabled(IDOK));   // no kind yet
+        d.ChooseComboItem(1702, 0);
+        EXPECT_TRUE(d.Enabled(IDOK));
+        d.PressOK();
+        // The set is not on the server: its message, and the dialog stays with its inputs.
+        EXPECT_EQ(TakeMessageNumbers().size(), 1u);
+        EXPECT_EQ(d.Text(1701), "  NOSUCHSET ");
+        EXPECT_EQ(d.Selection(1702), (std::vector<int>{0}));
+        d.Type(1701, "   ");
+        EXPECT_FALSE(d.Enabled(IDOK));   // a blank name does not count
+        d.PressCancel();
+    });
+    CSAOpenDlg dlg;
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+}
+
+TEST_F(MainWindowTest, OpenWithoutAPrivilegeSetShowsNoKinds)
+{
+    MakeWindow(true);
+    delete theApp.m_pSession->m_pPrivileges;
+    theApp.m_pSession->m_pPrivileges = nullptr;
+    AfxTestExpectModal(1700, [&](CModalDriver &d) {
+        EXPECT_TRUE(d.Items(1702).empty());
+        d.PressCancel();
+    });
+    CSAOpenDlg dlg;
+    dlg.DoModal();
+}
+
+class FindTest : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        SetPrivileges({103});
+        MakeWindow(true);
+        OpenTreeItem("STR 33051");   // MAXPRIVS, OPERATOR, VIEWER, VLTRESERVED
+        m_pFrame->GetMainWindowWidget()->activateWindow();
+        m_pFrame->GetSplitter().SetActivePane(0, 0);
+        QApplication::processEvents();
+        ListCtrl().SetItemState(2, LVIS_FOCUSED, LVIS_FOCUSED);
+    }
+};
+
+TEST_F(FindTest, FindSelectsTheFirstMatchEvenAboveTheFocusedRowAndActivatesTheList)
+{
+    AfxTestExpectModal(1725, [&](CModalDriver &d) {
+        d.Type(1726, "op");
+        d.PressOK();
+    });
+    EXPECT_TRUE(AfxTestRunCommand(m_pFrame, 32775));
+    EXPECT_EQ(List()->GetFocusedIndex(), 1);
+    EXPECT_EQ(ListCtrl().GetSelectedCount(), 1u);
+    EXPECT_TRUE(m_pFrame->IsListViewActive());
+    int row = -1, col = -1;
+    m_pFrame->GetSplitter().GetActivePane(&row, &col);
+    EXPECT_EQ(col, 1);
+}
+
+TEST_F(FindTest, NoMatchShowsTheMessageAndKeepsTheDialog)
+{
+    AfxTestExpectModal(1725, [&](CModalDriver &d) {
+        d.Type(1726, "QQ");
+        d.PressOK();
+        EXPECT_EQ(TakeMessageNumbers(), (std::vector<int>{2190}));
+        EXPECT_EQ(m_recorder->messageBoxes.back().style & 0xF0u, UINT(MB_ICONINFORMATION));
+        d.Key(VK_RETURN);   // Enter is the dialog's, not the history's: it finds again
+        EXPECT_EQ(TakeMessageNumbers(), (std::vector<int>{2190}));
+        d.PressCancel();
+    });
+    CSAFindDlg dlg;
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_EQ(List()->GetFocusedIndex(), 2);
+}

@@ -1,0 +1,94 @@
+// The document: the show family, re-showing, adding and removing items.
+#include "mainwin_fixture.h"
+
+#include "model/SAPrivSet.h"
+
+using namespace mainwin_test;
+
+namespace {
+
+// Counts its editor runs.
+class CountingItem : public CSAObject {
+public:
+    explicit CountingItem(short nType) { m_nTypeCode = nType; }
+    int Edit(CWnd *) override { return ++m_nEdits, IDOK; }
+    int m_nEdits = 0;
+};
+
+// A server object is only passed around by the document here, never used.
+CSAObjServer *FakeServer(int &marker) { return reinterpret_cast<CSAObjServer *>(&marker); }
+
+} // namespace
+
+TEST_F(MainWindowTest, ShowFamilySetsTypeAndServerOnlyForServerKinds)
+{
+    MakeWindow(false);
+    CSASplitCntrDoc *pDoc = Doc();
+    EXPECT_EQ(pDoc->GetContainer(), nullptr);
+    int serverA = 0;
+    EXPECT_TRUE(pDoc->ShowContainer7(FakeServer(serverA)));
+    EXPECT_EQ(pDoc->GetTypeCode(), 7);
+    EXPECT_EQ(pDoc->GetCurrentServer(), FakeServer(serverA));
+    EXPECT_EQ(pDoc->GetContainer()->m_pServer, FakeServer(serverA));
+    EXPECT_TRUE(pDoc->ReShow());   // a refresh keeps server A
+    EXPECT_EQ(pDoc->GetCurrentServer(), FakeServer(serverA));
+    EXPECT_TRUE(pDoc->ShowContainer25());
+    EXPECT_EQ(pDoc->GetTypeCode(), 25);
+    EXPECT_EQ(pDoc->GetCurrentServer(), FakeServer(serverA));   // only read for server kinds
+    EXPECT_EQ(pDoc->GetContainer()->m_pServer, nullptr);
+    EXPECT_EQ(pDoc->GetContainer()->GetCount(), 0);             // users come with their own kind
+
+    // Every code with a container shows; the others do nothing.
+    for (short t = 0; t <= 30; ++t) {
+        BOOL shown = pDoc->ShowByTypeCode(t, FakeServer(serverA));
+        EXPECT_EQ(shown, CSASplitCntrDoc::HasContainerClass(t)) << t;
+        if (shown) {
+            EXPECT_EQ(pDoc->GetTypeCode(), t);
+        }
+    }
+    for (short t : {5, 6, 11, 15, 16, 18, 20})
+        EXPECT_FALSE(CSASplitCntrDoc::HasContainerClass(t)) << t;
+}
+
+TEST_F(MainWindowTest, AServerKindWhoseServerIsGoneIsNotShownAgain)
+{
+    MakeWindow(false);
+    int serverA = 0;
+    Doc()->ShowContainer9(FakeServer(serverA));
+    Doc()->SetCurrentServer(nullptr);
+    CSAObjectContainer *pBefore = Doc()->GetContainer();
+    EXPECT_FALSE(Doc()->ReShow());
+    EXPECT_EQ(Doc()->GetContainer(), pBefore);
+}
+
+TEST_F(MainWindowTest, AddItemTakesOnlyItemsOfTheShownType)
+{
+    MakeWindow(false);
+    CountingItem group(24);
+    EXPECT_FALSE(Doc()->AddItem(&group));   // nothing shown at all
+    Doc()->ShowContainer25();
+    EXPECT_FALSE(Doc()->AddItem(&group));
+    EXPECT_EQ(Doc()->GetContainer()->GetCount(), 0);
+    auto *pUser = new CountingItem(25);
+    pUser->SetName("NEWUSER");
+    EXPECT_TRUE(Doc()->AddItem(pUser));
+    EXPECT_EQ(Rows(), std::vector<std::string>{"NEWUSER"});
+}
+
+TEST_F(MainWindowTest, EditCurrentItemNeedsASelection)
+{
+    MakeWindow(false);
+    Doc()->ShowContainer25();
+    auto *pUser = new CountingItem(25);
+    pUser->SetName("U1");
+    Doc()->AddItem(pUser);
+    Doc()->EditCurrentItem(nullptr);
+    EXPECT_EQ(pUser->m_nEdits, 0);
+    ListCtrl().SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+    Doc()->EditCurrentItem(nullptr);
+    EXPECT_EQ(pUser->m_nEdits, 1);
+    // A new show releases the container: no current item, no selection.
+    Doc()->ShowContainer25();
+    EXPECT_EQ(Doc()->GetCurrentItem(), nullptr);
+    EXPECT_EQ(Doc()->GetSelected(), -1);
+}
