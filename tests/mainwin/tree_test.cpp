@@ -4,7 +4,10 @@
 #include "mainwin_fixture.h"
 
 #include "afxmenu.h"
+#include "access/SAApiContext.h"
 #include "model/SAPrivSet.h"
+
+#include <cstring>
 
 using namespace mainwin_test;
 
@@ -151,4 +154,36 @@ TEST_F(MainWindowTest, RightClickShowsTheTreePopupAndRunsTheChosenCommand)
     Tree()->OnRButtonDown(MK_RBUTTON, CPoint(r.left + 2, r.top + 2));
     ASSERT_FALSE(shown.empty());
     EXPECT_EQ(shown[0], 32806u);
+}
+
+TEST_F(MainWindowTest, ALimitedUserLoggedOnSeesOnlyTheirKindsAndNewCommands)
+{
+    // A privilege set with key fields (107) and privilege sets (103), and a user holding it.
+    CSAPrivSet limited(0, "LIMITED");
+    limited.SetPriv107(TRUE);
+    limited.SetPriv103(TRUE);
+    limited.SetNew(1);
+    ASSERT_EQ(limited.Create(), 0);
+    QV3_USER user{};
+    user.cb = sizeof user;
+    std::strcpy(user.id, "CLERK");
+    std::strcpy(user.password, "SECRET1");
+    std::strcpy(user.privSet, "LIMITED");
+    {
+        CSAApiContext ctx;
+        ASSERT_EQ(ctx.CreateUser(&user), 0);
+    }
+    theApp.m_pSession->Logoff();
+    delete theApp.m_pSession;
+    theApp.m_pSession = new CSASession;
+    short rc = theApp.m_pSession->Logon("CLERK", "SECRET1", "", qv3test::kLibServer, FALSE);
+    ASSERT_TRUE(rc == 0 || rc == CSASession::RC_LOGON_INFO || rc == CSASession::RC_LOGON_INFO2) << rc;
+
+    MakeWindow(true);
+    EXPECT_EQ(DumpTree(), (std::vector<std::string>{"STR 33045 [2]", "STR 33051 [19]"}));
+    EXPECT_TRUE(AfxTestCommandState(m_pFrame, 32806).bEnabled);   // New privilege set
+    for (UINT id : {32772u, 32773u, 32800u, 32811u, 32812u, 32813u, 32796u})
+        EXPECT_FALSE(AfxTestCommandState(m_pFrame, id).bEnabled) << id;
+    EXPECT_TRUE(m_pFrame->IsNewCommandAllowed(32801));            // key fields: allowed by the rule
+    EXPECT_FALSE(m_pFrame->IsNewCommandAllowed(32772));
 }
