@@ -1,0 +1,363 @@
+#include "storage/SAObjServer.h"
+
+#include "access/SAMessage.h"
+#include "afxframe.h"
+#include "app/SplitterFrame.h"
+#include "app/SysAdminView.h"
+#include "storage/SAObjServerDlg.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// The default collection every new object server gets.
+const char kDefaultCollection[] = "DWX.CLLCT001";
+
+CString ReadText(const char *pField, size_t nCap)
+{
+    return AfxReadField(pField, nCap);
+}
+
+} // namespace
+
+// ---- CSAObjServer ---------------------------------------------------------------------------
+
+CSAObjServer::CSAObjServer()
+{
+    m_nTypeCode = SA_TYPE_OBJSERVER;
+    m_hStorageSession = 0;
+    m_nPlatform = PLATFORM_NONE;
+}
+
+CSAObjServer::CSAObjServer(int nImage, LPCTSTR pszName) : CSAObjServer()
+{
+    m_nNumber = nImage;
+    m_strName = pszName;
+}
+
+CSAObjServer::~CSAObjServer()
+{
+    if (m_hStorageSession != 0)
+        EndStorageLogon();
+    m_hStorageSession = 0;
+}
+
+CSAObject *CSAObjServer::NewLike()
+{
+    return EditAsCopy(new CSAObjServer);
+}
+
+void CSAObjServer::CopyDefinition(const CSAObjServer &source)
+{
+    m_strNewName = source.m_strNewName;
+    m_strKindSText = source.m_strKindSText;
+    m_cKind = source.m_cKind;
+    m_strText9 = source.m_strText9;
+    m_strCode = source.m_strCode;
+    m_strKindACode = source.m_strKindACode;
+    m_strText27 = source.m_strText27;
+    m_nKindSNumber = source.m_nKindSNumber;
+    m_nFlags = source.m_nFlags;
+    m_nValue = source.m_nValue;
+}
+
+void CSAObjServer::CopyFrom(const CSAObject *pSource)
+{
+    CSAObject::CopyFrom(pSource);
+    auto *pServer = dynamic_cast<const CSAObjServer *>(pSource);
+    if (pServer == NULL)
+        return;
+    CopyDefinition(*pServer);
+    m_nPlatform = pServer->m_nPlatform;
+}
+
+QV3_OBJSERVER *CSAObjServer::BuildRecord()
+{
+    auto *pRecord = static_cast<QV3_OBJSERVER *>(std::calloc(1, sizeof(QV3_OBJSERVER)));
+    if (pRecord == NULL)
+        return NULL;
+    pRecord->cb = sizeof(QV3_OBJSERVER);
+    pRecord->value = m_nValue;
+    pRecord->flags = m_nFlags;
+    pRecord->kindSNumber = m_nKindSNumber;
+    AfxCopyField(pRecord->text27, sizeof pRecord->text27, m_strText27);
+    AfxCopyField(pRecord->kindACode, sizeof pRecord->kindACode, m_strKindACode);
+    AfxCopyField(pRecord->code, sizeof pRecord->code, m_strCode);
+    AfxCopyField(pRecord->text9, sizeof pRecord->text9, m_strText9);
+    AfxCopyField(pRecord->name, sizeof pRecord->name, m_strName);
+    pRecord->kind = m_cKind;
+    AfxCopyField(pRecord->kindSText, sizeof pRecord->kindSText, m_strKindSText);
+    return pRecord;
+}
+
+void CSAObjServer::ReadRecord(const QV3_OBJSERVER *pRecord)
+{
+    m_nValue = pRecord->value;
+    m_nFlags = pRecord->flags;
+    m_nKindSNumber = pRecord->kindSNumber;
+    m_strText27 = ReadText(pRecord->text27, sizeof pRecord->text27);
+    m_strKindACode = ReadText(pRecord->kindACode, sizeof pRecord->kindACode);
+    m_strCode = ReadText(pRecord->code, sizeof pRecord->code);
+    m_strText9 = ReadText(pRecord->text9, sizeof pRecord->text9);
+    m_cKind = pRecord->kind;
+    m_strKindSText = ReadText(pRecord->kindSText, sizeof pRecord->kindSText);
+    m_nPlatform = PLATFORM_NONE;
+}
+
+int CSAObjServer::SendRecord(int nAction)
+{
+    QV3_OBJSERVER *pRecord = BuildRecord();
+    if (pRecord == NULL) {
+        CSAMessage msg;
+        msg.ShowId(5001);
+        return 5001;
+    }
+    CSAApiContext ctx;
+    int rc = 0;
+    switch (nAction) {
+    case CSAApiContext::ACTION_CREATE: rc = ctx.ApplyObjServer(pRecord, "", CSAApiContext::ACTION_CREATE); break;
+    case CSAApiContext::ACTION_UPDATE: rc = ctx.UpdateObjServer(pRecord, m_strNewName); break;
+    default: rc = ctx.DeleteObjServer(pRecord); break;
+    }
+    std::free(pRecord);
+    return rc;
+}
+
+int CSAObjServer::Create()
+{
+    int rc = SendRecord(CSAApiContext::ACTION_CREATE);
+    if (rc == 0) {
+        SetNew(0);
+        SetCopy(0);
+        rc = CreateDefaultCollection();
+        UpdateTreeServers();
+    }
+    return rc;
+}
+
+int CSAObjServer::CreateDefaultCollection()
+{
+    CSAApiContext ctx;
+    return ctx.SetStorageEntity1Link(m_strName, kDefaultCollection, CSAApiContext::ACTION_CREATE);
+}
+
+int CSAObjServer::Update()
+{
+    int rc = SendRecord(CSAApiContext::ACTION_UPDATE);
+    if (rc == 0) {
+        m_strName = m_strNewName;
+        UpdateTreeServers();
+    }
+    return rc;
+}
+
+int CSAObjServer::Delete()
+{
+    int rc = SendRecord(CSAApiContext::ACTION_DELETE);
+    if (rc == 0)
+        UpdateTreeServers();
+    return rc;
+}
+
+int CSAObjServer::RefreshFromServer()
+{
+    auto *pServers = new CSAObjServerContainer;
+    int rc = pServers->Load();
+    if (rc == 0) {
+        auto *pFound = static_cast<CSAObjServer *>(pServers->FindByName(m_strName));
+        if (pFound != NULL) {
+            CSAObject::CopyFrom(pFound);
+            m_nPlatform = pFound->m_nPlatform;
+            CopyDefinition(*pFound);
+        } else {
+            CSAMessage msg;
+            msg.ShowId(MSG_NOT_IN_CATALOGUE);
+            rc = MSG_NOT_IN_CATALOGUE;
+        }
+    }
+    delete pServers;
+    return rc;
+}
+
+int CSAObjServer::Edit(CWnd *pParent)
+{
+    if (!IsNew() && RefreshFromServer() != 0)
+        return -1;
+    CSAObjServerDlg dlg(pParent, this);
+    return int(dlg.DoModal());
+}
+
+int CSAObjServer::EnsureStorageLogon(CSAObjServer *pServer)
+{
+    return pServer != NULL ? pServer->EnsureStorageLogon() : 0;
+}
+
+int CSAObjServer::EnsureStorageLogon()
+{
+    if (m_hStorageSession != 0)
+        return 0;
+    CSAApiContext ctx;
+    return ctx.StorageLogon(m_strName, &m_hStorageSession);
+}
+
+int CSAObjServer::EndStorageLogon()
+{
+    if (m_hStorageSession == 0)
+        return 0;
+    CSAApiContext ctx;
+    int rc = ctx.StorageLogoff(m_hStorageSession);
+    // The handle is given up whatever the logoff answered: a second logoff of it could only
+    // fail again.
+    m_hStorageSession = 0;
+    return rc;
+}
+
+void CSAObjServer::SetPlatformFromKind(CString strKind)
+{
+    if (strKind == "VLTOSBAZ")
+        m_nPlatform = PLATFORM_BAZ;
+    else if (strKind == "VLTOSDOV")
+        m_nPlatform = PLATFORM_DOV;
+    else if (strKind == "VLTOSLUR")
+        m_nPlatform = PLATFORM_LUR;
+    else if (strKind == "VLTOSKEP")
+        m_nPlatform = PLATFORM_KEP;
+}
+
+void CSAObjServer::UpdateTreeServers()
+{
+    auto *pFrame = dynamic_cast<CSplitterFrame *>(AfxGetMainWnd());
+    if (pFrame == NULL)
+        return;
+    if (CSASysAdminView *pTree = pFrame->GetTreeView())
+        pTree->RebuildServerTree();
+}
+
+// ---- CSAObjServerContainer ------------------------------------------------------------------
+
+int CSAObjServerContainer::Refresh()
+{
+    DeleteImageLists();
+    LoadIcons();
+    Load();
+    return 1;
+}
+
+BOOL CSAObjServerContainer::LoadIcons()
+{
+    CSAObjectContainer::LoadIcons();
+    m_imageListLarge.AddResourceIcon(CSAObjServer::ICON_OBJSERVER);
+    m_imageListSmall.AddResourceIcon(CSAObjServer::ICON_OBJSERVER);
+    return TRUE;
+}
+
+int CSAObjServerContainer::Load()
+{
+    CSAApiContext ctx;
+    int nResult = 0;
+    QV3_RESULT *pResult = ctx.QueryObjServers();
+    if (pResult == NULL)
+        nResult = ctx.GetLastErrorCode();
+    else if (pResult->data != 0)
+        FillFromRecords(pResult);
+    ctx.FreeResult(pResult);
+    return nResult;
+}
+
+void CSAObjServerContainer::FillFromRecords(QV3_RESULT *pResult)
+{
+    const auto *pBytes = reinterpret_cast<const unsigned char *>(pResult->data);
+    const long long nCount = static_cast<long long>(pResult->count);
+    for (long long i = 0; i < nCount; ++i) {
+        const auto *pRecord = reinterpret_cast<const QV3_OBJSERVER *>(pBytes + i * sizeof(QV3_OBJSERVER));
+        CString strName = AfxReadField(pRecord->name, sizeof pRecord->name);
+        strName.TrimLeft();
+        strName.TrimRight();
+        if (strName.IsEmpty())
+            continue;
+        auto *pServer = new CSAObjServer(0, strName);
+        pServer->ReadRecord(pRecord);
+        Add(pServer);
+    }
+}
+
+int CSAObjServerContainer::AssignPlatforms()
+{
+    CSAApiContext ctx;
+    QV3_RESULT *pResult = ctx.ListServers();
+    if (pResult == NULL)
+        return ctx.GetLastErrorCode();
+    const auto *pBytes = reinterpret_cast<const unsigned char *>(pResult->data);
+    const unsigned nCount = static_cast<unsigned short>(pResult->count);
+    for (unsigned i = 0; pBytes != NULL && i < nCount; ++i) {
+        const auto *pEntry = reinterpret_cast<const QV3_SERVERENTRY *>(pBytes + size_t(i) * sizeof(QV3_SERVERENTRY));
+        CString strKind = AfxReadField(pEntry->serverKind, sizeof pEntry->serverKind);
+        if (strKind.Left(5) != "VLTOS")
+            continue;
+        CString strName = AfxReadField(pEntry->name, sizeof pEntry->name);
+        if (auto *pServer = static_cast<CSAObjServer *>(FindByName(strName)))
+            pServer->SetPlatformFromKind(strKind);
+    }
+    // The entries lie in the list's own buffer, which is freed here, never released.
+    std::free(reinterpret_cast<void *>(pResult->data));
+    pResult->data = 0;
+    ctx.FreeResult(pResult);
+    return 0;
+}
+
+int CSAObjServerContainer::DropUnknownPlatforms()
+{
+    int rc = AssignPlatforms();
+    if (rc == 0)
+        DropPlatform(CSAObjServer::PLATFORM_NONE);
+    return rc;
+}
+
+void CSAObjServerContainer::DropBazServers()
+{
+    DropPlatform(CSAObjServer::PLATFORM_BAZ);
+}
+
+void CSAObjServerContainer::DropLurServers()
+{
+    DropPlatform(CSAObjServer::PLATFORM_LUR);
+}
+
+void CSAObjServerContainer::DropPlatform(short nPlatform)
+{
+    POSITION pos = GetStartPosition();
+    while (pos != NULL) {
+        CString strKey;
+        CObject *pValue = NULL;
+        GetNextAssoc(pos, strKey, pValue);   // the next position is taken before a removal
+        auto *pServer = static_cast<CSAObjServer *>(pValue);
+        if (pServer->m_nPlatform == nPlatform)
+            RemoveByName(strKey);
+    }
+}
+
+BOOL CSAObjServerContainer::HasPlatform(short nPlatform)
+{
+    BOOL bFound = FALSE;
+    ForEachItem([&](const CString &, CSAObject *pItem) {
+        if (static_cast<CSAObjServer *>(pItem)->m_nPlatform == nPlatform)
+            bFound = TRUE;
+    });
+    return bFound;
+}
+
+BOOL CSAObjServerContainer::HasDovServer()
+{
+    return HasPlatform(CSAObjServer::PLATFORM_DOV);
+}
+
+BOOL CSAObjServerContainer::HasLurServer()
+{
+    return HasPlatform(CSAObjServer::PLATFORM_LUR);
+}
+
+BOOL CSAObjServerContainer::HasKepServer()
+{
+    return HasPlatform(CSAObjServer::PLATFORM_KEP);
+}
