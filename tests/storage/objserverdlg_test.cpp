@@ -1,0 +1,353 @@
+// The object-server editor (template 6900) driven through the modal script against the real
+// library server: what a new, copied or existing server sends, on a library server that is
+// a BAZ server and one that is not; the name check; the re-read; a create whose default
+// collection fails.
+#include "storage_fixture.h"
+
+#include "storage/SAObjServerDlg.h"
+
+using namespace storage_test;
+
+namespace {
+
+enum : int {
+    IDC_NAME = 6902, IDC_KINDA_LABEL = 6906, IDC_KINDA_CODE = 6907, IDC_CODE_LABEL = 6908, IDC_CODE = 6909,
+    IDC_GROUP = 6911, IDC_KIND_A = 6912, IDC_KIND_S = 6913, IDC_NUMBER_LABEL = 6914, IDC_NUMBER = 6915,
+    IDC_TEXT_LABEL = 6916, IDC_TEXT = 6917, IDC_ACTIVE = 6918,
+};
+
+CString Caption(CModalDriver &d)
+{
+    CString strCaption;
+    d.Window()->GetWindowText(strCaption);
+    return strCaption;
+}
+
+bool DialogEnded(CModalDriver &d)
+{
+    return static_cast<CDialog *>(d.Window())->IsEnding();
+}
+
+} // namespace
+
+class ObjServerDlgTest : public StorageTest {
+protected:
+    void MakeLibraryServerBaz()
+    {
+        WriteServerList({{"VLTLIB01", "VLTLSBAZ"}, {"OSDOV01", "VLTOSDOV"}, {"OSKEP01", "VLTOSKEP"},
+                         {"OSLUR01", "VLTOSLUR"}});
+    }
+    // A server of the catalogue as the list would give it.
+    std::unique_ptr<CSAObjServer> Loaded(const char *name)
+    {
+        CSAObjServerContainer servers;
+        EXPECT_EQ(servers.Load(), 0);
+        auto *pFound = static_cast<CSAObjServer *>(servers.FindByName(name));
+        if (!pFound)
+            return nullptr;
+        auto pServer = std::make_unique<CSAObjServer>(0, name);
+        pServer->CopyFrom(pFound);
+        return pServer;
+    }
+    QV3_OBJSERVER OnlySentRecord()
+    {
+        std::vector<QV3_OBJSERVER> sent = SentRecords("Qv3Adm_ApplyObjServer");
+        EXPECT_EQ(sent.size(), 1u);
+        return sent.empty() ? QV3_OBJSERVER{} : sent[0];
+    }
+};
+
+TEST_F(ObjServerDlgTest, ANewServerOnAnOrdinaryLibraryServerSendsBlankKindFields)
+{
+    CSAObjServer server;
+    server.SetNew(1);
+    AfxTestExpectModal(6900, [&](CModalDriver &d) {
+        EXPECT_EQ(Caption(d), "STR 33075");
+        for (int id : {IDC_GROUP, IDC_CODE_LABEL, IDC_CODE, IDC_KIND_A, IDC_KIND_S})
+            EXPECT_FALSE(d.Enabled(id)) << id;
+        EXPECT_EQ(d.Text(IDC_NAME), "");
+        EXPECT_FALSE(d.Enabled(IDOK));
+        d.Type(IDC_NAME, "   ");
+        EXPECT_FALSE(d.Enabled(IDOK)) << "blanks are no name";
+        d.Type(IDC_NAME, "  OSNEW01 ");
+        EXPECT_TRUE(d.Enabled(IDOK));
+        d.Click(IDC_ACTIVE);
+        d.PressOK();
+    });
+    EXPECT_EQ(server.Edit(nullptr), IDOK);
+    EXPECT_FALSE(server.IsNew());
+    EXPECT_EQ(server.GetName(), "OSNEW01");
+
+    QV3_OBJSERVER sent = OnlySentRecord();
+    EXPECT_EQ(FieldText(sent.name, sizeof sent.name), "OSNEW01");
+    EXPECT_EQ(sent.kind, ' ');
+    EXPECT_EQ(int32_t(sent.kindSNumber), 0);
+    EXPECT_EQ(FieldText(sent.code, sizeof sent.code), " ");
+    EXPECT_EQ(FieldText(sent.kindACode, sizeof sent.kindACode), " ");
+    EXPECT_EQ(FieldText(sent.kindSText, sizeof sent.kindSText), " ");
+    EXPECT_EQ(FieldText(sent.text9, sizeof sent.text9), " ");
+    EXPECT_EQ(int16_t(sent.flags), 1);
+    EXPECT_EQ(qv3test::CallsTo("Qv3Adm_ApplyObjServer")[0].arg("action"), "1");
+    EXPECT_EQ(qv3test::CallsTo("Qv3Adm_SetStorageEntity1Link").size(), 1u);
+    EXPECT_TRUE(TakeMessageNumbers().empty());
+}
+
+TEST_F(ObjServerDlgTest, TheEditsTakeNoMoreThanTheRecordHolds)
+{
+    CSAObjServer server;
+    server.SetNew(1);
+    MakeLibraryServerBaz();
+    AfxTestExpectModal(6900, [&](CModalDriver &d) {
+        d.Type(IDC_NAME, "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123");
+        EXPECT_EQ(d.Text(IDC_NAME), "ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+        d.Type(IDC_CODE, "123456");
+        EXPECT_EQ(d.Text(IDC_CODE), "1234");
+        d.Click(IDC_KIND_S);
+        d.Type(IDC_TEXT, std::string(70, 'x').c_str());
+        EXPECT_EQ(d.Text(IDC_TEXT).GetLength(), 61);
+        d.PressCancel();
+    });
+    EXPECT_EQ(server.Edit(nullptr), IDCANCEL);
+    EXPECT_TRUE(server.IsNew());
+    EXPECT_TRUE(qv3test::CallsTo("Qv3Adm_ApplyObjServer").empty());
+}
+
+struct BazCase {
+    const char *name;
+    int radio;             // 0: none clicked, else the radio clicked last
+    const char *kindA;
+    const char *number;
+    const char *text;
+    char kind;
+    const char *sentKindA;
+    int sentNumber;
+    const char *sentText;
+};
+
+class BazRecordTest : public ObjServerDlgTest, public ::testing::WithParamInterface<BazCase> {};
+
+TEST_P(BazRecordTest, TheKindDecidesWhatTheRecordCarries)
+{
+    const BazCase &c = GetParam();
+    MakeLibraryServerBaz();
+    CSAObjServer server;
+    server.SetNew(1);
+    AfxTestExpectModal(6900, [&](CModalDriver &d) {
+        for (int id : {IDC_GROUP, IDC_CODE_LABEL, IDC_CODE, IDC_KIND_A, IDC_KIND_S})
+            EXPECT_TRUE(d.Enabled(id)) << id;
+        d.Type(IDC_NAME, "OSBAZNEW");
+        EXPECT_FALSE(d.Enabled(IDOK)) << "a BAZ library server needs the code";
+        d.Type(IDC_CODE, " C1 ");
+        if (c.radio)
+            d.Click(c.radio);
+        if (c.radio == IDC_KIND_A) {
+            EXPECT_TRUE(d.Enabled(IDC_KINDA_CODE));
+            EXPECT_FALSE(d.Enabled(IDC_NUMBER));
+            EXPECT_FALSE(d.Enabled(IDC_TEXT));
+            EXPECT_FALSE(d.Enabled(IDOK)) << "kind A needs its code";
+            d.Type(IDC_KINDA_CODE, c.kindA);
+        } else {
+            if (c.radio == IDC_KIND_S) {
+                EXPECT_FALSE(d.Enabled(IDC_KINDA_CODE));
+                EXPECT_TRUE(d.Enabled(IDC_NUMBER));
+            }
+            d.Type(IDC_NUMBER, c.number);
+            EXPECT_FALSE(d.Enabled(IDOK)) << "kind S needs number and text";
+            d.Type(IDC_TEXT, c.text);
+        }
+        EXPECT_TRUE(d.Enabled(IDOK));
+        d.PressOK();
+    });
+    EXPECT_EQ(server.Edit(nullptr), IDOK);
+    QV3_OBJSERVER sent = OnlySentRecord();
+    EXPECT_EQ(sent.kind, c.kind);
+    EXPECT_EQ(FieldText(sent.code, sizeof sent.code), "C1");
+    EXPECT_EQ(FieldText(sent.kindACode, sizeof sent.kindACode), c.sentKindA);
+    EXPECT_EQ(int32_t(sent.kindSNumber), c.sentNumber);
+    EXPECT_EQ(FieldText(sent.kindSText, sizeof sent.kindSText), c.sentText);
+    EXPECT_EQ(FieldText(sent.text9, sizeof sent.text9), " ");
+    EXPECT_EQ(int16_t(sent.flags), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, BazRecordTest,
+    ::testing::Values(BazCase{"KindA", IDC_KIND_A, " AC ", "", "", 'A', "AC", 0, " "},
+                      BazCase{"KindSNumberWithLetters", IDC_KIND_S, "", "12abc", " Text S ", 'S', " ", 12, "Text S"},
+                      BazCase{"KindSLettersOnly", IDC_KIND_S, "", "abc", "T", 'S', " ", 0, "T"},
+                      BazCase{"KindSNegative", IDC_KIND_S, "", "-7", "T", 'S', " ", -7, "T"},
+                      BazCase{"NoRadioIsKindS", 0, "", "5", "T", 'S', " ", 5, "T"}),
+    [](const ::testing::TestParamInfo<BazCase> &info) { return std::string(info.param.name); });
+
+TEST(ObjServerNumberTest, LeadingDigitsAfterAnOptionalSign)
+{
+    struct { const char *text; int value; } cases[] = {
+        {"12abc", 12}, {"abc", 0}, {"", 0}, {"  42", 42}, {"+3x", 3}, {"-15", -15}, {"- 1", 0},
+        {"2147483647", 2147483647}, {"99999999999", 2147483647}, {"-2147483648", -2147483647 - 1},
+        {"-99999999999", -2147483647 - 1},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(CSAObjServerDlg::ParseNumber(c.text), c.value) << c.text;
+}
+
+TEST_F(ObjServerDlgTest, AnExistingServerOnABazLibraryServerShowsItsFields)
+{
+    MakeLibraryServerBaz();
+    std::unique_ptr<CSAObjServer> pServer = Loaded("OSKEP01");
+    ASSERT_TRUE(pServer);
+    // Give it kind-S fields first.
+    pServer->m_cKind = 'S';
+    pServer->m_nKindSNumber = 31;
+    pServer->m_strKindSText = "STEXT";
+    pServer->m_strCode = "KC";
+    pServer->m_nFlags = 1;
+    pServer->m_strNewName = "OSKEP01";
+    ASSERT_EQ(pServer->Update(), 0);
+    qv3test::ClearCallLog();
+    m_fixture->SetString(33094, "Properties of %1");
+
+    AfxTestExpectModal(6900, [&](CModalDriver &d) {
+        EXPECT_EQ(d.Text(IDC_NAME), "OSKEP01");
+        EXPECT_EQ(d.Checked(IDC_ACTIVE), BST_CHECKED);
+        EXPECT_EQ(d.Text(IDC_CODE), "KC");
+        EXPECT_EQ(d.Text(IDC_NUMBER), "31");
+        EXPECT_EQ(d.Text(IDC_TEXT), "STEXT");
+        EXPECT_EQ(Caption(d), "Properties of OSKEP01");
+        d.PressCancel();
+    });
+    EXPECT_EQ(pServer->Edit(nullptr), IDCANCEL);
+
+    // Kind A: the number edit shows a blank.
+    pServer->m_cKind = 'A';
+    pServer->m_strKindACode = "AK";
+    pServer->m_strNewName = "OSKEP01";
+    ASSERT_EQ(pServer->Update(), 0);
+    AfxTestExpectModal(6900, [&](CModalDriver &d) {
+        EXPECT_EQ(d.Text(IDC_NUMBER), " ");
+        EXPECT_EQ(d.Text(IDC_KINDA_CODE), "AK");
+        d.PressCancel();
+    });
+    EXPECT_EQ(pServer->Edit(nullptr), IDCANCEL);
+}
+
+TEST_F(ObjServerDlgTest, ANameAnotherServerHasIsRefusedBeforeAnythingIsSent)
+{
+    CSAObjServer server;
+    server.SetNew(1);
+    AfxTestExpectModal(6900, [&](CModalDriver &d) {
+        d.Type(IDC_NAME, " OSDOV01 ");
+        d.Click(IDC_ACTIVE);   // the focus leaves the name
+        d.PressOK();
+        EXPECT_FALSE(DialogEnded(d));
+        EXPECT_EQ(TakeMessageNumbers(), (std::vector<int>{8488}));
+        EXPECT_EQ(d.FocusID(), IDC_NAME);
+        EXPECT_TRUE(qv3test::CallsTo("Qv3Adm_ApplyObjServer").empty());
+        d.PressCancel();
+    });
+    EXPECT_EQ(server.Edit(nullptr), IDCANCEL);
+    EXPECT_TRUE(server.IsNew());
+}
+
+TEST_F(ObjServerDlgTest, RenamingToItsOwnNamePassesAndToAnothersIsRefused)
+{
+    std::unique_ptr<CSAObjServer> pServer = Loaded("OSKEP01");
+    ASSERT_TRUE(pServer);
+    AfxTestExpectModal(6900, [&](CModalDriver &d) {
+        d.Type(IDC_NAME, "OSLUR01");
+        d.PressOK();
+        EXPECT_FALSE(DialogEnded(d));
+        EXPECT_EQ(TakeMessageNumbers(), (std::vector<int>{8488}));
+        EXPECT_TRUE(qv3test::CallsTo("Qv3Adm_ApplyObjServer").empty());
+        d.Type(IDC_NAME, "OSKEP01");
+        d.PressOK();
+    });
+    EXPECT_EQ(pServer->Edit(nullptr), IDOK);
+    ASSERT_EQ(qv3test::CallsTo("Qv3Adm_ApplyObjServer").size(), 1u);
+    EXPECT_EQ(qv3test::CallsTo("Qv3Adm_ApplyObjServer")[0].arg("action"), "2");
+    EXPECT_EQ(qv3test::CallsTo("Qv3Adm_ApplyObjServer")[0].arg("name"), "OSKEP01");
+    EXPECT_TRUE(qv3test::CallsTo("Qv3Adm_SetStorageEntity1Link").empty());
+
+    // A new name renames it on the server and in the item.
+    qv3test::ClearCallLog();
+    AfxTestExpectModal(6900, [&](CModalDriver &d) {
+        d.Type(IDC_NAME, "OSKEP09");
+        d.PressOK();
+    });
+    EXPECT_EQ(pServer->Edit(nullptr), IDOK);
+    EXPECT_EQ(pServer->GetName(), "OSKEP09");
+    EXPECT_TRUE(Loaded("OSKEP09") != nullptr);
+    EXPECT_TRUE(Loaded("OSKEP01") == nullptr);
+}
+
+TEST_F(ObjServerDlgTest, ACopyOpensWithoutANameAndTheSourcesOtherFields)
+{
+    std::unique_ptr<CSAObjServer> pSource = Loaded("OSKEP01");
+    ASSERT_TRUE(pSource);
+    pSource->m_nFlags = 1;
+    pSource->m_strNewName = "OSKEP01";
+    ASSERT_EQ(pSource->Update(), 0);
+    const CString strText27 = pSource->m_strText27;
+    qv3test::ClearCallLog();
+
+    AfxTestExpectModal(6900, [&](CModalDriver &d) {
+        EXPECT_EQ(d.Text(IDC_NAME), "");
+        EXPECT_EQ(d.Checked(IDC_ACTIVE), BST_CHECKED);
+        EXPECT_EQ(Caption(d), "STR 33075");
+        EXPECT_FALSE(d.Enabled(IDOK));
+        d.Type(IDC_NAME, "OSKEP01");
+        d.PressOK();
+        EXPECT_EQ(TakeMessageNumbers(), (std::vector<int>{8488}));
+        EXPECT_FALSE(DialogEnded(d));
+        d.Type(IDC_NAME, "OSKEPCOPY");
+        d.PressOK();
+    });
+    CSAObject *pCopy = pSource->NewLike();
+    ASSERT_NE(pCopy, nullptr);
+    EXPECT_EQ(pCopy->GetName(), "OSKEPCOPY");
+    EXPECT_FALSE(pCopy->IsCopy());
+    delete pCopy;
+    QV3_OBJSERVER sent = OnlySentRecord();
+    EXPECT_EQ(int16_t(sent.flags), 1);
+    EXPECT_EQ(FieldText(sent.text27, sizeof sent.text27), strText27.GetString());
+    EXPECT_EQ(qv3test::CallsTo("Qv3Adm_ApplyObjServer")[0].arg("action"), "1");
+
+    // A cancelled copy leaves nothing.
+    AfxTestExpectModal(6900, [&](CModalDriver &d) { d.PressCancel(); });
+    EXPECT_EQ(pSource->NewLike(), nullptr);
+}
+
+TEST_F(ObjServerDlgTest, ACreateWhoseCollectionFailsStaysOpenAndASecondOkUpdates)
+{
+    CSAObjServer server;
+    server.SetNew(1);
+    qv3test::FailNext("Qv3Adm_SetStorageEntity1Link", {.result = 6052, .rc = 6052});
+    AfxTestExpectModal(6900, [&](CModalDriver &d) {
+        d.Type(IDC_NAME, "OSNEW01");
+        d.PressOK();
+        EXPECT_FALSE(DialogEnded(d));
+        EXPECT_EQ(TakeMessageNumbers(), (std::vector<int>{6052}));
+        EXPECT_FALSE(server.IsNew());
+        EXPECT_TRUE(Loaded("OSNEW01") != nullptr) << "the definition was created";
+        d.PressOK();
+    });
+    EXPECT_EQ(server.Edit(nullptr), IDOK);
+    std::vector<qv3test::Call> applies = qv3test::CallsTo("Qv3Adm_ApplyObjServer");
+    ASSERT_EQ(applies.size(), 2u);
+    EXPECT_EQ(applies[0].arg("action"), "1");
+    EXPECT_EQ(applies[1].arg("action"), "2");
+    EXPECT_EQ(applies[1].arg("name"), "OSNEW01");
+    EXPECT_TRUE(TakeMessageNumbers().empty());
+}
+
+TEST_F(ObjServerDlgTest, ARefusedUpdateKeepsTheEditorOpen)
+{
+    std::unique_ptr<CSAObjServer> pServer = Loaded("OSDOV01");
+    ASSERT_TRUE(pServer);
+    qv3test::FailNext("Qv3Adm_ApplyObjServer", {.result = 6062, .rc = 6062, .reason = 112});
+    AfxTestExpectModal(6900, [&](CModalDriver &d) {
+        d.PressOK();
+        EXPECT_FALSE(DialogEnded(d));
+        EXPECT_EQ(TakeMessageNumbers(), (std::vector<int>{6062}));
+        d.PressCancel();
+    });
+    EXPECT_EQ(pServer->Edit(nullptr), IDCANCEL);
+}
