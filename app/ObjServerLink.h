@@ -4,6 +4,9 @@
 // classes, so that the window builds and runs whether or not the object-server classes are
 // part of the build. Without them (SA_HAVE_OBJSERVERS 0) the tree has no server subtree, no
 // object server can be created or listed, and the server-dependent commands stay disabled.
+// The classes live in storage/ (SAObjServer.h, SAStorageEntityBase.h); a build folder made
+// before they existed must compile the includers of this header again, which a change of
+// this header brings about.
 #pragma once
 
 #include "afxstr.h"

@@ -1,0 +1,141 @@
+// The whole path through the main window: a new object server made with the New command and
+// its editor appears in the list and in the tree at once, is still there after a restart,
+// follows a rename, and goes from both when it is deleted.
+#include "storage_fixture.h"
+
+#include <algorithm>
+
+using namespace storage_test;
+
+namespace {
+
+enum : UINT {
+    ID_NEW_OBJSERVER = 32813,
+    STRING_OBJSERVERS = 33087,   // the tree item of the object-server list
+    IDD_DELETE = 180,
+};
+
+bool Contains(const std::vector<std::string> &v, const char *s)
+{
+    return std::find(v.begin(), v.end(), s) != v.end();
+}
+
+} // namespace
+
+class ObjServerEndToEndTest : public StorageTest {
+protected:
+    void OpenServerList() { OpenTreeItem("STR 33087"); }
+    // Ends the program and starts it again on the same data.
+    void Restart()
+    {
+        DestroyWindow();
+        EXPECT_EQ(theApp.m_pSession, nullptr) << "closing the window logged off";
+        m_store->reopen();
+        LogOn();
+        MakeWindow();
+    }
+};
+
+TEST_F(ObjServerEndToEndTest, ANewServerIsListedAndInTheTreeAtOnceAndAfterARestart)
+{
+    // The administrator configures the server's platform, then defines it.
+    AddServerEntry("OSNEW01", "VLTOSDOV");
+    MakeWindow();
+    OpenServerList();
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"OSDOV01", "OSKEP01", "OSLUR01"}));
+    std::vector<std::string> tree = TreeServers();
+    std::sort(tree.begin(), tree.end());
+    EXPECT_EQ(tree, (std::vector<std::string>{"OSDOV01", "OSKEP01"}));
+
+    AfxTestExpectModal(6900, [&](CModalDriver &d) {
+        d.Type(6902, "OSNEW01");
+        d.PressOK();
+    });
+    EXPECT_TRUE(AfxTestRunCommand(m_pFrame, ID_NEW_OBJSERVER));
+    EXPECT_TRUE(TakeMessageNumbers().empty());
+    EXPECT_TRUE(Contains(Rows(), "OSNEW01"));
+    EXPECT_TRUE(Contains(TreeServers(), "OSNEW01"));
+    EXPECT_EQ(TreeServers().size(), 3u);
+    EXPECT_EQ(Tree()->GetServers()->GetCount(), 3);
+
+    Restart();
+    EXPECT_TRUE(Contains(TreeServers(), "OSNEW01"));
+    OpenServerList();
+    EXPECT_TRUE(Contains(Rows(), "OSNEW01"));
+}
+
+TEST_F(ObjServerEndToEndTest, ARenamedServerFollowsInListAndTreeAndADeletedOneLeavesBoth)
+{
+    AddServerEntry("OSNEW01", "VLTOSKEP");
+    AddServerEntry("OSNEW02", "VLTOSKEP");
+    MakeWindow();
+    OpenServerList();
+    AfxTestExpectModal(6900, [&](CModalDriver &d) {
+        d.Type(6902, "OSNEW01");
+        d.PressOK();
+    });
+    EXPECT_TRUE(AfxTestRunCommand(m_pFrame, ID_NEW_OBJSERVER));
+    ASSERT_TRUE(Contains(TreeServers(), "OSNEW01"));
+
+    // Rename through the list.
+    const int nRow = RowOf("OSNEW01");
+    ASSERT_GE(nRow, 0);
+    ListCtrl().SetItemState(nRow, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    AfxTestExpectModal(6900, [&](CModalDriver &d) {
+        EXPECT_EQ(d.Text(6902), "OSNEW01");
+        d.Type(6902, "OSNEW02");
+        d.PressOK();
+    });
+    List()->OpenSelectedItem();
+    EXPECT_TRUE(TakeMessageNumbers().empty());
+    EXPECT_TRUE(Contains(Rows(), "OSNEW02"));
+    EXPECT_FALSE(Contains(Rows(), "OSNEW01"));
+    EXPECT_TRUE(Contains(TreeServers(), "OSNEW02"));
+    EXPECT_FALSE(Contains(TreeServers(), "OSNEW01"));
+    EXPECT_NE(Doc()->GetContainer()->FindByName("OSNEW02"), nullptr);
+
+    // Delete it through the delete dialog.
+    for (int i = 0; i < ListCtrl().GetItemCount(); ++i)
+        ListCtrl().SetItemState(i, 0, LVIS_SELECTED);
+    ListCtrl().SetItemState(RowOf("OSNEW02"), LVIS_SELECTED, LVIS_SELECTED);
+    AfxTestExpectModal(IDD_DELETE, [&](CModalDriver &d) {
+        EXPECT_EQ(d.Items(181), (std::vector<CString>{"OSNEW02"}));
+        d.PressOK();
+    });
+    List()->RunDeleteDialog();
+    EXPECT_TRUE(TakeMessageNumbers().empty());
+    EXPECT_FALSE(Contains(Rows(), "OSNEW02"));
+    EXPECT_FALSE(Contains(TreeServers(), "OSNEW02"));
+    EXPECT_EQ(TreeServers().size(), 2u);
+
+    Restart();
+    EXPECT_FALSE(Contains(TreeServers(), "OSNEW02"));
+    OpenServerList();
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"OSDOV01", "OSKEP01", "OSLUR01"}));
+}
+
+TEST_F(ObjServerEndToEndTest, AServerWithoutAConfiguredPlatformIsListedButNotInTheTree)
+{
+    MakeWindow();
+    OpenServerList();
+    AfxTestExpectModal(6900, [&](CModalDriver &d) {
+        d.Type(6902, "OSPLAIN");
+        d.PressOK();
+    });
+    EXPECT_TRUE(AfxTestRunCommand(m_pFrame, ID_NEW_OBJSERVER));
+    EXPECT_TRUE(Contains(Rows(), "OSPLAIN"));
+    EXPECT_FALSE(Contains(TreeServers(), "OSPLAIN"));
+}
+
+TEST_F(ObjServerEndToEndTest, ACancelledNewServerLeavesNothing)
+{
+    MakeWindow();
+    OpenServerList();
+    AfxTestExpectModal(6900, [&](CModalDriver &d) {
+        d.Type(6902, "OSNEVER");
+        d.PressCancel();
+    });
+    EXPECT_TRUE(AfxTestRunCommand(m_pFrame, ID_NEW_OBJSERVER));
+    EXPECT_FALSE(Contains(Rows(), "OSNEVER"));
+    EXPECT_TRUE(qv3test::CallsTo("Qv3Adm_ApplyObjServer").empty());
+}
