@@ -38,8 +38,7 @@ protected:
 
 TEST_F(ObjServerEndToEndTest, ANewServerIsListedAndInTheTreeAtOnceAndAfterARestart)
 {
-    // The administrator configures the server's platform, then defines it.
-    AddServerEntry("OSNEW01", "VLTOSDOV");
+    // The demonstration configures OSDOV02 without defining it: defining it makes it usable.
     MakeWindow();
     OpenServerList();
     EXPECT_EQ(Rows(), (std::vector<std::string>{"OSDOV01", "OSKEP01", "OSLUR01"}));
@@ -48,20 +47,20 @@ TEST_F(ObjServerEndToEndTest, ANewServerIsListedAndInTheTreeAtOnceAndAfterAResta
     EXPECT_EQ(tree, (std::vector<std::string>{"OSDOV01", "OSKEP01"}));
 
     AfxTestExpectModal(6900, [&](CModalDriver &d) {
-        d.Type(6902, "OSNEW01");
+        d.Type(6902, "OSDOV02");
         d.PressOK();
     });
     EXPECT_TRUE(AfxTestRunCommand(m_pFrame, ID_NEW_OBJSERVER));
     EXPECT_TRUE(TakeMessageNumbers().empty());
-    EXPECT_TRUE(Contains(Rows(), "OSNEW01"));
-    EXPECT_TRUE(Contains(TreeServers(), "OSNEW01"));
+    EXPECT_TRUE(Contains(Rows(), "OSDOV02"));
+    EXPECT_TRUE(Contains(TreeServers(), "OSDOV02"));
     EXPECT_EQ(TreeServers().size(), 3u);
     EXPECT_EQ(Tree()->GetServers()->GetCount(), 3);
 
     Restart();
-    EXPECT_TRUE(Contains(TreeServers(), "OSNEW01"));
+    EXPECT_TRUE(Contains(TreeServers(), "OSDOV02"));
     OpenServerList();
-    EXPECT_TRUE(Contains(Rows(), "OSNEW01"));
+    EXPECT_TRUE(Contains(Rows(), "OSDOV02"));
 }
 
 TEST_F(ObjServerEndToEndTest, ARenamedServerFollowsInListAndTreeAndADeletedOneLeavesBoth)
