@@ -107,7 +107,10 @@ TEST_P(SingleServerTest, TheOnlyServerThatPassesIsTakenWithoutAsking)
 
 INSTANTIATE_TEST_SUITE_P(Filters, SingleServerTest,
                          ::testing::Values(SingleCase{CSAStorageEntityBase::FILTER_DOV, "OSDOV01"},
-                                           SingleCase{CSAStorageEntityBase::FILTER_LUR_KEP, "OSKEP01"}));
+                                           SingleCase{CSAStorageEntityBase::FILTER_LUR_KEP, "OSKEP01"}),
+                         [](const ::testing::TestParamInfo<SingleCase> &info) {
+                             return "Filter" + std::to_string(info.param.filter);
+                         });
 
 TEST_F(EntityBaseTest, AFailedLogonGivesNoServerAndTheNextTryLogsOn)
 {

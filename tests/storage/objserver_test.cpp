@@ -8,6 +8,7 @@
 #include "app/ObjServerLink.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -159,7 +160,13 @@ INSTANTIATE_TEST_SUITE_P(Kinds, PlatformKindTest,
                          ::testing::Values(KindCase{"VLTOSBAZ", 1}, KindCase{"VLTOSDOV", 2}, KindCase{"VLTOSLUR", 0},
                                            KindCase{"VLTOSKEP", 3}, KindCase{"VLTOSKEPX", -1},
                                            KindCase{"VLTOSKEP ", -1}, KindCase{"vltoskep", -1},
-                                           KindCase{"VLTLSKEP", -1}, KindCase{"VLTOS", -1}, KindCase{"", -1}));
+                                           KindCase{"VLTLSKEP", -1}, KindCase{"VLTOS", -1}, KindCase{"", -1}),
+                         [](const ::testing::TestParamInfo<KindCase> &info) {
+                             std::string name = "Kind" + std::to_string(info.index) + "_";
+                             for (const char *p = info.param.kind; *p; ++p)
+                                 name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+                             return name;
+                         });
 
 TEST(ObjServerRecordTest, EveryFieldIsCutToItsWidthAndZeroFilled)
 {
