@@ -209,6 +209,14 @@ TEST_F(StartupTest, CreateMainFrameMakesOneVisibleFrameForANewDocument)
     EXPECT_EQ(theApp.m_pListView, nullptr);
 }
 
+TEST_F(StartupTest, CreateMainFrameWithoutADocumentMakesNoFrame)
+{
+    CMultiDocTemplate docTemplate(CSASysAdminApp::IDR_MAINFRAME, nullptr, RUNTIME_CLASS(CSplitterFrame),
+                                  RUNTIME_CLASS(CSASysAdminView));
+    EXPECT_EQ(theApp.CreateMainFrame(&docTemplate), nullptr);
+    EXPECT_EQ(theApp.m_pListView, nullptr);
+}
+
 TEST_F(StartupTest, ExitInstanceFreesTheMessageLibrary)
 {
     ScopedEnv root("VLTROOT", nullptr);
