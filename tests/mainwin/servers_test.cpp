@@ -196,6 +196,20 @@ TEST_F(ServerTreeTest, AFailedServerListBuildsNoServerItems)
     EXPECT_EQ(TreeCtrl().GetItemText(TreeCtrl().GetNextSiblingItem(TreeCtrl().GetRootItem())), "STR 33051");
 }
 
+TEST_F(ServerTreeTest, ServerChoiceCommandShowsTheEmptyChoice)
+{
+    SetPrivileges({110});
+    MakeWindow(true);
+    EXPECT_TRUE(AfxTestCommandState(m_pFrame, 32810).bEnabled);   // no rule
+    AfxTestExpectModal(4950, [&](CModalDriver &d) {
+        EXPECT_EQ(TakeMessageNumbers(), std::vector<int>{4620});
+        EXPECT_TRUE(d.Items(4951).empty());
+        EXPECT_FALSE(d.Enabled(IDOK));
+        d.PressCancel();
+    });
+    EXPECT_TRUE(AfxTestRunCommand(m_pFrame, 32810));
+}
+
 TEST_F(ServerTreeTest, ANewObjectServerJoinsListAndTreeAtOnceAndItsDeleteRemovesItFromBoth)
 {
     Configure("VLTOSDOV", "VLTOSKEP", "VLTOSLUR", "OSNEW01 VLTOSKEP\n");
