@@ -1,19 +1,9 @@
 #include "app/ObjServerLink.h"
 
 #include "model/SAObject.h"
-
-#if SA_HAVE_OBJSERVERS
 #include "storage/SAObjServer.h"
-#if __has_include("storage/SAStorageEntityBase.h") && __has_include("storage/SAObjServerChoiceDlg.h")
 #include "storage/SAObjServerChoiceDlg.h"
 #include "storage/SAStorageEntityBase.h"
-#define SA_HAVE_STORAGE_BASE 1
-#else
-#define SA_HAVE_STORAGE_BASE 0
-#endif
-#endif
-
-#if SA_HAVE_OBJSERVERS
 
 CSAObjServerContainer *SALoadTreeServers(int &rc)
 {
@@ -61,14 +51,15 @@ CSAObjectContainer *SANewObjServerListContainer() { return new CSAObjServerConta
 CSAObject *SANewObjServerItem() { return new CSAObjServer; }
 CSAObject *SANewObjServerPrototype() { return new CSAObjServer; }
 
-#if SA_HAVE_STORAGE_BASE
 BOOL SAHasServerChoice() { return TRUE; }
+
 BOOL SARunEmptyServerChoice()
 {
     CSAObjServerChoiceDlg dlg(nullptr);
     dlg.DoModal();
     return TRUE;
 }
+
 int SAAttachServer(CSAObject *pItem, CSAObjServer *pServer)
 {
     auto *pEntity = dynamic_cast<CSAStorageEntityBase *>(pItem);
@@ -78,30 +69,3 @@ int SAAttachServer(CSAObject *pItem, CSAObjServer *pServer)
     pEntity->m_pServer = pServer;
     return rc;
 }
-#else
-BOOL SAHasServerChoice() { return FALSE; }
-BOOL SARunEmptyServerChoice() { return FALSE; }
-int SAAttachServer(CSAObject *, CSAObjServer *) { return -1; }
-#endif
-
-#else // the object-server classes are not part of the build
-
-CSAObjServerContainer *SALoadTreeServers(int &rc)
-{
-    rc = 0;
-    return nullptr;
-}
-void SADeleteServers(CSAObjServerContainer *) {}
-CSAObjectContainer *SAServersAsContainer(CSAObjServerContainer *) { return nullptr; }
-CSAObjServer *SAFindServer(CSAObjServerContainer *, const CString &) { return nullptr; }
-CString SAServerName(CSAObjServer *) { return CString(); }
-short SAServerPlatform(CSAObjServer *) { return -1; }
-BOOL SAServersHavePlatform(CSAObjServerContainer *, short) { return FALSE; }
-CSAObjectContainer *SANewObjServerListContainer() { return new CSAObjectContainer; }
-CSAObject *SANewObjServerItem() { return nullptr; }
-CSAObject *SANewObjServerPrototype() { return nullptr; }
-BOOL SAHasServerChoice() { return FALSE; }
-BOOL SARunEmptyServerChoice() { return FALSE; }
-int SAAttachServer(CSAObject *, CSAObjServer *) { return -1; }
-
-#endif

@@ -1,22 +1,11 @@
 // The main window's use of the object servers (CSAObjServer, CSAObjServerContainer,
 // CSAStorageEntityBase, CSAObjServerChoiceDlg), gathered in one place: the frame, the
-// document, the tree and the open dialog call these helpers and nothing else of those
-// classes, so that the window builds and runs whether or not the object-server classes are
-// part of the build. Without them (SA_HAVE_OBJSERVERS 0) the tree has no server subtree, no
-// object server can be created or listed, and the server-dependent commands stay disabled.
-// The classes live in storage/ (SAObjServer.h, SAStorageEntityBase.h); a build folder made
-// before they existed must compile the includers of this header again, which a change of
-// this header brings about.
+// document, the tree and the open dialog reach those classes through these helpers, so that
+// their own headers stay free of the storage layer.
 #pragma once
 
 #include "afxstr.h"
 #include "afxtypes.h"
-
-#if __has_include("storage/SAObjServer.h")
-#define SA_HAVE_OBJSERVERS 1
-#else
-#define SA_HAVE_OBJSERVERS 0
-#endif
 
 class CSAObject;
 class CSAObjectContainer;
@@ -28,8 +17,8 @@ class CWnd;
 enum : short { SA_PLATFORM_LUR = 0, SA_PLATFORM_BAZ = 1, SA_PLATFORM_DOV = 2, SA_PLATFORM_KEP = 3 };
 
 // The object servers the tree shows: every definition, then those of unknown platform,
-// BAZ and LUR dropped. NULL (rc: the failed call's return code, already shown) when the
-// list or the platforms could not be read; NULL with rc 0 without the object-server classes.
+// BAZ and LUR dropped. When the list or the platforms could not be read, rc is the failed
+// call's return code (already shown) and the container is empty.
 CSAObjServerContainer *SALoadTreeServers(int &rc);
 // Deletes a container of object servers with its servers (each logs itself off).
 void SADeleteServers(CSAObjServerContainer *pServers);
@@ -42,15 +31,14 @@ short SAServerPlatform(CSAObjServer *pServer);
 // Some server of the container has the platform.
 BOOL SAServersHavePlatform(CSAObjServerContainer *pServers, short nPlatform);
 
-// A new container of object servers for the list pane (type 27); a plain, empty container
-// without the object-server classes.
+// A new container of object servers for the list pane (type 27).
 CSAObjectContainer *SANewObjServerListContainer();
-// A new object server for the New command (type 27); NULL without the classes.
+// A new object server for the New command (type 27).
 CSAObject *SANewObjServerItem();
-// A prototype object server for the open dialog; NULL without the classes.
+// A prototype object server for the open dialog.
 CSAObject *SANewObjServerPrototype();
-// The object-server choice (command 32810): the dialog with no server list and no item.
-// FALSE when the dialog is not part of the build.
+// The object-server choice (command 32810): the dialog with no server list and no item;
+// TRUE once it ran. SAHasServerChoice: the dialog is part of the system (always TRUE).
 BOOL SARunEmptyServerChoice();
 BOOL SAHasServerChoice();
 // Gives a storage-kind prototype its object server after logging the server on; the logon's

@@ -105,7 +105,6 @@ BEGIN_MESSAGE_MAP(CSplitterFrame, CFrameWnd)
     ON_COMMAND(32809, OnDelete)
     ON_UPDATE_COMMAND_UI(32809, OnUpdateDelete)
     ON_COMMAND(32810, OnServerChoice)
-    ON_UPDATE_COMMAND_UI(32810, OnUpdateServerChoice)
     ON_COMMAND(32815, OnRefresh)
     ON_UPDATE_COMMAND_UI(32815, OnUpdateRefresh)
     ON_COMMAND(ID_FILE_OPEN, OnOpenByName)
@@ -341,7 +340,7 @@ CSAObject *CSplitterFrame::MakeNewCommandItem(UINT nID)
 
 BOOL CSplitterFrame::CanMakeNewCommandItem(UINT nID)
 {
-    return nID == 32806 || (nID == 32813 && SA_HAVE_OBJSERVERS);
+    return nID == 32806 || nID == 32813;
 }
 
 BOOL CSplitterFrame::HasPrivilege(int n) const
@@ -494,14 +493,6 @@ void CSplitterFrame::OnUpdateDelete(CCmdUI *pCmdUI)
 }
 
 void CSplitterFrame::OnServerChoice() { SARunEmptyServerChoice(); }
-
-// The choice dialog has no rule of its own; it is disabled only while it is not part of the
-// system.
-void CSplitterFrame::OnUpdateServerChoice(CCmdUI *pCmdUI)
-{
-    if (!SAHasServerChoice())
-        pCmdUI->Enable(FALSE);
-}
 
 void CSplitterFrame::OnRefresh()
 {

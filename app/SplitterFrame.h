@@ -116,7 +116,6 @@ protected:
     void OnDelete();
     void OnUpdateDelete(CCmdUI *pCmdUI);
     void OnServerChoice();
-    void OnUpdateServerChoice(CCmdUI *pCmdUI);
     void OnRefresh();
     void OnUpdateRefresh(CCmdUI *pCmdUI);
     void OnOpenByName();

@@ -20,8 +20,7 @@ TEST_F(MainWindowTest, OpenOffersTheKindsTheUserMayOpen)
     } cases[] = {
         {{103}, {"STR 33051"}},
         {{101, 102, 104}, {}},   // users, groups and access lists come with their own kinds
-        {{103, 112}, SA_HAVE_OBJSERVERS ? std::vector<CString>{"STR 33087", "STR 33051"}
-                                        : std::vector<CString>{"STR 33051"}},
+        {{103, 112}, {"STR 33087", "STR 33051"}},
         {{110}, {}},             // no object server in the tree: no storage kinds
     };
     MakeWindow(true);

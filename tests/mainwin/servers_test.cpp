@@ -4,9 +4,6 @@
 #include "mainwin_fixture.h"
 
 #include "app/ObjServerLink.h"
-
-#if SA_HAVE_OBJSERVERS
-
 #include "storage/SAObjServer.h"
 
 #include <fstream>
@@ -233,5 +230,3 @@ TEST_F(ServerTreeTest, ANewObjectServerJoinsListAndTreeAtOnceAndItsDeleteRemoves
     EXPECT_EQ(FindTreeItem("OSNEW01"), nullptr);
     EXPECT_EQ(Doc()->GetCurrentItem(), nullptr);
 }
-
-#endif
