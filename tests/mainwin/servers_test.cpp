@@ -230,3 +230,32 @@ TEST_F(ServerTreeTest, ANewObjectServerJoinsListAndTreeAtOnceAndItsDeleteRemoves
     EXPECT_EQ(FindTreeItem("OSNEW01"), nullptr);
     EXPECT_EQ(Doc()->GetCurrentItem(), nullptr);
 }
+
+TEST_F(ServerTreeTest, CopyRunsTheEditorPerSelectedItemAndKeepsOnlyCreatedCopies)
+{
+    SetPrivileges({110, 112});
+    MakeWindow(true);
+    OpenTreeItem("STR 33087");
+    ASSERT_EQ(Rows(), (std::vector<std::string>{"OSDOV01", "OSKEP01", "OSLUR01"}));
+    m_pFrame->ActivateListView();
+    ListCtrl().SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+    ListCtrl().SetItemState(1, LVIS_SELECTED, LVIS_SELECTED);
+    int nEditors = 0;
+    // One editor per selected server, in the selection container's order: the first copy is
+    // cancelled (nothing is left of it), the second is created as OSDOV02.
+    AfxTestExpectModal(6900, [&](CModalDriver &d) {
+        ++nEditors;
+        EXPECT_EQ(d.Text(6902), "");   // a copy opens without a name
+        d.PressCancel();
+    });
+    AfxTestExpectModal(6900, [&](CModalDriver &d) {
+        ++nEditors;
+        d.Type(6902, "OSDOV02");
+        d.PressOK();
+    });
+    EXPECT_TRUE(AfxTestCommandState(m_pFrame, ID_EDIT_COPY).bEnabled);
+    EXPECT_TRUE(AfxTestRunCommand(m_pFrame, ID_EDIT_COPY));
+    EXPECT_EQ(nEditors, 2);
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"OSDOV01", "OSDOV02", "OSKEP01", "OSLUR01"}));
+    EXPECT_NE(FindTreeItem("OSDOV02"), nullptr);   // configured as DOV: in the tree at once
+}
