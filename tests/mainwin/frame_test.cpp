@@ -145,6 +145,23 @@ TEST_F(FrameTest, TypingIntoTheComboSelectsTheFirstMatchingRow)
     EXPECT_EQ(ListCtrl().GetSelectedCount(), 1u);
 }
 
+TEST_F(FrameTest, ChoosingAHistoryEntrySearchesWithIt)
+{
+    OpenTreeItem("STR 33051");   // MAXPRIVS, OPERATOR, VIEWER, VLTRESERVED
+    CSAHistoryComboBox &combo = m_pFrame->GetHistoryCombo();
+    for (const char *text : {"OP", "VL"}) {
+        combo.SetWindowText(text);
+        combo.AddComboHistory();
+    }
+    CModalDriver driver(&m_pFrame->GetToolBar());
+    driver.ChooseComboItem(CSplitterFrame::IDC_HISTORY_COMBO, 1);   // "OP"
+    CString text;
+    combo.GetWindowText(text);
+    EXPECT_EQ(text, "OP");
+    EXPECT_EQ(List()->GetFocusedIndex(), 1);
+    EXPECT_TRUE(ListCtrl().GetItemState(1, LVIS_SELECTED) & LVIS_SELECTED);
+}
+
 TEST_F(FrameTest, HelpStatusTextAndToolbarToggle)
 {
     m_pFrame->OnHelpInfo(nullptr);
