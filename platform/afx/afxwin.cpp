@@ -597,7 +597,16 @@ private:
             lp |= LPARAM(1) << 31;
         msg.lParam = lp;
         msg.time = DWORD(ke->timestamp());
-        return CWnd::WalkPreTranslateTree(target, &msg);
+        QPointer<QWidget> targetWidget = target->GetWidget();
+        if (CWnd::WalkPreTranslateTree(target, &msg))
+            return true;
+        // F1 that nobody took (dialogs take it themselves) asks for help as Windows does: WM_HELP
+        // for the focused window, passed up through its parents until one handles it.
+        if (press && vk == VK_F1 && !alt && targetWidget && CWnd::FromWidget(targetWidget) == target) {
+            target->SendHelp();
+            return true;
+        }
+        return false;
     }
 
     // Windows sends DOWN, UP, DBLCLK, UP for a double click; Qt sends a second press before its
