@@ -162,6 +162,19 @@ TEST_F(FrameTest, ChoosingAHistoryEntrySearchesWithIt)
     EXPECT_TRUE(ListCtrl().GetItemState(1, LVIS_SELECTED) & LVIS_SELECTED);
 }
 
+TEST_F(FrameTest, F1InEitherPaneShowsTheMainWindowsHelp)
+{
+    for (int col : {0, 1}) {
+        m_pFrame->GetSplitter().SetActivePane(0, col);
+        QApplication::processEvents();
+        m_recorder->helpCalls.clear();
+        AfxTestSendKey(VK_F1, Qt::NoModifier);
+        ASSERT_EQ(m_recorder->helpCalls.size(), 1u) << col;
+        EXPECT_EQ(m_recorder->helpCalls[0].context, 8u);
+        EXPECT_EQ(m_recorder->helpCalls[0].command, UINT(HELP_CONTEXT));
+    }
+}
+
 TEST_F(FrameTest, HelpStatusTextAndToolbarToggle)
 {
     m_pFrame->OnHelpInfo(nullptr);
