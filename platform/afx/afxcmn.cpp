@@ -16,6 +16,7 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <deque>
 #include <unordered_set>
@@ -201,6 +202,7 @@ class AfxListDelegate : public QStyledItemDelegate {
 public:
     explicit AfxListDelegate(AfxListEngine *e, QObject *parent) : QStyledItemDelegate(parent), m_e(e) {}
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 
 private:
     AfxListEngine *m_e;
@@ -324,6 +326,7 @@ public:
             m_model->insertDone();
             if (m_focused >= at) ++m_focused;
         }
+        m_textWidth = -1;
         m_selDirty = true;
         if (state & (LVIS_SELECTED | LVIS_FOCUSED)) SetState(at, state, LVIS_SELECTED | LVIS_FOCUSED);
         return at;
@@ -338,6 +341,7 @@ public:
             m_model->removeRowsAt(i, i);
             m_rows.erase(m_rows.begin() + i);
             m_model->removeDone();
+            m_textWidth = -1;
             if (m_focused == i) m_focused = -1;
             else if (m_focused > i) --m_focused;
             if (m_mark == i) m_mark = -1;
@@ -355,6 +359,7 @@ public:
         m_rows.clear();
         m_rows.shrink_to_fit();
         m_model->resetEnd();
+        m_textWidth = -1;
         m_selected = 0;
         m_focused = -1;
         m_mark = -1;
@@ -566,7 +571,38 @@ public:
         return prev;
     }
 
-    void RowChanged(int i) { m_model->rowChanged(i); }
+    void RowChanged(int i)
+    {
+        m_textWidth = -1;
+        m_model->rowChanged(i);
+    }
+
+    // Width of a text from the advances of its (Latin-1) characters: cheap enough to run over
+    // every row, and the same measure for every row, so that rows compare fairly.
+    int TextWidth(const CString &text, const QFontMetrics &fm) const
+    {
+        if (m_advanceFont != fm.averageCharWidth() || !m_advancesKnown) {
+            for (int c = 0; c < 256; ++c) m_advances[size_t(c)] = fm.horizontalAdvance(QChar(c));
+            m_advanceFont = fm.averageCharWidth();
+            m_advancesKnown = true;
+        }
+        int w = 0;
+        const int n = text.GetLength();
+        for (int k = 0; k < n; ++k) w += m_advances[static_cast<unsigned char>(text[k])];
+        return w;
+    }
+
+    // The widest text of all rows (a list's columns are as wide as its widest item).
+    int MaxTextWidth(const QFontMetrics &fm) const
+    {
+        if (m_textWidth < 0 || m_textWidthFont != fm.averageCharWidth()) {
+            int w = 0;
+            for (const AfxListRow &r : m_rows) w = std::max(w, TextWidth(r.text, fm));
+            m_textWidth = w;
+            m_textWidthFont = fm.averageCharWidth();
+        }
+        return m_textWidth;
+    }
 
     struct Guard {
         explicit Guard(int &c) : m_c(c) { ++m_c; }
@@ -589,6 +625,11 @@ public:
     bool m_single = false;
     bool m_showSelAlways = false;
     bool m_styleKnown = false;
+    mutable int m_textWidth = -1;   // MaxTextWidth; -1 after any change of the rows
+    mutable int m_textWidthFont = 0;
+    mutable std::array<int, 256> m_advances{};
+    mutable int m_advanceFont = 0;
+    mutable bool m_advancesKnown = false;
 };
 
 int AfxListModel::rowCount(const QModelIndex &parent) const
@@ -625,6 +666,19 @@ void AfxListDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
         else opt.state &= ~QStyle::State_HasFocus;
     }
     QStyledItemDelegate::paint(painter, opt, index);
+}
+
+QSize AfxListDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    QSize size = QStyledItemDelegate::sizeHint(option, index);
+    // With uniform item sizes the view measures one row for all; in list mode every column
+    // must hold the widest text, else the longer names are cut short.
+    const AfxListRow *r = m_e->Row(index.row());
+    if (r && m_e->m_mode != LVS_ICON && m_e->m_mode != LVS_SMALLICON) {
+        const QFontMetrics &fm = option.fontMetrics;
+        size.rwidth() += std::max(0, m_e->MaxTextWidth(fm) - m_e->TextWidth(r->text, fm));
+    }
+    return size;
 }
 
 void AfxListWidget::mousePressEvent(QMouseEvent *ev)

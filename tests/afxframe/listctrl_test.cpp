@@ -245,6 +245,34 @@ TEST_F(ListTest, ViewModesFollowTheStyleAndImageListsGiveTheIcons)
     EXPECT_EQ(iconColor(), QColor(Qt::blue));
 }
 
+TEST_F(ListTest, ListModeColumnsHoldTheWidestTextWhereverItStands)
+{
+    // The view measures one row for all rows; a long name before a short last one must not be
+    // cut short, also after a rename and a delete.
+    QListView *v = list.GetListView();
+    list.DeleteAllItems();
+    const char *names[] = {"WWWWWWWWWWWWWWWW", "MMMM", "ii"};
+    for (int i = 0; i < 3; ++i)
+        list.InsertItem(LVIF_TEXT, i, names[i], 0, 0, 0, 0);
+    auto fits = [&](int row) {
+        v->doItemsLayout();
+        QApplication::processEvents();
+        const QModelIndex index = v->model()->index(row, 0);
+        const int text = v->fontMetrics().horizontalAdvance(index.data().toString());
+        return v->visualRect(index).width() > text;
+    };
+    EXPECT_TRUE(fits(0));
+    EXPECT_TRUE(fits(1));
+    list.SetItemText(2, 0, "WWWWWWWWWWWWWWWWWWWWWWWW");
+    EXPECT_TRUE(fits(2));
+    EXPECT_TRUE(fits(0));
+    list.DeleteItem(2);
+    EXPECT_TRUE(fits(0));
+    // Narrower again once the widest row is gone.
+    EXPECT_LT(v->visualRect(v->model()->index(0, 0)).width(),
+              v->fontMetrics().horizontalAdvance("WWWWWWWWWWWWWWWWWWWWWWWW"));
+}
+
 int CompareInts(LPARAM a, LPARAM b, LPARAM)
 {
     return a < b ? -1 : a > b ? 1 : 0;
