@@ -238,6 +238,12 @@ void CToolBar::PlaceChildControls()
         if (!b.holder || b.id == 0) continue;
         for (QWidget *c : tb->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
             if (c == b.holder || AfxGetWidgetCtrlID(c) != int(b.id) || !CWnd::FromWidget(c)) continue;
+            if (c->accessibleName().isEmpty()) {
+                // No label names a control on a toolbar: its tool tip does, as for a button.
+                CString prompt, tip;
+                commandTexts(b.id, prompt, tip);
+                c->setAccessibleName((tip.IsEmpty() ? prompt : tip).ToQString());
+            }
             bool vis = !c->isHidden();
             b.holder->layout()->addWidget(c);
             c->setVisible(vis);

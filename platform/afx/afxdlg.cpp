@@ -7,6 +7,7 @@
 #include "afxtest.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -22,6 +23,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTabBar>
 #include <QTimer>
 #include <algorithm>
@@ -831,8 +833,15 @@ BOOL CDialog::CreateFromTemplate(QWidget *parent, BOOL bChild)
         if (!label || (made[i]->GetStyle() & SS_NOPREFIX))
             continue;
         for (size_t j = i + 1; j < made.size(); ++j) {
-            if (made[j]->GetWidget()->focusPolicy() != Qt::NoFocus) {
-                label->setBuddy(made[j]->GetWidget());
+            QWidget *named = made[j]->GetWidget();
+            if (named->focusPolicy() != Qt::NoFocus) {
+                label->setBuddy(named);
+                // Lists and trees take no name from their buddy label: give it to them.
+                if (qobject_cast<QAbstractItemView *>(named) && named->accessibleName().isEmpty()) {
+                    QString name = label->text();
+                    name.remove(QRegularExpression(QStringLiteral("&(?!&)")));
+                    named->setAccessibleName(name.replace(QStringLiteral("&&"), QStringLiteral("&")));
+                }
                 break;
             }
         }

@@ -237,6 +237,7 @@ public:
         fx.SetBytes("ACCELERATORS", 128, "128 ACCELERATORS\nBEGIN\n \"O\", 32801, VIRTKEY, CONTROL, NOINVERT\n VK_F5, 32805, VIRTKEY\n VK_DELETE, 32808, VIRTKEY\nEND\n");
         fx.SetString(128, "Test frame\n\nTest");
         fx.SetString(32801, "Opens something\nOpen");
+        fx.SetString(32774, "Type a name\nFind in List");
         fx.SetString(57345, "Ready");
         app.initResult = TRUE;
         ASSERT_TRUE(app.InitApplication());
@@ -434,6 +435,8 @@ TEST_F(FrameTest, ToolbarButtonsTipsComboPlaceAndIdleUpdate)
     EXPECT_NE(combo->parentWidget(), tb.GetWidget());
     EXPECT_EQ(combo->parentWidget()->parentWidget(), tb.GetWidget());
     EXPECT_EQ(combo->parentWidget()->width(), 100);
+    // No label names it: the tool tip of its command does.
+    EXPECT_EQ(combo->accessibleName(), QString("Find in List"));
     // Its notifications reach the frame's map through the toolbar: the user types.
     g_log.clear();
     QLineEdit *edit = combo->findChild<QLineEdit *>();

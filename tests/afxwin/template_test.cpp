@@ -192,6 +192,37 @@ TEST_F(TemplateDialogTest, DialogUnitsFontsAndCommonControls)
     EXPECT_TRUE(dlg.labelNamesCombo);  // UDS_AUTOBUDDY: the control made just before
 }
 
+TEST_F(TemplateDialogTest, LabelsNameTheListsAndTreesAfterThem)
+{
+    // Edits and combos take their accessible name from their buddy label; lists and trees
+    // do not, so the label's text (without the mnemonic) becomes their name.
+    res.SetBytes("DIALOG", 4800, R"(4800 DIALOGEX 0, 0, 200, 200
+BEGIN
+    LTEXT           "A&vailable && spare groups:",-1,7,7,90,8
+    LISTBOX         4950,7,20,90,60,LBS_SORT | WS_VSCROLL | WS_TABSTOP
+    LTEXT           "Kinds:",-1,7,90,90,8
+    CONTROL         "",4930,"SysTreeView32",TVS_HASBUTTONS | WS_BORDER | WS_TABSTOP,7,100,90,40
+    LTEXT           "Rows",-1,7,150,90,8
+    CONTROL         "",4931,"SysListView32",LVS_LIST | WS_BORDER | WS_TABSTOP,7,160,90,30
+    LISTBOX         4951,100,20,90,60,WS_TABSTOP
+END
+)");
+    struct CNamesDlg : CDialog {
+        CNamesDlg() : CDialog(4800) {}
+        BOOL OnInitDialog() override
+        {
+            CDialog::OnInitDialog();
+            for (int id : {4950, 4930, 4931, 4951})
+                names.push_back(GetDlgItem(id)->GetWidget()->accessibleName());
+            EndDialog(IDOK);
+            return TRUE;
+        }
+        QStringList names;
+    } dlg;
+    ASSERT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(dlg.names, QStringList({"Available & spare groups:", "Kinds:", "Rows", ""}));
+}
+
 TEST_F(TemplateDialogTest, AnUnknownControlClassFailsTheDialog)
 {
     res.SetBytes("DIALOG", 4800, "4800 DIALOGEX 0,0,10,10\nBEGIN\n  CONTROL \"\",1,\"NoSuchClass\",0,0,0,5,5\nEND\n");
