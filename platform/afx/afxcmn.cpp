@@ -13,6 +13,7 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <algorithm>
@@ -327,7 +328,7 @@ public:
             if (m_focused >= at) ++m_focused;
         }
         m_textWidth = -1;
-        m_selDirty = true;
+        MarkSelectionDirty();
         if (state & (LVIS_SELECTED | LVIS_FOCUSED)) SetState(at, state, LVIS_SELECTED | LVIS_FOCUSED);
         return at;
     }
@@ -348,7 +349,7 @@ public:
             else if (m_mark > i) --m_mark;
         }
         SyncCurrent();
-        m_selDirty = true;
+        MarkSelectionDirty();
         return true;
     }
 
@@ -397,7 +398,7 @@ public:
         if ((old ^ now) & LVIS_SELECTED) {
             m_selected += (now & LVIS_SELECTED) ? 1 : -1;
             if (now & LVIS_SELECTED) m_mark = i;
-            m_selDirty = true;
+            MarkSelectionDirty();
         }
         if ((old ^ now) & LVIS_FOCUSED) {
             if (now & LVIS_FOCUSED) m_focused = i;
@@ -436,6 +437,19 @@ public:
 
     // Qt's selection model follows the rows' states, brought up to date before the user
     // acts on the view (so that a hundred thousand code changes cost one pass).
+    // The rows' states changed: the view's own selection (what assistive tools read) follows
+    // once the current event is done, in one pass however many rows changed.
+    void MarkSelectionDirty()
+    {
+        m_selDirty = true;
+        if (m_syncPending || !m_view) return;
+        m_syncPending = true;
+        QTimer::singleShot(0, m_view, [this]() {
+            m_syncPending = false;
+            SyncSelection();
+        });
+    }
+
     void SyncSelection()
     {
         if (!m_selDirty || !m_view) return;
@@ -534,7 +548,7 @@ public:
         // Qt's persistent indexes (current, selection) are rebuilt from the rows.
         if (m_view) m_view->selectionModel()->clear();
         emit m_model->layoutChanged();
-        m_selDirty = true;
+        MarkSelectionDirty();
         SyncCurrent();
         if (m_view) m_view->viewport()->update();
     }
@@ -621,6 +635,7 @@ public:
     int m_mark = -1;
     int m_internal = 0;
     bool m_selDirty = false;
+    bool m_syncPending = false;
     DWORD m_mode = LVS_ICON;
     bool m_single = false;
     bool m_showSelAlways = false;

@@ -245,6 +245,27 @@ TEST_F(ListTest, ViewModesFollowTheStyleAndImageListsGiveTheIcons)
     EXPECT_EQ(iconColor(), QColor(Qt::blue));
 }
 
+TEST_F(ListTest, TheViewsSelectionFollowsCodeChangesForAssistiveTools)
+{
+    // Screen readers read the view's selection model: rows selected or cleared by code show there.
+    QItemSelectionModel *model = list.GetListView()->selectionModel();
+    auto selectedRows = [&]() {
+        QApplication::processEvents();
+        std::vector<int> rows;
+        for (const QModelIndex &i : model->selectedIndexes()) rows.push_back(i.row());
+        std::sort(rows.begin(), rows.end());
+        return rows;
+    };
+    list.SetItemState(1, LVIS_SELECTED, LVIS_SELECTED);
+    list.SetItemState(3, LVIS_SELECTED, LVIS_SELECTED);
+    EXPECT_EQ(selectedRows(), (std::vector<int>{1, 3}));
+    for (int i = 0; i < list.GetItemCount(); ++i)   // invert, as the Edit menu does
+        list.SetItemState(i, (list.GetItemState(i, LVIS_SELECTED) & LVIS_SELECTED) ? 0u : UINT(LVIS_SELECTED), LVIS_SELECTED);
+    EXPECT_EQ(selectedRows(), (std::vector<int>{0, 2, 4}));
+    list.SetItemState(-1, 0, LVIS_SELECTED);
+    EXPECT_EQ(selectedRows(), std::vector<int>{});
+}
+
 TEST_F(ListTest, ListModeColumnsHoldTheWidestTextWhereverItStands)
 {
     // The view measures one row for all rows; a long name before a short last one must not be
