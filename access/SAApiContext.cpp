@@ -56,10 +56,15 @@ QV3_RESULT *CSAApiContext::AllocResult()
 
 void CSAApiContext::FreeResult(QV3_RESULT *pResult)
 {
+    if (pResult)
+        FreeResultWith(GetSessionHandle(), pResult);
+}
+
+void CSAApiContext::FreeResultWith(QV3HANDLE hSession, QV3_RESULT *pResult)
+{
     if (!pResult)
         return;
     if (pResult->data) {
-        const QV3HANDLE hSession = GetSessionHandle();
         if (hSession) {
             QV3_RESULT scratch;
             std::memset(&scratch, 0, sizeof scratch);

@@ -51,6 +51,9 @@ public:
     // Gives the block's data back (release call while a session exists, else free), then
     // frees the block. NULL does nothing.
     static void FreeResult(QV3_RESULT *pResult);
+    // The same with the session handle given: the data goes back through the release call
+    // with that handle when it is not 0, else it is freed.
+    static void FreeResultWith(QV3HANDLE hSession, QV3_RESULT *pResult);
     // The application's session handle, 0 when there is no session object.
     static QV3HANDLE GetSessionHandle();
     // Records and shows the failure of a library-server call; returns the message shown.

@@ -259,20 +259,7 @@ UINT CSASession::ReportResult(QV3_RESULT *pResult)
 
 void CSASession::FreeResult(QV3_RESULT *pResult)
 {
-    if (!pResult)
-        return;
-    if (pResult->data) {
-        const QV3HANDLE hSession = GetHandle();
-        if (hSession) {
-            QV3_RESULT scratch;
-            std::memset(&scratch, 0, sizeof scratch);
-            Qv3Buf_FreeReply(hSession, reinterpret_cast<void *>(pResult->data), &scratch);
-        } else {
-            std::free(reinterpret_cast<void *>(pResult->data));
-        }
-        pResult->data = 0;
-    }
-    std::free(pResult);
+    CSAApiContext::FreeResultWith(GetHandle(), pResult);
 }
 
 void CSASession::ShowLogonStatus(const CSASession &session, CString libServer)
