@@ -1,6 +1,7 @@
 #include "mainwin_fixture.h"
 
 #include "access/SAApiContext.h"
+#include "support/window_probe.h"
 #include "model/SAPrivSet.h"
 
 #include <QApplication>
@@ -90,17 +91,7 @@ std::vector<std::string> MainWindowTest::DumpTree() const
 
 HTREEITEM MainWindowTest::FindTreeItem(const char *text) const
 {
-    CTreeCtrl &tree = TreeCtrl();
-    std::function<HTREEITEM(HTREEITEM)> walk = [&](HTREEITEM h) -> HTREEITEM {
-        for (; h; h = tree.GetNextSiblingItem(h)) {
-            if (tree.GetItemText(h) == text)
-                return h;
-            if (HTREEITEM found = walk(tree.GetChildItem(h)))
-                return found;
-        }
-        return nullptr;
-    };
-    return walk(tree.GetRootItem());
+    return window_probe::FindTreeItem(TreeCtrl(), text);
 }
 
 void MainWindowTest::OpenTreeItem(const char *text)
@@ -113,10 +104,7 @@ void MainWindowTest::OpenTreeItem(const char *text)
 
 std::vector<std::string> MainWindowTest::Rows() const
 {
-    std::vector<std::string> rows;
-    for (int i = 0; i < ListCtrl().GetItemCount(); ++i)
-        rows.push_back(ListCtrl().GetItemText(i, 0).GetString());
-    return rows;
+    return window_probe::ListRows(ListCtrl());
 }
 
 void MainWindowTest::CreatePrivSets(std::initializer_list<const char *> names)
@@ -130,10 +118,7 @@ void MainWindowTest::CreatePrivSets(std::initializer_list<const char *> names)
 
 std::vector<int> MainWindowTest::TakeMessageNumbers()
 {
-    std::vector<int> numbers;
-    for (; m_nTakenBoxes < m_recorder->messageBoxes.size(); ++m_nTakenBoxes)
-        numbers.push_back(int(m_recorder->messageBoxes[m_nTakenBoxes].messageId));
-    return numbers;
+    return window_probe::TakeMessageNumbers(*m_recorder, m_nTakenBoxes);
 }
 
 } // namespace mainwin_test

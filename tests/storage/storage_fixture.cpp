@@ -1,6 +1,7 @@
 #include "storage_fixture.h"
 
 #include "access/SAApiContext.h"
+#include "support/window_probe.h"
 
 #include <QApplication>
 
@@ -123,17 +124,7 @@ std::vector<std::string> StorageTest::TreeServers() const
 
 HTREEITEM StorageTest::FindTreeItem(const char *text) const
 {
-    CTreeCtrl &tree = TreeCtrl();
-    std::function<HTREEITEM(HTREEITEM)> walk = [&](HTREEITEM h) -> HTREEITEM {
-        for (; h; h = tree.GetNextSiblingItem(h)) {
-            if (tree.GetItemText(h) == text)
-                return h;
-            if (HTREEITEM found = walk(tree.GetChildItem(h)))
-                return found;
-        }
-        return nullptr;
-    };
-    return walk(tree.GetRootItem());
+    return window_probe::FindTreeItem(TreeCtrl(), text);
 }
 
 void StorageTest::OpenTreeItem(const char *text)
@@ -146,10 +137,7 @@ void StorageTest::OpenTreeItem(const char *text)
 
 std::vector<std::string> StorageTest::Rows() const
 {
-    std::vector<std::string> rows;
-    for (int i = 0; i < ListCtrl().GetItemCount(); ++i)
-        rows.push_back(ListCtrl().GetItemText(i, 0).GetString());
-    return rows;
+    return window_probe::ListRows(ListCtrl());
 }
 
 int StorageTest::RowOf(const char *name) const
@@ -162,10 +150,7 @@ int StorageTest::RowOf(const char *name) const
 
 std::vector<int> StorageTest::TakeMessageNumbers()
 {
-    std::vector<int> numbers;
-    for (; m_nTakenBoxes < m_recorder->messageBoxes.size(); ++m_nTakenBoxes)
-        numbers.push_back(int(m_recorder->messageBoxes[m_nTakenBoxes].messageId));
-    return numbers;
+    return window_probe::TakeMessageNumbers(*m_recorder, m_nTakenBoxes);
 }
 
 std::vector<QV3_OBJSERVER> StorageTest::SentRecords(const char *entryPoint) const
