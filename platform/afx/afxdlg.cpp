@@ -832,8 +832,13 @@ BOOL CDialog::CreateFromTemplate(QWidget *parent, BOOL bChild)
         auto *label = qobject_cast<QLabel *>(made[i]->GetWidget());
         if (!label || (made[i]->GetStyle() & SS_NOPREFIX))
             continue;
+        // A label without a mnemonic names only a control right after it: an instruction line
+        // followed by the control's own label names nothing.
+        const bool mnemonic = label->text().contains(QRegularExpression(QStringLiteral("&[^&]")));
         for (size_t j = i + 1; j < made.size(); ++j) {
             QWidget *named = made[j]->GetWidget();
+            if (!mnemonic && qobject_cast<QLabel *>(named))
+                break;
             if (named->focusPolicy() != Qt::NoFocus) {
                 label->setBuddy(named);
                 // Lists and trees take no name from their buddy label: give it to them.

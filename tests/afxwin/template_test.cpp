@@ -200,11 +200,15 @@ TEST_F(TemplateDialogTest, LabelsNameTheListsAndTreesAfterThem)
 BEGIN
     LTEXT           "A&vailable && spare groups:",-1,7,7,90,8
     LISTBOX         4950,7,20,90,60,LBS_SORT | WS_VSCROLL | WS_TABSTOP
+    LTEXT           "Pick the kinds below.",-1,7,80,90,8
     LTEXT           "Kinds:",-1,7,90,90,8
     CONTROL         "",4930,"SysTreeView32",TVS_HASBUTTONS | WS_BORDER | WS_TABSTOP,7,100,90,40
     LTEXT           "Rows",-1,7,150,90,8
     CONTROL         "",4931,"SysListView32",LVS_LIST | WS_BORDER | WS_TABSTOP,7,160,90,30
     LISTBOX         4951,100,20,90,60,WS_TABSTOP
+    LTEXT           "Type the new password twice.",-1,100,90,90,8
+    LTEXT           "&New password:",-1,100,100,90,8
+    EDITTEXT        4902,100,110,60,13,ES_PASSWORD
 END
 )");
     struct CNamesDlg : CDialog {
@@ -214,13 +218,18 @@ END
             CDialog::OnInitDialog();
             for (int id : {4950, 4930, 4931, 4951})
                 names.push_back(GetDlgItem(id)->GetWidget()->accessibleName());
+            // An edit's name comes from its buddy: its own label, not an instruction above it.
+            for (QLabel *l : GetWidget()->findChildren<QLabel *>())
+                if (l->buddy() == GetDlgItem(4902)->GetWidget()) editLabels << l->text();
             EndDialog(IDOK);
             return TRUE;
         }
         QStringList names;
+        QStringList editLabels;
     } dlg;
     ASSERT_EQ(dlg.DoModal(), IDOK);
     EXPECT_EQ(dlg.names, QStringList({"Available & spare groups:", "Kinds:", "Rows", ""}));
+    EXPECT_EQ(dlg.editLabels, QStringList({"&New password:"}));
 }
 
 TEST_F(TemplateDialogTest, AnUnknownControlClassFailsTheDialog)
