@@ -606,12 +606,25 @@ public:
         return w;
     }
 
-    // The widest text of all rows (a list's columns are as wide as its widest item).
+    // The widest text of all rows (a list's columns are as wide as its widest item). The cheap
+    // measure picks the candidates; a few of them are measured exactly, since kerning and
+    // rounding make the cheap one a pixel or two off.
     int MaxTextWidth(const QFontMetrics &fm) const
     {
         if (m_textWidth < 0 || m_textWidthFont != fm.averageCharWidth()) {
-            int w = 0;
-            for (const AfxListRow &r : m_rows) w = std::max(w, TextWidth(r.text, fm));
+            const int slack = std::max(2, fm.averageCharWidth());
+            int widest = 0;
+            for (const AfxListRow &r : m_rows) widest = std::max(widest, TextWidth(r.text, fm));
+            constexpr int kMeasured = 64;
+            int measured = 0, w = 0;
+            for (const AfxListRow &r : m_rows) {
+                if (TextWidth(r.text, fm) < widest - slack) continue;
+                w = std::max(w, fm.horizontalAdvance(r.text.ToQString()));
+                if (++measured == kMeasured) {
+                    w += slack;   // more candidates than measured: leave room for them
+                    break;
+                }
+            }
             m_textWidth = w;
             m_textWidthFont = fm.averageCharWidth();
         }
@@ -691,7 +704,7 @@ QSize AfxListDelegate::sizeHint(const QStyleOptionViewItem &option, const QModel
     const AfxListRow *r = m_e->Row(index.row());
     if (r && m_e->m_mode != LVS_ICON && m_e->m_mode != LVS_SMALLICON) {
         const QFontMetrics &fm = option.fontMetrics;
-        size.rwidth() += std::max(0, m_e->MaxTextWidth(fm) - m_e->TextWidth(r->text, fm));
+        size.rwidth() += std::max(0, m_e->MaxTextWidth(fm) - fm.horizontalAdvance(r->text.ToQString()));
     }
     return size;
 }

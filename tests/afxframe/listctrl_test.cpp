@@ -3,6 +3,7 @@
 #include "ctrl_helpers.h"
 
 #include <QListView>
+#include <QStyledItemDelegate>
 #include <chrono>
 #include <gtest/gtest.h>
 
@@ -268,26 +269,39 @@ TEST_F(ListTest, TheViewsSelectionFollowsCodeChangesForAssistiveTools)
 
 TEST_F(ListTest, ListModeColumnsHoldTheWidestTextWhereverItStands)
 {
-    // The view measures one row for all rows; a long name before a short last one must not be
-    // cut short, also after a rename and a delete.
+    // The view measures one row (the last) for all rows; a wider name before it must not be cut
+    // short, also after a rename and a delete. Kerning makes per-letter sums unreliable, so the
+    // rows are held against the width the view's own item painting asks for.
     QListView *v = list.GetListView();
+    CImageList small;
+    small.Create(16, 16, ILC_MASK, 0, 4);
+    QPixmap blue(16, 16);
+    blue.fill(Qt::blue);
+    small.Add(QIcon(blue));
+    list.SetImageList(&small, LVSIL_SMALL);
     list.DeleteAllItems();
-    const char *names[] = {"WWWWWWWWWWWWWWWW", "MMMM", "ii"};
-    for (int i = 0; i < 3; ++i)
-        list.InsertItem(LVIF_TEXT, i, names[i], 0, 0, 0, 0);
+    const char *names[] = {"OSDOV01", "WWWWWWWWWWWWWWWW", "MMMM", "OSKEP01", "OSLUR01"};
+    for (int i = 0; i < 5; ++i)
+        list.InsertItem(LVIF_TEXT | LVIF_IMAGE, i, names[i], 0, 0, 0, 0);
+    QStyledItemDelegate plain;
     auto fits = [&](int row) {
-        v->doItemsLayout();
         QApplication::processEvents();
         const QModelIndex index = v->model()->index(row, 0);
-        const int text = v->fontMetrics().horizontalAdvance(index.data().toString());
-        return v->visualRect(index).width() > text;
+        QStyleOptionViewItem opt;
+        opt.initFrom(v);
+        opt.font = v->font();
+        opt.fontMetrics = v->fontMetrics();
+        opt.decorationSize = v->iconSize();
+        return v->visualRect(index).width() >= plain.sizeHint(opt, index).width();
     };
+    for (int row = 0; row < 5; ++row)
+        EXPECT_TRUE(fits(row)) << names[row];
+    list.DeleteItem(1);   // without the W row, the kerned name is the widest
     EXPECT_TRUE(fits(0));
-    EXPECT_TRUE(fits(1));
-    list.SetItemText(2, 0, "WWWWWWWWWWWWWWWWWWWWWWWW");
-    EXPECT_TRUE(fits(2));
+    list.SetItemText(3, 0, "WWWWWWWWWWWWWWWWWWWWWWWW");
+    EXPECT_TRUE(fits(3));
     EXPECT_TRUE(fits(0));
-    list.DeleteItem(2);
+    list.DeleteItem(3);
     EXPECT_TRUE(fits(0));
     // Narrower again once the widest row is gone.
     EXPECT_LT(v->visualRect(v->model()->index(0, 0)).width(),
