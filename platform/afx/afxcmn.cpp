@@ -1122,6 +1122,9 @@ public:
         QObject::connect(m_view, &QObject::destroyed, [this]() { m_view = nullptr; });
         m_view->setColumnCount(1);
         m_view->setHeaderHidden(true);
+        // As wide as its widest item: a narrow pane scrolls sideways instead of cutting texts.
+        m_view->header()->setStretchLastSection(false);
+        m_view->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
         m_view->setSelectionMode(QAbstractItemView::SingleSelection);
         m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
         m_view->setExpandsOnDoubleClick(false);

@@ -2,6 +2,7 @@
 // (selection changes by code and by the user, expansion attempts, clicks and keys).
 #include "ctrl_helpers.h"
 
+#include <QScrollBar>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -32,6 +33,22 @@ public:
     CTreeCtrl tree;
     HTREEITEM group = nullptr, a = nullptr, b = nullptr, first = nullptr, leaf = nullptr;
 };
+
+TEST_F(TreeTest, LongTextsWidenTheColumnAndANarrowTreeScrollsSideways)
+{
+    QTreeWidget *w = tree.GetTreeWidget();
+    w->resize(120, 200);
+    const char *longText = "A rather long name of a kind of stored object";
+    HTREEITEM item = tree.InsertItem(TVIF_TEXT, longText, 0, 0, 0, 0, 0, group, TVI_LAST);
+    tree.Expand(group, TVE_EXPAND);
+    QApplication::processEvents();
+    EXPECT_GE(w->columnWidth(0), w->fontMetrics().horizontalAdvance(longText));
+    EXPECT_GT(w->horizontalScrollBar()->maximum(), 0);
+    // Shorter again once the long item goes.
+    tree.DeleteItem(item);
+    QApplication::processEvents();
+    EXPECT_LT(w->columnWidth(0), w->fontMetrics().horizontalAdvance(longText));
+}
 
 TEST_F(TreeTest, InsertFirstAndLastAndNavigate)
 {
