@@ -6,6 +6,7 @@
 #include <QAbstractListModel>
 #include <QApplication>
 #include <QFocusEvent>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
@@ -17,9 +18,10 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <algorithm>
-#include <array>
+#include <cmath>
 #include <cstring>
 #include <deque>
+#include <optional>
 #include <unordered_set>
 
 // ======================================================================================
@@ -169,6 +171,7 @@ struct AfxListRow {
     int image = 0;
     LPARAM data = 0;
     UINT state = 0;
+    int textWidth = -1;   // the text's width in the view's font, -1 while not measured
 };
 
 class AfxListEngine;
@@ -213,8 +216,11 @@ class AfxListWidget : public QListView {
 public:
     AfxListWidget(AfxListEngine *e, QWidget *parent) : QListView(parent), m_e(e) {}
     AfxListEngine *engine() const { return m_e; }
+    // Lays the rows out again once control returns to the event loop.
+    void relayoutLater() { scheduleDelayedItemsLayout(); }
 
 protected:
+    void changeEvent(QEvent *ev) override;
     void mousePressEvent(QMouseEvent *ev) override;
     void mouseDoubleClickEvent(QMouseEvent *ev) override;
     void keyPressEvent(QKeyEvent *ev) override;
@@ -290,7 +296,8 @@ public:
             m_view->setFlow(QListView::LeftToRight);
             m_view->setWrapping(true);
             m_view->setIconSize(QSize(16, 16));
-            m_view->setGridSize(QSize(160, 20));
+            // Cells as wide as the widest text (the delegate's uniform size), no fixed grid.
+            m_view->setGridSize(QSize());
             m_view->setWordWrap(false);
             break;
         default:   // LVS_LIST (and LVS_REPORT, shown as a list: the system uses no columns)
@@ -320,6 +327,7 @@ public:
         r.text = text;
         r.image = image;
         r.data = data;
+        TrackWidth(r);
         {
             Guard g(m_internal);
             m_model->insertRowsAt(at, at);
@@ -327,7 +335,6 @@ public:
             m_model->insertDone();
             if (m_focused >= at) ++m_focused;
         }
-        m_textWidth = -1;
         MarkSelectionDirty();
         if (state & (LVIS_SELECTED | LVIS_FOCUSED)) SetState(at, state, LVIS_SELECTED | LVIS_FOCUSED);
         return at;
@@ -339,10 +346,11 @@ public:
         {
             Guard g(m_internal);
             if (m_rows[size_t(i)].state & LVIS_SELECTED) --m_selected;
+            // The widest text leaving: the width is found again when next needed.
+            if (m_rows[size_t(i)].textWidth >= m_textWidth) m_widthStale = true;
             m_model->removeRowsAt(i, i);
             m_rows.erase(m_rows.begin() + i);
             m_model->removeDone();
-            m_textWidth = -1;
             if (m_focused == i) m_focused = -1;
             else if (m_focused > i) --m_focused;
             if (m_mark == i) m_mark = -1;
@@ -359,8 +367,11 @@ public:
         m_model->resetBegin();
         m_rows.clear();
         m_rows.shrink_to_fit();
+        m_textWidth = 0;
+        m_widestText = CString();
+        m_widthStale = false;
+        m_remeasure = false;
         m_model->resetEnd();
-        m_textWidth = -1;
         m_selected = 0;
         m_focused = -1;
         m_mark = -1;
@@ -370,6 +381,72 @@ public:
     void Reserve(int n)
     {
         if (n > 0) m_rows.reserve(size_t(n));
+    }
+
+    // --- the widest text ---------------------------------------------------------------
+    // In the list and small-icon modes every row is as wide as the widest text (plus icon
+    // and margins): Qt's uniform item size is the delegate's size for one row, widened to
+    // that text. The width is kept up as rows come and change; a widest row going away, or
+    // a new font, has it found again (from the rows' stored widths) at the next layout.
+    int MeasureText(const CString &text)
+    {
+        if (!m_view) return -1;
+        if (!m_metrics) m_metrics.emplace(m_view->font());
+        // Rounded up as the style rounds a text's natural width.
+        return int(std::ceil(m_metrics->horizontalAdvance(text.ToQString())));
+    }
+
+    void TrackWidth(AfxListRow &r)
+    {
+        r.textWidth = MeasureText(r.text);
+        if (r.textWidth < 0) m_widthStale = true;
+        else if (r.textWidth > m_textWidth) {
+            m_textWidth = r.textWidth;
+            m_widestText = r.text;
+        }
+    }
+
+    void SetText(int i, const CString &text)
+    {
+        AfxListRow &r = m_rows[size_t(i)];
+        int old = r.textWidth;
+        int widest = m_textWidth;
+        bool wasStale = m_widthStale;
+        r.text = text;
+        TrackWidth(r);
+        if (old >= widest && r.textWidth <= widest) m_widthStale = true;   // no longer (alone) the widest
+        // Qt lays the rows out again on inserts and removals, not on changed data.
+        if ((m_textWidth != widest || m_widthStale != wasStale) && m_view && m_mode != LVS_ICON) m_view->relayoutLater();
+    }
+
+    // The widest text of the rows (the one that sets the width of the columns).
+    const CString &WidestText()
+    {
+        if (m_remeasure) {
+            m_metrics.reset();
+            for (AfxListRow &r : m_rows) r.textWidth = -1;
+            m_remeasure = false;
+            m_widthStale = true;
+        }
+        if (m_widthStale && m_view) {
+            m_textWidth = 0;
+            m_widestText = CString();
+            for (AfxListRow &r : m_rows) {
+                if (r.textWidth < 0) r.textWidth = MeasureText(r.text);
+                if (r.textWidth > m_textWidth) {
+                    m_textWidth = r.textWidth;
+                    m_widestText = r.text;
+                }
+            }
+            m_widthStale = false;
+        }
+        return m_widestText;
+    }
+
+    void FontChanged()
+    {
+        m_remeasure = true;
+        if (m_view) m_view->relayoutLater();
     }
 
     // --- states ----------------------------------------------------------------------
@@ -575,61 +652,22 @@ public:
                 if (gone) {
                     if (m_normal == l) m_normal = nullptr;
                     if (m_small == l) m_small = nullptr;
+                    if (m_view && m_mode != LVS_ICON) m_view->relayoutLater();
                 }
                 if (m_view) m_view->viewport()->update();
             });
         };
         watch(m_normal);
         if (m_small != m_normal) watch(m_small);
-        if (m_view) m_view->viewport()->update();
+        if (m_view) {
+            // The rows' size in the list modes has room for a small icon when there are any.
+            if (m_mode != LVS_ICON) m_view->relayoutLater();
+            m_view->viewport()->update();
+        }
         return prev;
     }
 
-    void RowChanged(int i)
-    {
-        m_textWidth = -1;
-        m_model->rowChanged(i);
-    }
-
-    // Width of a text from the advances of its (Latin-1) characters: cheap enough to run over
-    // every row, and the same measure for every row, so that rows compare fairly.
-    int TextWidth(const CString &text, const QFontMetrics &fm) const
-    {
-        if (m_advanceFont != fm.averageCharWidth() || !m_advancesKnown) {
-            for (int c = 0; c < 256; ++c) m_advances[size_t(c)] = fm.horizontalAdvance(QChar(c));
-            m_advanceFont = fm.averageCharWidth();
-            m_advancesKnown = true;
-        }
-        int w = 0;
-        const int n = text.GetLength();
-        for (int k = 0; k < n; ++k) w += m_advances[static_cast<unsigned char>(text[k])];
-        return w;
-    }
-
-    // The widest text of all rows (a list's columns are as wide as its widest item). The cheap
-    // measure picks the candidates; a few of them are measured exactly, since kerning and
-    // rounding make the cheap one a pixel or two off.
-    int MaxTextWidth(const QFontMetrics &fm) const
-    {
-        if (m_textWidth < 0 || m_textWidthFont != fm.averageCharWidth()) {
-            const int slack = std::max(2, fm.averageCharWidth());
-            int widest = 0;
-            for (const AfxListRow &r : m_rows) widest = std::max(widest, TextWidth(r.text, fm));
-            constexpr int kMeasured = 64;
-            int measured = 0, w = 0;
-            for (const AfxListRow &r : m_rows) {
-                if (TextWidth(r.text, fm) < widest - slack) continue;
-                w = std::max(w, fm.horizontalAdvance(r.text.ToQString()));
-                if (++measured == kMeasured) {
-                    w += slack;   // more candidates than measured: leave room for them
-                    break;
-                }
-            }
-            m_textWidth = w;
-            m_textWidthFont = fm.averageCharWidth();
-        }
-        return m_textWidth;
-    }
+    void RowChanged(int i) { m_model->rowChanged(i); }
 
     struct Guard {
         explicit Guard(int &c) : m_c(c) { ++m_c; }
@@ -653,11 +691,11 @@ public:
     bool m_single = false;
     bool m_showSelAlways = false;
     bool m_styleKnown = false;
-    mutable int m_textWidth = -1;   // MaxTextWidth; -1 after any change of the rows
-    mutable int m_textWidthFont = 0;
-    mutable std::array<int, 256> m_advances{};
-    mutable int m_advanceFont = 0;
-    mutable bool m_advancesKnown = false;
+    int m_textWidth = 0;          // the widest measured text
+    CString m_widestText;         // ... and its text
+    bool m_widthStale = false;    // m_textWidth may be too wide (or a row is not measured)
+    bool m_remeasure = false;     // the font changed: every row is measured again
+    std::optional<QFontMetricsF> m_metrics;
 };
 
 int AfxListModel::rowCount(const QModelIndex &parent) const
@@ -696,17 +734,44 @@ void AfxListDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
     QStyledItemDelegate::paint(painter, opt, index);
 }
 
+// Room between the columns of the list and small-icon modes.
+static constexpr int kListColumnGap = 6;
+// Room between the labels of neighbouring icons in the large-icon mode.
+static constexpr int kIconCellGap = 4;
+
 QSize AfxListDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
-    QSize size = QStyledItemDelegate::sizeHint(option, index);
-    // With uniform item sizes the view measures one row for all; in list mode every column
-    // must hold the widest text, else the longer names are cut short.
-    const AfxListRow *r = m_e->Row(index.row());
-    if (r && m_e->m_mode != LVS_ICON && m_e->m_mode != LVS_SMALLICON) {
-        const QFontMetrics &fm = option.fontMetrics;
-        size.rwidth() += std::max(0, m_e->MaxTextWidth(fm) - fm.horizontalAdvance(r->text.ToQString()));
+    if (!index.isValid()) return QStyledItemDelegate::sizeHint(option, index);
+    if (m_e->m_mode == LVS_ICON) {
+        // Every label gets the width of the icon cell (less a small gap), not the width of
+        // the one row Qt measured; longer texts wrap and are cut off within it.
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        QSize grid = m_e->m_view ? m_e->m_view->gridSize() : QSize();
+        if (grid.isValid()) size = QSize(grid.width() - kIconCellGap, std::min(size.height(), grid.height()));
+        return size;
     }
+    // One size for every row (Qt asks for one row): the size of this row as if it had the
+    // widest text, with room for an icon whether or not this row has one.
+    QStyleOptionViewItem opt(option);
+    initStyleOption(&opt, index);
+    if (m_e->m_view && !(opt.features & QStyleOptionViewItem::HasDecoration) && m_e->m_small) {
+        opt.features |= QStyleOptionViewItem::HasDecoration;
+        opt.decorationSize = m_e->m_view->iconSize();
+    }
+    opt.text = m_e->WidestText().ToQString();
+    opt.features |= QStyleOptionViewItem::HasDisplay;
+    const QWidget *w = option.widget;
+    QStyle *style = w ? w->style() : QApplication::style();
+    QSize size = style->sizeFromContents(QStyle::CT_ItemViewItem, &opt, QSize(), w);
+    // A little room between the columns.
+    size.setWidth(size.width() + kListColumnGap);
     return size;
+}
+
+void AfxListWidget::changeEvent(QEvent *ev)
+{
+    QListView::changeEvent(ev);
+    if (ev->type() == QEvent::FontChange) m_e->FontChanged();
 }
 
 void AfxListWidget::mousePressEvent(QMouseEvent *ev)
@@ -924,7 +989,7 @@ BOOL CListCtrl::SetItemText(int nItem, int nSubItem, LPCTSTR lpszText)
 {
     AfxListRow *r = E() ? E()->Row(nItem) : nullptr;
     if (!r || nSubItem != 0) return FALSE;
-    r->text = lpszText ? lpszText : "";
+    E()->SetText(nItem, lpszText ? lpszText : "");
     E()->RowChanged(nItem);
     return TRUE;
 }
@@ -964,7 +1029,7 @@ BOOL CListCtrl::SetItem(const LVITEM *p)
 {
     AfxListRow *r = E() && p ? E()->Row(p->iItem) : nullptr;
     if (!r || p->iSubItem != 0) return FALSE;
-    if (p->mask & LVIF_TEXT) r->text = p->pszText ? p->pszText : "";
+    if (p->mask & LVIF_TEXT) E()->SetText(p->iItem, p->pszText ? p->pszText : "");
     if (p->mask & LVIF_IMAGE) r->image = p->iImage;
     if (p->mask & LVIF_PARAM) r->data = p->lParam;
     E()->RowChanged(p->iItem);

@@ -1,7 +1,8 @@
 // Common controls: image lists, the tree control and the list control.
 //
 // The list control is a model/view list (one Qt model over a vector of rows; no widget per
-// row; uniform item sizes), so that a hundred thousand rows fill, sort and scroll quickly.
+// row; uniform item sizes, in the list modes as wide as the widest text), so that a hundred
+// thousand rows fill, sort and scroll quickly.
 // The tree control sits on a QTreeWidget. Both report their notifications to the owner as
 // WM_NOTIFY messages (first offered to the control's own class, reflection), and both report
 // selection changes made by code as well as those made by the user.

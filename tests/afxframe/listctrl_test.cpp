@@ -2,6 +2,7 @@
 // comparison callback, prefix find, view modes, and a hundred thousand rows.
 #include "ctrl_helpers.h"
 
+#include <QFontMetrics>
 #include <QListView>
 #include <QStyledItemDelegate>
 #include <chrono>
@@ -306,6 +307,114 @@ TEST_F(ListTest, ListModeColumnsHoldTheWidestTextWhereverItStands)
     // Narrower again once the widest row is gone.
     EXPECT_LT(v->visualRect(v->model()->index(0, 0)).width(),
               v->fontMetrics().horizontalAdvance("WWWWWWWWWWWWWWWWWWWWWWWW"));
+}
+
+// In the list and small-icon modes each column is as wide as the widest text (plus icon and
+// margins), so a long name is shown whole rather than cut off with an ellipsis; the width
+// follows inserts, changed texts, removals and the font, and every row keeps one size.
+TEST_F(ListTest, ListModesFitTheWidestTextAndFollowItsChanges)
+{
+    QListView *v = list.GetListView();
+    CImageList small;
+    small.Create(16, 16, ILC_MASK, 0, 4);
+    QPixmap blue(16, 16);
+    blue.fill(Qt::blue);
+    ASSERT_EQ(small.Add(QIcon(blue)), 0);
+    list.SetImageList(&small, LVSIL_SMALL);
+    const CString longName = "OSDOVERYLONGOBJECTSERVERNAME.WITH.A.LONGER.TAIL";
+    // What the view's own delegate needs to show one row's text whole, with its icon.
+    auto naturalWidth = [&](int row) {
+        QStyleOptionViewItem opt;
+        opt.initFrom(v);
+        opt.widget = v;
+        opt.decorationSize = v->iconSize();
+        opt.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+        QStyledItemDelegate plain;
+        return plain.sizeHint(opt, v->model()->index(row, 0)).width();
+    };
+    auto textWidth = [&](int row) {
+        return QFontMetrics(v->font()).horizontalAdvance(list.GetItemText(row, 0).ToQString());
+    };
+    auto width = [&](int row) {
+        QApplication::processEvents();
+        return v->visualRect(v->model()->index(row, 0)).width();
+    };
+    auto expectFits = [&](const char *what, DWORD mode) {
+        for (int row = 0; row < list.GetItemCount(); ++row) {
+            int w = width(row);
+            EXPECT_GE(w, textWidth(row) + 16) << what << ", mode " << mode << ", row " << row;
+            EXPECT_GE(w, naturalWidth(row)) << what << ", mode " << mode << ", row " << row;
+            EXPECT_EQ(v->sizeHintForIndex(v->model()->index(row, 0)).width(),
+                      v->sizeHintForIndex(v->model()->index(0, 0)).width())
+                << what << ": one size for every row, mode " << mode << ", row " << row;
+        }
+    };
+    for (DWORD mode : {DWORD(LVS_LIST), DWORD(LVS_SMALLICON)}) {
+        list.ModifyStyle(LVS_TYPEMASK, mode);
+        int shortWidth = width(0);
+        // Inserted in the middle: neither the first nor the last row Qt samples.
+        ASSERT_EQ(list.InsertItem(LVIF_TEXT | LVIF_IMAGE, 2, longName, 0, 0, 0, 0), 2);
+        expectFits("inserted", mode);
+        int longWidth = width(2);
+        EXPECT_GT(longWidth, shortWidth + textWidth(2) - textWidth(0) - 2) << mode;
+        // The long row goes: the columns narrow again.
+        ASSERT_TRUE(list.DeleteItem(2));
+        EXPECT_EQ(width(0), shortWidth) << mode;
+        // A text made long, then short again, by change rather than insert.
+        ASSERT_TRUE(list.SetItemText(3, 0, longName));
+        expectFits("text changed", mode);
+        EXPECT_EQ(width(0), longWidth) << mode;
+        LVITEM item = {};
+        item.mask = LVIF_TEXT;
+        item.iItem = 3;
+        char shortText[] = "Item3";
+        item.pszText = shortText;
+        ASSERT_TRUE(list.SetItem(&item));
+        EXPECT_EQ(width(0), shortWidth) << mode;
+        // A larger font widens the texts.
+        ASSERT_TRUE(list.SetItemText(1, 0, longName));
+        QFont f = v->font();
+        QFont old = f;
+        f.setPointSizeF(f.pointSizeF() * 2);
+        v->setFont(f);
+        expectFits("larger font", mode);
+        EXPECT_GT(width(1), longWidth) << mode;
+        v->setFont(old);
+        ASSERT_TRUE(list.SetItemText(1, 0, "Item1"));
+        EXPECT_EQ(width(0), shortWidth) << mode;
+    }
+    list.SetImageList(nullptr, LVSIL_SMALL);
+}
+
+// In the large-icon mode every label has the width of its cell: a short name is not cut off
+// because another row Qt measured is narrower, and a long one stays within its cell.
+TEST_F(ListTest, LargeIconLabelsTakeTheWidthOfTheirCell)
+{
+    QListView *v = list.GetListView();
+    list.ModifyStyle(LVS_TYPEMASK, LVS_ICON);
+    list.DeleteAllItems();
+    // The last row (the one Qt measures) is the narrowest.
+    for (const char *name : {"OSDOV01", "OSKEP01", "OSLUR01"}) list.InsertItem(list.GetItemCount(), name);
+    list.InsertItem(1, "A.MUCH.LONGER.NAME.THAN.A.CELL");
+    QApplication::processEvents();
+    const int cell = v->gridSize().width();
+    for (int row = 0; row < list.GetItemCount(); ++row) {
+        QModelIndex i = v->model()->index(row, 0);
+        QStyleOptionViewItem opt;
+        opt.initFrom(v);
+        opt.widget = v;
+        opt.decorationSize = v->iconSize();
+        opt.decorationPosition = QStyleOptionViewItem::Top;
+        opt.displayAlignment = Qt::AlignCenter;
+        QStyledItemDelegate plain;
+        int natural = plain.sizeHint(opt, i).width();
+        int w = v->visualRect(i).width();
+        EXPECT_LE(w, cell) << row;
+        if (natural <= cell - 8) {
+            EXPECT_GE(w, natural) << "row " << row << " fits its cell but is cut off";
+        }
+    }
+    EXPECT_GT(v->visualRect(v->model()->index(3, 0)).width(), cell / 2);
 }
 
 int CompareInts(LPARAM a, LPARAM b, LPARAM)
