@@ -329,18 +329,18 @@ const NewCommand kNewCommands[] = {
 CSAObject *CSplitterFrame::MakeNewCommandItem(UINT nID)
 {
     switch (nID) {
-    case 32806: return new CSAPrivSet;
     case 32813: return SANewObjServerItem();
     default:
-        // The item classes of the other kinds come with their own parts of the system;
-        // until a kind's class exists its New command makes nothing and stays disabled.
+        // The editors of the other kinds come with their own parts of the system (the
+        // privilege set has its item class, but not yet its sheet); until a kind can be
+        // edited its New command makes nothing and stays disabled.
         return nullptr;
     }
 }
 
 BOOL CSplitterFrame::CanMakeNewCommandItem(UINT nID)
 {
-    return nID == 32806 || nID == 32813;
+    return nID == 32813;
 }
 
 BOOL CSplitterFrame::HasPrivilege(int n) const

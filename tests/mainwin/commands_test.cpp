@@ -159,8 +159,12 @@ TEST_F(MainWindowTest, NewPrivilegeSetWithoutAnEditorLeavesNothingBehind)
     SetPrivileges({103});
     MakeWindow(true);
     OpenTreeItem("STR 33051");
+    // The rule allows it, but with no editor yet the command stays disabled ...
+    EXPECT_TRUE(m_pFrame->IsNewCommandAllowed(32806));
+    EXPECT_FALSE(AfxTestCommandState(m_pFrame, 32806).bEnabled);
+    // ... and the generic New on a privilege set keeps nothing and sends nothing.
     qv3test::ClearCallLog();
-    EXPECT_TRUE(AfxTestRunCommand(m_pFrame, 32806));
+    m_pFrame->CreateNewItem(new CSAPrivSet);
     EXPECT_EQ(Rows().size(), 4u);
     EXPECT_TRUE(qv3test::CallsTo("Qv3Adm_CreatePrivSet").empty());
 }

@@ -181,7 +181,7 @@ TEST_F(MainWindowTest, ALimitedUserLoggedOnSeesOnlyTheirKindsAndNewCommands)
 
     MakeWindow(true);
     EXPECT_EQ(DumpTree(), (std::vector<std::string>{"STR 33045 [2]", "STR 33051 [19]"}));
-    EXPECT_TRUE(AfxTestCommandState(m_pFrame, 32806).bEnabled);   // New privilege set
+    EXPECT_TRUE(m_pFrame->IsNewCommandAllowed(32806));             // New privilege set: allowed
     for (UINT id : {32772u, 32773u, 32800u, 32811u, 32812u, 32813u, 32796u})
         EXPECT_FALSE(AfxTestCommandState(m_pFrame, id).bEnabled) << id;
     EXPECT_TRUE(m_pFrame->IsNewCommandAllowed(32801));            // key fields: allowed by the rule
