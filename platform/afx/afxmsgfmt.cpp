@@ -1,6 +1,6 @@
 // Message formatting with the inserts of the system's message formatter:
 //   %1 .. %99          insert n (a text, or a number in decimal)
-//   %n!spec!           insert n formatted with a printf conversion (d i u x X o c s, with
+//   %n!directive!           insert n formatted with a printf conversion (d i u x X o c s, with
 //                      flags, width, precision, '*' taking the next inserts, and h/l/ll/I64
 //                      size prefixes; without a 64-bit prefix numbers are 32-bit)
 //   %0                 ends the output here, without a trailing line break
@@ -65,60 +65,60 @@ std::string printfOne(const std::string &fmt, T value)
     return out;
 }
 
-// Formats insert n with a printf conversion spec (the text between the two '!').
+// Formats insert n with a printf conversion directive (the text between the two '!').
 // Returns the number of the last insert consumed (width/precision '*' take extra ones).
-int formatWithSpec(const std::string &spec, const std::vector<AfxMsgArg> &args, int n, std::string &out)
+int formatWithDirective(const std::string &directive, const std::vector<AfxMsgArg> &args, int n, std::string &out)
 {
     size_t i = 0;
     std::string flags, width, precision;
-    while (i < spec.size() && std::string("-+ #0").find(spec[i]) != std::string::npos)
-        flags += spec[i++];
-    if (i < spec.size() && spec[i] == '*') {
+    while (i < directive.size() && std::string("-+ #0").find(directive[i]) != std::string::npos)
+        flags += directive[i++];
+    if (i < directive.size() && directive[i] == '*') {
         long long w = argSigned(argAt(args, n++));
         width = std::to_string(w);
         ++i;
     } else {
-        while (i < spec.size() && std::isdigit(static_cast<unsigned char>(spec[i])))
-            width += spec[i++];
+        while (i < directive.size() && std::isdigit(static_cast<unsigned char>(directive[i])))
+            width += directive[i++];
     }
     bool hasPrecision = false;
-    if (i < spec.size() && spec[i] == '.') {
+    if (i < directive.size() && directive[i] == '.') {
         hasPrecision = true;
         ++i;
-        if (i < spec.size() && spec[i] == '*') {
+        if (i < directive.size() && directive[i] == '*') {
             long long p = argSigned(argAt(args, n++));
             precision = std::to_string(p < 0 ? 0 : p);
             ++i;
         } else {
-            while (i < spec.size() && std::isdigit(static_cast<unsigned char>(spec[i])))
-                precision += spec[i++];
+            while (i < directive.size() && std::isdigit(static_cast<unsigned char>(directive[i])))
+                precision += directive[i++];
         }
     }
     // Size prefixes.
     int bits = 32;
     for (;;) {
-        if (spec.compare(i, 3, "I64") == 0) {
+        if (directive.compare(i, 3, "I64") == 0) {
             bits = 64;
             i += 3;
-        } else if (spec.compare(i, 3, "I32") == 0) {
+        } else if (directive.compare(i, 3, "I32") == 0) {
             bits = 32;
             i += 3;
-        } else if (spec.compare(i, 2, "ll") == 0) {
+        } else if (directive.compare(i, 2, "ll") == 0) {
             bits = 64;
             i += 2;
-        } else if (i < spec.size() && spec[i] == 'h') {
+        } else if (i < directive.size() && directive[i] == 'h') {
             bits = 16;
             ++i;
-        } else if (i < spec.size() && (spec[i] == 'l' || spec[i] == 'w' || spec[i] == 'L' || spec[i] == 'z'
-                                       || spec[i] == 'j' || spec[i] == 't' || spec[i] == 'I')) {
-            if (spec[i] == 'z' || spec[i] == 'j' || spec[i] == 't' || spec[i] == 'I')
+        } else if (i < directive.size() && (directive[i] == 'l' || directive[i] == 'w' || directive[i] == 'L' || directive[i] == 'z'
+                                       || directive[i] == 'j' || directive[i] == 't' || directive[i] == 'I')) {
+            if (directive[i] == 'z' || directive[i] == 'j' || directive[i] == 't' || directive[i] == 'I')
                 bits = 64;
             ++i;
         } else {
             break;
         }
     }
-    char conv = i < spec.size() ? spec[i] : 's';
+    char conv = i < directive.size() ? directive[i] : 's';
     const AfxMsgArg *a = argAt(args, n);
     std::string head = "%" + flags + width + (hasPrecision ? "." + precision : std::string());
 
@@ -198,7 +198,7 @@ CString CString::AfxFormatMessageText(const char *fmt, const std::vector<AfxMsgA
             if (*p == '!') {
                 const char *end = std::strchr(p + 1, '!');
                 if (end) {
-                    formatWithSpec(std::string(p + 1, end), args, n, out);
+                    formatWithDirective(std::string(p + 1, end), args, n, out);
                     p = end + 1;
                     continue;
                 }

@@ -1,4 +1,4 @@
-// Shared pieces of the dialog tests: a resource fixture with templates, and a dialog that
+// Shared parts of the dialog tests: a resource fixture with templates, and a dialog that
 // logs every notification it receives.
 #pragma once
 
