@@ -698,8 +698,10 @@ void CFrameWnd::BuildMenuBar()
             if (!sub) return;
             UpdateMenuCommands(sub);
             QPointer<QWidget> self = GetWidget();
+            // As the system does, the chosen command arrives once the menu is done: a command
+            // that closes this window (Exit) must not delete the menu's action under its feet.
             AfxFillQMenu(qm, sub->m_hMenu, [this, self](UINT id) {
-                if (self) SendMessage(WM_COMMAND, MAKEWPARAM(id, 0), 0);
+                if (self) PostMessage(WM_COMMAND, MAKEWPARAM(id, 0), 0);
             });
         };
         QObject::connect(qm, &QMenu::aboutToShow, qm, fill);

@@ -377,7 +377,25 @@ TEST_F(FrameTest, MenuOpeningRunsTheUpdatePassOnItsEntries)
     EXPECT_TRUE(qm->actions()[3]->isEnabled());
     g_log.clear();
     qm->actions()[3]->trigger();
+    EXPECT_TRUE(g_log.empty()) << "the command arrives once the menu is done";
+    QApplication::processEvents();
     EXPECT_EQ(g_log, std::vector<std::string>{"app:32804"});
+}
+
+TEST_F(FrameTest, ExitChosenFromTheMenuBarClosesTheWindowAfterTheMenuIsDone)
+{
+    QMenu *file = frame->GetMainWindowWidget()->menuBar()->actions()[0]->menu();
+    emit file->aboutToShow();
+    QAction *exitAction = nullptr;
+    for (QAction *a : file->actions())
+        if (a->data().toUInt() == ID_APP_EXIT) exitAction = a;
+    ASSERT_NE(exitAction, nullptr);
+    exitAction->trigger();   // the action is still running its own code after the command
+    EXPECT_EQ(TestFrame::alive, 1);
+    QApplication::processEvents();
+    EXPECT_EQ(app.m_pMainWnd, nullptr);
+    EXPECT_EQ(TestFrame::alive, 0);
+    EXPECT_EQ(TestDoc::alive, 0);
 }
 
 TEST_F(FrameTest, ContextMenuUpdatesThenRoutesTheChosenCommand)
