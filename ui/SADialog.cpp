@@ -118,6 +118,9 @@ BEGIN_MESSAGE_MAP(CSAPropertyPage, CPropertyPage)
     ON_WM_HELPINFO()
 END_MESSAGE_MAP()
 
+// Creatable by the framework from its run-time class.
+IMPLEMENT_DYNCREATE(CSAPropertyPage, CObject)
+
 CSAPropertyPage::CSAPropertyPage() = default;
 
 CSAPropertyPage::CSAPropertyPage(UINT nIDTemplate) : CPropertyPage(nIDTemplate, 0)
@@ -179,6 +182,8 @@ BEGIN_MESSAGE_MAP(CSAPropertySheet, CPropertySheet)
     ON_WM_HELPINFO()
     ON_COMMAND(SA_IDC_HELP, OnHelpButton)
 END_MESSAGE_MAP()
+
+IMPLEMENT_DYNCREATE(CSAPropertySheet, CObject)
 
 CSAPropertySheet::CSAPropertySheet() = default;
 

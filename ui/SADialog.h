@@ -46,6 +46,7 @@ protected:
 };
 
 class CSAPropertyPage : public CPropertyPage {
+    DECLARE_DYNCREATE(CSAPropertyPage)
 public:
     CSAPropertyPage();
     explicit CSAPropertyPage(UINT nIDTemplate);
@@ -74,6 +75,7 @@ protected:
 };
 
 class CSAPropertySheet : public CPropertySheet {
+    DECLARE_DYNCREATE(CSAPropertySheet)
 public:
     CSAPropertySheet();
     CSAPropertySheet(LPCTSTR pszCaption, CWnd *pParentWnd = NULL, UINT iSelectPage = 0);

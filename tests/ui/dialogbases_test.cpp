@@ -3,6 +3,8 @@
 // Help, captions, bold fonts, tab stops, read-only pages and integer fields.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "afxseams.h"
 #include "afxtest.h"
 #include "ui/SADialog.h"
@@ -308,3 +310,18 @@ TEST_F(DialogBasesTest, IntegerFieldsReadLeadingDigitsAndWriteDecimal)
 }
 
 } // namespace
+
+TEST(DialogBasesRuntime, PageAndSheetAreCreatableFromTheirRunTimeClasses)
+{
+    const CRuntimeClass *pPageClass = RUNTIME_CLASS(CSAPropertyPage);
+    EXPECT_STREQ(pPageClass->m_lpszClassName, "CSAPropertyPage");
+    std::unique_ptr<CObject> page(pPageClass->CreateObject());
+    auto *pPage = dynamic_cast<CSAPropertyPage *>(page.get());
+    ASSERT_NE(pPage, nullptr);
+    EXPECT_TRUE(pPage->IsEditable());
+
+    const CRuntimeClass *pSheetClass = RUNTIME_CLASS(CSAPropertySheet);
+    EXPECT_STREQ(pSheetClass->m_lpszClassName, "CSAPropertySheet");
+    std::unique_ptr<CObject> sheet(pSheetClass->CreateObject());
+    EXPECT_NE(dynamic_cast<CSAPropertySheet *>(sheet.get()), nullptr);
+}
