@@ -433,6 +433,17 @@ BOOL AfxWinHelp(DWORD_PTR data, UINT command)
         g_helpWindow = new CHelpWindow;
         QObject::connect(g_helpWindow, &QObject::destroyed, [] { g_helpWindow = nullptr; });
     }
+    // Help asked for from a modal dialog must be usable while that dialog runs: the window
+    // becomes the dialog's own (unblocked, above it), and free again once no dialog runs.
+    QWidget *modal = QApplication::activeModalWidget();
+    QWidget *owner = modal && modal != g_helpWindow ? modal : nullptr;
+    if (g_helpWindow->parentWidget() != owner) {
+        const Qt::WindowFlags flags = g_helpWindow->windowFlags();
+        const QRect where = g_helpWindow->geometry();
+        const bool shown = g_helpWindow->isVisible();
+        g_helpWindow->setParent(owner, flags);
+        if (shown) g_helpWindow->setGeometry(where);
+    }
     QString file = QString::fromLatin1(AfxGetHelpFilePath());
     if (g_helpWindow->LoadedFile() != file)
         g_helpWindow->LoadFile(file);

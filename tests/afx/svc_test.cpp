@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -373,6 +374,32 @@ TEST(Help, WindowShowsTopicsContentsLinksAndMissingTopics)
     AfxWinHelp(5, HELP_CONTEXT);
     ASSERT_NE(AfxGetHelpWindow(), nullptr);
     EXPECT_TRUE(AfxGetHelpWindow()->PageText().contains("The help file nohelp.hlp cannot be opened (error 126)"));
+    AfxWinHelp(0, HELP_QUIT);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    AfxSetHelpFilePath("vltlom.hlp");
+}
+
+TEST(Help, HelpAskedForFromAModalDialogBelongsToThatDialog)
+{
+    // A modal dialog blocks every window but its own: help from it must not be blocked.
+    AfxSetHelpFilePath("afxtest.dll");
+    auto *dlg = new QDialog;
+    dlg->setWindowModality(Qt::ApplicationModal);
+    dlg->show();
+    ASSERT_EQ(QApplication::activeModalWidget(), dlg);
+    ASSERT_TRUE(AfxWinHelp(7, HELP_CONTEXT));
+    CHelpWindow *w = AfxGetHelpWindow();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->parentWidget(), dlg);
+    EXPECT_TRUE(w->isWindow());
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->CurrentTopic(), 7u);
+    delete dlg;   // the dialog's end takes its help window along, safely
+    EXPECT_EQ(AfxGetHelpWindow(), nullptr);
+    // Without a modal dialog the window is free again.
+    ASSERT_TRUE(AfxWinHelp(0, HELP_FINDER));
+    ASSERT_NE(AfxGetHelpWindow(), nullptr);
+    EXPECT_EQ(AfxGetHelpWindow()->parentWidget(), nullptr);
     AfxWinHelp(0, HELP_QUIT);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     AfxSetHelpFilePath("vltlom.hlp");
