@@ -778,13 +778,24 @@ void AfxListWidget::mousePressEvent(QMouseEvent *ev)
 {
     m_e->SyncSelection();
     if (ev->button() == Qt::RightButton) {
-        // A right click does not change the selection; the owner hears of it.
+        // As the system's list does before the owner hears of the click: a row that is not
+        // selected becomes the only selected row (Shift or Ctrl keep the others) and gets the
+        // focus, so that a context menu acts on the row clicked; a click on empty space clears
+        // the selection. A selected row keeps the whole selection.
         NMITEMACTIVATE nm;
         nm.hdr.code = UINT(NM_RCLICK);
         QModelIndex i = indexAt(ev->position().toPoint());
         nm.iItem = i.isValid() ? i.row() : -1;
         nm.ptAction = toPoint(viewport()->mapTo(this, ev->position().toPoint()));
         setFocus(Qt::MouseFocusReason);
+        const bool keep = ev->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier);
+        const int row = nm.iItem;
+        if (row >= 0) m_e->SetState(row, LVIS_FOCUSED, LVIS_FOCUSED);
+        if (!keep && (row < 0 || !(m_e->Row(row)->state & LVIS_SELECTED))) {
+            for (int j = 0; j < m_e->Count() && m_e->m_selected > 0; ++j)
+                if (j != row && (m_e->Row(j)->state & LVIS_SELECTED)) m_e->SetState(j, 0, LVIS_SELECTED);
+            if (row >= 0) m_e->SetState(row, LVIS_SELECTED, LVIS_SELECTED);
+        }
         m_e->Send(&nm.hdr);
         if (CListCtrl *c = m_e->Ctrl()) c->OnControlRButtonDown(MK_RBUTTON, CPoint(nm.ptAction));
         ev->accept();

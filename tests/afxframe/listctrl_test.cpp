@@ -128,11 +128,41 @@ TEST_F(ListTest, UserNotificationsDoubleClickEnterKeysFocusAndRightClick)
     ASSERT_EQ(keys.size(), 2u);
     EXPECT_EQ(keys[0].vkey, WORD(VK_RETURN));
     EXPECT_EQ(keys[1].vkey, WORD(VK_DELETE));
-    UINT before = list.GetItemState(2, LVIS_SELECTED);
     Click(viewport(), rowCenter(0), Qt::RightButton);
     EXPECT_EQ(parent.Of(NM_RCLICK).size(), 1u);
-    EXPECT_EQ(list.GetItemState(0, LVIS_SELECTED), 0u) << "a right click leaves the selection alone";
-    EXPECT_EQ(list.GetItemState(2, LVIS_SELECTED), before);
+}
+
+TEST_F(ListTest, ARightClickSelectsTheRowClickedUnlessItIsSelectedAlready)
+{
+    // The context menu then acts on the row the user clicked, never on another one.
+    struct Case {
+        const char *what;
+        std::vector<int> selectedBefore;
+        int row;                              // -1: empty space
+        Qt::KeyboardModifiers modifiers;
+        std::vector<int> selectedAfter;
+    } cases[] = {
+        {"an unselected row becomes the only selected row", {0, 1}, 3, Qt::NoModifier, {3}},
+        {"a selected row keeps the whole selection", {0, 1, 3}, 1, Qt::NoModifier, {0, 1, 3}},
+        {"Ctrl keeps the selection as it is; the row only gets the focus", {0}, 2, Qt::ControlModifier, {0}},
+        {"empty space clears the selection", {0, 2}, -1, Qt::NoModifier, {}},
+    };
+    for (const Case &c : cases) {
+        list.SetItemState(-1, 0, LVIS_SELECTED);
+        for (int r : c.selectedBefore) list.SetItemState(r, LVIS_SELECTED, LVIS_SELECTED);
+        parent.log.clear();
+        const QPoint at = c.row >= 0 ? rowCenter(c.row) : QPoint(viewport()->width() - 5, viewport()->height() - 5);
+        Click(viewport(), at, Qt::RightButton, c.modifiers);
+        std::vector<int> after;
+        for (int r = 0; r < list.GetItemCount(); ++r)
+            if (list.GetItemState(r, LVIS_SELECTED)) after.push_back(r);
+        EXPECT_EQ(after, c.selectedAfter) << c.what;
+        if (c.row >= 0) {
+            EXPECT_EQ(list.GetNextItem(-1, LVNI_FOCUSED), c.row) << c.what;
+        }
+        ASSERT_FALSE(parent.log.empty()) << c.what;
+        EXPECT_EQ(parent.log.back().code, int(NM_RCLICK)) << c.what << ": the owner hears of the click last";
+    }
 }
 
 int CALLBACK_ByNameDescending(LPARAM a, LPARAM b, LPARAM sort)
