@@ -54,10 +54,11 @@ const CSAOpenDlg::KindEntry *CSAOpenDlg::GetKindTable(int &nCount)
 CSAObject *CSAOpenDlg::MakePrototype(short nType)
 {
     switch (nType) {
-    case 19: return new CSAPrivSet;
     case 27: return SANewObjServerPrototype();
     default:
-        // The item classes of the other kinds come with their own parts of the system.
+        // The editors of the other kinds come with their own parts of the system (the
+        // privilege set has its item class, but not yet its sheet): until a kind can be
+        // edited it is not offered.
         return nullptr;
     }
 }

@@ -13,6 +13,9 @@
 #include "model/SAObject.h"
 #include "model/SAPrivSet.h"
 
+#include <QListView>
+#include <QTreeWidget>
+
 // ---------------------------------------------------------------------------------------
 // CSAHistoryComboBox
 
@@ -178,6 +181,11 @@ BOOL CSplitterFrame::OnCreateClient(LPCREATESTRUCT, CCreateContext *pContext)
         return FALSE;
     m_wndSplitter.SetActivePane(0, 0);
     theApp.m_pListView = dynamic_cast<CSAContainerView *>(m_wndSplitter.GetPane(0, 1));
+    // No label names the two panes: they carry names of their own for screen readers.
+    if (CSASysAdminView *pTree = GetTreeView())
+        pTree->GetTreeCtrl().GetTreeWidget()->setAccessibleName(LoadResString(IDS_TREE_PANE_NAME).ToQString());
+    if (theApp.m_pListView)
+        theApp.m_pListView->GetListCtrl().GetListView()->setAccessibleName(LoadResString(IDS_LIST_PANE_NAME).ToQString());
     return TRUE;
 }
 
@@ -188,7 +196,10 @@ BOOL CSplitterFrame::PreTranslateMessage(MSG *pMsg)
     if (pMsg->lParam & KF_REPEAT_BIT)
         return TRUE;
     BOOL bShift = GetKeyState(VK_SHIFT) < 0;
-    BOOL bCombo = m_wndHistoryCombo.GetSafeHwnd() && m_wndHistoryCombo.IsWindowEnabled();
+    // The combo box takes part only while the user can reach it: enabled, and on a shown
+    // toolbar (a hidden toolbar's combo box would take the focus out of sight).
+    BOOL bCombo = m_wndHistoryCombo.GetSafeHwnd() && m_wndHistoryCombo.IsWindowEnabled()
+                  && m_wndHistoryCombo.IsWindowVisible();
     int nRow = 0, nCol = -1;
     m_wndSplitter.GetActivePane(&nRow, &nCol);
     if (nCol == 0) {

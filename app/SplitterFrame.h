@@ -50,6 +50,8 @@ public:
         HELP_MAIN_WINDOW = 8,
         COMBO_WIDTH = 100,
         COMBO_GAP = 12,
+        IDS_TREE_PANE_NAME = 33700,   // accessible names of the two panes
+        IDS_LIST_PANE_NAME = 33701,
     };
 
     CSplitterFrame();

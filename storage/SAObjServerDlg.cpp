@@ -104,6 +104,13 @@ BOOL CSAObjServerDlg::OnInitDialog()
     }
 
     EnableControls({IDC_BAZ_GROUP, IDC_CODE_LABEL, IDC_CODE, IDC_KIND_A, IDC_KIND_S}, m_bBaz);
+    // The kind fields only count on a BAZ library server: elsewhere what was typed into them
+    // would be dropped on OK, so they take no input there. On a BAZ server they start as the
+    // template has them, and the radio buttons switch them.
+    if (!m_bBaz)
+        EnableControls({IDC_KINDA_LABEL, IDC_KINDA_CODE, IDC_KINDS_NUMBER_LABEL, IDC_KINDS_NUMBER,
+                        IDC_KINDS_TEXT_LABEL, IDC_KINDS_TEXT},
+                       FALSE);
 
     if (m_pServer->IsNew() || m_pServer->IsCopy())
         SetWindowText(LoadResString(IDS_NEW_CAPTION));

@@ -18,9 +18,9 @@ TEST_F(MainWindowTest, OpenOffersTheKindsTheUserMayOpen)
         std::vector<int> privileges;
         std::vector<CString> kinds;
     } cases[] = {
-        {{103}, {"STR 33051"}},
+        {{103}, {}},             // privilege sets: not until their editor exists
         {{101, 102, 104}, {}},   // users, groups and access lists come with their own kinds
-        {{103, 112}, {"STR 33087", "STR 33051"}},
+        {{103, 112}, {"STR 33087"}},
         {{110}, {}},             // no object server in the tree: no storage kinds
     };
     MakeWindow(true);
@@ -38,7 +38,7 @@ TEST_F(MainWindowTest, OpenOffersTheKindsTheUserMayOpen)
 
 TEST_F(MainWindowTest, OpenNeedsKindAndNameAndStaysOpenForAnUnknownName)
 {
-    SetPrivileges({103});
+    SetPrivileges({112});
     MakeWindow(true);
     AfxTestExpectModal(1700, [&](CModalDriver &d) {
         d.Type(1701, "  NOSUCHSET ");
@@ -46,7 +46,7 @@ TEST_F(MainWindowTest, OpenNeedsKindAndNameAndStaysOpenForAnUnknownName)
         d.ChooseComboItem(1702, 0);
         EXPECT_TRUE(d.Enabled(IDOK));
         d.PressOK();
-        // The set is not on the server: its message, and the dialog stays with its inputs.
+        // The server is not in the catalogue: its message, and the dialog stays with its inputs.
         EXPECT_EQ(TakeMessageNumbers().size(), 1u);
         EXPECT_EQ(d.Text(1701), "  NOSUCHSET ");
         EXPECT_EQ(d.Selection(1702), (std::vector<int>{0}));

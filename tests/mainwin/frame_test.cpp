@@ -89,6 +89,27 @@ TEST_F(FrameTest, WithAnEmptyListTabAndShiftTabInTheTreeBothGoToTheList)
     }
 }
 
+TEST_F(FrameTest, WithTheToolbarHiddenTabSkipsTheComboBox)
+{
+    OpenTreeItem("STR 33051");
+    ASSERT_TRUE(m_pFrame->GetHistoryCombo().IsWindowEnabled());
+    ASSERT_TRUE(AfxTestRunCommand(m_pFrame, ID_VIEW_TOOLBAR));   // hide the toolbar
+    QApplication::processEvents();
+    m_pFrame->GetSplitter().SetActivePane(0, 0);
+    Tab();
+    EXPECT_EQ(FocusPlace(), LIST);
+    Tab();   // the hidden combo box is skipped
+    EXPECT_EQ(FocusPlace(), TREE);
+    Tab(true);
+    EXPECT_EQ(FocusPlace(), LIST);
+}
+
+TEST_F(FrameTest, BothPanesHaveAccessibleNames)
+{
+    EXPECT_EQ(TreeCtrl().GetTreeWidget()->accessibleName(), QString("STR 33700"));
+    EXPECT_EQ(ListCtrl().GetListView()->accessibleName(), QString("STR 33701"));
+}
+
 TEST_F(FrameTest, HistoryKeepsFifteenEntriesNewestFirstAndIgnoresCase)
 {
     CSAHistoryComboBox &combo = m_pFrame->GetHistoryCombo();

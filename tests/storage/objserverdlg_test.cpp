@@ -65,6 +65,9 @@ TEST_F(ObjServerDlgTest, ANewServerOnAnOrdinaryLibraryServerSendsBlankKindFields
         EXPECT_EQ(Caption(d), "STR 33075");
         for (int id : {IDC_GROUP, IDC_CODE_LABEL, IDC_CODE, IDC_KIND_A, IDC_KIND_S})
             EXPECT_FALSE(d.Enabled(id)) << id;
+        // The kind fields would be dropped on this server: they take no input either.
+        for (int id : {6906, 6907, 6914, 6915, 6916, 6917})
+            EXPECT_FALSE(d.Enabled(id)) << id;
         EXPECT_EQ(d.Text(IDC_NAME), "");
         EXPECT_FALSE(d.Enabled(IDOK));
         d.Type(IDC_NAME, "   ");
