@@ -187,8 +187,11 @@ int CSAMessage::ShowLogonResult(CString &strUserId, CString &strPassword)
         SetStyle(MB_ICONINFORMATION);
         return ShowId(static_cast<WORD>(rc));
     }
-    if (rc == 6288) {
-        LoadId(m_nSecondaryCode == 8635 ? 6734 : m_nSecondaryCode == 8759 ? 6731 : 6737);
+    // A store failure (6288) reaches here with its reason as the code, since the session
+    // replaces 6288 by a non-zero reason: 8635 and 8759 keep their own messages that way too.
+    if (rc == 6288 || rc == 8635 || rc == 8759) {
+        const int reason = rc == 6288 ? m_nSecondaryCode : rc;
+        LoadId(reason == 8635 ? 6734 : reason == 8759 ? 6731 : 6737);
         return Show();
     }
     if (rc == 7213 || rc == 7214) {

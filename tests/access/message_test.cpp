@@ -180,6 +180,9 @@ TEST_F(SAMessageTest, ShowLogonResultRows)
         {6288, 8635, IDOK, 6734, 16, false, IDOK, false},
         {6288, 8759, IDOK, 6731, 16, false, IDOK, false},
         {6288, 1, IDOK, 6737, 16, false, IDOK, false},
+        // The session hands a 6288 on with its reason as the code (and the reason kept).
+        {8635, 8635, IDOK, 6734, 16, false, IDOK, false},
+        {8759, 8759, IDOK, 6731, 16, false, IDOK, false},
         {7213, 0, IDYES, 2712, 52, false, IDYES, true},
         {7213, 0, IDNO, 2712, 52, false, IDNO, false},
         {7214, 0, IDYES, 2713, 52, false, IDYES, true},

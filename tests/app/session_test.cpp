@@ -96,6 +96,26 @@ TEST_P(LogonAnswerTest, FailedLogonGivesItsCodeKeepsTheMessageAndReplacesTheHand
     session.m_hSession = 0;  // not a real handle
 }
 
+TEST_F(AppTest, AStoreFailureAtLogonIsShownAsSuchNotAsAWrongPassword)
+{
+    // 6288 reaches the message with its reason as the code; its own messages must still show.
+    const struct {
+        int reason, message;
+    } cases[] = {{8635, 6734}, {8759, 6731}};
+    for (const auto &c : cases) {
+        qv3test::FailNext("Qv3Ses_Logon", {.result = 6288, .rc = 6288, .reason = c.reason});
+        EXPECT_EQ(LogonGlobal(), c.reason);
+        CSAMessage *pMessage = theApp.m_pSession->GetLastMessage();
+        ASSERT_NE(pMessage, nullptr);
+        CString user = qv3test::kAdminUser, password = qv3test::kAdminPassword;
+        pMessage->ShowLogonResult(user, password);
+        const auto shown = TakeShown();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].number, unsigned(c.message)) << "reason " << c.reason;
+        theApp.m_pSession->m_hSession = 0;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Answers, LogonAnswerTest,
                          ::testing::Values(LogonAnswer{6056, 3010, 0, 3010},   // the reason replaces the code
                                            LogonAnswer{3016, 3010, 0, 3010},
