@@ -48,7 +48,7 @@ void ClearReply(QV3_RESULT *b)
 // Name argument as the key: NULL is "", blanks around it removed.
 std::string Key(const char *name)
 {
-    return TrimName(vltsrv::ArgText(name, 1024));
+    return vltsrv::Trim(vltsrv::ArgText(name, 1024));
 }
 
 int16_t CheckChange(StorageSession *s)

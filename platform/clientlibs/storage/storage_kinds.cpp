@@ -1,6 +1,8 @@
 // storage_kinds.cpp - record layouts of the storage entities, per entity number.
 #include "storage_kinds.h"
 
+#include "srv_core.h"
+
 #include "qv3records.h"
 #include "storage_codes.h"
 
@@ -69,20 +71,12 @@ const EntityKind *FindKind(int32_t entity)
     return nullptr;
 }
 
-std::string TrimName(const std::string &s)
-{
-    size_t b = s.find_first_not_of(" \t");
-    if (b == std::string::npos) return std::string();
-    size_t e = s.find_last_not_of(" \t");
-    return s.substr(b, e - b + 1);
-}
-
 std::string RecordName(int32_t entity, const uint8_t *record, Platform platform)
 {
     Layout l = LayoutOf(entity, platform);
     if (l.nameWidth == 0) return std::string();
     const char *field = reinterpret_cast<const char *>(record + l.nameAt);
-    return TrimName(std::string(field, strnlen(field, l.nameWidth)));
+    return vltsrv::Trim(std::string(field, strnlen(field, l.nameWidth)));
 }
 
 int16_t TakeRecord(int32_t entity, const void *record, Platform platform, Bytes &stored,

@@ -22,9 +22,6 @@ struct EntityKind {
 // NULL for an entity number the library does not keep.
 const EntityKind *FindKind(int32_t entity);
 
-// Blanks and tabs removed on both sides.
-std::string TrimName(const std::string &s);
-
 // The entity's name as the record carries it (trimmed), for a server of the given platform.
 std::string RecordName(int32_t entity, const uint8_t *record, Platform platform);
 
