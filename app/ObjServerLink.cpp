@@ -22,36 +22,17 @@ CSAObjServerContainer *SALoadTreeServers(int &rc)
     return pServers;
 }
 
-void SADeleteServers(CSAObjServerContainer *pServers) { delete pServers; }
-
-CSAObjectContainer *SAServersAsContainer(CSAObjServerContainer *pServers) { return pServers; }
-
-CSAObjServer *SAFindServer(CSAObjServerContainer *pServers, const CString &strName)
-{
-    return pServers ? static_cast<CSAObjServer *>(pServers->FindByName(strName)) : nullptr;
-}
-
-CString SAServerName(CSAObjServer *pServer) { return pServer ? pServer->GetName() : CString(); }
-
-short SAServerPlatform(CSAObjServer *pServer) { return pServer ? pServer->m_nPlatform : short(-1); }
-
 BOOL SAServersHavePlatform(CSAObjServerContainer *pServers, short nPlatform)
 {
     if (!pServers)
         return FALSE;
     switch (nPlatform) {
-    case SA_PLATFORM_LUR: return pServers->HasLurServer();
-    case SA_PLATFORM_DOV: return pServers->HasDovServer();
-    case SA_PLATFORM_KEP: return pServers->HasKepServer();
+    case CSAObjServer::PLATFORM_LUR: return pServers->HasLurServer();
+    case CSAObjServer::PLATFORM_DOV: return pServers->HasDovServer();
+    case CSAObjServer::PLATFORM_KEP: return pServers->HasKepServer();
     default: return FALSE;
     }
 }
-
-CSAObjectContainer *SANewObjServerListContainer() { return new CSAObjServerContainer; }
-CSAObject *SANewObjServerItem() { return new CSAObjServer; }
-CSAObject *SANewObjServerPrototype() { return new CSAObjServer; }
-
-BOOL SAHasServerChoice() { return TRUE; }
 
 BOOL SARunEmptyServerChoice()
 {

@@ -4,6 +4,7 @@
 #include "afxres.h"
 #include "afxsvc.h"
 #include "app/ObjServerLink.h"
+#include "storage/SAObjServer.h"
 #include "app/app.h"
 #include "model/SAObject.h"
 #include "model/SAPrivSet.h"
@@ -54,7 +55,7 @@ const CSAOpenDlg::KindEntry *CSAOpenDlg::GetKindTable(int &nCount)
 CSAObject *CSAOpenDlg::MakePrototype(short nType)
 {
     switch (nType) {
-    case 27: return SANewObjServerPrototype();
+    case 27: return new CSAObjServer;
     default:
         // The editors of the other kinds come with their own parts of the system (the
         // privilege set has its item class, but not yet its sheet): until a kind can be
@@ -83,7 +84,7 @@ BOOL CSAOpenDlg::OnInitDialog()
 {
     CSADialog::OnInitDialog();
     m_pServers = theApp.GetObjServerMap();
-    if (CSAObjectContainer *pServers = SAServersAsContainer(m_pServers))
+    if (CSAObjectContainer *pServers = m_pServers)
         if (CComboBox *pCombo = ServerCombo())
             pServers->FillComboBox(pCombo);
     if (!FillKindCombo())
@@ -98,7 +99,7 @@ BOOL CSAOpenDlg::FillKindCombo()
     CComboBox *pCombo = KindCombo();
     if (!pPrivs || !pCombo)
         return 0;
-    CSAObjectContainer *pServers = SAServersAsContainer(m_pServers);
+    CSAObjectContainer *pServers = m_pServers;
     BOOL bServers = pServers && pServers->GetCount() > 0;
     for (const KindEntry &k : kKinds) {
         if (k.bNeedsServers && !bServers)

@@ -1,6 +1,7 @@
 #include "app/SplitCntrDoc.h"
 
 #include "app/ObjServerLink.h"
+#include "storage/SAObjServer.h"
 #include "model/SAObject.h"
 #include "model/SAPrivSet.h"
 
@@ -66,7 +67,7 @@ BOOL CSASplitCntrDoc::ShowContainer23() { return Show(23, new CSAObjectContainer
 BOOL CSASplitCntrDoc::ShowContainer24() { return Show(24, new CSAObjectContainer, nullptr); }
 BOOL CSASplitCntrDoc::ShowContainer25() { return Show(25, new CSAObjectContainer, nullptr); }
 BOOL CSASplitCntrDoc::ShowContainer26() { return Show(26, new CSAObjectContainer, nullptr); }
-BOOL CSASplitCntrDoc::ShowContainer27() { return Show(27, SANewObjServerListContainer(), nullptr); }
+BOOL CSASplitCntrDoc::ShowContainer27() { return Show(27, new CSAObjServerContainer, nullptr); }
 BOOL CSASplitCntrDoc::ShowContainer28() { return Show(28, new CSAObjectContainer, nullptr); }
 
 BOOL CSASplitCntrDoc::HasContainerClass(short nType)

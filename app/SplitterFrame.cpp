@@ -6,6 +6,7 @@
 #include "app/ContainerView.h"
 #include "app/FindDlg.h"
 #include "app/ObjServerLink.h"
+#include "storage/SAObjServer.h"
 #include "app/OpenDlg.h"
 #include "app/SplitCntrDoc.h"
 #include "app/SysAdminView.h"
@@ -248,7 +249,7 @@ CSAObjServerContainer *CSplitterFrame::GetObjServerMap() const
 
 BOOL CSplitterFrame::HasObjServers() const
 {
-    CSAObjectContainer *pServers = SAServersAsContainer(GetObjServerMap());
+    CSAObjectContainer *pServers = GetObjServerMap();
     return pServers && pServers->GetCount() > 0;
 }
 
@@ -340,7 +341,7 @@ const NewCommand kNewCommands[] = {
 CSAObject *CSplitterFrame::MakeNewCommandItem(UINT nID)
 {
     switch (nID) {
-    case 32813: return SANewObjServerItem();
+    case 32813: return new CSAObjServer;
     default:
         // The editors of the other kinds come with their own parts of the system (the
         // privilege set has its item class, but not yet its sheet); until a kind can be
@@ -378,7 +379,7 @@ BOOL CSplitterFrame::HasPrivilege(int n) const
 BOOL CSplitterFrame::PlatformRule(std::initializer_list<short> platforms) const
 {
     if (m_pContextServer) {
-        short nPlatform = SAServerPlatform(m_pContextServer);
+        short nPlatform = m_pContextServer->m_nPlatform;
         for (short p : platforms)
             if (p == nPlatform)
                 return TRUE;
@@ -407,9 +408,9 @@ BOOL CSplitterFrame::IsNewCommandAllowed(UINT nID) const
     case 32807: return HasPrivilege(104);
     case 32790: case 32795: case 32796: case 32797: case 32799: case 32808: case 32814:
         return HasPrivilege(110) && HasObjServers();
-    case 32792: return HasPrivilege(110) && PlatformRule({SA_PLATFORM_LUR, SA_PLATFORM_KEP});
-    case 32793: return HasPrivilege(110) && PlatformRule({SA_PLATFORM_DOV, SA_PLATFORM_KEP});
-    case 32794: return HasPrivilege(110) && PlatformRule({SA_PLATFORM_DOV});
+    case 32792: return HasPrivilege(110) && PlatformRule({CSAObjServer::PLATFORM_LUR, CSAObjServer::PLATFORM_KEP});
+    case 32793: return HasPrivilege(110) && PlatformRule({CSAObjServer::PLATFORM_DOV, CSAObjServer::PLATFORM_KEP});
+    case 32794: return HasPrivilege(110) && PlatformRule({CSAObjServer::PLATFORM_DOV});
     default: return FALSE;
     }
 }

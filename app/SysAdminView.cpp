@@ -7,6 +7,7 @@
 #include "afxsvc.h"
 #include "app/ContainerView.h"
 #include "app/ObjServerLink.h"
+#include "storage/SAObjServer.h"
 #include "app/SplitCntrDoc.h"
 #include "app/SplitterFrame.h"
 #include "app/app.h"
@@ -59,7 +60,7 @@ CSASysAdminView::~CSASysAdminView()
 {
     delete m_pContextMenu;
     m_pContextMenu = nullptr;
-    SADeleteServers(m_pServers);
+    delete m_pServers;
     m_pServers = nullptr;
 }
 
@@ -164,7 +165,7 @@ int CSASysAdminView::RebuildServerTree()
     BOOL bCurrentWasServerKind = FALSE;
     if (m_pServers) {
         if (pDoc && pDoc->GetCurrentServer()) {
-            strCurrentServer = SAServerName(pDoc->GetCurrentServer());
+            strCurrentServer = pDoc->GetCurrentServer()->GetName();
             bHadServer = TRUE;
         }
         // Nothing may keep pointing into the old servers or their items: the frame's context
@@ -181,13 +182,13 @@ int CSASysAdminView::RebuildServerTree()
             tree.DeleteItem(m_hServerRoot);
             m_hServerRoot = nullptr;
         }
-        SADeleteServers(m_pServers);
+        delete m_pServers;
         m_pServers = nullptr;
     }
 
     int rc = 0;
     m_pServers = SALoadTreeServers(rc);
-    CSAObjectContainer *pServers = SAServersAsContainer(m_pServers);
+    CSAObjectContainer *pServers = m_pServers;
     if (rc == 0 && pServers) {
         int n = pServers->GetCount();
         HTREEITEM hGroup = nullptr;
@@ -220,7 +221,7 @@ void CSASysAdminView::AfterServerRebuild(const CString &strCurrentServer, BOOL b
     if (!pDoc)
         return;
     if (bHadServer)
-        pDoc->SetCurrentServer(SAFindServer(m_pServers, strCurrentServer));
+        pDoc->SetCurrentServer(static_cast<CSAObjServer *>(m_pServers->FindByName(strCurrentServer)));
     if (!CSASplitCntrDoc::IsServerResident(pDoc->GetTypeCode()) || !pDoc->GetContainer())
         return;
     // The shown container belongs to an old server: show it again on the new server of the

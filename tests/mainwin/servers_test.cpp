@@ -58,7 +58,7 @@ TEST_F(ServerTreeTest, TwoServersStandInAGroupFirstInTheTree)
     }
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"OSDOV01", "OSKEP01"}));   // LUR is not shown
-    EXPECT_EQ(SAServersAsContainer(m_pFrame->GetObjServerMap())->GetCount(), 2);
+    EXPECT_EQ(m_pFrame->GetObjServerMap()->GetCount(), 2);
     EXPECT_EQ(TreeCtrl().GetItemText(TreeCtrl().GetNextSiblingItem(hGroup)), "STR 33051");
 }
 
@@ -70,7 +70,7 @@ TEST_F(ServerTreeTest, OneServerIsARootItemNamedWithTheGroupText)
     HTREEITEM hServer = TreeCtrl().GetRootItem();
     ASSERT_NE(hServer, nullptr);
     EXPECT_EQ(TreeCtrl().GetItemText(hServer), "OSDOV01 STR 33043");
-    EXPECT_EQ(SAServerName(ServerOf(hServer)), "OSDOV01");
+    EXPECT_EQ(ServerOf(hServer)->GetName(), "OSDOV01");
     EXPECT_EQ(KindsUnder(hServer), kNineKinds);
     EXPECT_EQ(TreeCtrl().GetNextSiblingItem(hServer), nullptr);
     int image = -1, selected = -1;
@@ -156,8 +156,8 @@ TEST_F(ServerTreeTest, ARebuildLeavesNothingPointingAtTheOldServers)
     EXPECT_EQ(m_pFrame->GetContextServer(), nullptr);
     CSAObjServer *pNew = Doc()->GetCurrentServer();
     ASSERT_NE(pNew, nullptr);
-    EXPECT_EQ(SAServerName(pNew), "OSDOV01");
-    EXPECT_EQ(SAFindServer(m_pFrame->GetObjServerMap(), "OSDOV01"), pNew);
+    EXPECT_EQ(pNew->GetName(), "OSDOV01");
+    EXPECT_EQ(m_pFrame->GetObjServerMap()->FindByName("OSDOV01"), pNew);
     EXPECT_EQ(Doc()->GetContainer()->m_pServer, pNew);
     EXPECT_EQ(Doc()->GetTypeCode(), 9);
     HTREEITEM hCurrent = Tree()->GetCurrentItem();
@@ -221,7 +221,7 @@ TEST_F(ServerTreeTest, ANewObjectServerJoinsListAndTreeAtOnceAndItsDeleteRemoves
     EXPECT_TRUE(AfxTestRunCommand(m_pFrame, 32813));
     EXPECT_EQ(Rows(), (std::vector<std::string>{"OSDOV01", "OSKEP01", "OSLUR01", "OSNEW01"}));
     EXPECT_NE(FindTreeItem("OSNEW01"), nullptr);
-    EXPECT_EQ(SAServersAsContainer(m_pFrame->GetObjServerMap())->GetCount(), 3);
+    EXPECT_EQ(m_pFrame->GetObjServerMap()->GetCount(), 3);
 
     ListCtrl().SetItemState(3, LVIS_SELECTED, LVIS_SELECTED);
     AfxTestExpectModal(180, [](CModalDriver &d) { d.PressOK(); });

@@ -207,7 +207,6 @@ TEST_F(EntityBaseTest, AFailedLogonKeepsTheChoiceOpenAndCancelKeepsTheServer)
 TEST_F(EntityBaseTest, TheMainWindowsHelpersUseTheChoiceAndTheLogon)
 {
     // The choice without servers or item (command 32810): message 4620, nothing chosen.
-    EXPECT_TRUE(SAHasServerChoice());
     AfxTestExpectModal(4950, [&](CModalDriver &d) {
         EXPECT_TRUE(d.Items(IDC_SERVERS).empty());
         d.PressOK();   // disabled: nothing happens

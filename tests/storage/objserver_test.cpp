@@ -96,16 +96,15 @@ TEST_F(ObjServerTest, TheTreeKeepsOnlyDovAndKepServers)
     CSAObjServerContainer *pTree = SALoadTreeServers(rc);
     ASSERT_NE(pTree, nullptr);
     EXPECT_EQ(rc, 0);
-    EXPECT_EQ(Names(*SAServersAsContainer(pTree)), (std::vector<std::string>{"OSDOV01", "OSKEP01"}));
-    CSAObjServer *pKep = SAFindServer(pTree, "OSKEP01");
+    EXPECT_EQ(Names(*pTree), (std::vector<std::string>{"OSDOV01", "OSKEP01"}));
+    auto *pKep = static_cast<CSAObjServer *>(pTree->FindByName("OSKEP01"));
     ASSERT_NE(pKep, nullptr);
-    EXPECT_EQ(SAServerName(pKep), "OSKEP01");
-    EXPECT_EQ(SAServerPlatform(pKep), SA_PLATFORM_KEP);
-    EXPECT_EQ(SAServerPlatform(nullptr), -1);
-    EXPECT_TRUE(SAServersHavePlatform(pTree, SA_PLATFORM_DOV));
-    EXPECT_TRUE(SAServersHavePlatform(pTree, SA_PLATFORM_KEP));
-    EXPECT_FALSE(SAServersHavePlatform(pTree, SA_PLATFORM_LUR));
-    SADeleteServers(pTree);
+    EXPECT_EQ(pKep->GetName(), "OSKEP01");
+    EXPECT_EQ(pKep->m_nPlatform, CSAObjServer::PLATFORM_KEP);
+    EXPECT_TRUE(SAServersHavePlatform(pTree, CSAObjServer::PLATFORM_DOV));
+    EXPECT_TRUE(SAServersHavePlatform(pTree, CSAObjServer::PLATFORM_KEP));
+    EXPECT_FALSE(SAServersHavePlatform(pTree, CSAObjServer::PLATFORM_LUR));
+    delete pTree;
 }
 
 TEST_F(ObjServerTest, AFailedServerListKeepsEveryPlatformAndDropsNothing)
@@ -128,7 +127,7 @@ TEST_F(ObjServerTest, AFailedServerListKeepsEveryPlatformAndDropsNothing)
     EXPECT_EQ(rc, 6053);
     ASSERT_NE(pTree, nullptr);
     EXPECT_EQ(pTree->GetCount(), 0);
-    SADeleteServers(pTree);
+    delete pTree;
     EXPECT_EQ(TakeMessageNumbers(), (std::vector<int>{6053}));
 }
 
