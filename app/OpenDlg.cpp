@@ -28,20 +28,7 @@ const CSAOpenDlg::KindEntry kKinds[] = {
 
 BOOL Granted(CSAPrivSet *pPrivs, int n)
 {
-    switch (n) {
-    case 0: return TRUE;
-    case 101: return pPrivs->HasPriv101() != 0;
-    case 102: return pPrivs->HasPriv102() != 0;
-    case 103: return pPrivs->HasPriv103() != 0;
-    case 104: return pPrivs->HasPriv104() != 0;
-    case 105: return pPrivs->HasPriv105() != 0;
-    case 106: return pPrivs->HasPriv106() != 0;
-    case 107: return pPrivs->HasPriv107() != 0;
-    case 108: return pPrivs->HasPriv108() != 0;
-    case 110: return pPrivs->HasPriv110() != 0;
-    case 112: return pPrivs->HasPriv112() != 0;
-    default: return FALSE;
-    }
+    return n == 0 || pPrivs->HasPrivNumber(n) != 0;
 }
 
 } // namespace

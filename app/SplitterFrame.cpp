@@ -360,20 +360,7 @@ BOOL CSplitterFrame::HasPrivilege(int n) const
     CSAPrivSet *pPrivs = theApp.m_pSession ? theApp.m_pSession->GetPrivileges() : nullptr;
     if (!pPrivs)
         return FALSE;
-    switch (n) {
-    case 101: return pPrivs->HasPriv101() != 0;
-    case 102: return pPrivs->HasPriv102() != 0;
-    case 103: return pPrivs->HasPriv103() != 0;
-    case 104: return pPrivs->HasPriv104() != 0;
-    case 105: return pPrivs->HasPriv105() != 0;
-    case 106: return pPrivs->HasPriv106() != 0;
-    case 107: return pPrivs->HasPriv107() != 0;
-    case 108: return pPrivs->HasPriv108() != 0;
-    case 110: return pPrivs->HasPriv110() != 0;
-    case 111: return pPrivs->HasPriv111() != 0;
-    case 112: return pPrivs->HasPriv112() != 0;
-    default: return FALSE;
-    }
+    return pPrivs->HasPrivNumber(n) != 0;
 }
 
 BOOL CSplitterFrame::PlatformRule(std::initializer_list<short> platforms) const

@@ -186,6 +186,17 @@ void CSAPrivSet::GrantPriv(int n, BOOL bGrant)
 SA_PRIV_NUMBERS(SA_DEFINE_HASPRIV)
 #undef SA_DEFINE_HASPRIV
 
+int CSAPrivSet::HasPrivNumber(int n)
+{
+    switch (n) {
+#define SA_HASPRIV_CASE(k)                                                                 \
+    case k: return HasPriv##k();
+        SA_PRIV_NUMBERS(SA_HASPRIV_CASE)
+#undef SA_HASPRIV_CASE
+    default: return 0;
+    }
+}
+
 #define SA_DEFINE_SETPRIV(n, ...)                                                          \
     void CSAPrivSet::SetPriv##n(BOOL bGrant)                                               \
     {                                                                                      \

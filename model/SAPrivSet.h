@@ -62,6 +62,9 @@ public:
     void SetPriv##n(BOOL bGrant);
     SA_PRIV_NUMBERS(SA_DECLARE_PRIV_ACCESSORS)
 #undef SA_DECLARE_PRIV_ACCESSORS
+    // HasPriv<n> chosen by number, for the gates that keep their privilege in a table;
+    // 0 for a number without accessors.
+    int HasPrivNumber(int n);
 
     short m_nFlags = 0;
     CString m_strDescription;

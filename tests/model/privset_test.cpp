@@ -153,6 +153,20 @@ TEST_F(PrivSetTest, EachAccessorPairGrantsAndTestsItsOwnNumber)
     }
 }
 
+TEST_F(PrivSetTest, HasPrivNumberAsksTheAccessorOfThatNumber)
+{
+    CSAPrivSet set;
+    set.SetPriv105(TRUE);
+    set.SetPriv112(TRUE);
+    EXPECT_NE(set.HasPrivNumber(105), 0);
+    EXPECT_NE(set.HasPrivNumber(112), 0);
+    EXPECT_EQ(set.HasPrivNumber(106), 0);
+    // Numbers without accessors are never granted one by one, even when the string holds them.
+    EXPECT_EQ(set.HasPrivNumber(0), 0);
+    EXPECT_EQ(set.HasPrivNumber(140), 0);
+    EXPECT_EQ(set.HasPrivNumber(109), 0);
+}
+
 TEST_F(PrivSetTest, Setting167CascadesThroughEachLowerLevelInTurn)
 {
     CSAPrivSet set;
