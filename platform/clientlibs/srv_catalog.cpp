@@ -12,35 +12,7 @@ namespace vltsrv {
 
 namespace {
 
-template <class R>
-R Load(const std::vector<uint8_t> &data)
-{
-    R r{};
-    std::memcpy(&r, data.data(), std::min(sizeof r, data.size()));
-    return r;
-}
-
-void Need(const void *p)
-{
-    if (!p)
-        Fail(RC_BAD_ARGUMENT);
-}
-
-template <class R>
-void NeedRecord(const R *rec)
-{
-    if (!rec || rec->cb != static_cast<int32_t>(sizeof(R)))
-        Fail(RC_BAD_ARGUMENT);
-}
-
-// A name argument: trimmed, not empty, at most `max` characters; else `rc`.
-std::string NameArg(const std::string &raw, size_t max, int32_t rc = RC_BAD_NAME)
-{
-    std::string n = Trim(raw);
-    if (n.empty() || n.size() > max)
-        Fail(rc);
-    return n;
-}
+using namespace catalog_args;
 
 // A user ID: 1 to 8 letters, digits, '$', '#' or '@' (upper-cased).
 std::string UserIdArg(const std::string &raw)

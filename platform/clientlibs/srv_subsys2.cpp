@@ -11,34 +11,7 @@ namespace vltsrv {
 
 namespace {
 
-template <class R>
-R Load(const std::vector<uint8_t> &data)
-{
-    R r{};
-    std::memcpy(&r, data.data(), std::min(sizeof r, data.size()));
-    return r;
-}
-
-void Need(const void *p)
-{
-    if (!p)
-        Fail(RC_BAD_ARGUMENT);
-}
-
-template <class R>
-void NeedRecord(const R *rec)
-{
-    if (!rec || rec->cb != static_cast<int32_t>(sizeof(R)))
-        Fail(RC_BAD_ARGUMENT);
-}
-
-std::string NameArg(const std::string &raw, size_t max)
-{
-    std::string n = Trim(raw);
-    if (n.empty() || n.size() > max)
-        Fail(RC_BAD_NAME);
-    return n;
-}
+using namespace catalog_args;
 
 // Records of kinds addressed by a server-assigned identifier are keyed by it; the name is
 // kept unique beside it.
