@@ -497,6 +497,9 @@ int32_t Apply(Session &s, const char *name, const char *description, int32_t act
     Need(name);
     if (count < 0 || (count > 0 && !entries) || action < 1 || action > 3)
         Fail(RC_BAD_ARGUMENT);
+    for (int32_t i = 0; i < count; ++i)
+        if (entries[i].cb != static_cast<int32_t>(sizeof(QV3_ACCESSENTRY)))
+            Fail(RC_BAD_ARGUMENT);
     const std::string n = NameArg(ArgText(name), 17);
     Transaction t(Catalogue());
     if (action == 3) {

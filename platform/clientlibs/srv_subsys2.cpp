@@ -750,6 +750,9 @@ int32_t Create(Session &s, int32_t classNo, int32_t count, const QV3_ATTRVALUE *
     RequirePriv(s, kPrivIndexClasses);
     if (count < 0 || (count > 0 && !attrs))
         Fail(RC_BAD_ARGUMENT);
+    for (int32_t i = 0; i < count; ++i)
+        if (attrs[i].cb != static_cast<int32_t>(sizeof(QV3_ATTRVALUE)))
+            Fail(RC_BAD_ARGUMENT);
     if (!GetRecordByNumber(kKindIndexClass, classNo & 0xFFFF))
         Fail(RC_NOT_FOUND);
     Db &db = Catalogue();
@@ -838,7 +841,7 @@ int32_t Close(Session &s, QV3HANDLE item, int32_t discard)
 
 int32_t Search(Session &, const QV3_SEARCH *request, QV3_RESULT *b)
 {
-    Need(request);
+    NeedRecord(request);
     const std::string query = Trim(ArgText(request->query, 80));
     int attr = 0;
     long long value = 0;

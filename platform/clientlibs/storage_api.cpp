@@ -98,7 +98,8 @@ QV3API int16_t Qv3VOXLogoffTIKU(QV3HANDLE handle, QV3_RESULT *result)
 
 QV3API int16_t Qv3VOXFreeEntityInfo(void *data, int32_t entity, QV3_RESULT *scratch)
 {
-    vltsrv::CallScope scope(kLib, 0, "Qv3VOXFreeEntityInfo", scratch);
+    // The scratch block is optional: a release without one still releases.
+    vltsrv::CallScope scope(kLib, 0, "Qv3VOXFreeEntityInfo", scratch, false);
     scope.ptr("data", data).num("entity", entity);
     return Run(scope, [&]() -> int16_t {
         if (!data) return QV3_SRC_OK;

@@ -99,6 +99,9 @@ int16_t TakeRecord(int32_t entity, const void *record, Platform platform, Bytes 
     if (kind->named) {
         name = RecordName(entity, stored.data(), platform);
         if (name.empty()) return QV3_SRC_NAME_MISSING;
+        // A name that fills its field leaves no room for the terminator: no reader could
+        // tell where it ends.
+        if (name.size() >= l.nameWidth) return QV3_SRC_RECORD_INVALID;
         // The stored record carries the name as the key has it.
         char *field = reinterpret_cast<char *>(stored.data() + l.nameAt);
         memset(field, 0, l.nameWidth);
