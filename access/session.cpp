@@ -4,9 +4,9 @@
 
 #include "access/SAApiContext.h"
 #include "access/SAMessage.h"
+#include "access/SAShellLink.h"
 #include "afxres.h"
-#include "app/SplitterFrame.h"
-#include "app/app.h"
+// The one include upward: the session owns the logged-on user's privilege set.
 #include "model/SAPrivSet.h"
 #include "qv3api.h"
 
@@ -66,9 +66,11 @@ CString NormaliseLogonText(const char *pszBuffer)
     return str;
 }
 
+// The application's session, reached through the shell; NULL without one.
 CSASession *GlobalSession()
 {
-    return theApp.m_pSession;
+    CSAShellLink *pShell = SAGetShellLink();
+    return pShell ? pShell->GetSession() : nullptr;
 }
 
 } // namespace
@@ -266,8 +268,8 @@ void CSASession::ShowLogonStatus(const CSASession &session, CString libServer)
 {
     CString strText;
     strText.FormatMessage(LoadResString(STRING_LOGON_STATUS), session.m_strUserId, libServer);
-    if (auto *pFrame = dynamic_cast<CSplitterFrame *>(AfxGetMainWnd()))
-        pFrame->SetStatusPaneText(strText);
+    if (CSAShellLink *pShell = SAGetShellLink())
+        pShell->SetStatusText(strText);
 }
 
 // ---- Session-library calls of the index classes -------------------------------------------

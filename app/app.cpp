@@ -1,9 +1,10 @@
 // CSASysAdminApp: start-up, shut-down, the About command, and the links through which the
-// access layer and the model reach the application's session.
+// access layer, the model and the kinds reach the application's session and its shell.
 #include "app/app.h"
 
 #include "access/SAMessage.h"
 #include "access/SASessionLink.h"
+#include "access/SAShellLink.h"
 #include "access/session.h"
 #include "app/aboutdlg.h"
 #include "app/SplitCntrDoc.h"
@@ -34,6 +35,35 @@ public:
 };
 
 CSAAppSessionLink g_sessionLink;
+
+// The lower layers' view of the shell: the main window (when it is the splitter frame) and
+// the application's session.
+class CSAAppShellLink : public CSAShellLink {
+public:
+    void SetStatusText(const CString &strText) override
+    {
+        if (CSplitterFrame *pFrame = MainFrame())
+            pFrame->SetStatusPaneText(strText);
+    }
+    void RebuildServerTree() override
+    {
+        CSplitterFrame *pFrame = MainFrame();
+        if (CSASysAdminView *pTree = pFrame ? pFrame->GetTreeView() : nullptr)
+            pTree->RebuildServerTree();
+    }
+    CSAObjServer *GetContextServer() override
+    {
+        CSplitterFrame *pFrame = MainFrame();
+        return pFrame ? pFrame->GetContextServer() : nullptr;
+    }
+    CSAObjServerContainer *GetObjServers() override { return theApp.GetObjServerMap(); }
+    CSASession *GetSession() override { return theApp.m_pSession; }
+
+private:
+    static CSplitterFrame *MainFrame() { return dynamic_cast<CSplitterFrame *>(AfxGetMainWnd()); }
+};
+
+CSAAppShellLink g_shellLink;
 
 // The model's view of the logged-on user's privilege set.
 CSAPrivSet *SessionPrivSet()
@@ -67,6 +97,7 @@ END_MESSAGE_MAP()
 CSASysAdminApp::CSASysAdminApp() : CWinApp(nullptr)
 {
     SASetSessionLink(&g_sessionLink);
+    SASetShellLink(&g_shellLink);
     SASetSessionPrivSetProvider(&SessionPrivSet);
 }
 
@@ -74,6 +105,8 @@ CSASysAdminApp::~CSASysAdminApp()
 {
     if (SAGetSessionLink() == &g_sessionLink)
         SASetSessionLink(nullptr);
+    if (SAGetShellLink() == &g_shellLink)
+        SASetShellLink(nullptr);
 }
 
 BOOL CSASysAdminApp::InitApplication()

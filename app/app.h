@@ -7,8 +7,9 @@
 // dialog; after a good logon the tree is built. Shut-down frees the message library; the
 // main window's destruction has logged the session off by then.
 //
-// Every part of the system reaches the session, the message library and the list view
-// through theApp.
+// The application's own classes reach the session, the message library and the list view
+// through theApp; the layers below reach the session and the shell through the links that
+// the application registers (access/SASessionLink.h, access/SAShellLink.h).
 #pragma once
 
 #include "afxframe.h"

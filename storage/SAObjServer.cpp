@@ -1,9 +1,7 @@
 #include "storage/SAObjServer.h"
 
 #include "access/SAMessage.h"
-#include "afxframe.h"
-#include "app/SplitterFrame.h"
-#include "app/SysAdminView.h"
+#include "access/SAShellLink.h"
 #include "storage/SAObjServerDlg.h"
 
 #include <cstdlib>
@@ -227,11 +225,8 @@ void CSAObjServer::SetPlatformFromKind(CString strKind)
 
 void CSAObjServer::UpdateTreeServers()
 {
-    auto *pFrame = dynamic_cast<CSplitterFrame *>(AfxGetMainWnd());
-    if (pFrame == NULL)
-        return;
-    if (CSASysAdminView *pTree = pFrame->GetTreeView())
-        pTree->RebuildServerTree();
+    if (CSAShellLink *pShell = SAGetShellLink())
+        pShell->RebuildServerTree();
 }
 
 // ---- CSAObjServerContainer ------------------------------------------------------------------

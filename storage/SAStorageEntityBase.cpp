@@ -1,9 +1,7 @@
 #include "storage/SAStorageEntityBase.h"
 
+#include "access/SAShellLink.h"
 #include "afxcoll.h"
-#include "afxframe.h"
-#include "app/SplitterFrame.h"
-#include "app/app.h"
 #include "qv3records.h"
 #include "storage/SAObjServer.h"
 
@@ -78,8 +76,8 @@ CSAObjServer *CSAStorageEntityBase::GetObjServer(WORD wFilter)
     if (m_pServer != NULL)
         return loggedOn(m_pServer);
 
-    auto *pFrame = dynamic_cast<CSplitterFrame *>(AfxGetMainWnd());
-    if (CSAObjServer *pContext = pFrame != NULL ? pFrame->GetContextServer() : NULL) {
+    CSAShellLink *pShell = SAGetShellLink();
+    if (CSAObjServer *pContext = pShell != NULL ? pShell->GetContextServer() : NULL) {
         // The right-clicked server is taken whatever its platform.
         if (loggedOn(pContext) == NULL)
             return NULL;
@@ -87,7 +85,7 @@ CSAObjServer *CSAStorageEntityBase::GetObjServer(WORD wFilter)
         return m_pServer;
     }
 
-    CSAObjServerContainer *pServers = theApp.GetObjServerMap();
+    CSAObjServerContainer *pServers = pShell != NULL ? pShell->GetObjServers() : NULL;
     CSAObjServerContainer *pTemporary = NULL;
     if (wFilter != FILTER_ALL && pServers != NULL) {
         pTemporary = FilterObjServersByPlatform(pServers, wFilter);
