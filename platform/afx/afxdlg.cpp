@@ -1,6 +1,5 @@
-#include "afxdlg.h"
-#include "afxcmn.h"
-
+// CDialog: dialogs made from templates, modal and modeless, their keys, and dialog data exchange.
+#include "afxdlgimpl.h"
 #include "afxcmn.h"
 #include "afxres.h"
 #include "afxsvc.h"
@@ -11,21 +10,17 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDialog>
 #include <QEventLoop>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
-#include <QTabBar>
-#include <QTimer>
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -34,596 +29,6 @@
 #include <cstring>
 #include <map>
 #include <string>
-
-// ---------------------------------------------------------------------------------------
-// Template symbols
-namespace {
-struct Sym {
-    const char *name;
-    DWORD value;
-};
-const Sym kSymbols[] = {
-    {"IDOK", 1}, {"IDCANCEL", 2}, {"IDABORT", 3}, {"IDRETRY", 4}, {"IDIGNORE", 5}, {"IDYES", 6}, {"IDNO", 7},
-    {"IDCLOSE", 8}, {"IDHELP", 9}, {"IDC_STATIC", DWORD(-1)},
-    {"WS_OVERLAPPED", WS_OVERLAPPED}, {"WS_POPUP", WS_POPUP}, {"WS_CHILD", WS_CHILD}, {"WS_MINIMIZE", WS_MINIMIZE},
-    {"WS_VISIBLE", WS_VISIBLE}, {"WS_DISABLED", WS_DISABLED}, {"WS_CLIPSIBLINGS", WS_CLIPSIBLINGS},
-    {"WS_CLIPCHILDREN", WS_CLIPCHILDREN}, {"WS_MAXIMIZE", WS_MAXIMIZE}, {"WS_CAPTION", WS_CAPTION},
-    {"WS_BORDER", WS_BORDER}, {"WS_DLGFRAME", WS_DLGFRAME}, {"WS_VSCROLL", WS_VSCROLL}, {"WS_HSCROLL", WS_HSCROLL},
-    {"WS_SYSMENU", WS_SYSMENU}, {"WS_THICKFRAME", WS_THICKFRAME}, {"WS_GROUP", WS_GROUP}, {"WS_TABSTOP", WS_TABSTOP},
-    {"WS_MINIMIZEBOX", WS_MINIMIZEBOX}, {"WS_MAXIMIZEBOX", WS_MAXIMIZEBOX}, {"WS_OVERLAPPEDWINDOW", WS_OVERLAPPEDWINDOW},
-    {"WS_EX_DLGMODALFRAME", WS_EX_DLGMODALFRAME}, {"WS_EX_NOPARENTNOTIFY", WS_EX_NOPARENTNOTIFY},
-    {"WS_EX_TOPMOST", WS_EX_TOPMOST}, {"WS_EX_TRANSPARENT", WS_EX_TRANSPARENT}, {"WS_EX_TOOLWINDOW", WS_EX_TOOLWINDOW},
-    {"WS_EX_WINDOWEDGE", WS_EX_WINDOWEDGE}, {"WS_EX_CLIENTEDGE", WS_EX_CLIENTEDGE},
-    {"WS_EX_CONTEXTHELP", WS_EX_CONTEXTHELP}, {"WS_EX_STATICEDGE", WS_EX_STATICEDGE},
-    {"WS_EX_CONTROLPARENT", WS_EX_CONTROLPARENT},
-    {"DS_ABSALIGN", DS_ABSALIGN}, {"DS_SYSMODAL", DS_SYSMODAL}, {"DS_3DLOOK", DS_3DLOOK}, {"DS_FIXEDSYS", DS_FIXEDSYS},
-    {"DS_NOFAILCREATE", DS_NOFAILCREATE}, {"DS_LOCALEDIT", DS_LOCALEDIT}, {"DS_SETFONT", DS_SETFONT},
-    {"DS_MODALFRAME", DS_MODALFRAME}, {"DS_NOIDLEMSG", DS_NOIDLEMSG}, {"DS_SETFOREGROUND", DS_SETFOREGROUND},
-    {"DS_CONTROL", DS_CONTROL}, {"DS_CENTER", DS_CENTER}, {"DS_CENTERMOUSE", DS_CENTERMOUSE},
-    {"DS_CONTEXTHELP", DS_CONTEXTHELP}, {"DS_SHELLFONT", DS_SHELLFONT},
-    {"ES_LEFT", ES_LEFT}, {"ES_CENTER", ES_CENTER}, {"ES_RIGHT", ES_RIGHT}, {"ES_MULTILINE", ES_MULTILINE},
-    {"ES_UPPERCASE", ES_UPPERCASE}, {"ES_LOWERCASE", ES_LOWERCASE}, {"ES_PASSWORD", ES_PASSWORD},
-    {"ES_AUTOVSCROLL", ES_AUTOVSCROLL}, {"ES_AUTOHSCROLL", ES_AUTOHSCROLL}, {"ES_NOHIDESEL", ES_NOHIDESEL},
-    {"ES_OEMCONVERT", ES_OEMCONVERT}, {"ES_READONLY", ES_READONLY}, {"ES_WANTRETURN", ES_WANTRETURN},
-    {"ES_NUMBER", ES_NUMBER},
-    {"BS_PUSHBUTTON", BS_PUSHBUTTON}, {"BS_DEFPUSHBUTTON", BS_DEFPUSHBUTTON}, {"BS_CHECKBOX", BS_CHECKBOX},
-    {"BS_AUTOCHECKBOX", BS_AUTOCHECKBOX}, {"BS_RADIOBUTTON", BS_RADIOBUTTON}, {"BS_3STATE", BS_3STATE},
-    {"BS_AUTO3STATE", BS_AUTO3STATE}, {"BS_GROUPBOX", BS_GROUPBOX}, {"BS_USERBUTTON", BS_USERBUTTON},
-    {"BS_AUTORADIOBUTTON", BS_AUTORADIOBUTTON}, {"BS_LEFTTEXT", BS_LEFTTEXT}, {"BS_LEFT", BS_LEFT},
-    {"BS_RIGHT", BS_RIGHT}, {"BS_CENTER", BS_CENTER}, {"BS_PUSHLIKE", BS_PUSHLIKE}, {"BS_MULTILINE", BS_MULTILINE},
-    {"BS_NOTIFY", BS_NOTIFY}, {"BS_FLAT", BS_FLAT},
-    {"SS_LEFT", SS_LEFT}, {"SS_CENTER", SS_CENTER}, {"SS_RIGHT", SS_RIGHT}, {"SS_ICON", SS_ICON},
-    {"SS_BLACKRECT", SS_BLACKRECT}, {"SS_GRAYRECT", SS_GRAYRECT}, {"SS_WHITERECT", SS_WHITERECT},
-    {"SS_BLACKFRAME", SS_BLACKFRAME}, {"SS_GRAYFRAME", SS_GRAYFRAME}, {"SS_WHITEFRAME", SS_WHITEFRAME},
-    {"SS_SIMPLE", SS_SIMPLE}, {"SS_LEFTNOWORDWRAP", SS_LEFTNOWORDWRAP}, {"SS_ETCHEDHORZ", SS_ETCHEDHORZ},
-    {"SS_ETCHEDVERT", SS_ETCHEDVERT}, {"SS_ETCHEDFRAME", SS_ETCHEDFRAME}, {"SS_NOPREFIX", SS_NOPREFIX},
-    {"SS_NOTIFY", SS_NOTIFY}, {"SS_CENTERIMAGE", SS_CENTERIMAGE}, {"SS_SUNKEN", SS_SUNKEN},
-    {"LBS_NOTIFY", LBS_NOTIFY}, {"LBS_SORT", LBS_SORT}, {"LBS_NOREDRAW", LBS_NOREDRAW},
-    {"LBS_MULTIPLESEL", LBS_MULTIPLESEL}, {"LBS_OWNERDRAWFIXED", LBS_OWNERDRAWFIXED},
-    {"LBS_OWNERDRAWVARIABLE", LBS_OWNERDRAWVARIABLE}, {"LBS_HASSTRINGS", LBS_HASSTRINGS},
-    {"LBS_USETABSTOPS", LBS_USETABSTOPS}, {"LBS_NOINTEGRALHEIGHT", LBS_NOINTEGRALHEIGHT},
-    {"LBS_MULTICOLUMN", LBS_MULTICOLUMN}, {"LBS_WANTKEYBOARDINPUT", LBS_WANTKEYBOARDINPUT},
-    {"LBS_EXTENDEDSEL", LBS_EXTENDEDSEL}, {"LBS_DISABLENOSCROLL", LBS_DISABLENOSCROLL}, {"LBS_NODATA", LBS_NODATA},
-    {"LBS_NOSEL", LBS_NOSEL}, {"LBS_STANDARD", LBS_STANDARD},
-    {"CBS_SIMPLE", CBS_SIMPLE}, {"CBS_DROPDOWN", CBS_DROPDOWN}, {"CBS_DROPDOWNLIST", CBS_DROPDOWNLIST},
-    {"CBS_OWNERDRAWFIXED", CBS_OWNERDRAWFIXED}, {"CBS_OWNERDRAWVARIABLE", CBS_OWNERDRAWVARIABLE},
-    {"CBS_AUTOHSCROLL", CBS_AUTOHSCROLL}, {"CBS_OEMCONVERT", CBS_OEMCONVERT}, {"CBS_SORT", CBS_SORT},
-    {"CBS_HASSTRINGS", CBS_HASSTRINGS}, {"CBS_NOINTEGRALHEIGHT", CBS_NOINTEGRALHEIGHT},
-    {"CBS_DISABLENOSCROLL", CBS_DISABLENOSCROLL}, {"CBS_UPPERCASE", CBS_UPPERCASE}, {"CBS_LOWERCASE", CBS_LOWERCASE},
-    {"UDS_WRAP", UDS_WRAP}, {"UDS_SETBUDDYINT", UDS_SETBUDDYINT}, {"UDS_ALIGNRIGHT", UDS_ALIGNRIGHT},
-    {"UDS_ALIGNLEFT", UDS_ALIGNLEFT}, {"UDS_AUTOBUDDY", UDS_AUTOBUDDY}, {"UDS_ARROWKEYS", UDS_ARROWKEYS},
-    {"UDS_HORZ", UDS_HORZ}, {"UDS_NOTHOUSANDS", UDS_NOTHOUSANDS}, {"UDS_HOTTRACK", UDS_HOTTRACK},
-    // Tree and list control styles (the controls themselves live with the frame classes).
-    {"TVS_HASBUTTONS", 0x0001}, {"TVS_HASLINES", 0x0002}, {"TVS_LINESATROOT", 0x0004}, {"TVS_EDITLABELS", 0x0008},
-    {"TVS_DISABLEDRAGDROP", 0x0010}, {"TVS_SHOWSELALWAYS", 0x0020}, {"TVS_RTLREADING", 0x0040},
-    {"TVS_NOTOOLTIPS", 0x0080}, {"TVS_CHECKBOXES", 0x0100}, {"TVS_TRACKSELECT", 0x0200},
-    {"TVS_SINGLEEXPAND", 0x0400}, {"TVS_INFOTIP", 0x0800}, {"TVS_FULLROWSELECT", 0x1000},
-    {"LVS_ICON", 0x0000}, {"LVS_REPORT", 0x0001}, {"LVS_SMALLICON", 0x0002}, {"LVS_LIST", 0x0003},
-    {"LVS_SINGLESEL", 0x0004}, {"LVS_SHOWSELALWAYS", 0x0008}, {"LVS_SORTASCENDING", 0x0010},
-    {"LVS_SORTDESCENDING", 0x0020}, {"LVS_SHAREIMAGELISTS", 0x0040}, {"LVS_NOLABELWRAP", 0x0080},
-    {"LVS_AUTOARRANGE", 0x0100}, {"LVS_EDITLABELS", 0x0200}, {"LVS_ALIGNLEFT", 0x0800}, {"LVS_NOSCROLL", 0x2000},
-    {"LVS_NOCOLUMNHEADER", 0x4000}, {"LVS_NOSORTHEADER", 0x8000},
-};
-}  // namespace
-
-BOOL AfxLookupTemplateSymbol(const char *name, DWORD &value)
-{
-    static const std::map<std::string, DWORD> table = [] {
-        std::map<std::string, DWORD> m;
-        for (const Sym &s : kSymbols)
-            m[s.name] = s.value;
-        return m;
-    }();
-    auto it = table.find(name ? name : "");
-    if (it == table.end())
-        return FALSE;
-    value = it->second;
-    return TRUE;
-}
-
-// ---------------------------------------------------------------------------------------
-// Template parser
-namespace {
-enum class Tok { End, Number, Ident, String, Comma, Pipe, Begin, Finish };
-
-struct Token {
-    Tok kind = Tok::End;
-    std::string text;
-    long long number = 0;
-    int line = 0;
-};
-
-class Lexer {
-public:
-    explicit Lexer(const QByteArray &data) : m_s(data.constData(), size_t(data.size())) {}
-    bool next(Token &t, std::string &err)
-    {
-        skipSpace();
-        t = Token();
-        t.line = m_line;
-        if (m_pos >= m_s.size()) {
-            t.kind = Tok::End;
-            return true;
-        }
-        char ch = m_s[m_pos];
-        if (ch == ',') {
-            ++m_pos;
-            t.kind = Tok::Comma;
-            return true;
-        }
-        if (ch == '|') {
-            ++m_pos;
-            t.kind = Tok::Pipe;
-            return true;
-        }
-        if (ch == '{') {
-            ++m_pos;
-            t.kind = Tok::Begin;
-            return true;
-        }
-        if (ch == '}') {
-            ++m_pos;
-            t.kind = Tok::Finish;
-            return true;
-        }
-        if (ch == '"') {
-            ++m_pos;
-            std::string v;
-            for (;;) {
-                if (m_pos >= m_s.size() || m_s[m_pos] == '\n') {
-                    err = "unterminated string";
-                    return false;
-                }
-                char c = m_s[m_pos++];
-                if (c == '"') {
-                    if (m_pos < m_s.size() && m_s[m_pos] == '"') {
-                        v += '"';
-                        ++m_pos;
-                        continue;
-                    }
-                    break;
-                }
-                if (c == '\\' && m_pos < m_s.size()) {
-                    char e = m_s[m_pos++];
-                    v += e == 'n' ? '\n' : e == 't' ? '\t' : e;
-                    continue;
-                }
-                v += c;
-            }
-            t.kind = Tok::String;
-            t.text = v;
-            return true;
-        }
-        if (std::isdigit(static_cast<unsigned char>(ch)) || ch == '-') {
-            size_t start = m_pos;
-            if (ch == '-')
-                ++m_pos;
-            while (m_pos < m_s.size() && std::isalnum(static_cast<unsigned char>(m_s[m_pos])))
-                ++m_pos;
-            std::string num = m_s.substr(start, m_pos - start);
-            if (!num.empty() && (num.back() == 'L' || num.back() == 'l'))
-                num.pop_back();
-            errno = 0;
-            char *end = nullptr;
-            long long v = std::strtoll(num.c_str(), &end, 0);
-            if (num == "-" || !end || *end || errno) {
-                err = "bad number '" + num + "'";
-                return false;
-            }
-            t.kind = Tok::Number;
-            t.number = v;
-            t.text = num;
-            return true;
-        }
-        if (std::isalpha(static_cast<unsigned char>(ch)) || ch == '_') {
-            size_t start = m_pos;
-            while (m_pos < m_s.size() && (std::isalnum(static_cast<unsigned char>(m_s[m_pos])) || m_s[m_pos] == '_'))
-                ++m_pos;
-            t.text = m_s.substr(start, m_pos - start);
-            t.kind = t.text == "BEGIN" ? Tok::Begin : t.text == "END" ? Tok::Finish : Tok::Ident;
-            return true;
-        }
-        err = std::string("unexpected character '") + ch + "'";
-        return false;
-    }
-
-private:
-    void skipSpace()
-    {
-        while (m_pos < m_s.size()) {
-            char ch = m_s[m_pos];
-            if (ch == '\n') {
-                ++m_line;
-                ++m_pos;
-            } else if (ch == ' ' || ch == '\t' || ch == '\r') {
-                ++m_pos;
-            } else if (ch == '/' && m_pos + 1 < m_s.size() && m_s[m_pos + 1] == '/') {
-                while (m_pos < m_s.size() && m_s[m_pos] != '\n')
-                    ++m_pos;
-            } else if (ch == '#') {  // preprocessor lines (#include ...) carry nothing here
-                while (m_pos < m_s.size() && m_s[m_pos] != '\n')
-                    ++m_pos;
-            } else {
-                break;
-            }
-        }
-    }
-    std::string m_s;
-    size_t m_pos = 0;
-    int m_line = 1;
-};
-
-struct StyleExpr {
-    DWORD add = 0;
-    DWORD remove = 0;
-};
-
-class Parser {
-public:
-    explicit Parser(const QByteArray &data) : m_lex(data) {}
-
-    bool parse(AfxDlgTemplate &out)
-    {
-        if (!advance())
-            return false;
-        // Header: <id> DIALOGEX x, y, cx, cy [, helpId]
-        long long id = 0;
-        if (m_tok.kind != Tok::Number)
-            return fail("a template number was expected");
-        if (!symbolOrNumber(id))
-            return false;
-        out.id = UINT(id);
-        if (m_tok.kind != Tok::Ident || (m_tok.text != "DIALOGEX" && m_tok.text != "DIALOG"))
-            return fail("DIALOGEX was expected");
-        if (!advance())
-            return false;
-        int v[4];
-        for (int i = 0; i < 4; ++i) {
-            if (i > 0 && !expect(Tok::Comma))
-                return false;
-            long long n;
-            if (!number(n))
-                return false;
-            v[i] = int(n);
-        }
-        out.x = v[0];
-        out.y = v[1];
-        out.cx = v[2];
-        out.cy = v[3];
-        if (m_tok.kind == Tok::Comma) {  // help ID of DIALOGEX
-            if (!advance())
-                return false;
-            long long n;
-            if (!number(n))
-                return false;
-        }
-        out.style = WS_POPUP | WS_BORDER | WS_SYSMENU;
-        bool styleGiven = false;
-        // Options up to BEGIN.
-        while (m_tok.kind == Tok::Ident) {
-            std::string opt = m_tok.text;
-            if (!advance())
-                return false;
-            if (opt == "STYLE") {
-                StyleExpr e;
-                if (!style(e))
-                    return false;
-                out.style = styleGiven ? (out.style | e.add) & ~e.remove : e.add & ~e.remove;
-                styleGiven = true;
-            } else if (opt == "EXSTYLE") {
-                StyleExpr e;
-                if (!style(e))
-                    return false;
-                out.exStyle = e.add & ~e.remove;
-            } else if (opt == "CAPTION") {
-                if (m_tok.kind != Tok::String)
-                    return fail("CAPTION needs a string");
-                out.caption = CString(m_tok.text);
-                if (!advance())
-                    return false;
-            } else if (opt == "FONT") {
-                long long size;
-                if (!number(size) || !expect(Tok::Comma))
-                    return false;
-                if (m_tok.kind != Tok::String)
-                    return fail("FONT needs a face name");
-                out.fontSize = int(size);
-                out.fontName = CString(m_tok.text);
-                if (!advance())
-                    return false;
-                while (m_tok.kind == Tok::Comma) {  // weight, italic, charset
-                    if (!advance())
-                        return false;
-                    long long n;
-                    if (!number(n))
-                        return false;
-                }
-            } else if (opt == "MENU" || opt == "CLASS") {
-                if (m_tok.kind != Tok::String && m_tok.kind != Tok::Ident && m_tok.kind != Tok::Number)
-                    return fail(opt + " needs a value");
-                if (!advance())
-                    return false;
-            } else if (opt == "LANGUAGE") {
-                if (!skipValue() || !expect(Tok::Comma) || !skipValue())
-                    return false;
-            } else if (opt == "CHARACTERISTICS" || opt == "VERSION") {
-                if (!skipValue())
-                    return false;
-            } else {
-                return fail("unknown option " + opt);
-            }
-        }
-        if (!expect(Tok::Begin))
-            return false;
-        while (m_tok.kind != Tok::Finish) {
-            if (m_tok.kind == Tok::End)
-                return fail("END is missing");
-            AfxDlgItemTemplate item;
-            if (!control(item))
-                return false;
-            out.items.push_back(item);
-        }
-        return true;
-    }
-
-    std::string error;
-
-private:
-    bool fail(const std::string &msg)
-    {
-        if (error.empty())
-            error = "line " + std::to_string(m_tok.line) + ": " + msg;
-        return false;
-    }
-    bool advance()
-    {
-        std::string err;
-        if (!m_lex.next(m_tok, err))
-            return fail(err);
-        return true;
-    }
-    bool expect(Tok k)
-    {
-        if (m_tok.kind != k)
-            return fail(k == Tok::Comma ? "',' was expected" : k == Tok::Begin ? "BEGIN was expected" : "unexpected token");
-        return advance();
-    }
-    bool number(long long &n)
-    {
-        if (m_tok.kind != Tok::Number)
-            return fail("a number was expected");
-        n = m_tok.number;
-        return advance();
-    }
-    bool skipValue()
-    {
-        if (m_tok.kind != Tok::Number && m_tok.kind != Tok::Ident)
-            return fail("a value was expected");
-        return advance();
-    }
-    bool symbolOrNumber(long long &n)
-    {
-        if (m_tok.kind == Tok::Number) {
-            n = m_tok.number;
-            return advance();
-        }
-        if (m_tok.kind == Tok::Ident) {
-            DWORD v;
-            if (!AfxLookupTemplateSymbol(m_tok.text.c_str(), v))
-                return fail("unknown symbol " + m_tok.text);
-            n = static_cast<int>(v);
-            return advance();
-        }
-        return fail("a number or symbol was expected");
-    }
-    bool style(StyleExpr &e)
-    {
-        for (;;) {
-            bool neg = false;
-            if (m_tok.kind == Tok::Ident && m_tok.text == "NOT") {
-                neg = true;
-                if (!advance())
-                    return false;
-            }
-            long long v = 0;
-            if (!symbolOrNumber(v))
-                return false;
-            (neg ? e.remove : e.add) |= DWORD(v);
-            if (m_tok.kind != Tok::Pipe)
-                return true;
-            if (!advance())
-                return false;
-        }
-    }
-    bool text(CString &out)
-    {
-        if (m_tok.kind == Tok::String) {
-            out = CString(m_tok.text);
-            return advance();
-        }
-        if (m_tok.kind == Tok::Number) {
-            out = CString(m_tok.text);
-            return advance();
-        }
-        return fail("a text was expected");
-    }
-    bool rect(AfxDlgItemTemplate &item)
-    {
-        long long v[4];
-        for (int i = 0; i < 4; ++i) {
-            if (!expect(Tok::Comma) || !number(v[i]))
-                return false;
-        }
-        item.x = int(v[0]);
-        item.y = int(v[1]);
-        item.cx = int(v[2]);
-        item.cy = int(v[3]);
-        return true;
-    }
-    // Optional ", style [, exstyle [, helpid]]" after the rectangle.
-    bool trailingStyles(AfxDlgItemTemplate &item, DWORD typeMask)
-    {
-        if (m_tok.kind != Tok::Comma)
-            return true;
-        if (!advance())
-            return false;
-        StyleExpr e;
-        if (!style(e))
-            return false;
-        if (e.add & typeMask)
-            item.style &= ~typeMask;  // an explicit type replaces the statement's
-        item.style = (item.style | e.add) & ~e.remove;
-        if (m_tok.kind != Tok::Comma)
-            return true;
-        if (!advance())
-            return false;
-        StyleExpr x;
-        if (!style(x))
-            return false;
-        item.exStyle = x.add & ~x.remove;
-        if (m_tok.kind == Tok::Comma) {
-            if (!advance())
-                return false;
-            long long n;
-            if (!number(n))
-                return false;
-        }
-        return true;
-    }
-    bool control(AfxDlgItemTemplate &item)
-    {
-        if (m_tok.kind != Tok::Ident)
-            return fail("a control statement was expected");
-        std::string st = m_tok.text;
-        item.statement = CString(st);
-        if (!advance())
-            return false;
-        const DWORD base = WS_CHILD | WS_VISIBLE;
-        struct Def {
-            const char *name;
-            const char *cls;
-            DWORD style;
-            DWORD mask;
-            bool hasText;
-        };
-        static const Def defs[] = {
-            {"LTEXT", "Static", SS_LEFT | WS_GROUP, SS_TYPEMASK, true},
-            {"RTEXT", "Static", SS_RIGHT | WS_GROUP, SS_TYPEMASK, true},
-            {"CTEXT", "Static", SS_CENTER | WS_GROUP, SS_TYPEMASK, true},
-            {"GROUPBOX", "Button", BS_GROUPBOX, BS_TYPEMASK, true},
-            {"PUSHBUTTON", "Button", BS_PUSHBUTTON | WS_TABSTOP, BS_TYPEMASK, true},
-            {"DEFPUSHBUTTON", "Button", BS_DEFPUSHBUTTON | WS_TABSTOP, BS_TYPEMASK, true},
-            {"CHECKBOX", "Button", BS_CHECKBOX | WS_TABSTOP, BS_TYPEMASK, true},
-            {"AUTOCHECKBOX", "Button", BS_AUTOCHECKBOX | WS_TABSTOP, BS_TYPEMASK, true},
-            {"STATE3", "Button", BS_3STATE | WS_TABSTOP, BS_TYPEMASK, true},
-            {"AUTO3STATE", "Button", BS_AUTO3STATE | WS_TABSTOP, BS_TYPEMASK, true},
-            {"RADIOBUTTON", "Button", BS_RADIOBUTTON, BS_TYPEMASK, true},
-            {"AUTORADIOBUTTON", "Button", BS_AUTORADIOBUTTON, BS_TYPEMASK, true},
-            {"EDITTEXT", "Edit", ES_LEFT | WS_BORDER | WS_TABSTOP, 0, false},
-            {"COMBOBOX", "ComboBox", CBS_SIMPLE | WS_TABSTOP, CBS_TYPEMASK, false},
-            {"LISTBOX", "ListBox", LBS_NOTIFY | WS_BORDER, 0, false},
-        };
-        for (const Def &d : defs) {
-            if (st != d.name)
-                continue;
-            item.className = d.cls;
-            item.style = base | d.style;
-            if (d.hasText) {
-                if (!text(item.text) || !expect(Tok::Comma))
-                    return false;
-            }
-            long long id;
-            if (!symbolOrNumber(id))
-                return false;
-            item.id = int(id);
-            return rect(item) && trailingStyles(item, d.mask);
-        }
-        if (st == "ICON") {
-            item.className = "Static";
-            item.style = base | SS_ICON;
-            long long id;
-            if (!text(item.text) || !expect(Tok::Comma) || !symbolOrNumber(id))
-                return false;
-            item.id = int(id);
-            long long v;
-            if (!expect(Tok::Comma) || !number(v))
-                return false;
-            item.x = int(v);
-            if (!expect(Tok::Comma) || !number(v))
-                return false;
-            item.y = int(v);
-            if (m_tok.kind == Tok::Comma) {
-                if (!advance() || !number(v))
-                    return false;
-                item.cx = int(v);
-                if (!expect(Tok::Comma) || !number(v))
-                    return false;
-                item.cy = int(v);
-                return trailingStyles(item, SS_TYPEMASK);
-            }
-            return true;
-        }
-        if (st == "CONTROL") {
-            long long id;
-            if (!text(item.text) || !expect(Tok::Comma) || !symbolOrNumber(id) || !expect(Tok::Comma))
-                return false;
-            item.id = int(id);
-            if (m_tok.kind != Tok::String && m_tok.kind != Tok::Ident)
-                return fail("a control class was expected");
-            item.className = CString(m_tok.text);
-            if (!advance() || !expect(Tok::Comma))
-                return false;
-            StyleExpr e;
-            if (!style(e))
-                return false;
-            item.style = (base | e.add) & ~e.remove;
-            if (!rect(item))
-                return false;
-            if (m_tok.kind == Tok::Comma) {
-                if (!advance())
-                    return false;
-                StyleExpr x;
-                if (!style(x))
-                    return false;
-                item.exStyle = x.add & ~x.remove;
-            }
-            return true;
-        }
-        return fail("unknown control statement " + st);
-    }
-
-    Lexer m_lex;
-    Token m_tok;
-};
-}  // namespace
-
-BOOL AfxParseDialogTemplate(const QByteArray &text, AfxDlgTemplate &out, CString &error)
-{
-    out = AfxDlgTemplate();
-    Parser p(text);
-    if (!p.parse(out)) {
-        error = CString(p.error);
-        return FALSE;
-    }
-    error.Empty();
-    return TRUE;
-}
-
-BOOL AfxLoadDialogTemplate(UINT nID, AfxDlgTemplate &out, CString &error)
-{
-    QByteArray bytes = AfxLoadResourceBytes("DIALOG", nID);
-    if (bytes.isEmpty()) {
-        error.Format("dialog template %u is missing", nID);
-        return FALSE;
-    }
-    if (!AfxParseDialogTemplate(bytes, out, error)) {
-        CString msg;
-        msg.Format("dialog template %u: %s", nID, error.GetString());
-        error = msg;
-        return FALSE;
-    }
-    return TRUE;
-}
 
 CSize AfxGetDialogBaseUnits(const QFont &font)
 {
@@ -699,26 +104,24 @@ static void ddxMessage(CWnd *pDlg, const CString &text)
 
 // ---------------------------------------------------------------------------------------
 // Window classes of dialogs and pages
+AfxDialogWindow::AfxDialogWindow(QWidget *parent) : QDialog(parent) { setProperty("afxDialog", true); }
+
+void AfxDialogWindow::keyPressEvent(QKeyEvent *e) { QWidget::keyPressEvent(e); }  // no Qt dialog keys
+
+void AfxDialogWindow::closeEvent(QCloseEvent *e)
+{
+    e->ignore();
+    if (CWnd *w = CWnd::FromWidget(this))
+        w->OnClose();
+}
+
+void AfxDialogWindow::reject()
+{
+    if (CWnd *w = CWnd::FromWidget(this))
+        w->OnClose();
+}
+
 namespace {
-class DialogWindow : public QDialog {
-public:
-    explicit DialogWindow(QWidget *parent) : QDialog(parent) { setProperty("afxDialog", true); }
-
-protected:
-    void keyPressEvent(QKeyEvent *e) override { QWidget::keyPressEvent(e); }  // no Qt dialog keys
-    void closeEvent(QCloseEvent *e) override
-    {
-        e->ignore();
-        if (CWnd *w = CWnd::FromWidget(this))
-            w->OnClose();
-    }
-    void reject() override
-    {
-        if (CWnd *w = CWnd::FromWidget(this))
-            w->OnClose();
-    }
-};
-
 class PageWindow : public QWidget {
 public:
     explicit PageWindow(QWidget *parent) : QWidget(parent) {}
@@ -745,8 +148,9 @@ AfxControlKind kindOf(const AfxDlgItemTemplate &item, bool &known)
     return AfxControlKind::Static;
 }
 
-int mulDiv(int a, int b, int c) { return c ? int((static_cast<long long>(a) * b + (a >= 0 ? c / 2 : -c / 2)) / c) : 0; }
 }  // namespace
+
+int AfxMulDiv(int a, int b, int c) { return c ? int((static_cast<long long>(a) * b + (a >= 0 ? c / 2 : -c / 2)) / c) : 0; }
 
 BOOL CDialog::CreateFromTemplate(QWidget *parent, BOOL bChild)
 {
@@ -756,14 +160,14 @@ BOOL CDialog::CreateFromTemplate(QWidget *parent, BOOL bChild)
         qWarning("%s", err.GetString());
         return FALSE;
     }
-    QWidget *w = bChild ? static_cast<QWidget *>(new PageWindow(parent)) : static_cast<QWidget *>(new DialogWindow(parent));
+    QWidget *w = bChild ? static_cast<QWidget *>(new PageWindow(parent)) : static_cast<QWidget *>(new AfxDialogWindow(parent));
     QFont f = QApplication::font();
     if (tpl.fontSize > 0)
         f.setPointSize(tpl.fontSize);
     w->setFont(f);
     CSize base = AfxGetDialogBaseUnits(f);
-    auto px = [&](int d) { return mulDiv(d, base.cx, 4); };
-    auto py = [&](int d) { return mulDiv(d, base.cy, 8); };
+    auto px = [&](int d) { return AfxMulDiv(d, base.cx, 4); };
+    auto py = [&](int d) { return AfxMulDiv(d, base.cy, 8); };
     w->resize(px(tpl.cx), py(tpl.cy));
     DWORD exStyle = tpl.exStyle | (bChild ? WS_EX_CONTROLPARENT : DWORD(0));
     if (tpl.style & DS_CONTEXTHELP)
@@ -871,7 +275,7 @@ CDialog::~CDialog()
         DestroyWindow();
 }
 
-static CWnd *defaultOwner(CWnd *pParent)
+CWnd *AfxDefaultDialogOwner(CWnd *pParent)
 {
     if (pParent)
         return pParent;
@@ -884,7 +288,7 @@ static CWnd *defaultOwner(CWnd *pParent)
 
 static CWnd *firstTabStop(CWnd *pDlg) { return pDlg->GetNextDlgTabItem(nullptr, FALSE); }
 
-static void showModalWindow(QWidget *w, CWnd *owner)
+void AfxShowModalWindow(QWidget *w, CWnd *owner)
 {
     w->setWindowModality(Qt::ApplicationModal);
     if (owner && owner->GetWidget()) {
@@ -898,8 +302,8 @@ static void showModalWindow(QWidget *w, CWnd *owner)
 }
 
 // Runs the loop of a modal window that OnInitDialog has not ended yet; returns when ended.
-static void runModalLoop(CWnd *pWnd, UINT nIDTemplate, void *&loopSlot, BOOL &ended,
-                         const std::function<void(int)> &endWith)
+void AfxRunModalLoop(CWnd *pWnd, UINT nIDTemplate, void *&loopSlot, BOOL &ended,
+                     const std::function<void(int)> &endWith)
 {
     AFX_MODAL_TEST_HOOK hook = AfxGetModalTestHook();
     if (!hook && QGuiApplication::platformName() == QLatin1String("offscreen"))
@@ -921,7 +325,7 @@ INT_PTR CDialog::DoModal()
 {
     if (GetWidget())
         return -1;
-    CWnd *owner = defaultOwner(m_pParentWnd);
+    CWnd *owner = AfxDefaultDialogOwner(m_pParentWnd);
     m_bEnded = FALSE;
     m_nModalResult = -1;
     QWidget *ownerWidget = owner && owner->GetWidget() ? owner->GetWidget()->window() : nullptr;
@@ -933,11 +337,11 @@ INT_PTR CDialog::DoModal()
     QPointer<QWidget> w = GetWidget();
     BOOL focusFirst = OnInitDialog();
     if (!m_bEnded && w) {
-        showModalWindow(w, owner);
+        AfxShowModalWindow(w, owner);
         if (focusFirst)
             if (CWnd *first = firstTabStop(this))
                 GotoDlgCtrl(first);
-        runModalLoop(this, m_nIDTemplate, m_pLoop, m_bEnded, [this](int n) { EndDialog(n); });
+        AfxRunModalLoop(this, m_nIDTemplate, m_pLoop, m_bEnded, [this](int n) { EndDialog(n); });
     }
     AfxModalLoopLeave();
     AfxPopModalWindow(this);
@@ -955,7 +359,7 @@ BOOL CDialog::Create(UINT nIDTemplate, CWnd *pParentWnd)
     if (!m_nIDHelp)
         m_nIDHelp = nIDTemplate;
     m_pParentWnd = pParentWnd;
-    CWnd *owner = defaultOwner(pParentWnd);
+    CWnd *owner = AfxDefaultDialogOwner(pParentWnd);
     m_bEnded = FALSE;
     if (!CreateFromTemplate(owner && owner->GetWidget() ? owner->GetWidget()->window() : nullptr, FALSE))
         return FALSE;
@@ -1037,10 +441,10 @@ void CDialog::MapDialogRect(LPRECT lpRect) const
     if (!lpRect)
         return;
     CSize base = AfxGetDialogBaseUnits(GetWidget() ? GetWidget()->font() : QApplication::font());
-    lpRect->left = mulDiv(lpRect->left, base.cx, 4);
-    lpRect->right = mulDiv(lpRect->right, base.cx, 4);
-    lpRect->top = mulDiv(lpRect->top, base.cy, 8);
-    lpRect->bottom = mulDiv(lpRect->bottom, base.cy, 8);
+    lpRect->left = AfxMulDiv(lpRect->left, base.cx, 4);
+    lpRect->right = AfxMulDiv(lpRect->right, base.cx, 4);
+    lpRect->top = AfxMulDiv(lpRect->top, base.cy, 8);
+    lpRect->bottom = AfxMulDiv(lpRect->bottom, base.cy, 8);
 }
 
 void CDialog::NextDlgCtrl()
@@ -1474,486 +878,4 @@ void DDV_MinMaxUInt(CDataExchange *pDX, UINT value, UINT minVal, UINT maxVal)
 void DDV_MinMaxLong(CDataExchange *pDX, long value, long minVal, long maxVal)
 {
     ddvRange(pDX, value, minVal, maxVal, "Enter a whole number from %ld to %ld.");
-}
-
-// ---------------------------------------------------------------------------------------
-// Property pages
-CPropertyPage::CPropertyPage() = default;
-
-CPropertyPage::CPropertyPage(UINT nIDTemplate, UINT nIDCaption) { Construct(nIDTemplate, nIDCaption); }
-
-void CPropertyPage::Construct(UINT nIDTemplate, UINT nIDCaption)
-{
-    m_nIDTemplate = nIDTemplate;
-    m_nIDHelp = nIDTemplate;
-    m_nIDCaption = nIDCaption;
-    m_psp.pszTemplate = nIDTemplate;
-    if (nIDCaption) {
-        m_psp.dwFlags |= PSP_USETITLE;
-        m_psp.pszTitle = LoadResString(nIDCaption);
-    }
-}
-
-BOOL CPropertyPage::OnSetActive()
-{
-    if (m_bFirstSetActive)
-        m_bFirstSetActive = FALSE;
-    else
-        UpdateData(FALSE);
-    return TRUE;
-}
-
-BOOL CPropertyPage::OnKillActive() { return UpdateData(TRUE); }
-
-BOOL CPropertyPage::OnApply()
-{
-    OnOK();
-    return TRUE;
-}
-
-void CPropertyPage::OnOK() {}
-void CPropertyPage::OnCancel() {}
-void CPropertyPage::OnReset() { OnCancel(); }
-BOOL CPropertyPage::OnQueryCancel() { return TRUE; }
-BOOL CPropertyPage::PreTranslateMessage(MSG *) { return FALSE; }
-
-void CPropertyPage::SetModified(BOOL bChanged)
-{
-    m_bModified = bChanged ? TRUE : FALSE;
-    if (m_pSheet)
-        m_pSheet->PageModified();
-}
-
-CString CPropertyPage::GetTitle() const
-{
-    if ((m_psp.dwFlags & PSP_USETITLE) && !m_psp.pszTitle.IsEmpty())
-        return m_psp.pszTitle;
-    AfxDlgTemplate tpl;
-    CString err;
-    if (AfxLoadDialogTemplate(m_nIDTemplate, tpl, err))
-        return tpl.caption;
-    return CString();
-}
-
-// ---------------------------------------------------------------------------------------
-// Property sheets
-namespace {
-class SheetTabBar : public QTabBar {
-public:
-    explicit SheetTabBar(QWidget *parent) : QTabBar(parent) { setDrawBase(true); }
-    std::function<void(int)> onUserSelect;
-
-protected:
-    void mousePressEvent(QMouseEvent *e) override
-    {
-        int i = tabAt(e->position().toPoint());
-        if (e->button() == Qt::LeftButton && i >= 0 && i != currentIndex() && onUserSelect)
-            onUserSelect(i);
-        e->accept();
-    }
-    void keyPressEvent(QKeyEvent *e) override
-    {
-        int n = count();
-        if (n > 0 && (e->key() == Qt::Key_Left || e->key() == Qt::Key_Right) && onUserSelect) {
-            onUserSelect(((currentIndex() + (e->key() == Qt::Key_Right ? 1 : -1)) % n + n) % n);
-            e->accept();
-            return;
-        }
-        QTabBar::keyPressEvent(e);
-    }
-    void wheelEvent(QWheelEvent *e) override { e->accept(); }
-};
-}  // namespace
-
-enum : int { AFX_IDC_TAB_CONTROL = 12320 };
-
-CPropertySheet::CPropertySheet() = default;
-
-CPropertySheet::CPropertySheet(UINT nIDCaption, CWnd *pParentWnd, UINT iSelectPage)
-{
-    Construct(LoadResString(nIDCaption), pParentWnd, iSelectPage);
-}
-
-CPropertySheet::CPropertySheet(LPCTSTR pszCaption, CWnd *pParentWnd, UINT iSelectPage)
-{
-    Construct(pszCaption, pParentWnd, iSelectPage);
-}
-
-CPropertySheet::~CPropertySheet()
-{
-    if (GetWidget())
-        DestroyWindow();
-}
-
-void CPropertySheet::Construct(LPCTSTR pszCaption, CWnd *pParentWnd, UINT iSelectPage)
-{
-    m_strCaption = pszCaption ? pszCaption : "";
-    m_psh.pszCaption = m_strCaption;
-    m_pParentWnd = pParentWnd;
-    m_psh.nStartPage = iSelectPage;
-}
-
-void CPropertySheet::SetTitle(LPCTSTR lpszText, UINT nStyle)
-{
-    CString t = lpszText ? lpszText : "";
-    m_psh.dwFlags = (m_psh.dwFlags & ~DWORD(PSH_PROPTITLE)) | (nStyle & PSH_PROPTITLE);
-    m_strCaption = (nStyle & PSH_PROPTITLE) ? CString("Properties for ") + t : t;
-    m_psh.pszCaption = m_strCaption;
-    if (GetWidget())
-        GetWidget()->setWindowTitle(m_strCaption.ToQString());
-}
-
-void CPropertySheet::AddPage(CPropertyPage *pPage)
-{
-    if (!pPage || std::find(m_pages.begin(), m_pages.end(), pPage) != m_pages.end())
-        return;
-    m_pages.push_back(pPage);
-    pPage->m_pSheet = this;
-    if (auto *tb = static_cast<QTabBar *>(m_pTabBar))
-        tb->addTab(pPage->GetTitle().ToQString());
-}
-
-void CPropertySheet::RemovePage(CPropertyPage *pPage) { RemovePage(GetPageIndex(pPage)); }
-
-void CPropertySheet::RemovePage(int nPage)
-{
-    if (nPage < 0 || nPage >= GetPageCount())
-        return;
-    CPropertyPage *page = m_pages[size_t(nPage)];
-    bool wasActive = nPage == m_nActive;
-    m_pages.erase(m_pages.begin() + nPage);
-    if (auto *tb = static_cast<QTabBar *>(m_pTabBar)) {
-        QSignalBlocker b(tb);
-        tb->removeTab(nPage);
-    }
-    if (page->GetWidget())
-        page->DestroyWindow();
-    m_creationOrder.erase(std::remove(m_creationOrder.begin(), m_creationOrder.end(), page), m_creationOrder.end());
-    page->m_pSheet = nullptr;
-    if (!GetWidget())
-        return;
-    if (wasActive) {
-        m_nActive = -1;
-        if (!m_pages.empty())
-            ShowPage(std::min(nPage, GetPageCount() - 1));
-    } else if (m_nActive > nPage) {
-        --m_nActive;
-    }
-}
-
-CPropertyPage *CPropertySheet::GetPage(int nPage) const
-{
-    return nPage >= 0 && nPage < GetPageCount() ? m_pages[size_t(nPage)] : nullptr;
-}
-
-int CPropertySheet::GetPageIndex(CPropertyPage *pPage) const
-{
-    auto it = std::find(m_pages.begin(), m_pages.end(), pPage);
-    return it == m_pages.end() ? -1 : int(it - m_pages.begin());
-}
-
-CPropertyPage *CPropertySheet::GetActivePage() const
-{
-    return GetWidget() ? GetPage(m_nActive) : GetPage(int(m_psh.nStartPage));
-}
-
-int CPropertySheet::GetActiveIndex() const { return GetWidget() ? m_nActive : int(m_psh.nStartPage); }
-
-BOOL CPropertySheet::SetActivePage(CPropertyPage *pPage) { return SetActivePage(GetPageIndex(pPage)); }
-
-BOOL CPropertySheet::SetActivePage(int nPage)
-{
-    if (nPage < 0 || nPage >= GetPageCount())
-        return FALSE;
-    if (!GetWidget()) {
-        m_psh.nStartPage = UINT(nPage);
-        return TRUE;
-    }
-    if (nPage == m_nActive)
-        return TRUE;
-    if (CPropertyPage *cur = GetPage(m_nActive))
-        if (!cur->OnKillActive())
-            return FALSE;
-    ShowPage(nPage);
-    return TRUE;
-}
-
-BOOL CPropertySheet::CreatePage(CPropertyPage *pPage)
-{
-    pPage->m_pSheet = this;
-    pPage->m_bFirstSetActive = TRUE;
-    pPage->m_bModified = FALSE;
-    if (!pPage->CreateFromTemplate(m_pPageArea, TRUE))
-        return FALSE;
-    QWidget *w = pPage->GetWidget();
-    w->setGeometry(QRect(QPoint(0, 0), m_pPageArea->size()));
-    w->hide();
-    m_creationOrder.push_back(pPage);
-    pPage->OnInitDialog();
-    return TRUE;
-}
-
-void CPropertySheet::ShowPage(int nPage)
-{
-    CPropertyPage *page = GetPage(nPage);
-    if (!page)
-        return;
-    if (!page->GetWidget() && !CreatePage(page))
-        return;
-    if (m_bEnded && !page->GetWidget())
-        return;
-    QWidget *fw = QApplication::focusWidget();
-    CPropertyPage *old = GetPage(m_nActive);
-    bool focusInOld = old && old->GetWidget() && fw && old->GetWidget()->isAncestorOf(fw);
-    if (old && old != page && old->GetWidget())
-        old->GetWidget()->hide();
-    m_nActive = nPage;
-    if (auto *tb = static_cast<QTabBar *>(m_pTabBar)) {
-        QSignalBlocker b(tb);
-        tb->setCurrentIndex(nPage);
-    }
-    if (page->GetWidget())
-        page->GetWidget()->show();
-    page->OnSetActive();
-    if ((focusInOld || !QApplication::focusWidget()) && page->GetWidget())
-        if (CWnd *first = page->GetNextDlgTabItem(nullptr, FALSE))
-            first->GetWidget()->setFocus(Qt::TabFocusReason);
-}
-
-void CPropertySheet::LayoutSheet()
-{
-    QWidget *w = GetWidget();
-    const int margin = 7;
-    QSize page(0, 0);
-    for (CPropertyPage *p : m_pages) {
-        AfxDlgTemplate tpl;
-        CString err;
-        if (!AfxLoadDialogTemplate(p->GetTemplateID(), tpl, err))
-            continue;
-        QFont f = QApplication::font();
-        if (tpl.fontSize > 0)
-            f.setPointSize(tpl.fontSize);
-        CSize base = AfxGetDialogBaseUnits(f);
-        page = page.expandedTo(QSize(mulDiv(tpl.cx, base.cx, 4), mulDiv(tpl.cy, base.cy, 8)));
-    }
-    auto *tb = static_cast<QTabBar *>(m_pTabBar);
-    int tabH = tb->sizeHint().height();
-    tb->setGeometry(margin, margin, page.width(), tabH);
-    m_pPageArea->setGeometry(margin, margin + tabH, page.width(), page.height());
-    int y = margin + tabH + page.height() + margin;
-    int bw = 75, bh = 23, gap = 6;
-    std::vector<CWnd *> buttons;
-    for (int id : {int(IDOK), int(IDCANCEL), int(ID_APPLY_NOW), int(IDHELP)})
-        if (CWnd *b = GetDlgItem(id))
-            buttons.push_back(b);
-    int x = margin + page.width();
-    for (auto it = buttons.rbegin(); it != buttons.rend(); ++it) {
-        x -= bw;
-        (*it)->GetWidget()->setGeometry(x, y, bw, bh);
-        x -= gap;
-    }
-    w->resize(margin + page.width() + margin, y + bh + margin);
-}
-
-INT_PTR CPropertySheet::DoModal()
-{
-    if (GetWidget() || m_pages.empty())
-        return -1;
-    for (CPropertyPage *p : m_pages) {
-        AfxDlgTemplate tpl;
-        CString err;
-        if (!AfxLoadDialogTemplate(p->GetTemplateID(), tpl, err)) {
-            qWarning("%s", err.GetString());
-            return -1;
-        }
-    }
-    CWnd *owner = defaultOwner(m_pParentWnd);
-    m_bEnded = FALSE;
-    m_nModalResult = -1;
-    m_nActive = -1;
-    m_creationOrder.clear();
-    QWidget *ownerWidget = owner && owner->GetWidget() ? owner->GetWidget()->window() : nullptr;
-    auto *w = new DialogWindow(ownerWidget);
-    w->setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint | Qt::WindowSystemMenuHint |
-                      Qt::WindowCloseButtonHint);
-    w->setWindowTitle(m_strCaption.ToQString());
-    AfxSetWidgetStyle(w, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, WS_EX_CONTROLPARENT);
-    Attach(w, TRUE);
-    SetOwner(owner);
-
-    auto *tb = new SheetTabBar(w);
-    tb->setFocusPolicy(Qt::TabFocus);
-    AfxSetWidgetStyle(tb, WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_GROUP, 0);
-    AfxSetWidgetCtrlID(tb, AFX_IDC_TAB_CONTROL);
-    m_pTabBar = tb;
-    for (CPropertyPage *p : m_pages)
-        tb->addTab(p->GetTitle().ToQString());
-    tb->onUserSelect = [this](int i) { SetActivePage(i); };
-    m_pPageArea = new QWidget(w);
-    AfxSetWidgetStyle(m_pPageArea, WS_CHILD | WS_VISIBLE, WS_EX_CONTROLPARENT);
-    const DWORD bs = WS_CHILD | WS_VISIBLE | WS_TABSTOP;
-    AfxCreateControl(AfxControlKind::Button, bs | BS_DEFPUSHBUTTON | WS_GROUP, 0, "OK", IDOK, w);
-    AfxCreateControl(AfxControlKind::Button, bs, 0, "Cancel", IDCANCEL, w);
-    if (!(m_psh.dwFlags & PSH_NOAPPLYNOW)) {
-        CWnd *apply = AfxCreateControl(AfxControlKind::Button, bs, 0, "&Apply", ID_APPLY_NOW, w);
-        apply->EnableWindow(FALSE);
-    }
-    if (m_psh.dwFlags & PSH_HASHELP)
-        AfxCreateControl(AfxControlKind::Button, bs, 0, "Help", IDHELP, w);
-    LayoutSheet();
-
-    AfxPushModalWindow(this);
-    AfxModalLoopEnter();
-    QPointer<QWidget> guard = w;
-    OnInitDialog();
-    if (!m_bEnded && guard) {
-        showModalWindow(w, owner);
-        CPropertyPage *page = GetActivePage();
-        CWnd *first = page ? page->GetNextDlgTabItem(nullptr, FALSE) : nullptr;
-        if (!first)
-            first = GetNextDlgTabItem(nullptr, FALSE);
-        if (first)
-            first->GetWidget()->setFocus(Qt::TabFocusReason);
-        runModalLoop(this, 0, m_pLoop, m_bEnded, [this](int n) { EndDialog(n); });
-    }
-    AfxModalLoopLeave();
-    AfxPopModalWindow(this);
-    int result = m_nModalResult;
-    if (GetWidget())
-        DestroyWindow();
-    m_pTabBar = nullptr;
-    m_pPageArea = nullptr;
-    m_nActive = -1;
-    return result;
-}
-
-BOOL CPropertySheet::OnInitDialog()
-{
-    int start = int(m_psh.nStartPage);
-    if (start < 0 || start >= GetPageCount())
-        start = 0;
-    ShowPage(start);
-    return TRUE;
-}
-
-void CPropertySheet::EndDialog(int nEndID)
-{
-    m_nModalResult = nEndID;
-    m_bEnded = TRUE;
-    if (m_pLoop)
-        static_cast<QEventLoop *>(m_pLoop)->exit(0);
-}
-
-void CPropertySheet::CancelToClose()
-{
-    if (CWnd *ok = GetDlgItem(IDOK))
-        ok->SetWindowText("Close");
-    if (CWnd *cancel = GetDlgItem(IDCANCEL))
-        cancel->EnableWindow(FALSE);
-}
-
-void CPropertySheet::PageModified()
-{
-    CWnd *apply = GetDlgItem(ID_APPLY_NOW);
-    if (!apply)
-        return;
-    bool any = false;
-    for (CPropertyPage *p : m_creationOrder)
-        any = any || p->m_bModified;
-    apply->EnableWindow(any);
-}
-
-BOOL CPropertySheet::ApplyAll(BOOL bClose)
-{
-    if (CPropertyPage *cur = GetActivePage())
-        if (!cur->OnKillActive())
-            return FALSE;
-    for (CPropertyPage *p : std::vector<CPropertyPage *>(m_pages)) {
-        if (!p->GetWidget())
-            continue;  // never shown in this run: nothing to apply
-        if (!p->OnApply()) {
-            // The sheet stays open; a page that failed becomes the shown one.
-            int i = GetPageIndex(p);
-            if (i >= 0 && i != m_nActive)
-                ShowPage(i);
-            else if (CPropertyPage *cur = GetActivePage())
-                cur->OnSetActive();
-            return FALSE;
-        }
-        if (m_bEnded)
-            return TRUE;
-    }
-    for (CPropertyPage *p : m_pages)
-        p->m_bModified = FALSE;
-    PageModified();
-    if (bClose)
-        EndDialog(IDOK);
-    else if (CPropertyPage *cur = GetActivePage())
-        cur->OnSetActive();
-    return TRUE;
-}
-
-void CPropertySheet::DoCancel()
-{
-    if (CPropertyPage *cur = GetActivePage())
-        if (!cur->OnQueryCancel())
-            return;
-    for (CPropertyPage *p : std::vector<CPropertyPage *>(m_pages))
-        if (p->GetWidget())
-            p->OnReset();
-    EndDialog(IDCANCEL);
-}
-
-BOOL CPropertySheet::OnCommand(WPARAM wParam, LPARAM lParam)
-{
-    if (CWnd::OnCommand(wParam, lParam))
-        return TRUE;
-    UINT id = LOWORD(wParam);
-    UINT code = HIWORD(wParam);
-    if (code != BN_CLICKED)
-        return FALSE;
-    switch (id) {
-    case IDOK:
-        ApplyAll(TRUE);
-        return TRUE;
-    case IDCANCEL:
-        DoCancel();
-        return TRUE;
-    case ID_APPLY_NOW:
-        ApplyAll(FALSE);
-        return TRUE;
-    case IDHELP:
-        SendHelp();
-        return TRUE;
-    default:
-        return FALSE;
-    }
-}
-
-void CPropertySheet::OnClose()
-{
-    CWnd *cancel = GetDlgItem(IDCANCEL);
-    if (cancel && !cancel->IsWindowEnabled())
-        return;
-    OnCommand(MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
-}
-
-BOOL CPropertySheet::PreTranslateMessage(MSG *pMsg)
-{
-    if (pMsg->message == WM_KEYDOWN && GetKeyState(VK_CONTROL) < 0 && GetPageCount() > 0) {
-        int vk = int(pMsg->wParam);
-        int step = 0;
-        if (vk == VK_TAB)
-            step = GetKeyState(VK_SHIFT) < 0 ? -1 : 1;
-        else if (vk == VK_NEXT)
-            step = 1;
-        else if (vk == VK_PRIOR)
-            step = -1;
-        if (step) {
-            int n = GetPageCount();
-            SetActivePage(((m_nActive + step) % n + n) % n);
-            return TRUE;
-        }
-    }
-    return CDialog::HandleDialogKey(this, pMsg);
 }

@@ -1,5 +1,6 @@
 // Menus, accelerator tables and toolbar resources.
 #include "afxmenu.h"
+#include "afxrc.h"
 #include "afxres.h"
 
 #include <QAction>
@@ -49,115 +50,7 @@ AfxMenuCommandFn &menuCommandFn()
 
 std::shared_ptr<AfxMenuNode> sharedFromHandle(HMENU h);
 
-// ----- resource-script tokens ---------------------------------------------------------
-struct Token {
-    enum Kind { End, Word, Number, String, Comma, Bar, Open, Close } kind = End;
-    std::string text;
-    long long value = 0;
-    int line = 0;
-};
-
-class Lexer {
-public:
-    explicit Lexer(const QByteArray &src) : m_s(src.constData(), size_t(src.size())) {}
-
-    bool next(Token &t, CString &error)
-    {
-        skip();
-        t = Token();
-        t.line = m_line;
-        if (m_p >= m_s.size())
-            return true;
-        char c = m_s[m_p];
-        if (c == ',') { ++m_p; t.kind = Token::Comma; return true; }
-        if (c == '|') { ++m_p; t.kind = Token::Bar; return true; }
-        if (c == '{') { ++m_p; t.kind = Token::Open; return true; }
-        if (c == '}') { ++m_p; t.kind = Token::Close; return true; }
-        if (c == '"') {
-            ++m_p;
-            t.kind = Token::String;
-            for (;;) {
-                if (m_p >= m_s.size() || m_s[m_p] == '\n') {
-                    error.Format("line %d: unterminated string", t.line);
-                    return false;
-                }
-                char d = m_s[m_p++];
-                if (d == '"') {
-                    if (m_p < m_s.size() && m_s[m_p] == '"') { t.text += '"'; ++m_p; continue; }
-                    break;
-                }
-                if (d == '\\' && m_p < m_s.size()) {
-                    char e = m_s[m_p++];
-                    switch (e) {
-                    case 't': t.text += '\t'; break;
-                    case 'n': t.text += '\n'; break;
-                    case 'a': t.text += '\t'; break;   // right-aligned shortcut marker: a tab here
-                    case '\\': t.text += '\\'; break;
-                    case '"': t.text += '"'; break;
-                    default: t.text += '\\'; t.text += e; break;
-                    }
-                    continue;
-                }
-                t.text += d;
-            }
-            return true;
-        }
-        if (std::isdigit(static_cast<unsigned char>(c)) || c == '-') {
-            size_t start = m_p++;
-            while (m_p < m_s.size() && (std::isalnum(static_cast<unsigned char>(m_s[m_p]))))
-                ++m_p;
-            t.text = m_s.substr(start, m_p - start);
-            std::string num = t.text;
-            bool neg = false;
-            if (!num.empty() && num[0] == '-') { neg = true; num.erase(0, 1); }
-            if (!num.empty() && (num.back() == 'L' || num.back() == 'l')) num.pop_back();
-            char *end = nullptr;
-            errno = 0;
-            long long v = std::strtoll(num.c_str(), &end, 0);
-            if (num.empty() || *end != 0 || errno != 0) {
-                error.Format("line %d: bad number \"%s\"", t.line, t.text.c_str());
-                return false;
-            }
-            t.kind = Token::Number;
-            t.value = neg ? -v : v;
-            return true;
-        }
-        if (std::isalpha(static_cast<unsigned char>(c)) || c == '_') {
-            size_t start = m_p++;
-            while (m_p < m_s.size() && (std::isalnum(static_cast<unsigned char>(m_s[m_p])) || m_s[m_p] == '_'))
-                ++m_p;
-            t.kind = Token::Word;
-            t.text = m_s.substr(start, m_p - start);
-            return true;
-        }
-        error.Format("line %d: unexpected character '%c'", t.line, c);
-        return false;
-    }
-
-private:
-    void skip()
-    {
-        for (;;) {
-            while (m_p < m_s.size() && std::isspace(static_cast<unsigned char>(m_s[m_p]))) {
-                if (m_s[m_p] == '\n') ++m_line;
-                ++m_p;
-            }
-            if (m_p + 1 < m_s.size() && m_s[m_p] == '/' && m_s[m_p + 1] == '/') {
-                while (m_p < m_s.size() && m_s[m_p] != '\n') ++m_p;
-                continue;
-            }
-            if (m_p < m_s.size() && m_s[m_p] == '#') {   // preprocessor lines are not used
-                while (m_p < m_s.size() && m_s[m_p] != '\n') ++m_p;
-                continue;
-            }
-            break;
-        }
-    }
-
-    std::string m_s;
-    size_t m_p = 0;
-    int m_line = 1;
-};
+using Token = AfxRcToken;
 
 // A token stream with one token of look-ahead.
 class Parser {
@@ -167,7 +60,11 @@ public:
     bool peek(Token &t)
     {
         if (!m_have) {
-            if (!m_lex.next(m_tok, error)) return false;
+            std::string err;
+            if (!m_lex.Next(m_tok, err)) {
+                error.Format("line %d: %s", m_tok.line, err.c_str());
+                return false;
+            }
             m_have = true;
         }
         t = m_tok;
@@ -179,8 +76,8 @@ public:
         m_have = false;
         return true;
     }
-    bool isBegin(const Token &t) const { return t.kind == Token::Open || (t.kind == Token::Word && t.text == "BEGIN"); }
-    bool isEnd(const Token &t) const { return t.kind == Token::Close || (t.kind == Token::Word && t.text == "END"); }
+    bool isBegin(const Token &t) const { return t.IsBegin(); }
+    bool isEnd(const Token &t) const { return t.IsEnd(); }
     bool fail(const Token &t, const char *what)
     {
         if (error.IsEmpty()) {
@@ -221,24 +118,10 @@ public:
     CString error;
 
 private:
-    Lexer m_lex;
+    AfxRcLexer m_lex;
     Token m_tok;
     bool m_have = false;
 };
-
-const std::map<std::string, long long> &knownSymbols()
-{
-    static const std::map<std::string, long long> m = {
-        {"IDOK", 1}, {"IDCANCEL", 2}, {"IDC_STATIC", -1}, {"IDYES", 6}, {"IDNO", 7},
-        {"ID_SEPARATOR", 0}, {"ID_FILE_NEW", 57600}, {"ID_FILE_OPEN", 57601},
-        {"ID_FILE_CLOSE", 57602}, {"ID_FILE_SAVE", 57603}, {"ID_EDIT_COPY", 57634},
-        {"ID_EDIT_CUT", 57635}, {"ID_EDIT_PASTE", 57637}, {"ID_APP_ABOUT", 57664},
-        {"ID_APP_EXIT", 57665}, {"ID_HELP_INDEX", 57666}, {"ID_HELP_FINDER", 57667},
-        {"ID_HELP_USING", 57668}, {"ID_CONTEXT_HELP", 57669}, {"ID_HELP", 57670},
-        {"ID_DEFAULT_HELP", 57671}, {"ID_VIEW_TOOLBAR", 59392}, {"ID_VIEW_STATUS_BAR", 59393},
-    };
-    return m;
-}
 
 bool Parser::value(long long &v, const char *what)
 {
@@ -246,8 +129,7 @@ bool Parser::value(long long &v, const char *what)
     if (!take(t)) return false;
     if (t.kind == Token::Number) { v = t.value; return true; }
     if (t.kind == Token::Word) {
-        auto it = knownSymbols().find(t.text);
-        if (it != knownSymbols().end()) { v = it->second; return true; }
+        if (AfxRcLookupSymbol(t.text, v)) return true;
         error.Format("line %d: unknown symbol \"%s\" for %s", t.line, t.text.c_str(), what);
         return false;
     }

@@ -1,0 +1,34 @@
+// Shared by the dialog and property-sheet files (afxdlg.cpp, afxsheet.cpp); not part of the
+// layer's interface.
+#pragma once
+
+#include "afxdlg.h"
+
+#include <QDialog>
+
+#include <functional>
+
+// The top-level window of a dialog or property sheet. Qt's own dialog keys are off (the
+// layer's run at the end of the PreTranslateMessage walk); closing it asks the window's
+// OnClose.
+class AfxDialogWindow : public QDialog {
+public:
+    explicit AfxDialogWindow(QWidget *parent);
+
+protected:
+    void keyPressEvent(QKeyEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
+    void reject() override;
+};
+
+// The owner of a dialog made with pParent: pParent, else the modal window, else the active window.
+CWnd *AfxDefaultDialogOwner(CWnd *pParent);
+// Shows a modal window centred on its owner's window and activates it.
+void AfxShowModalWindow(QWidget *w, CWnd *owner);
+// Runs the loop of a modal window that OnInitDialog has not ended yet; returns when ended.
+// loopSlot holds the running loop meanwhile (for EndDialog); endWith ends the window when the
+// test platform's modal hook has no script for it.
+void AfxRunModalLoop(CWnd *pWnd, UINT nIDTemplate, void *&loopSlot, BOOL &ended,
+                     const std::function<void(int)> &endWith);
+// a * b / c, rounded half away from zero (dialog units to pixels); 0 for c == 0.
+int AfxMulDiv(int a, int b, int c);
