@@ -11,9 +11,8 @@ extern "C" {
 int32_t Qv3ExitChangeApplPriv(QV3HANDLE session, const char *userId, intptr_t mainWindow, intptr_t sheetWindow,
                               int32_t reserved, const char *privString)
 {
-    CallScope c("VLTLOMXT", 0, __func__, nullptr, false);
-    c.num("session", session).text("userId", userId).num("mainWindow", mainWindow).num("sheetWindow", sheetWindow)
-        .num("reserved", reserved).text("privString", privString);
+    CallScope c(EntryPointOf(__func__), nullptr, false);
+    c.args(VLT_ARGS(session, userId, mainWindow, sheetWindow, reserved, privString));
     return c.run([] { return RC_OK; });
 }
 
@@ -21,8 +20,8 @@ int32_t Qv3ExitChangeApplPriv(QV3HANDLE session, const char *userId, intptr_t ma
 // longer one it begins; NULL sorts as the empty name.
 int16_t Qv3ExitCompareStrings(int32_t reserved, const char *first, const char *second)
 {
-    CallScope c("VLTLOMXT", 0, __func__, nullptr, false);
-    c.num("reserved", reserved).text("first", first).text("second", second);
+    CallScope c(EntryPointOf(__func__), nullptr, false);
+    c.args(VLT_ARGS(reserved, first, second));
     return static_cast<int16_t>(c.run([&] {
         int r = std::strcmp(first ? first : "", second ? second : "");
         return r == 0 ? 1 : (r < 0 ? 2 : 3);

@@ -136,19 +136,17 @@ extern "C" {
 
 int32_t Qv3Ses_Logon(const char *libServer, const char *reserved1, const char *userId, const char *password,
                      const char *newPassword, int32_t option1, int32_t option2, int32_t option3, int32_t option4,
-                     QV3_RESULT *result) /* VLTSES ordinal 1 */
+                     QV3_RESULT *result)
 {
-    CallScope c("VLTSES", 1, __func__, result);
-    c.text("libServer", libServer).text("reserved1", reserved1).text("userId", userId).text("password", password)
-        .text("newPassword", newPassword).num("option1", option1).num("option2", option2).num("option3", option3)
-        .num("option4", option4);
+    CallScope c(EntryPointOf(__func__), result);
+    c.args(VLT_ARGS(libServer, reserved1, userId, password, newPassword, option1, option2, option3, option4));
     return c.run([&] { return Logon(libServer, userId, password, newPassword, result); });
 }
 
-int32_t Qv3Ses_Logoff(QV3HANDLE session, int32_t reserved, QV3_RESULT *result) /* VLTSES ordinal 2 */
+int32_t Qv3Ses_Logoff(QV3HANDLE session, int32_t reserved, QV3_RESULT *result)
 {
-    CallScope c("VLTSES", 2, __func__, result);
-    c.num("session", session).num("reserved", reserved);
+    CallScope c(EntryPointOf(__func__), result);
+    c.args(VLT_ARGS(session, reserved));
     return c.run([&] {
         if (!FindSession(session))
             Fail(RC_NOT_LOGGED_ON);
@@ -158,111 +156,110 @@ int32_t Qv3Ses_Logoff(QV3HANDLE session, int32_t reserved, QV3_RESULT *result) /
 }
 
 int32_t Qv3Ses_CloseItem(QV3HANDLE session, QV3HANDLE item, int32_t discard, int32_t reserved,
-                         QV3_RESULT *result) /* VLTSES ordinal 5 */
+                         QV3_RESULT *result)
 {
-    CallScope c("VLTSES", 5, __func__, result);
-    c.num("session", session).num("item", item).num("discard", discard).num("reserved", reserved);
+    CallScope c(EntryPointOf(__func__), result);
+    c.args(VLT_ARGS(session, item, discard, reserved));
     return c.run([&] { return items::Close(RequireSession(session), item, discard); });
 }
 
 int32_t Qv3Ses_CreateItem(QV3HANDLE session, int32_t one, int32_t classNo, int32_t attrCount,
                           const QV3_ATTRVALUE *attrs, int32_t mode, int32_t reserved,
-                          QV3_RESULT *result) /* VLTSES ordinal 6 */
+                          QV3_RESULT *result)
 {
-    CallScope c("VLTSES", 6, __func__, result);
-    c.num("session", session).num("one", one).num("classNo", classNo).num("attrCount", attrCount)
+    CallScope c(EntryPointOf(__func__), result);
+    c.args(VLT_ARGS(session, one, classNo, attrCount))
         .record("attrs", attrs, attrs && attrCount > 0 ? sizeof(QV3_ATTRVALUE) * static_cast<size_t>(attrCount) : 0)
-        .num("mode", mode).num("reserved", reserved);
+        .args(VLT_ARGS(mode, reserved));
     return c.run([&] { return items::Create(RequireSession(session), classNo, attrCount, attrs, result); });
 }
 
 int32_t Qv3Ses_QueryKeyField(QV3HANDLE session, int32_t keyFieldNo, int32_t reserved,
-                             QV3_RESULT *result) /* VLTSES ordinal 8 */
+                             QV3_RESULT *result)
 {
-    CallScope c("VLTSES", 8, __func__, result);
-    c.num("session", session).num("keyFieldNo", keyFieldNo).num("reserved", reserved);
+    CallScope c(EntryPointOf(__func__), result);
+    c.args(VLT_ARGS(session, keyFieldNo, reserved));
     return c.run([&] { return keyfields::QueryOne(RequireSession(session), keyFieldNo, result); });
 }
 
 int32_t Qv3Ses_ListClassIndexes(QV3HANDLE session, int32_t classNo, int32_t reserved,
-                                QV3_RESULT *result) /* VLTSES ordinal 9 */
+                                QV3_RESULT *result)
 {
-    CallScope c("VLTSES", 9, __func__, result);
-    c.num("session", session).num("classNo", classNo).num("reserved", reserved);
+    CallScope c(EntryPointOf(__func__), result);
+    c.args(VLT_ARGS(session, classNo, reserved));
     return c.run([&] { return indexclasses::ListIndexes(RequireSession(session), classNo, result); });
 }
 
 int32_t Qv3Ses_QueryIndexClassDefinition(QV3HANDLE session, int32_t definitionKind, int32_t classNo,
-                                         int32_t reserved, QV3_RESULT *result) /* VLTSES ordinal 10 */
+                                         int32_t reserved, QV3_RESULT *result)
 {
-    CallScope c("VLTSES", 10, __func__, result);
-    c.num("session", session).num("definitionKind", definitionKind).num("classNo", classNo).num("reserved", reserved);
+    CallScope c(EntryPointOf(__func__), result);
+    c.args(VLT_ARGS(session, definitionKind, classNo, reserved));
     return c.run([&] { return indexclasses::QueryDefinition(RequireSession(session), definitionKind, classNo, result); });
 }
 
 int32_t Qv3Ses_ProbeIndexClass(QV3HANDLE session, int32_t classNo, int32_t reserved,
-                               QV3_RESULT *result) /* VLTSES ordinal 14 */
+                               QV3_RESULT *result)
 {
-    CallScope c("VLTSES", 14, __func__, result);
-    c.num("session", session).num("classNo", classNo).num("reserved", reserved);
+    CallScope c(EntryPointOf(__func__), result);
+    c.args(VLT_ARGS(session, classNo, reserved));
     return c.run([&] { return indexclasses::Probe(RequireSession(session), classNo); });
 }
 
 int32_t Qv3Ses_ListIndexClasses(QV3HANDLE session, int32_t selector, int32_t reserved,
-                                QV3_RESULT *result) /* VLTSES ordinal 19 */
+                                QV3_RESULT *result)
 {
-    CallScope c("VLTSES", 19, __func__, result);
-    c.num("session", session).num("selector", selector).num("reserved", reserved);
+    CallScope c(EntryPointOf(__func__), result);
+    c.args(VLT_ARGS(session, selector, reserved));
     return c.run([&] { return indexclasses::List(RequireSession(session), result); });
 }
 
 int32_t Qv3Ses_ListIndexClassesFor(QV3HANDLE session, int32_t classNo, int32_t reserved,
-                                   QV3_RESULT *result) /* VLTSES ordinal 20 */
+                                   QV3_RESULT *result)
 {
-    CallScope c("VLTSES", 20, __func__, result);
-    c.num("session", session).num("classNo", classNo).num("reserved", reserved);
+    CallScope c(EntryPointOf(__func__), result);
+    c.args(VLT_ARGS(session, classNo, reserved));
     return c.run([&] { return indexclasses::ListFor(RequireSession(session), classNo, result); });
 }
 
 int32_t Qv3Ses_OpenItem(QV3HANDLE session, const char *itemId, int32_t classNo, int32_t mode, int32_t reserved,
-                        QV3_RESULT *result) /* VLTSES ordinal 21 */
+                        QV3_RESULT *result)
 {
-    CallScope c("VLTSES", 21, __func__, result);
-    c.num("session", session).text("itemId", itemId).num("classNo", classNo).num("mode", mode).num("reserved", reserved);
+    CallScope c(EntryPointOf(__func__), result);
+    c.args(VLT_ARGS(session, itemId, classNo, mode, reserved));
     return c.run([&] { return items::Open(RequireSession(session), itemId, classNo, mode, result); });
 }
 
 int32_t Qv3Ses_GetItemAttribute(QV3HANDLE session, QV3HANDLE item, int32_t attrNo, int32_t reserved,
-                                QV3_RESULT *result) /* VLTSES ordinal 22 */
+                                QV3_RESULT *result)
 {
-    CallScope c("VLTSES", 22, __func__, result);
-    c.num("session", session).num("item", item).num("attrNo", attrNo).num("reserved", reserved);
+    CallScope c(EntryPointOf(__func__), result);
+    c.args(VLT_ARGS(session, item, attrNo, reserved));
     return c.run([&] { return items::Get(RequireSession(session), item, attrNo, result); });
 }
 
 int32_t Qv3Ses_SearchItems(QV3HANDLE session, int32_t reserved1, int32_t reserved2, int32_t a1, int32_t a2,
                            int32_t a3, int32_t a4, int32_t a5, int32_t a6, const QV3_SEARCH *request, int32_t after,
-                           int32_t reserved3, QV3_RESULT *result) /* VLTSES ordinal 25 */
+                           int32_t reserved3, QV3_RESULT *result)
 {
-    CallScope c("VLTSES", 25, __func__, result);
-    c.num("session", session).num("reserved1", reserved1).num("reserved2", reserved2).num("a1", a1).num("a2", a2)
-        .num("a3", a3).num("a4", a4).num("a5", a5).num("a6", a6).record("request", request, sizeof(QV3_SEARCH))
-        .text("query", request ? request->query : nullptr).num("after", after).num("reserved3", reserved3);
+    CallScope c(EntryPointOf(__func__), result);
+    c.args(VLT_ARGS(session, reserved1, reserved2, a1, a2, a3, a4, a5, a6, request))
+        .text("query", request ? request->query : nullptr).args(VLT_ARGS(after, reserved3));
     return c.run([&] { return items::Search(RequireSession(session), request, result); });
 }
 
 int32_t Qv3Ses_SetItemAttribute(QV3HANDLE session, QV3HANDLE item, int32_t attrNo, const char *value,
-                                int32_t reserved, QV3_RESULT *result) /* VLTSES ordinal 27 */
+                                int32_t reserved, QV3_RESULT *result)
 {
-    CallScope c("VLTSES", 27, __func__, result);
-    c.num("session", session).num("item", item).num("attrNo", attrNo).text("value", value).num("reserved", reserved);
+    CallScope c(EntryPointOf(__func__), result);
+    c.args(VLT_ARGS(session, item, attrNo, value, reserved));
     return c.run([&] { return items::Set(RequireSession(session), item, attrNo, value); });
 }
 
-int32_t Qv3Ses_QueryPlatform(QV3HANDLE session, int32_t reserved, QV3_RESULT *result) /* VLTSES ordinal 28 */
+int32_t Qv3Ses_QueryPlatform(QV3HANDLE session, int32_t reserved, QV3_RESULT *result)
 {
-    CallScope c("VLTSES", 28, __func__, result);
-    c.num("session", session).num("reserved", reserved);
+    CallScope c(EntryPointOf(__func__), result);
+    c.args(VLT_ARGS(session, reserved));
     return c.run([&] {
         RequireSession(session);
         ReplyText(result, LibraryServerPlatform(), "platform of the library server");
@@ -271,10 +268,10 @@ int32_t Qv3Ses_QueryPlatform(QV3HANDLE session, int32_t reserved, QV3_RESULT *re
 }
 
 int32_t Qv3Ses_ConfirmLogon(QV3HANDLE session, const char *userId, const char *password, int32_t reserved,
-                            QV3_RESULT *result) /* VLTSES ordinal 29 */
+                            QV3_RESULT *result)
 {
-    CallScope c("VLTSES", 29, __func__, result);
-    c.num("session", session).text("userId", userId).text("password", password).num("reserved", reserved);
+    CallScope c(EntryPointOf(__func__), result);
+    c.args(VLT_ARGS(session, userId, password, reserved));
     return c.run([&] { return ConfirmLogon(session, userId, password); });
 }
 

@@ -7,8 +7,9 @@
  *   VLTSTOR   storage management         (functions Qv3VOX*, imported by name)
  *   VLTLOMXT  user exits                 (functions Qv3Exit*, imported by name)
  *
- * Each entry point carries its library and ordinal in a comment; the arguments are in the
- * order the library receives them. Every library-server call takes a result block
+ * Each entry point carries its library and ordinal (or "by name") in a comment, the same as
+ * its row of kEntryPoints in srv_entrypoints.h (a test compares them); the arguments are in
+ * the order the library receives them. Every library-server call takes a result block
  * (QV3_RESULT) last; `reserved` arguments are passed as 0. Numbers described as 16-bit
  * (key-field and index-class numbers) travel in a 32-bit int.
  *
@@ -246,32 +247,33 @@ QV3API int32_t Qv3Buf_FreeReply(QV3HANDLE session, void *reply, QV3_RESULT *scra
  * ===================================================================================== */
 
 QV3API int16_t Qv3VOXLogonTIKU(const char *userId, const char *password, const char *objServer,
-                               QV3HANDLE *handle, QV3_RESULT *result);
-QV3API int16_t Qv3VOXLogoffTIKU(QV3HANDLE handle, QV3_RESULT *result);
-QV3API int16_t Qv3VOXFreeEntityInfo(void *data, int32_t entity, QV3_RESULT *scratch);
+                               QV3HANDLE *handle, QV3_RESULT *result); /* VLTSTOR by name */
+QV3API int16_t Qv3VOXLogoffTIKU(QV3HANDLE handle, QV3_RESULT *result); /* VLTSTOR by name */
+QV3API int16_t Qv3VOXFreeEntityInfo(void *data, int32_t entity, QV3_RESULT *scratch); /* VLTSTOR by name */
 /* count 1 for one entity (or entity 8), 0xFFFF for all; 9978 when none. */
 QV3API int16_t Qv3VOXQueryEntityInfo(QV3HANDLE handle, int32_t entity, const char *name, int32_t count,
-                                     int32_t reserved1, int32_t reserved2, QV3_RESULT *result);
+                                     int32_t reserved1, int32_t reserved2, QV3_RESULT *result); /* VLTSTOR by name */
 QV3API int16_t Qv3VOXCreateEntity(QV3HANDLE handle, int32_t entity, const void *record, int32_t reserved,
-                                  QV3_RESULT *result);
+                                  QV3_RESULT *result); /* VLTSTOR by name */
 QV3API int16_t Qv3VOXUpdateEntity(QV3HANDLE handle, int32_t entity, const char *name, const void *record,
-                                  int32_t reserved1, int32_t reserved2, QV3_RESULT *result);
+                                  int32_t reserved1, int32_t reserved2, QV3_RESULT *result); /* VLTSTOR by name */
 QV3API int16_t Qv3VOXDeleteEntity(QV3HANDLE handle, int32_t entity, const char *name, int32_t reserved,
-                                  QV3_RESULT *result);
+                                  QV3_RESULT *result); /* VLTSTOR by name */
 /* Reply: a number at the block's data, 1 when the pair is valid. */
 QV3API int16_t Qv3VOXValidateEntities(QV3HANDLE handle, int32_t entity, const char *name1, int32_t n,
-                                      const char *name2, int32_t one, int32_t reserved, QV3_RESULT *result);
+                                      const char *name2, int32_t one, int32_t reserved,
+                                      QV3_RESULT *result); /* VLTSTOR by name */
 /* Reply: a drive mask at the block's data (LUR, KEP servers) or drive records (DOV). */
-QV3API int16_t Qv3VOXQueryDriveInfo(QV3HANDLE handle, QV3_RESULT *result);
+QV3API int16_t Qv3VOXQueryDriveInfo(QV3HANDLE handle, QV3_RESULT *result); /* VLTSTOR by name */
 /* 9958 / 9982 when already associated. */
 QV3API int16_t Qv3VOXAssociateEntity(QV3HANDLE handle, int32_t entity1, const char *name1, int32_t entity2,
-                                     const char *name2, int32_t reserved, QV3_RESULT *result);
+                                     const char *name2, int32_t reserved, QV3_RESULT *result); /* VLTSTOR by name */
 /* 9954 / 9982 when not associated. */
 QV3API int16_t Qv3VOXDisassociateEntity(QV3HANDLE handle, int32_t entity1, const char *name1, int32_t entity2,
-                                        const char *name2, int32_t reserved, QV3_RESULT *result);
+                                        const char *name2, int32_t reserved, QV3_RESULT *result); /* VLTSTOR by name */
 QV3API int16_t Qv3VOXQueryAssociatedEntityInfo(QV3HANDLE handle, int32_t entity, const char *name,
                                                int32_t associatedEntity, int32_t count, int32_t reserved,
-                                               QV3_RESULT *result);
+                                               QV3_RESULT *result); /* VLTSTOR by name */
 
 /* =======================================================================================
  * VLTLOMXT - user exits (imported by name)
@@ -279,9 +281,10 @@ QV3API int16_t Qv3VOXQueryAssociatedEntityInfo(QV3HANDLE handle, int32_t entity,
 
 /* Called before a privilege set is created; a non-zero result vetoes the creation. */
 QV3API int32_t Qv3ExitChangeApplPriv(QV3HANDLE session, const char *userId, intptr_t mainWindow,
-                                     intptr_t sheetWindow, int32_t reserved, const char *privString);
+                                     intptr_t sheetWindow, int32_t reserved,
+                                     const char *privString); /* VLTLOMXT by name */
 /* 1 when equal, 2 when `first` sorts before `second`, 3 when after. */
-QV3API int16_t Qv3ExitCompareStrings(int32_t reserved, const char *first, const char *second);
+QV3API int16_t Qv3ExitCompareStrings(int32_t reserved, const char *first, const char *second); /* VLTLOMXT by name */
 
 #ifdef __cplusplus
 } /* extern "C" */

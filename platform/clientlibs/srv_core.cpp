@@ -76,15 +76,15 @@ struct CallScope::Impl {
     qv3test::Call call;
 };
 
-CallScope::CallScope(const char *library, int ordinal, const char *function, QV3_RESULT *block, bool blockRequired)
+CallScope::CallScope(const EntryPoint &entry, QV3_RESULT *block, bool blockRequired)
     : m_lock(g_lock), m_block(block), m_blockRequired(blockRequired)
 {
     // The call is recorded only when someone looks at it (call log, armed faults).
     if (g_logging || !state().faults.empty()) {
         m = new Impl;
-        m->call.library = library;
-        m->call.ordinal = ordinal;
-        m->call.function = function;
+        m->call.library = entry.library;
+        m->call.ordinal = entry.ordinal;
+        m->call.function = entry.function;
     }
 }
 
@@ -93,27 +93,27 @@ CallScope::~CallScope()
     delete m;
 }
 
-CallScope &CallScope::num(const char *name, int64_t value)
+CallScope &CallScope::num(std::string_view name, int64_t value)
 {
     if (!m || !g_logging)
         return *this;
-    m->call.args.push_back({name, std::to_string(value), {}});
+    m->call.args.push_back({std::string(name), std::to_string(value), {}});
     return *this;
 }
 
-CallScope &CallScope::text(const char *name, const char *value)
+CallScope &CallScope::text(std::string_view name, const char *value)
 {
     if (!m || !g_logging)
         return *this;
-    m->call.args.push_back({name, value ? ArgText(value) : std::string("NULL"), {}});
+    m->call.args.push_back({std::string(name), value ? ArgText(value) : std::string("NULL"), {}});
     return *this;
 }
 
-CallScope &CallScope::ptr(const char *name, const void *value)
+CallScope &CallScope::ptr(std::string_view name, const void *value)
 {
     if (!m || !g_logging)
         return *this;
-    m->call.args.push_back({name, value ? Hex(value) : std::string("NULL"), {}});
+    m->call.args.push_back({std::string(name), value ? Hex(value) : std::string("NULL"), {}});
     return *this;
 }
 
@@ -191,11 +191,11 @@ std::string Decode(const void *rec, size_t size)
 
 } // namespace
 
-CallScope &CallScope::record(const char *name, const void *rec, size_t size)
+CallScope &CallScope::record(std::string_view name, const void *rec, size_t size)
 {
     if (!m || !g_logging)
         return *this;
-    qv3test::Arg a{name, rec ? Decode(rec, size) : std::string("NULL"), {}};
+    qv3test::Arg a{std::string(name), rec ? Decode(rec, size) : std::string("NULL"), {}};
     if (rec)
         a.bytes.assign(static_cast<const uint8_t *>(rec), static_cast<const uint8_t *>(rec) + size);
     m->call.args.push_back(std::move(a));

@@ -4,11 +4,15 @@
 #pragma once
 
 #include "qv3api.h"
+#include "srv_entrypoints.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <mutex>
 #include <string>
+#include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace vltsrv {
@@ -76,20 +80,70 @@ struct ServerError {
 // The lock every entry point holds while it runs.
 std::recursive_mutex &LibraryLock();
 
+// The names of an argument list, written as one text ("session, name, reserved") and split
+// while the library is compiled; a text that is not N plain names stops the build.
+template <size_t N>
+struct ArgNames {
+    std::array<std::string_view, N> names{};
+
+    consteval ArgNames(const char *text)
+    {
+        std::string_view t(text);
+        size_t count = 0;
+        while (true) {
+            while (!t.empty() && t.front() == ' ')
+                t.remove_prefix(1);
+            size_t len = 0;
+            while (len < t.size() && (t[len] == '_' || (t[len] >= 'a' && t[len] <= 'z') ||
+                                      (t[len] >= 'A' && t[len] <= 'Z') || (len && t[len] >= '0' && t[len] <= '9')))
+                ++len;
+            if (len == 0 || count == N)
+                throw "the argument names are not one plain name per value";
+            names[count++] = t.substr(0, len);
+            t.remove_prefix(len);
+            while (!t.empty() && t.front() == ' ')
+                t.remove_prefix(1);
+            if (t.empty())
+                break;
+            if (t.front() != ',')
+                throw "the argument names are not one plain name per value";
+            t.remove_prefix(1);
+        }
+        if (count != N)
+            throw "the argument names are not one plain name per value";
+    }
+};
+
+// `c.args(VLT_ARGS(session, name, reserved))` logs the parameters under their own names.
+#define VLT_ARGS(...) #__VA_ARGS__, __VA_ARGS__
+
 class CallScope {
 public:
+    // `entry` is the function's row of the entry-point table: EntryPointOf(__func__).
     // A call that takes a result block is refused with 6052 when the block is NULL;
     // `blockRequired` false for the calls without one (or with an optional scratch block).
-    CallScope(const char *library, int ordinal, const char *function, QV3_RESULT *block, bool blockRequired = true);
+    CallScope(const EntryPoint &entry, QV3_RESULT *block, bool blockRequired = true);
     ~CallScope();
     CallScope(const CallScope &) = delete;
     CallScope &operator=(const CallScope &) = delete;
 
-    CallScope &num(const char *name, int64_t value);
-    CallScope &text(const char *name, const char *value);   // NULL allowed
-    CallScope &ptr(const char *name, const void *value);    // logged as NULL or an address
+    CallScope &num(std::string_view name, int64_t value);
+    CallScope &text(std::string_view name, const char *value);   // NULL allowed
+    CallScope &ptr(std::string_view name, const void *value);    // logged as NULL or an address
     // A record argument: its bytes are copied into the log (NULL allowed).
-    CallScope &record(const char *name, const void *rec, size_t size);
+    CallScope &record(std::string_view name, const void *rec, size_t size);
+
+    // Several arguments, each logged by its type: integers as num, character pointers as
+    // text, a pointer to a record as that one record, any other pointer as ptr. A record
+    // argument that is an array, or whose size depends on another argument, is logged with
+    // record() instead.
+    template <class... A>
+    CallScope &args(std::type_identity_t<ArgNames<sizeof...(A)>> names, const A &...values)
+    {
+        size_t i = 0;
+        (arg(names.names[i++], values), ...);
+        return *this;
+    }
 
     // Runs `body` unless a fault is armed; returns and logs the function result.
     int32_t run(const std::function<int32_t()> &body);
@@ -97,6 +151,21 @@ public:
     QV3_RESULT *block() const { return m_block; }
 
 private:
+    template <class T>
+    void arg(std::string_view name, const T &value)
+    {
+        if constexpr (std::is_same_v<T, const char *> || std::is_same_v<T, char *>)
+            text(name, value);
+        else if constexpr (std::is_integral_v<T>)
+            num(name, static_cast<int64_t>(value));
+        else if constexpr (std::is_pointer_v<T> && std::is_class_v<std::remove_pointer_t<T>>)
+            record(name, value, sizeof *value);
+        else if constexpr (std::is_pointer_v<T>)
+            ptr(name, value);
+        else
+            static_assert(std::is_pointer_v<T>, "an argument of a type the call log does not know");
+    }
+
     struct Impl;
     std::unique_lock<std::recursive_mutex> m_lock;
     Impl *m = nullptr;  // only while calls are logged or faults armed

@@ -16,7 +16,6 @@ using namespace vltstor;
 
 namespace {
 
-constexpr const char *kLib = "VLTSTOR";
 // A count of 0xFFFF (or none) asks for every entity.
 constexpr int32_t kAll = 0xFFFF;
 
@@ -71,8 +70,8 @@ extern "C" {
 QV3API int16_t Qv3VOXLogonTIKU(const char *userId, const char *password, const char *objServer, QV3HANDLE *handle,
                                QV3_RESULT *result)
 {
-    vltsrv::CallScope scope(kLib, 0, "Qv3VOXLogonTIKU", result);
-    scope.text("userId", userId).text("password", password).text("objServer", objServer).ptr("handle", handle);
+    vltsrv::CallScope scope(vltsrv::EntryPointOf(__func__), result);
+    scope.args(VLT_ARGS(userId, password, objServer, handle));
     return Run(scope, [&]() -> int16_t {
         ClearReply(result);
         if (!handle) return QV3_SRC_ARGUMENT_MISSING;
@@ -88,8 +87,8 @@ QV3API int16_t Qv3VOXLogonTIKU(const char *userId, const char *password, const c
 
 QV3API int16_t Qv3VOXLogoffTIKU(QV3HANDLE handle, QV3_RESULT *result)
 {
-    vltsrv::CallScope scope(kLib, 0, "Qv3VOXLogoffTIKU", result);
-    scope.num("handle", handle);
+    vltsrv::CallScope scope(vltsrv::EntryPointOf(__func__), result);
+    scope.args(VLT_ARGS(handle));
     return Run(scope, [&]() -> int16_t {
         ClearReply(result);
         return Logoff(handle);
@@ -99,8 +98,8 @@ QV3API int16_t Qv3VOXLogoffTIKU(QV3HANDLE handle, QV3_RESULT *result)
 QV3API int16_t Qv3VOXFreeEntityInfo(void *data, int32_t entity, QV3_RESULT *scratch)
 {
     // The scratch block is optional: a release without one still releases.
-    vltsrv::CallScope scope(kLib, 0, "Qv3VOXFreeEntityInfo", scratch, false);
-    scope.ptr("data", data).num("entity", entity);
+    vltsrv::CallScope scope(vltsrv::EntryPointOf(__func__), scratch, false);
+    scope.args(VLT_ARGS(data, entity));
     return Run(scope, [&]() -> int16_t {
         if (!data) return QV3_SRC_OK;
         // The ledger recognises our replies; anything else (a number from the data field, a
@@ -113,9 +112,8 @@ QV3API int16_t Qv3VOXFreeEntityInfo(void *data, int32_t entity, QV3_RESULT *scra
 QV3API int16_t Qv3VOXQueryEntityInfo(QV3HANDLE handle, int32_t entity, const char *name, int32_t count,
                                      int32_t reserved1, int32_t reserved2, QV3_RESULT *result)
 {
-    vltsrv::CallScope scope(kLib, 0, "Qv3VOXQueryEntityInfo", result);
-    scope.num("handle", handle).num("entity", entity).text("name", name).num("count", count)
-        .num("reserved1", reserved1).num("reserved2", reserved2);
+    vltsrv::CallScope scope(vltsrv::EntryPointOf(__func__), result);
+    scope.args(VLT_ARGS(handle, entity, name, count, reserved1, reserved2));
     return Run(scope, [&]() -> int16_t {
         ClearReply(result);
         StorageSession *s = Session(handle);
@@ -148,10 +146,9 @@ QV3API int16_t Qv3VOXQueryEntityInfo(QV3HANDLE handle, int32_t entity, const cha
 QV3API int16_t Qv3VOXCreateEntity(QV3HANDLE handle, int32_t entity, const void *record, int32_t reserved,
                                   QV3_RESULT *result)
 {
-    vltsrv::CallScope scope(kLib, 0, "Qv3VOXCreateEntity", result);
+    vltsrv::CallScope scope(vltsrv::EntryPointOf(__func__), result);
     const EntityKind *kind = FindKind(entity);
-    scope.num("handle", handle).num("entity", entity).record("record", record, kind ? kind->size : 0)
-        .num("reserved", reserved);
+    scope.args(VLT_ARGS(handle, entity)).record("record", record, kind ? kind->size : 0).args(VLT_ARGS(reserved));
     return Run(scope, [&]() -> int16_t {
         ClearReply(result);
         StorageSession *s = Session(handle);
@@ -170,10 +167,10 @@ QV3API int16_t Qv3VOXCreateEntity(QV3HANDLE handle, int32_t entity, const void *
 QV3API int16_t Qv3VOXUpdateEntity(QV3HANDLE handle, int32_t entity, const char *name, const void *record,
                                   int32_t reserved1, int32_t reserved2, QV3_RESULT *result)
 {
-    vltsrv::CallScope scope(kLib, 0, "Qv3VOXUpdateEntity", result);
+    vltsrv::CallScope scope(vltsrv::EntryPointOf(__func__), result);
     const EntityKind *kind = FindKind(entity);
-    scope.num("handle", handle).num("entity", entity).text("name", name)
-        .record("record", record, kind ? kind->size : 0).num("reserved1", reserved1).num("reserved2", reserved2);
+    scope.args(VLT_ARGS(handle, entity, name)).record("record", record, kind ? kind->size : 0)
+        .args(VLT_ARGS(reserved1, reserved2));
     return Run(scope, [&]() -> int16_t {
         ClearReply(result);
         StorageSession *s = Session(handle);
@@ -209,8 +206,8 @@ QV3API int16_t Qv3VOXUpdateEntity(QV3HANDLE handle, int32_t entity, const char *
 QV3API int16_t Qv3VOXDeleteEntity(QV3HANDLE handle, int32_t entity, const char *name, int32_t reserved,
                                   QV3_RESULT *result)
 {
-    vltsrv::CallScope scope(kLib, 0, "Qv3VOXDeleteEntity", result);
-    scope.num("handle", handle).num("entity", entity).text("name", name).num("reserved", reserved);
+    vltsrv::CallScope scope(vltsrv::EntryPointOf(__func__), result);
+    scope.args(VLT_ARGS(handle, entity, name, reserved));
     return Run(scope, [&]() -> int16_t {
         ClearReply(result);
         StorageSession *s = Session(handle);
@@ -227,9 +224,8 @@ QV3API int16_t Qv3VOXDeleteEntity(QV3HANDLE handle, int32_t entity, const char *
 QV3API int16_t Qv3VOXValidateEntities(QV3HANDLE handle, int32_t entity, const char *name1, int32_t n,
                                       const char *name2, int32_t one, int32_t reserved, QV3_RESULT *result)
 {
-    vltsrv::CallScope scope(kLib, 0, "Qv3VOXValidateEntities", result);
-    scope.num("handle", handle).num("entity", entity).text("name1", name1).num("n", n).text("name2", name2)
-        .num("one", one).num("reserved", reserved);
+    vltsrv::CallScope scope(vltsrv::EntryPointOf(__func__), result);
+    scope.args(VLT_ARGS(handle, entity, name1, n, name2, one, reserved));
     return Run(scope, [&]() -> int16_t {
         ClearReply(result);
         StorageSession *s = Session(handle);
@@ -247,8 +243,8 @@ QV3API int16_t Qv3VOXValidateEntities(QV3HANDLE handle, int32_t entity, const ch
 
 QV3API int16_t Qv3VOXQueryDriveInfo(QV3HANDLE handle, QV3_RESULT *result)
 {
-    vltsrv::CallScope scope(kLib, 0, "Qv3VOXQueryDriveInfo", result);
-    scope.num("handle", handle);
+    vltsrv::CallScope scope(vltsrv::EntryPointOf(__func__), result);
+    scope.args(VLT_ARGS(handle));
     return Run(scope, [&]() -> int16_t {
         ClearReply(result);
         StorageSession *s = Session(handle);
@@ -284,9 +280,8 @@ QV3API int16_t Qv3VOXQueryDriveInfo(QV3HANDLE handle, QV3_RESULT *result)
 QV3API int16_t Qv3VOXAssociateEntity(QV3HANDLE handle, int32_t entity1, const char *name1, int32_t entity2,
                                      const char *name2, int32_t reserved, QV3_RESULT *result)
 {
-    vltsrv::CallScope scope(kLib, 0, "Qv3VOXAssociateEntity", result);
-    scope.num("handle", handle).num("entity1", entity1).text("name1", name1).num("entity2", entity2)
-        .text("name2", name2).num("reserved", reserved);
+    vltsrv::CallScope scope(vltsrv::EntryPointOf(__func__), result);
+    scope.args(VLT_ARGS(handle, entity1, name1, entity2, name2, reserved));
     return Run(scope, [&]() -> int16_t {
         ClearReply(result);
         StorageSession *s = Session(handle);
@@ -302,9 +297,8 @@ QV3API int16_t Qv3VOXAssociateEntity(QV3HANDLE handle, int32_t entity1, const ch
 QV3API int16_t Qv3VOXDisassociateEntity(QV3HANDLE handle, int32_t entity1, const char *name1, int32_t entity2,
                                         const char *name2, int32_t reserved, QV3_RESULT *result)
 {
-    vltsrv::CallScope scope(kLib, 0, "Qv3VOXDisassociateEntity", result);
-    scope.num("handle", handle).num("entity1", entity1).text("name1", name1).num("entity2", entity2)
-        .text("name2", name2).num("reserved", reserved);
+    vltsrv::CallScope scope(vltsrv::EntryPointOf(__func__), result);
+    scope.args(VLT_ARGS(handle, entity1, name1, entity2, name2, reserved));
     return Run(scope, [&]() -> int16_t {
         ClearReply(result);
         StorageSession *s = Session(handle);
@@ -321,9 +315,8 @@ QV3API int16_t Qv3VOXQueryAssociatedEntityInfo(QV3HANDLE handle, int32_t entity,
                                                int32_t associatedEntity, int32_t count, int32_t reserved,
                                                QV3_RESULT *result)
 {
-    vltsrv::CallScope scope(kLib, 0, "Qv3VOXQueryAssociatedEntityInfo", result);
-    scope.num("handle", handle).num("entity", entity).text("name", name).num("associatedEntity", associatedEntity)
-        .num("count", count).num("reserved", reserved);
+    vltsrv::CallScope scope(vltsrv::EntryPointOf(__func__), result);
+    scope.args(VLT_ARGS(handle, entity, name, associatedEntity, count, reserved));
     return Run(scope, [&]() -> int16_t {
         ClearReply(result);
         StorageSession *s = Session(handle);
