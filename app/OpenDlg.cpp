@@ -4,10 +4,14 @@
 #include "afxres.h"
 #include "afxsvc.h"
 #include "app/ObjServerLink.h"
+#include "app/SAKinds.h"
 #include "storage/SAObjServer.h"
 #include "app/app.h"
 #include "model/SAObject.h"
 #include "model/SAPrivSet.h"
+
+#include <algorithm>
+#include <vector>
 
 BEGIN_MESSAGE_MAP(CSAOpenDlg, CSADialog)
     ON_CBN_SELCHANGE(IDC_KIND, OnKindChange)
@@ -15,40 +19,21 @@ BEGIN_MESSAGE_MAP(CSAOpenDlg, CSADialog)
     ON_EN_UPDATE(IDC_NAME, UpdateOpenControls)
 END_MESSAGE_MAP()
 
-namespace {
-
-const CSAOpenDlg::KindEntry kKinds[] = {
-    {33082, 9, 110, TRUE},  {33076, 12, 110, TRUE}, {33079, 10, 110, TRUE}, {33078, 14, 110, TRUE},
-    {33077, 13, 110, TRUE}, {33080, 7, 110, TRUE},  {33083, 17, 110, TRUE}, {33081, 8, 110, TRUE},
-    {33040, 4, 112, FALSE}, {33084, 26, 112, FALSE}, {33085, 28, 112, FALSE}, {33087, 27, 112, FALSE},
-    {33045, 2, 107, FALSE}, {33047, 3, 108, FALSE}, {33058, 1, 0, FALSE},    {33036, 22, 105, FALSE},
-    {33038, 23, 106, FALSE}, {33051, 19, 103, FALSE}, {33053, 21, 104, FALSE}, {33054, 25, 101, FALSE},
-    {33056, 24, 102, FALSE},
-};
-
-BOOL Granted(CSAPrivSet *pPrivs, int n)
+std::vector<const SAKind *> CSAOpenDlg::KindsInOrder()
 {
-    return n == 0 || pPrivs->HasPrivNumber(n) != 0;
-}
-
-} // namespace
-
-const CSAOpenDlg::KindEntry *CSAOpenDlg::GetKindTable(int &nCount)
-{
-    nCount = int(sizeof kKinds / sizeof kKinds[0]);
-    return kKinds;
+    std::vector<const SAKind *> kinds;
+    for (const SAKind &k : SAKinds())
+        kinds.push_back(&k);
+    std::stable_sort(kinds.begin(), kinds.end(),
+                     [](const SAKind *a, const SAKind *b) { return a->nOpenRank < b->nOpenRank; });
+    return kinds;
 }
 
 CSAObject *CSAOpenDlg::MakePrototype(short nType)
 {
-    switch (nType) {
-    case 27: return new CSAObjServer;
-    default:
-        // The editors of the other kinds come with their own parts of the system (the
-        // privilege set has its item class, but not yet its sheet): until a kind can be
-        // edited it is not offered.
-        return nullptr;
-    }
+    // The editors of most kinds come with their own parts of the system: until a kind can
+    // be edited it is not offered.
+    return SAMakePrototype(nType);
 }
 
 CSAOpenDlg::CSAOpenDlg() : CSADialog(IDD, nullptr) {}
@@ -88,15 +73,13 @@ BOOL CSAOpenDlg::FillKindCombo()
         return 0;
     CSAObjectContainer *pServers = m_pServers;
     BOOL bServers = pServers && pServers->GetCount() > 0;
-    for (const KindEntry &k : kKinds) {
-        if (k.bNeedsServers && !bServers)
+    for (const SAKind *pKind : KindsInOrder()) {
+        if (!SAKindOffered(*pKind, pPrivs, bServers))
             continue;
-        if (!Granted(pPrivs, k.nPrivilege))
-            continue;
-        CSAObject *pPrototype = MakePrototype(k.nType);
+        CSAObject *pPrototype = MakePrototype(pKind->nType);
         if (!pPrototype)
             continue;
-        int nIndex = pCombo->AddString(LoadResString(k.nString));
+        int nIndex = pCombo->AddString(LoadResString(pKind->nOpenString));
         if (nIndex >= 0)
             pCombo->SetItemDataPtr(nIndex, pPrototype);
         else
@@ -113,7 +96,7 @@ void CSAOpenDlg::OnKindChange()
         auto *pPrototype = static_cast<CSAObject *>(pCombo->GetItemDataPtr(nSel));
         short nType = pPrototype ? pPrototype->GetTypeCode() : 0;
         if (CComboBox *pServer = ServerCombo())
-            pServer->EnableWindow(nType >= 7 && nType <= 17);
+            pServer->EnableWindow(SAKindIsServerResident(nType));
     }
     UpdateOpenControls();
 }

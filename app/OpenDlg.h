@@ -6,7 +6,10 @@
 
 #include "ui/SADialog.h"
 
+#include <vector>
+
 class CSAObject;
+struct SAKind;
 class CSAObjServerContainer;
 
 class CSAOpenDlg : public CSADialog {
@@ -24,15 +27,10 @@ public:
     // The name edit's text trimmed on both sides.
     CString GetName() const;
 
-    // The kinds the logged-on user may open, in their order: string, type code, rule.
-    // A kind whose item class is not part of the system yet is not offered.
-    struct KindEntry {
-        UINT nString;
-        short nType;
-        int nPrivilege;       // 0: offered to every user
-        BOOL bNeedsServers;   // also needs an object server in the tree
-    };
-    static const KindEntry *GetKindTable(int &nCount);
+    // Every kind of the kind table in the dialog's order (SAKind::nOpenRank). The dialog
+    // offers those that SAKindOffered allows the logged-on user.
+    static std::vector<const SAKind *> KindsInOrder();
+    // A default item of the kind, NULL until the kind has an editor.
     static CSAObject *MakePrototype(short nType);
 
 protected:

@@ -1,9 +1,7 @@
 #include "app/SplitCntrDoc.h"
 
-#include "app/ObjServerLink.h"
-#include "storage/SAObjServer.h"
+#include "app/SAKinds.h"
 #include "model/SAObject.h"
-#include "model/SAPrivSet.h"
 
 IMPLEMENT_DYNCREATE(CSASplitCntrDoc, CDocument)
 
@@ -45,78 +43,39 @@ BOOL CSASplitCntrDoc::Show(short nType, CSAObjectContainer *pContainer, CSAObjSe
     return 1;
 }
 
-// The kinds whose container classes come with later parts of the system show an empty plain
-// container until then (its Refresh reads nothing). Each such line changes to the kind's
-// own container class when the kind is added.
-BOOL CSASplitCntrDoc::ShowContainer1() { return Show(1, new CSAObjectContainer, nullptr); }
-BOOL CSASplitCntrDoc::ShowContainer2() { return Show(2, new CSAObjectContainer, nullptr); }
-BOOL CSASplitCntrDoc::ShowContainer3() { return Show(3, new CSAObjectContainer, nullptr); }
-BOOL CSASplitCntrDoc::ShowContainer4() { return Show(4, new CSAObjectContainer, nullptr); }
-BOOL CSASplitCntrDoc::ShowContainer7(CSAObjServer *pServer) { return Show(7, new CSAObjectContainer, pServer); }
-BOOL CSASplitCntrDoc::ShowContainer8(CSAObjServer *pServer) { return Show(8, new CSAObjectContainer, pServer); }
-BOOL CSASplitCntrDoc::ShowContainer9(CSAObjServer *pServer) { return Show(9, new CSAObjectContainer, pServer); }
-BOOL CSASplitCntrDoc::ShowContainer10(CSAObjServer *pServer) { return Show(10, new CSAObjectContainer, pServer); }
-BOOL CSASplitCntrDoc::ShowContainer12(CSAObjServer *pServer) { return Show(12, new CSAObjectContainer, pServer); }
-BOOL CSASplitCntrDoc::ShowContainer13(CSAObjServer *pServer) { return Show(13, new CSAObjectContainer, pServer); }
-BOOL CSASplitCntrDoc::ShowContainer14(CSAObjServer *pServer) { return Show(14, new CSAObjectContainer, pServer); }
-BOOL CSASplitCntrDoc::ShowContainer17(CSAObjServer *pServer) { return Show(17, new CSAObjectContainer, pServer); }
-BOOL CSASplitCntrDoc::ShowContainer19() { return Show(19, new CSAPrivSetContainer, nullptr); }
-BOOL CSASplitCntrDoc::ShowContainer21() { return Show(21, new CSAObjectContainer, nullptr); }
-BOOL CSASplitCntrDoc::ShowContainer22() { return Show(22, new CSAObjectContainer, nullptr); }
-BOOL CSASplitCntrDoc::ShowContainer23() { return Show(23, new CSAObjectContainer, nullptr); }
-BOOL CSASplitCntrDoc::ShowContainer24() { return Show(24, new CSAObjectContainer, nullptr); }
-BOOL CSASplitCntrDoc::ShowContainer25() { return Show(25, new CSAObjectContainer, nullptr); }
-BOOL CSASplitCntrDoc::ShowContainer26() { return Show(26, new CSAObjectContainer, nullptr); }
-BOOL CSASplitCntrDoc::ShowContainer27() { return Show(27, new CSAObjServerContainer, nullptr); }
-BOOL CSASplitCntrDoc::ShowContainer28() { return Show(28, new CSAObjectContainer, nullptr); }
+// The show family, one per kind as the tree names them; each reads its kind's row.
+BOOL CSASplitCntrDoc::ShowContainer1() { return ShowByTypeCode(SA_TYPE_ENTITY1, nullptr); }
+BOOL CSASplitCntrDoc::ShowContainer2() { return ShowByTypeCode(SA_TYPE_KEYFIELD, nullptr); }
+BOOL CSASplitCntrDoc::ShowContainer3() { return ShowByTypeCode(SA_TYPE_INDEXCLASS, nullptr); }
+BOOL CSASplitCntrDoc::ShowContainer4() { return ShowByTypeCode(SA_TYPE_LIBSERVERCONFIG, nullptr); }
+BOOL CSASplitCntrDoc::ShowContainer7(CSAObjServer *pServer) { return ShowByTypeCode(SA_TYPE_STORAGEENTITY1, pServer); }
+BOOL CSASplitCntrDoc::ShowContainer8(CSAObjServer *pServer) { return ShowByTypeCode(SA_TYPE_OBJSERVERCONFIG, pServer); }
+BOOL CSASplitCntrDoc::ShowContainer9(CSAObjServer *pServer) { return ShowByTypeCode(SA_TYPE_STORAGEENTITY5, pServer); }
+BOOL CSASplitCntrDoc::ShowContainer10(CSAObjServer *pServer) { return ShowByTypeCode(SA_TYPE_STORAGEENTITY6, pServer); }
+BOOL CSASplitCntrDoc::ShowContainer12(CSAObjServer *pServer) { return ShowByTypeCode(SA_TYPE_STORAGEENTITY3, pServer); }
+BOOL CSASplitCntrDoc::ShowContainer13(CSAObjServer *pServer) { return ShowByTypeCode(SA_TYPE_STORAGEENTITY2, pServer); }
+BOOL CSASplitCntrDoc::ShowContainer14(CSAObjServer *pServer) { return ShowByTypeCode(SA_TYPE_STORAGEENTITY4, pServer); }
+BOOL CSASplitCntrDoc::ShowContainer17(CSAObjServer *pServer) { return ShowByTypeCode(SA_TYPE_STORAGEENTITY11, pServer); }
+BOOL CSASplitCntrDoc::ShowContainer19() { return ShowByTypeCode(SA_TYPE_PRIVSET, nullptr); }
+BOOL CSASplitCntrDoc::ShowContainer21() { return ShowByTypeCode(SA_TYPE_ACCESSLIST, nullptr); }
+BOOL CSASplitCntrDoc::ShowContainer22() { return ShowByTypeCode(SA_TYPE_ENTITY22, nullptr); }
+BOOL CSASplitCntrDoc::ShowContainer23() { return ShowByTypeCode(SA_TYPE_ENTITY23, nullptr); }
+BOOL CSASplitCntrDoc::ShowContainer24() { return ShowByTypeCode(SA_TYPE_USERGROUP, nullptr); }
+BOOL CSASplitCntrDoc::ShowContainer25() { return ShowByTypeCode(SA_TYPE_USER, nullptr); }
+BOOL CSASplitCntrDoc::ShowContainer26() { return ShowByTypeCode(SA_TYPE_LANGUAGE, nullptr); }
+BOOL CSASplitCntrDoc::ShowContainer27() { return ShowByTypeCode(SA_TYPE_OBJSERVER, nullptr); }
+BOOL CSASplitCntrDoc::ShowContainer28() { return ShowByTypeCode(SA_TYPE_SERVERPAIR, nullptr); }
 
-BOOL CSASplitCntrDoc::HasContainerClass(short nType)
-{
-    switch (nType) {
-    case 1: case 2: case 3: case 4: case 7: case 8: case 9: case 10: case 12: case 13: case 14: case 17:
-    case 19: case 21: case 22: case 23: case 24: case 25: case 26: case 27: case 28:
-        return TRUE;
-    default:
-        return FALSE;
-    }
-}
+BOOL CSASplitCntrDoc::HasContainerClass(short nType) { return SAFindKind(nType) != nullptr; }
 
-BOOL CSASplitCntrDoc::IsServerResident(short nType)
-{
-    switch (nType) {
-    case 7: case 8: case 9: case 10: case 12: case 13: case 14: case 17:
-        return TRUE;
-    default:
-        return FALSE;
-    }
-}
+BOOL CSASplitCntrDoc::IsServerResident(short nType) { return SAKindIsServerResident(nType); }
 
 BOOL CSASplitCntrDoc::ShowByTypeCode(short nType, CSAObjServer *pServer)
 {
-    switch (nType) {
-    case 1: return ShowContainer1();
-    case 2: return ShowContainer2();
-    case 3: return ShowContainer3();
-    case 4: return ShowContainer4();
-    case 7: return ShowContainer7(pServer);
-    case 8: return ShowContainer8(pServer);
-    case 9: return ShowContainer9(pServer);
-    case 10: return ShowContainer10(pServer);
-    case 12: return ShowContainer12(pServer);
-    case 13: return ShowContainer13(pServer);
-    case 14: return ShowContainer14(pServer);
-    case 17: return ShowContainer17(pServer);
-    case 19: return ShowContainer19();
-    case 21: return ShowContainer21();
-    case 22: return ShowContainer22();
-    case 23: return ShowContainer23();
-    case 24: return ShowContainer24();
-    case 25: return ShowContainer25();
-    case 26: return ShowContainer26();
-    case 27: return ShowContainer27();
-    case 28: return ShowContainer28();
-    default: return FALSE;
-    }
+    CSAObjectContainer *pContainer = SAMakeContainer(nType);
+    if (!pContainer)
+        return FALSE;
+    return Show(nType, pContainer, pServer);
 }
 
 BOOL CSASplitCntrDoc::ReShow()

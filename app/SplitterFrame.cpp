@@ -9,6 +9,7 @@
 #include "storage/SAObjServer.h"
 #include "app/OpenDlg.h"
 #include "app/SplitCntrDoc.h"
+#include "app/SAKinds.h"
 #include "app/SysAdminView.h"
 #include "app/app.h"
 #include "model/SAObject.h"
@@ -69,56 +70,33 @@ void CSAHistoryComboBox::OnSetFocusReflect()
 
 IMPLEMENT_DYNCREATE(CSplitterFrame, CFrameWnd)
 
-#define SA_NEW_COMMAND(id) ON_COMMAND_EX(id, OnNewItem) ON_UPDATE_COMMAND_UI(id, OnUpdateNewItem)
-
+// The New commands are not in the message map: OnCmdMsg routes every command of the kind
+// table to OnNewItem and OnUpdateNewItem.
 BEGIN_MESSAGE_MAP(CSplitterFrame, CFrameWnd)
-    SA_NEW_COMMAND(32772)
-    SA_NEW_COMMAND(32773)
-    SA_NEW_COMMAND(32790)
-    SA_NEW_COMMAND(32792)
-    SA_NEW_COMMAND(32793)
-    SA_NEW_COMMAND(32794)
-    SA_NEW_COMMAND(32795)
-    SA_NEW_COMMAND(32796)
-    SA_NEW_COMMAND(32797)
-    SA_NEW_COMMAND(32799)
-    SA_NEW_COMMAND(32800)
-    SA_NEW_COMMAND(32801)
-    SA_NEW_COMMAND(32802)
-    SA_NEW_COMMAND(32803)
-    SA_NEW_COMMAND(32804)
-    SA_NEW_COMMAND(32805)
-    SA_NEW_COMMAND(32806)
-    SA_NEW_COMMAND(32807)
-    SA_NEW_COMMAND(32808)
-    SA_NEW_COMMAND(32811)
-    SA_NEW_COMMAND(32812)
-    SA_NEW_COMMAND(32813)
-    SA_NEW_COMMAND(32814)
-    ON_COMMAND(32775, OnFind)
-    ON_UPDATE_COMMAND_UI(32775, OnUpdateFind)
-    ON_COMMAND(32778, OnProperties)
-    ON_UPDATE_COMMAND_UI(32778, OnUpdateProperties)
-    ON_COMMAND(32780, OnSelectAll)
-    ON_UPDATE_COMMAND_UI(32780, OnUpdateSelectAll)
-    ON_COMMAND(32781, OnInvertSelection)
-    ON_UPDATE_COMMAND_UI(32781, OnUpdateInvertSelection)
-    ON_COMMAND_RANGE(32782, 32784, OnViewMode)
-    ON_UPDATE_COMMAND_UI_RANGE(32782, 32784, OnUpdateViewMode)
-    ON_COMMAND(32785, OnHelpTopics)
-    ON_COMMAND(32809, OnDelete)
-    ON_UPDATE_COMMAND_UI(32809, OnUpdateDelete)
-    ON_COMMAND(32810, OnServerChoice)
-    ON_COMMAND(32815, OnRefresh)
-    ON_UPDATE_COMMAND_UI(32815, OnUpdateRefresh)
+    ON_COMMAND(CMD_FIND, OnFind)
+    ON_UPDATE_COMMAND_UI(CMD_FIND, OnUpdateFind)
+    ON_COMMAND(CMD_PROPERTIES, OnProperties)
+    ON_UPDATE_COMMAND_UI(CMD_PROPERTIES, OnUpdateProperties)
+    ON_COMMAND(CMD_SELECT_ALL, OnSelectAll)
+    ON_UPDATE_COMMAND_UI(CMD_SELECT_ALL, OnUpdateSelectAll)
+    ON_COMMAND(CMD_INVERT_SELECTION, OnInvertSelection)
+    ON_UPDATE_COMMAND_UI(CMD_INVERT_SELECTION, OnUpdateInvertSelection)
+    ON_COMMAND_RANGE(CMD_VIEW_LARGE_ICONS, CMD_VIEW_LIST, OnViewMode)
+    ON_UPDATE_COMMAND_UI_RANGE(CMD_VIEW_LARGE_ICONS, CMD_VIEW_LIST, OnUpdateViewMode)
+    ON_COMMAND(CMD_HELP_TOPICS, OnHelpTopics)
+    ON_COMMAND(CMD_DELETE, OnDelete)
+    ON_UPDATE_COMMAND_UI(CMD_DELETE, OnUpdateDelete)
+    ON_COMMAND(CMD_SERVER_CHOICE, OnServerChoice)
+    ON_COMMAND(CMD_REFRESH, OnRefresh)
+    ON_UPDATE_COMMAND_UI(CMD_REFRESH, OnUpdateRefresh)
     ON_COMMAND(ID_FILE_OPEN, OnOpenByName)
     ON_COMMAND(ID_EDIT_COPY, OnCopy)
     ON_UPDATE_COMMAND_UI(ID_EDIT_COPY, OnUpdateCopy)
     ON_UPDATE_COMMAND_UI(ID_APP_EXIT, OnUpdateAppExit)
     ON_COMMAND(ID_VIEW_TOOLBAR, OnViewToolbar)
     ON_UPDATE_COMMAND_UI(ID_VIEW_TOOLBAR, OnUpdateViewToolbar)
-    ON_CBN_EDITCHANGE(32774, OnComboEditChange)
-    ON_CBN_SELENDOK(32774, OnComboSelEndOk)
+    ON_CBN_EDITCHANGE(IDC_HISTORY_COMBO, OnComboEditChange)
+    ON_CBN_SELENDOK(IDC_HISTORY_COMBO, OnComboSelEndOk)
 END_MESSAGE_MAP()
 
 CSplitterFrame::CSplitterFrame() = default;
@@ -323,36 +301,17 @@ void CSplitterFrame::CopySelectedItems()
     }
 }
 
-namespace {
-
-struct NewCommand {
-    UINT nID;
-    short nType;
-};
-// Every New command and the kind it makes.
-const NewCommand kNewCommands[] = {
-    {32772, 25}, {32773, 24}, {32790, 12}, {32792, 14}, {32793, 14}, {32794, 14}, {32795, 13}, {32796, 7},
-    {32797, 17}, {32799, 8},  {32800, 4},  {32801, 2},  {32802, 3},  {32803, 1},  {32804, 22}, {32805, 23},
-    {32806, 19}, {32807, 21}, {32808, 10}, {32811, 26}, {32812, 28}, {32813, 27}, {32814, 12},
-};
-
-} // namespace
-
 CSAObject *CSplitterFrame::MakeNewCommandItem(UINT nID)
 {
-    switch (nID) {
-    case 32813: return new CSAObjServer;
-    default:
-        // The editors of the other kinds come with their own parts of the system (the
-        // privilege set has its item class, but not yet its sheet); until a kind can be
-        // edited its New command makes nothing and stays disabled.
-        return nullptr;
-    }
+    // The editors of most kinds come with their own parts of the system; until a kind can be
+    // edited its New command makes nothing and stays disabled.
+    return SAMakeNewCommandItem(nID);
 }
 
 BOOL CSplitterFrame::CanMakeNewCommandItem(UINT nID)
 {
-    return nID == 32813;
+    const SAKind *pKind = SAFindNewCommand(nID);
+    return pKind && SAKindHasEditor(pKind->nType);
 }
 
 BOOL CSplitterFrame::HasPrivilege(int n) const
@@ -363,43 +322,51 @@ BOOL CSplitterFrame::HasPrivilege(int n) const
     return pPrivs->HasPrivNumber(n) != 0;
 }
 
-BOOL CSplitterFrame::PlatformRule(std::initializer_list<short> platforms) const
+BOOL CSplitterFrame::PlatformRule(unsigned platforms) const
 {
-    if (m_pContextServer) {
-        short nPlatform = m_pContextServer->m_nPlatform;
-        for (short p : platforms)
-            if (p == nPlatform)
-                return TRUE;
-        return FALSE;
-    }
+    auto wanted = [&](short nPlatform) { return nPlatform >= 0 && nPlatform < 32 && (platforms & (1u << nPlatform)); };
+    if (m_pContextServer)
+        return wanted(m_pContextServer->m_nPlatform);
     if (!HasObjServers())
         return FALSE;
-    for (short p : platforms)
-        if (SAServersHavePlatform(GetObjServerMap(), p))
+    for (short p : {CSAObjServer::PLATFORM_LUR, CSAObjServer::PLATFORM_DOV, CSAObjServer::PLATFORM_KEP})
+        if (wanted(p) && SAServersHavePlatform(GetObjServerMap(), p))
             return TRUE;
     return FALSE;
 }
 
 BOOL CSplitterFrame::IsNewCommandAllowed(UINT nID) const
 {
-    switch (nID) {
-    case 32772: return HasPrivilege(101);
-    case 32773: return HasPrivilege(102);
-    case 32800: case 32811: case 32812: case 32813: return HasPrivilege(112);
-    case 32801: return HasPrivilege(107);
-    case 32802: return HasPrivilege(108);
-    case 32803: return TRUE;   // no rule
-    case 32804: return HasPrivilege(105);
-    case 32805: return HasPrivilege(106);
-    case 32806: return HasPrivilege(103);
-    case 32807: return HasPrivilege(104);
-    case 32790: case 32795: case 32796: case 32797: case 32799: case 32808: case 32814:
-        return HasPrivilege(110) && HasObjServers();
-    case 32792: return HasPrivilege(110) && PlatformRule({CSAObjServer::PLATFORM_LUR, CSAObjServer::PLATFORM_KEP});
-    case 32793: return HasPrivilege(110) && PlatformRule({CSAObjServer::PLATFORM_DOV, CSAObjServer::PLATFORM_KEP});
-    case 32794: return HasPrivilege(110) && PlatformRule({CSAObjServer::PLATFORM_DOV});
-    default: return FALSE;
+    const SANewCommand *pCommand = nullptr;
+    const SAKind *pKind = SAFindNewCommand(nID, &pCommand);
+    if (!pKind)
+        return FALSE;
+    CSAPrivSet *pPrivs = theApp.m_pSession ? theApp.m_pSession->GetPrivileges() : nullptr;
+    if (!SAKindPrivilegeGranted(*pKind, pPrivs))
+        return FALSE;
+    if (!pKind->bServerResident)
+        return TRUE;
+    // A server kind's command needs an object server in the tree; a command for some
+    // platforms needs the context server of one of them (without a context: a server of
+    // one of them in the tree).
+    return pCommand->platforms == SA_ON_ANY_SERVER ? HasObjServers() : PlatformRule(pCommand->platforms);
+}
+
+BOOL CSplitterFrame::OnCmdMsg(UINT nID, int nCode, void *pExtra, AFX_CMDHANDLERINFO *pHandlerInfo)
+{
+    if ((nCode == CN_COMMAND || nCode == CN_UPDATE_COMMAND_UI) && SAFindNewCommand(nID)) {
+        if (pHandlerInfo) {
+            pHandlerInfo->pTarget = this;
+            pHandlerInfo->pEntry = nullptr;
+            return TRUE;
+        }
+        if (nCode == CN_COMMAND)
+            return OnNewItem(nID);
+        if (auto *pCmdUI = static_cast<CCmdUI *>(pExtra))
+            OnUpdateNewItem(pCmdUI);
+        return TRUE;
     }
+    return CFrameWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }
 
 BOOL CSplitterFrame::OnNewItem(UINT nID)
@@ -462,7 +429,10 @@ void CSplitterFrame::OnInvertSelection()
 
 void CSplitterFrame::OnUpdateInvertSelection(CCmdUI *pCmdUI) { pCmdUI->Enable(ListRowCount() > 0); }
 
-static int ViewModeOf(UINT nID) { return nID == 32782 ? 0 : nID == 32783 ? 2 : 3; }
+static int ViewModeOf(UINT nID)
+{
+    return nID == CSplitterFrame::CMD_VIEW_LARGE_ICONS ? 0 : nID == CSplitterFrame::CMD_VIEW_SMALL_ICONS ? 2 : 3;
+}
 
 void CSplitterFrame::OnViewMode(UINT nID)
 {

@@ -53,6 +53,20 @@ public:
         IDS_TREE_PANE_NAME = 33700,   // accessible names of the two panes
         IDS_LIST_PANE_NAME = 33701,
     };
+    // The frame's own commands (the New commands are the kind table's, SA_ID_NEW_*).
+    enum : UINT {
+        CMD_FIND = 32775,
+        CMD_PROPERTIES = 32778,
+        CMD_SELECT_ALL = 32780,
+        CMD_INVERT_SELECTION = 32781,
+        CMD_VIEW_LARGE_ICONS = 32782,
+        CMD_VIEW_SMALL_ICONS = 32783,
+        CMD_VIEW_LIST = 32784,
+        CMD_HELP_TOPICS = 32785,
+        CMD_DELETE = 32809,
+        CMD_SERVER_CHOICE = 32810,
+        CMD_REFRESH = 32815,
+    };
 
     CSplitterFrame();
     ~CSplitterFrame() override;
@@ -63,6 +77,8 @@ public:
     int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
     BOOL OnHelpInfo(HELPINFO *pHelpInfo) override;
     void OnDestroy() override;
+    // Routes the New commands of the kind table to OnNewItem and OnUpdateNewItem.
+    BOOL OnCmdMsg(UINT nID, int nCode, void *pExtra, AFX_CMDHANDLERINFO *pHandlerInfo) override;
 
     // ---- Accessors ----------------------------------------------------------------------
     CSASysAdminView *GetTreeView() const;
@@ -130,8 +146,9 @@ protected:
     void OnComboSelEndOk();
 
     BOOL HasPrivilege(int n) const;
-    // A context of one of the platforms; without a context, the tree's servers.
-    BOOL PlatformRule(std::initializer_list<short> platforms) const;
+    // A context server of one of the platforms (SA_ON_* bits); without a context, a server
+    // of one of them in the tree.
+    BOOL PlatformRule(unsigned platforms) const;
     int ListRowCount() const;
     int ListSelectedCount() const;
 

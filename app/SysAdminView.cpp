@@ -7,6 +7,7 @@
 #include "afxsvc.h"
 #include "app/ContainerView.h"
 #include "app/ObjServerLink.h"
+#include "app/SAKinds.h"
 #include "storage/SAObjServer.h"
 #include "app/SplitCntrDoc.h"
 #include "app/SplitterFrame.h"
@@ -25,32 +26,20 @@ BEGIN_MESSAGE_MAP(CSASysAdminView, CTreeView)
     ON_NOTIFY_REFLECT(NM_KILLFOCUS, OnKillFocusNotify)
 END_MESSAGE_MAP()
 
+static_assert(CSASysAdminView::DATA_NO_SERVERS == DWORD_PTR(SA_TYPE_NO_OBJSERVERS));
+static_assert(CSASysAdminView::DATA_STORAGE_SETTINGS == DWORD_PTR(SA_TYPE_STORAGESETTINGS));
+
 namespace {
 
-// The kinds of storage entity under each server item, in their order.
-const struct {
-    UINT nString;
-    DWORD_PTR dwType;
-} kServerKinds[] = {
-    {33150, 9}, {33143, 12}, {33147, 10}, {33145, 14}, {33144, 13}, {33148, 7}, {33151, 17}, {33149, 8}, {33142, 11},
-};
-
-// The first entry of the tree popup for a hit item, and whether the item's server becomes
-// the frame's context server. 12 and 14 show a popup of their own (nCommand 0).
-struct ContextEntry {
-    DWORD_PTR dwData;
-    UINT nCommand;
-    int nPopup;        // sub-menu of menu 189 shown instead of the tree popup, or -1
-    BOOL bContext;
-};
-const ContextEntry kContextEntries[] = {
-    {1, 32803, -1, FALSE},  {2, 32801, -1, FALSE},  {3, 32802, -1, FALSE},  {4, 32800, -1, FALSE},
-    {7, 32796, -1, TRUE},   {8, 32799, -1, TRUE},   {10, 32808, -1, TRUE},  {12, 0, 3, TRUE},
-    {13, 32795, -1, TRUE},  {14, 0, 2, TRUE},       {17, 32797, -1, TRUE},  {19, 32806, -1, FALSE},
-    {21, 32807, -1, FALSE}, {22, 32804, -1, FALSE}, {23, 32805, -1, FALSE}, {24, 32773, -1, FALSE},
-    {25, 32772, -1, FALSE}, {26, 32811, -1, FALSE}, {27, 32813, -1, FALSE}, {28, 32812, -1, FALSE},
-};
-const UINT kNoNewCommand = 32816;
+// The kind of a tree item's data (server items carry a pointer, group items 0); NULL for
+// the tree's own nodes.
+const SAKind *KindOfData(DWORD_PTR dwData)
+{
+    for (const SAKind &k : SAKinds())
+        if (DWORD_PTR(k.nType) == dwData)
+            return &k;
+    return nullptr;
+}
 
 } // namespace
 
@@ -107,40 +96,36 @@ BOOL CSASysAdminView::BuildTree()
         return 0;
 
     CWaitCursor wait;
-    if (pPrivs->HasPriv110())
+    if (pPrivs->HasPrivNumber(SA_PRIV_STORAGE))
         RebuildServerTree();
 
-    // A kind item goes under its group when the group was inserted, else at the root.
-    auto kind = [&](UINT nString, DWORD_PTR dwType, BOOL bGranted, HTREEITEM hGroup) {
-        if (bGranted)
-            InsertTreeItem(nString, dwType, hGroup ? hGroup : TVI_ROOT);
+    // The kinds outside the server subtree, in the table's order. A group item goes before
+    // its first kind when at least two of its kinds are shown; a kind goes under its group
+    // when the group was inserted, else at the root.
+    auto shown = [&](const SAKind &k) {
+        return k.nTreePrivilege == SA_PRIV_NONE || pPrivs->HasPrivNumber(k.nTreePrivilege) != 0;
     };
-
-    BOOL b112 = pPrivs->HasPriv112() != 0;
-    HTREEITEM hGroup = b112 ? InsertTreeItem(33133, DATA_GROUP, TVI_ROOT) : nullptr;
-    kind(33149, 4, b112, hGroup);
-    kind(33084, 26, b112, hGroup);
-    kind(33087, 27, b112, hGroup);
-    kind(33085, 28, b112, hGroup);
-
-    BOOL b107 = pPrivs->HasPriv107() != 0, b108 = pPrivs->HasPriv108() != 0, b111 = pPrivs->HasPriv111() != 0;
-    hGroup = (int(b107) + int(b108) + int(b111) >= 2) ? InsertTreeItem(33626, DATA_GROUP, TVI_ROOT) : nullptr;
-    kind(33045, 2, b107, hGroup);
-    kind(33047, 3, b108, hGroup);
-    kind(33058, 1, b111, hGroup);
-
-    BOOL b105 = pPrivs->HasPriv105() != 0, b106 = pPrivs->HasPriv106() != 0;
-    hGroup = (b105 && b106) ? InsertTreeItem(33625, DATA_GROUP, TVI_ROOT) : nullptr;
-    kind(33036, 22, b105, hGroup);
-    kind(33038, 23, b106, hGroup);
-
-    BOOL b103 = pPrivs->HasPriv103() != 0, b104 = pPrivs->HasPriv104() != 0;
-    hGroup = (b103 && b104) ? InsertTreeItem(33521, DATA_GROUP, TVI_ROOT) : nullptr;
-    kind(33051, 19, b103, hGroup);
-    kind(33053, 21, b104, hGroup);
-
-    kind(33052, 25, pPrivs->HasPriv101() != 0, nullptr);
-    kind(33056, 24, pPrivs->HasPriv102() != 0, nullptr);
+    std::span<const SAKind> kinds = SAKinds();
+    HTREEITEM hGroup = nullptr;
+    const SAKind *pPrevious = nullptr;
+    for (const SAKind &k : kinds) {
+        if (k.group == SATreeGroup::Servers)
+            continue;
+        if (!pPrevious || pPrevious->group != k.group) {
+            hGroup = nullptr;
+            if (UINT nGroupString = SATreeGroupString(k.group)) {
+                int nShown = 0;
+                for (const SAKind &other : kinds)
+                    if (other.group == k.group && shown(other))
+                        ++nShown;
+                if (nShown >= 2)
+                    hGroup = InsertTreeItem(nGroupString, DATA_GROUP, TVI_ROOT);
+            }
+        }
+        pPrevious = &k;
+        if (shown(k))
+            InsertTreeItem(k.nTreeString, DWORD_PTR(k.nType), hGroup ? hGroup : TVI_ROOT);
+    }
     return 1;
 }
 
@@ -259,11 +244,12 @@ void CSASysAdminView::AfterServerRebuild(const CString &strCurrentServer, BOOL b
 
 void CSASysAdminView::AddServerChildren(HTREEITEM hServer)
 {
-    for (const auto &k : kServerKinds) {
-        HTREEITEM h = InsertTreeItem(k.nString, k.dwType, hServer);
-        if (k.dwType == DATA_STORAGE_SETTINGS)
-            GetTreeCtrl().SetItemImage(h, 2, 2);
-    }
+    for (const SAKind &k : SAKinds())
+        if (k.group == SATreeGroup::Servers)
+            InsertTreeItem(k.nTreeString, DWORD_PTR(k.nType), hServer);
+    // Last, the server's storage settings, with their own image.
+    HTREEITEM h = InsertTreeItem(SA_STR_TREE_STORAGESETTINGS, DATA_STORAGE_SETTINGS, hServer);
+    GetTreeCtrl().SetItemImage(h, 2, 2);
 }
 
 void CSASysAdminView::MarkCurrentItem()
@@ -287,10 +273,9 @@ void CSASysAdminView::OpenItem()
         pServer = reinterpret_cast<CSAObjServer *>(tree.GetItemData(hParent));
 
     DWORD_PTR dwData = m_dwSelectedData;
-    if (dwData <= 28 && CSASplitCntrDoc::HasContainerClass(short(dwData))) {
+    if (const SAKind *pKind = KindOfData(dwData)) {
         if (pDoc) {
-            short nType = short(dwData);
-            pDoc->ShowByTypeCode(nType, CSASplitCntrDoc::IsServerResident(nType) ? pServer : nullptr);
+            pDoc->ShowByTypeCode(pKind->nType, pKind->bServerResident ? pServer : nullptr);
             MarkCurrentItem();
         }
     } else if (dwData == DATA_NO_SERVERS) {
@@ -401,16 +386,19 @@ CMenu *CSASysAdminView::AdaptContextMenu(CMenu *pMenu, CPoint point)
         if (HTREEITEM hParent = tree.GetParentItem(hHit))
             pServer = reinterpret_cast<CSAObjServer *>(tree.GetItemData(hParent));
         DWORD_PTR dwData = tree.GetItemData(hHit);
-        const ContextEntry *pEntry = nullptr;
-        for (const auto &e : kContextEntries)
-            if (e.dwData == dwData)
-                pEntry = &e;
-        if (pEntry && pEntry->bContext && pFrame)
+        // A kind with New commands: one of them, or a sub-menu of several, and for a kind on
+        // an object server that server becomes the frame's context. Anything else (a group,
+        // a server, its storage settings, a kind never created here): the entry without a
+        // handler.
+        const SAKind *pKind = KindOfData(dwData);
+        int nCommands = pKind ? pKind->NewCommandCount() : 0;
+        if (nCommands > 0 && pKind->bServerResident && pFrame)
             pFrame->SetContextServer(pServer);
-        if (pEntry && pEntry->nPopup >= 0)
-            return pMenu->GetSubMenu(pEntry->nPopup);
+        if (nCommands > 1)
+            return pMenu->GetSubMenu(pKind->nContextPopup);
         pPopup->RemoveMenu(0, MF_BYPOSITION);
-        pPopup->InsertMenu(0, MF_BYPOSITION | MF_STRING, pEntry ? pEntry->nCommand : kNoNewCommand, strLabel);
+        pPopup->InsertMenu(0, MF_BYPOSITION | MF_STRING, nCommands == 1 ? pKind->newCommands[0].nID : SA_ID_NO_NEW_COMMAND,
+                           strLabel);
         return pPopup;
     }
 
@@ -424,7 +412,7 @@ CMenu *CSASysAdminView::AdaptContextMenu(CMenu *pMenu, CPoint point)
     if (pNew)
         pPopup->InsertMenu(0, MF_BYPOSITION | MF_POPUP, reinterpret_cast<UINT_PTR>(pNew->GetSafeHmenu()), strLabel);
     else
-        pPopup->InsertMenu(0, MF_BYPOSITION | MF_STRING, kNoNewCommand, strLabel);
+        pPopup->InsertMenu(0, MF_BYPOSITION | MF_STRING, SA_ID_NO_NEW_COMMAND, strLabel);
     if (pFrame)
         pFrame->SetContextServer(nullptr);
     return pPopup;

@@ -17,6 +17,22 @@ struct QV3_PRIVSET;
     X(160) X(161) X(162) X(163) X(164) X(165) X(166) X(167) X(168) X(169)                  \
     X(170) X(171) X(172) X(173) X(174) X(175) X(176) X(177) X(178)
 
+// Privileges that gate whole kinds in the main window (the tree, New, Open by Name).
+enum : int {
+    SA_PRIV_NONE = 0,             // no privilege needed
+    SA_PRIV_USERS = 101,
+    SA_PRIV_USERGROUPS = 102,
+    SA_PRIV_PRIVSETS = 103,
+    SA_PRIV_ACCESSLISTS = 104,
+    SA_PRIV_ENTITY22 = 105,
+    SA_PRIV_ENTITY23 = 106,
+    SA_PRIV_KEYFIELDS = 107,
+    SA_PRIV_INDEXCLASSES = 108,
+    SA_PRIV_STORAGE = 110,        // the object-server subtree and the storage kinds
+    SA_PRIV_ENTITY1 = 111,        // the tree item of type-1 catalogue items
+    SA_PRIV_SYSTEM = 112,         // the system-configuration kinds
+};
+
 class CSAPrivSet : public CSAObject {
 public:
     enum : int {

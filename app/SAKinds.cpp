@@ -1,0 +1,204 @@
+#include "app/SAKinds.h"
+
+#include "model/SAObject.h"
+#include "model/SAPrivSet.h"
+#include "storage/SAObjServer.h"
+
+static_assert(SA_ON_LUR == 1u << CSAObjServer::PLATFORM_LUR);
+static_assert(SA_ON_DOV == 1u << CSAObjServer::PLATFORM_DOV);
+static_assert(SA_ON_KEP == 1u << CSAObjServer::PLATFORM_KEP);
+
+namespace {
+
+template <class Item> CSAObject *Item_() { return new Item; }
+template <class Container> CSAObjectContainer *Container_() { return new Container; }
+
+using G = SATreeGroup;
+
+// One row per kind, in the tree's order: the server kinds (under each object server), then
+// the root's groups and kinds. A group's kinds stand together.
+const SAKind kKinds[] = {
+    // ---- On each object server ----
+    {.nType = SA_TYPE_STORAGEENTITY5, .group = G::Servers, .nTreeString = SA_STR_TREE_STORAGEENTITY5,
+     .nOpenString = SA_STR_OPEN_STORAGEENTITY5, .nOpenRank = 10, .nPrivilege = SA_PRIV_STORAGE,
+     .bServerResident = TRUE,
+     // Type-9 entities are never created from this system: the tree offers the command
+     // without a handler.
+     .newCommands = {}},
+    {.nType = SA_TYPE_STORAGEENTITY3, .group = G::Servers, .nTreeString = SA_STR_TREE_STORAGEENTITY3,
+     .nOpenString = SA_STR_OPEN_STORAGEENTITY3, .nOpenRank = 20, .nPrivilege = SA_PRIV_STORAGE,
+     .bServerResident = TRUE,
+     .newCommands = {{SA_ID_NEW_STORAGEENTITY3}, {SA_ID_NEW_STORAGEENTITY3_SINGLE}},
+     .nContextPopup = 3},
+    {.nType = SA_TYPE_STORAGEENTITY6, .group = G::Servers, .nTreeString = SA_STR_TREE_STORAGEENTITY6,
+     .nOpenString = SA_STR_OPEN_STORAGEENTITY6, .nOpenRank = 30, .nPrivilege = SA_PRIV_STORAGE,
+     .bServerResident = TRUE, .newCommands = {{SA_ID_NEW_STORAGEENTITY6}}},
+    {.nType = SA_TYPE_STORAGEENTITY4, .group = G::Servers, .nTreeString = SA_STR_TREE_STORAGEENTITY4,
+     .nOpenString = SA_STR_OPEN_STORAGEENTITY4, .nOpenRank = 40, .nPrivilege = SA_PRIV_STORAGE,
+     .bServerResident = TRUE,
+     .newCommands = {{SA_ID_NEW_STORAGEENTITY4, SA_ON_LUR | SA_ON_KEP},
+                     {SA_ID_NEW_STORAGEENTITY4_99, SA_ON_DOV | SA_ON_KEP},
+                     {SA_ID_NEW_STORAGEENTITY4_DOV, SA_ON_DOV}},
+     .nContextPopup = 2},
+    {.nType = SA_TYPE_STORAGEENTITY2, .group = G::Servers, .nTreeString = SA_STR_TREE_STORAGEENTITY2,
+     .nOpenString = SA_STR_OPEN_STORAGEENTITY2, .nOpenRank = 50, .nPrivilege = SA_PRIV_STORAGE,
+     .bServerResident = TRUE, .newCommands = {{SA_ID_NEW_STORAGEENTITY2}}},
+    {.nType = SA_TYPE_STORAGEENTITY1, .group = G::Servers, .nTreeString = SA_STR_TREE_STORAGEENTITY1,
+     .nOpenString = SA_STR_OPEN_STORAGEENTITY1, .nOpenRank = 60, .nPrivilege = SA_PRIV_STORAGE,
+     .bServerResident = TRUE, .newCommands = {{SA_ID_NEW_STORAGEENTITY1}}},
+    {.nType = SA_TYPE_STORAGEENTITY11, .group = G::Servers, .nTreeString = SA_STR_TREE_STORAGEENTITY11,
+     .nOpenString = SA_STR_OPEN_STORAGEENTITY11, .nOpenRank = 70, .nPrivilege = SA_PRIV_STORAGE,
+     .bServerResident = TRUE, .newCommands = {{SA_ID_NEW_STORAGEENTITY11}}},
+    {.nType = SA_TYPE_OBJSERVERCONFIG, .group = G::Servers, .nTreeString = SA_STR_TREE_OBJSERVERCONFIG,
+     .nOpenString = SA_STR_OPEN_OBJSERVERCONFIG, .nOpenRank = 80, .nPrivilege = SA_PRIV_STORAGE,
+     .bServerResident = TRUE, .newCommands = {{SA_ID_NEW_OBJSERVERCONFIG}}},
+
+    // ---- System configuration ----
+    {.nType = SA_TYPE_LIBSERVERCONFIG, .group = G::System, .nTreeString = SA_STR_TREE_LIBSERVERCONFIG,
+     .nTreePrivilege = SA_PRIV_SYSTEM, .nOpenString = SA_STR_OPEN_LIBSERVERCONFIG, .nOpenRank = 90,
+     .nPrivilege = SA_PRIV_SYSTEM, .newCommands = {{SA_ID_NEW_LIBSERVERCONFIG}}},
+    {.nType = SA_TYPE_LANGUAGE, .group = G::System, .nTreeString = SA_STR_TREE_LANGUAGE,
+     .nTreePrivilege = SA_PRIV_SYSTEM, .nOpenString = SA_STR_OPEN_LANGUAGE, .nOpenRank = 100,
+     .nPrivilege = SA_PRIV_SYSTEM, .newCommands = {{SA_ID_NEW_LANGUAGE}}},
+    {.nType = SA_TYPE_OBJSERVER, .group = G::System, .nTreeString = SA_STR_TREE_OBJSERVER,
+     .nTreePrivilege = SA_PRIV_SYSTEM, .nOpenString = SA_STR_OPEN_OBJSERVER, .nOpenRank = 120,
+     .nPrivilege = SA_PRIV_SYSTEM, .newCommands = {{SA_ID_NEW_OBJSERVER}}, .pfnMakeItem = &Item_<CSAObjServer>,
+     .pfnMakeContainer = &Container_<CSAObjServerContainer>, .bHasEditor = TRUE},
+    {.nType = SA_TYPE_SERVERPAIR, .group = G::System, .nTreeString = SA_STR_TREE_SERVERPAIR,
+     .nTreePrivilege = SA_PRIV_SYSTEM, .nOpenString = SA_STR_OPEN_SERVERPAIR, .nOpenRank = 110,
+     .nPrivilege = SA_PRIV_SYSTEM, .newCommands = {{SA_ID_NEW_SERVERPAIR}}},
+
+    // ---- Index definitions ----
+    {.nType = SA_TYPE_KEYFIELD, .group = G::IndexDefs, .nTreeString = SA_STR_TREE_KEYFIELD,
+     .nTreePrivilege = SA_PRIV_KEYFIELDS, .nOpenString = SA_STR_OPEN_KEYFIELD, .nOpenRank = 130,
+     .nPrivilege = SA_PRIV_KEYFIELDS, .newCommands = {{SA_ID_NEW_KEYFIELD}}},
+    {.nType = SA_TYPE_INDEXCLASS, .group = G::IndexDefs, .nTreeString = SA_STR_TREE_INDEXCLASS,
+     .nTreePrivilege = SA_PRIV_INDEXCLASSES, .nOpenString = SA_STR_OPEN_INDEXCLASS, .nOpenRank = 140,
+     .nPrivilege = SA_PRIV_INDEXCLASSES, .newCommands = {{SA_ID_NEW_INDEXCLASS}}},
+    // The tree shows type-1 items by privilege 111; New and Open by Name offer them to every user.
+    {.nType = SA_TYPE_ENTITY1, .group = G::IndexDefs, .nTreeString = SA_STR_TREE_ENTITY1,
+     .nTreePrivilege = SA_PRIV_ENTITY1, .nOpenString = SA_STR_OPEN_ENTITY1, .nOpenRank = 150,
+     .nPrivilege = SA_PRIV_NONE, .newCommands = {{SA_ID_NEW_ENTITY1}}},
+
+    // ---- Catalogue objects ----
+    {.nType = SA_TYPE_ENTITY22, .group = G::Catalogue, .nTreeString = SA_STR_TREE_ENTITY22,
+     .nTreePrivilege = SA_PRIV_ENTITY22, .nOpenString = SA_STR_OPEN_ENTITY22, .nOpenRank = 160,
+     .nPrivilege = SA_PRIV_ENTITY22, .newCommands = {{SA_ID_NEW_ENTITY22}}},
+    {.nType = SA_TYPE_ENTITY23, .group = G::Catalogue, .nTreeString = SA_STR_TREE_ENTITY23,
+     .nTreePrivilege = SA_PRIV_ENTITY23, .nOpenString = SA_STR_OPEN_ENTITY23, .nOpenRank = 170,
+     .nPrivilege = SA_PRIV_ENTITY23, .newCommands = {{SA_ID_NEW_ENTITY23}}},
+
+    // ---- Security ----
+    {.nType = SA_TYPE_PRIVSET, .group = G::Security, .nTreeString = SA_STR_TREE_PRIVSET,
+     .nTreePrivilege = SA_PRIV_PRIVSETS, .nOpenString = SA_STR_OPEN_PRIVSET, .nOpenRank = 180,
+     .nPrivilege = SA_PRIV_PRIVSETS, .newCommands = {{SA_ID_NEW_PRIVSET}}, .pfnMakeItem = &Item_<CSAPrivSet>,
+     .pfnMakeContainer = &Container_<CSAPrivSetContainer>, .bHasEditor = FALSE},
+    {.nType = SA_TYPE_ACCESSLIST, .group = G::Security, .nTreeString = SA_STR_TREE_ACCESSLIST,
+     .nTreePrivilege = SA_PRIV_ACCESSLISTS, .nOpenString = SA_STR_OPEN_ACCESSLIST, .nOpenRank = 190,
+     .nPrivilege = SA_PRIV_ACCESSLISTS, .newCommands = {{SA_ID_NEW_ACCESSLIST}}},
+
+    // ---- At the root ----
+    {.nType = SA_TYPE_USER, .group = G::Root, .nTreeString = SA_STR_TREE_USER, .nTreePrivilege = SA_PRIV_USERS,
+     .nOpenString = SA_STR_OPEN_USER, .nOpenRank = 200, .nPrivilege = SA_PRIV_USERS,
+     .newCommands = {{SA_ID_NEW_USER}}},
+    {.nType = SA_TYPE_USERGROUP, .group = G::Root, .nTreeString = SA_STR_TREE_USERGROUP,
+     .nTreePrivilege = SA_PRIV_USERGROUPS, .nOpenString = SA_STR_OPEN_USERGROUP, .nOpenRank = 210,
+     .nPrivilege = SA_PRIV_USERGROUPS, .newCommands = {{SA_ID_NEW_USERGROUP}}},
+};
+
+} // namespace
+
+int SAKind::NewCommandCount() const
+{
+    int n = 0;
+    for (const SANewCommand &c : newCommands)
+        if (c.nID)
+            ++n;
+    return n;
+}
+
+UINT SATreeGroupString(SATreeGroup group)
+{
+    switch (group) {
+    case SATreeGroup::System: return SA_STR_GROUP_SYSTEM;
+    case SATreeGroup::IndexDefs: return SA_STR_GROUP_INDEXDEFS;
+    case SATreeGroup::Catalogue: return SA_STR_GROUP_CATALOGUE;
+    case SATreeGroup::Security: return SA_STR_GROUP_SECURITY;
+    case SATreeGroup::Servers:
+    case SATreeGroup::Root: break;
+    }
+    return 0;
+}
+
+std::span<const SAKind> SAKinds() { return kKinds; }
+
+const SAKind *SAFindKind(long long nType)
+{
+    for (const SAKind &k : kKinds)
+        if (k.nType == nType)
+            return &k;
+    return nullptr;
+}
+
+const SAKind *SAFindNewCommand(UINT nID, const SANewCommand **ppCommand)
+{
+    if (nID == 0)
+        return nullptr;
+    for (const SAKind &k : kKinds)
+        for (const SANewCommand &c : k.newCommands)
+            if (c.nID == nID) {
+                if (ppCommand)
+                    *ppCommand = &c;
+                return &k;
+            }
+    return nullptr;
+}
+
+BOOL SAKindHasEditor(short nType)
+{
+    const SAKind *pKind = SAFindKind(nType);
+    return pKind && pKind->bHasEditor && pKind->pfnMakeItem;
+}
+
+BOOL SAKindIsServerResident(short nType)
+{
+    const SAKind *pKind = SAFindKind(nType);
+    return pKind && pKind->bServerResident;
+}
+
+BOOL SAKindPrivilegeGranted(const SAKind &kind, CSAPrivSet *pPrivs)
+{
+    if (kind.nPrivilege == SA_PRIV_NONE)
+        return TRUE;
+    return pPrivs && pPrivs->HasPrivNumber(kind.nPrivilege) != 0;
+}
+
+BOOL SAKindOffered(const SAKind &kind, CSAPrivSet *pPrivs, BOOL bServers)
+{
+    return SAKindHasEditor(kind.nType) && SAKindPrivilegeGranted(kind, pPrivs) && (!kind.bServerResident || bServers);
+}
+
+CSAObject *SAMakeNewCommandItem(UINT nID)
+{
+    const SANewCommand *pCommand = nullptr;
+    const SAKind *pKind = SAFindNewCommand(nID, &pCommand);
+    if (!pKind || !SAKindHasEditor(pKind->nType))
+        return nullptr;
+    return pCommand->pfnMakeItem ? pCommand->pfnMakeItem() : pKind->pfnMakeItem();
+}
+
+CSAObject *SAMakePrototype(short nType)
+{
+    const SAKind *pKind = SAFindKind(nType);
+    return pKind && SAKindHasEditor(nType) ? pKind->pfnMakeItem() : nullptr;
+}
+
+CSAObjectContainer *SAMakeContainer(short nType)
+{
+    const SAKind *pKind = SAFindKind(nType);
+    if (!pKind)
+        return nullptr;
+    // A kind whose container class is not part of the system yet shows an empty plain
+    // container: its Refresh reads nothing.
+    return pKind->pfnMakeContainer ? pKind->pfnMakeContainer() : new CSAObjectContainer;
+}
