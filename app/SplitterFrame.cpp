@@ -477,12 +477,23 @@ void CSplitterFrame::OnOpenByName()
     dlg.DoModal();
 }
 
-void CSplitterFrame::OnCopy() { CopySelectedItems(); }
+BOOL CSplitterFrame::CanCopyShownKind() const
+{
+    // A copy runs the kind's editor: like New, Copy waits for the kind's editor.
+    CSASplitCntrDoc *pDoc = GetListViewDocument();
+    return pDoc && SAKindHasEditor(pDoc->GetTypeCode());
+}
+
+void CSplitterFrame::OnCopy()
+{
+    if (CanCopyShownKind())
+        CopySelectedItems();
+}
 
 void CSplitterFrame::OnUpdateCopy(CCmdUI *pCmdUI)
 {
     pCmdUI->Enable(theApp.m_pListView && theApp.m_pListView->CanCopyItems() && IsListViewActive() &&
-                   ListSelectedCount() > 0 && theApp.m_pListView->GetDocument());
+                   ListSelectedCount() > 0 && theApp.m_pListView->GetDocument() && CanCopyShownKind());
 }
 
 // Opening the menu that holds Exit forgets the tree's server; Exit keeps the framework's

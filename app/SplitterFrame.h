@@ -104,6 +104,9 @@ public:
     void CreateNewItem(CSAObject *pItem);
     void AddItemToListView(CSAObject *pItem);
     void CopySelectedItems();
+    // The shown kind's editor exists (the kind table's bHasEditor): Copy, like New, stays
+    // disabled until then.
+    BOOL CanCopyShownKind() const;
 
     // The New command's item, or NULL when the kind's item class is not part of the system
     // yet (the command then stays disabled).

@@ -283,8 +283,12 @@ void CSASysAdminView::OpenItem()
         msg.SetStyle(MB_ICONEXCLAMATION);
         msg.ShowId(MSG_NO_OBJSERVER);
     } else if (dwData == DATA_STORAGE_SETTINGS) {
-        // The storage-settings dialog of the server comes with the storage kinds; until then
-        // this node opens nothing.
+        // The list pane empties (the tree's current item stays); then the server's
+        // storage-settings dialog would run, which comes with the storage kinds.
+        if (pDoc) {
+            pDoc->ReleaseContainer();
+            pDoc->UpdateAllViews(nullptr, 0);
+        }
     }
     if (CSplitterFrame *pFrame = GetMainFrame())
         pFrame->EnableHistoryCombo(pDoc && pDoc->GetContainer() && pDoc->GetContainer()->GetCount() > 0);

@@ -4,6 +4,7 @@
 #include "mainwin_fixture.h"
 
 #include "app/ObjServerLink.h"
+#include "app/SAKinds.h"
 #include "model/SAPrivSet.h"
 
 #include <QApplication>
@@ -80,8 +81,23 @@ TEST_F(MainWindowTest, ListCommandsFollowFocusRowsAndSelection)
     ListCtrl().SetItemState(1, LVIS_SELECTED, LVIS_SELECTED);
     EXPECT_TRUE(enabled(32778));
     EXPECT_TRUE(enabled(32809));
-    EXPECT_TRUE(enabled(ID_EDIT_COPY));
+    // Copy runs the kind's editor: enabled with a selection once the kind has one.
+    EXPECT_EQ(enabled(ID_EDIT_COPY), bool(SAKindHasEditor(SA_TYPE_PRIVSET)));
     EXPECT_FALSE(enabled(32816));   // the placeholder never
+}
+
+TEST_F(MainWindowTest, CopyOfAPrivilegeSetFollowsTheSameRuleAsItsNewCommand)
+{
+    SetPrivileges({103});
+    MakeWindow(true);
+    OpenTreeItem("STR 33051");
+    m_pFrame->ActivateListView();
+    QApplication::processEvents();
+    ListCtrl().SetItemState(1, LVIS_SELECTED, LVIS_SELECTED);
+    ASSERT_TRUE(m_pFrame->IsNewCommandAllowed(SA_ID_NEW_PRIVSET));
+    bool bCanMake = CSplitterFrame::CanMakeNewCommandItem(SA_ID_NEW_PRIVSET);
+    EXPECT_EQ(bool(AfxTestCommandState(m_pFrame, SA_ID_NEW_PRIVSET).bEnabled), bCanMake);
+    EXPECT_EQ(bool(AfxTestCommandState(m_pFrame, ID_EDIT_COPY).bEnabled), bCanMake);
 }
 
 TEST_F(MainWindowTest, ViewModesSelectAllInvertAndRefresh)

@@ -259,3 +259,26 @@ TEST_F(ServerTreeTest, CopyRunsTheEditorPerSelectedItemAndKeepsOnlyCreatedCopies
     EXPECT_EQ(Rows(), (std::vector<std::string>{"OSDOV01", "OSDOV02", "OSKEP01", "OSLUR01"}));
     EXPECT_NE(FindTreeItem("OSDOV02"), nullptr);   // configured as DOV: in the tree at once
 }
+
+TEST_F(ServerTreeTest, TheStorageSettingsNodeEmptiesTheListAndKeepsTheCurrentItem)
+{
+    Configure("VLTOSDOV", "VLTOSBAZ");   // one server: its storage settings are the only ones
+    SetPrivileges({110, 103});
+    MakeWindow(true);
+    OpenTreeItem("STR 33051");
+    ASSERT_EQ(Rows().size(), 4u);
+    ListCtrl().SetItemState(1, LVIS_SELECTED, LVIS_SELECTED);
+    ASSERT_NE(Doc()->GetCurrentItem(), nullptr);
+    HTREEITEM hCurrent = Tree()->GetCurrentItem();
+    ASSERT_NE(hCurrent, nullptr);
+    EXPECT_TRUE(m_pFrame->GetHistoryCombo().IsWindowEnabled());
+
+    OpenTreeItem("STR 33142");
+    EXPECT_TRUE(Rows().empty());
+    EXPECT_EQ(Doc()->GetContainer(), nullptr);
+    EXPECT_EQ(Doc()->GetCurrentItem(), nullptr);
+    EXPECT_EQ(Doc()->GetSelected(), -1);
+    EXPECT_EQ(Tree()->GetCurrentItem(), hCurrent);   // the privilege-set item stays current
+    EXPECT_FALSE(m_pFrame->GetHistoryCombo().IsWindowEnabled());
+    EXPECT_TRUE(TakeMessageNumbers().empty());
+}
