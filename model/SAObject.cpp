@@ -1,5 +1,6 @@
 #include "model/SAObject.h"
 
+#include "access/SAApiContext.h"
 #include "access/SAMessage.h"
 
 // ---------------------------------------------------------------------------------------
@@ -99,25 +100,20 @@ bool HasReservedPrefix(const CString &strName)
 
 BOOL CSAObjectContainer::RemoveReserved()
 {
+    // One walk: the position after an entry is taken before the entry is removed, so the
+    // walk goes on where it was. (Starting over after each removal would find the same
+    // entries, at a cost that grows with the square of the list.) The entry is removed by
+    // the key it is stored under, so an item renamed after it was added is still found.
     BOOL bRemoved = FALSE;
-    for (;;) {
-        bool bRestart = false;
-        POSITION pos = GetStartPosition();
-        while (pos != NULL) {
-            CString strKey;
-            CObject *pValue = NULL;
-            GetNextAssoc(pos, strKey, pValue);
-            // The entry is removed by the key it is stored under, so that an item renamed
-            // after it was added cannot make the walk start over for ever.
-            if (HasReservedPrefix(strKey) && RemoveByName(strKey)) {
-                bRemoved = TRUE;
-                bRestart = true;
-                break;
-            }
-        }
-        if (!bRestart)
-            return bRemoved;
+    POSITION pos = GetStartPosition();
+    while (pos != NULL) {
+        CString strKey;
+        CObject *pValue = NULL;
+        GetNextAssoc(pos, strKey, pValue);
+        if (HasReservedPrefix(strKey) && RemoveByName(strKey))
+            bRemoved = TRUE;
     }
+    return bRemoved;
 }
 
 int CSAObjectContainer::RefreshFor(int)
@@ -196,6 +192,49 @@ BOOL CSAObjectContainer::LoadIcons()
     m_imageListLarge.Create(32, 32, ILC_MASK, 0, 8);
     m_imageListSmall.Create(16, 16, ILC_MASK, 0, 8);
     return TRUE;
+}
+
+void CSAObjectContainer::ReloadIcons()
+{
+    DeleteImageLists();
+    LoadIcons();
+}
+
+BOOL CSAObjectContainer::LoadIconsOf(std::initializer_list<UINT> icons, BOOL bLargeOnly)
+{
+    CSAObjectContainer::LoadIcons();
+    for (UINT nIcon : icons) {
+        m_imageListLarge.AddResourceIcon(nIcon);
+        if (!bLargeOnly)
+            m_imageListSmall.AddResourceIcon(nIcon);
+    }
+    return TRUE;
+}
+
+int CSAObjectContainer::LoadFromQuery(const ListQuery &query)
+{
+    CSAApiContext ctx;
+    int nResult = 0;
+    QV3_RESULT *pResult = query(ctx);
+    if (pResult == NULL)
+        nResult = ctx.GetLastErrorCode();
+    else if (pResult->data != 0)
+        FillFromRecords(pResult);
+    ctx.FreeResult(pResult);
+    return nResult;
+}
+
+int CSAObjectContainer::LoadFromStorageQuery(const ListQuery &query, int nReleaseEntity)
+{
+    CSAApiContext ctx;
+    int nResult = 0;
+    QV3_RESULT *pResult = query(ctx);
+    if (pResult == NULL)
+        nResult = ctx.GetLastErrorCode();
+    else if (pResult->data != 0)
+        FillFromRecords(pResult);
+    ctx.FreeStorageResult(pResult, nReleaseEntity);
+    return nResult;
 }
 
 BOOL CSAObjectContainer::RemoveByName(const CString &strName)

@@ -8,8 +8,14 @@
 #include "afxcoll.h"
 #include "afxcmn.h"
 #include "afxctl.h"
+#include "qv3records.h"
 
-struct QV3_RESULT;
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+
+class CSAApiContext;
 class CSAObjServer;
 
 // Object type codes: the item data of a tree node, the document's current kind and
@@ -117,6 +123,8 @@ public:
     // with an empty name skipped, Add); FreeResult; most kinds RemoveReserved. They answer 1,
     // or (kinds that report it) the return code of the failed, already shown call. Items
     // already in the container stay: callers refresh freshly constructed containers.
+    // The kinds write these steps with ReloadIcons, LoadIconsOf, LoadFromQuery (or
+    // LoadFromStorageQuery) and FillItems / AddFromRecords below.
     virtual int Refresh();
     // Stores the item under its current name. An item already stored under that name is
     // replaced and no longer owned by the container.
@@ -147,4 +155,71 @@ public:
     CSAObjServer *m_pServer = NULL;
     CImageList m_imageListSmall;
     CImageList m_imageListLarge;
+
+protected:
+    // ---- The steps every kind's Refresh, Load, LoadIcons and FillFromRecords share ------
+
+    // One list wrapper called on the given context: the reply block, or NULL when the call
+    // failed (the wrapper has shown it) or made no call (no session, no logon).
+    using ListQuery = std::function<QV3_RESULT *(CSAApiContext &)>;
+
+    // The first step of a Refresh: DeleteImageLists, then the virtual LoadIcons.
+    void ReloadIcons();
+    // The body of a kind's LoadIcons: the base's empty lists, then each icon by resource
+    // number appended to the large list and, unless bLargeOnly, to the small list (an
+    // item's m_nNumber indexes them in this order). Always 1.
+    BOOL LoadIconsOf(std::initializer_list<UINT> icons, BOOL bLargeOnly = FALSE);
+    // A Load through a library-server list wrapper: the query on a fresh CSAApiContext;
+    // a block with data goes to the virtual FillFromRecords; the block is freed
+    // (FreeResult). 0, or the return code of the failed (already shown) call.
+    int LoadFromQuery(const ListQuery &query);
+    // The same for a storage-management wrapper of the container's object server, whose
+    // logon the kind ensures first; the block goes back through FreeStorageResult with the
+    // given entity number.
+    int LoadFromStorageQuery(const ListQuery &query, int nReleaseEntity = 0);
+
+    // The fill loop of every kind: the block's count records of type Record, laid
+    // sizeof(Record) apart from its data. Each record's name field (pName) is read up to its
+    // NUL and trimmed on both sides; a record whose name is then empty is skipped; otherwise
+    // make(record, name) gives the item, which Add stores (a NULL item is skipped). A later
+    // record of a name already stored replaces the earlier item, which is deleted. Nothing
+    // for a NULL block or one without data. Linear in the number of records.
+    template <typename Record, std::size_t N, typename Make>
+    void AddFromRecords(const QV3_RESULT *pResult, char (Record::*pName)[N], Make make)
+    {
+        if (pResult == NULL || pResult->data == 0)
+            return;
+        const auto *pBytes = reinterpret_cast<const unsigned char *>(pResult->data);
+        for (intptr_t i = 0; i < pResult->count; ++i) {
+            const auto &record = *reinterpret_cast<const Record *>(pBytes + size_t(i) * sizeof(Record));
+            CString strName = AfxReadField(record.*pName, N);
+            CSAObject::TrimText(strName);
+            if (strName.IsEmpty())
+                continue;
+            CSAObject *pItem = make(record, static_cast<const CString &>(strName));
+            if (pItem == NULL)
+                continue;
+            CSAObject *pEarlier = FindByName(pItem->GetName());
+            Add(pItem);
+            if (pEarlier != NULL && pEarlier != pItem && FindByName(pItem->GetName()) != pEarlier)
+                delete pEarlier;   // Add no longer holds it
+        }
+    }
+    // AddFromRecords with the kind's own item: Item(0, name), then init(item, record) for
+    // the fields the list needs from the record.
+    template <typename Item, typename Record, std::size_t N, typename Init>
+    void FillItems(const QV3_RESULT *pResult, char (Record::*pName)[N], Init init)
+    {
+        AddFromRecords(pResult, pName, [&init](const Record &record, const CString &strName) {
+            Item *pItem = new Item(0, strName);
+            init(*pItem, record);
+            return pItem;
+        });
+    }
+    // Items made from the name alone.
+    template <typename Item, typename Record, std::size_t N>
+    void FillItems(const QV3_RESULT *pResult, char (Record::*pName)[N])
+    {
+        FillItems<Item>(pResult, pName, [](Item &, const Record &) {});
+    }
 };

@@ -258,47 +258,25 @@ SA_DEFINE_SETPRIV(178)
 
 int CSAPrivSetContainer::Refresh()
 {
-    DeleteImageLists();
-    LoadIcons();
+    ReloadIcons();
     Load();
     return 1;
 }
 
 BOOL CSAPrivSetContainer::LoadIcons()
 {
-    CSAObjectContainer::LoadIcons();
-    m_imageListLarge.AddResourceIcon(CSAPrivSet::ICON_PRIVSET);
-    m_imageListSmall.AddResourceIcon(CSAPrivSet::ICON_PRIVSET);
-    return TRUE;
+    return LoadIconsOf({CSAPrivSet::ICON_PRIVSET});
 }
 
 int CSAPrivSetContainer::Load()
 {
-    CSAApiContext ctx;
-    int nResult = 0;
-    QV3_RESULT *pResult = ctx.QueryPrivSets(NULL);
-    if (pResult == NULL)
-        nResult = ctx.GetLastErrorCode();
-    else if (pResult->data != 0)
-        FillFromRecords(pResult);
-    ctx.FreeResult(pResult);
-    return nResult;
+    return LoadFromQuery([](CSAApiContext &ctx) { return ctx.QueryPrivSets(NULL); });
 }
 
 void CSAPrivSetContainer::FillFromRecords(QV3_RESULT *pResult)
 {
-    const QV3_PRIVSET *pRecords = reinterpret_cast<const QV3_PRIVSET *>(pResult->data);
-    for (long long i = 0; i < static_cast<long long>(pResult->count); ++i) {
-        const QV3_PRIVSET *pRecord = &pRecords[i];
-        CString strName = AfxReadField(pRecord->name, sizeof(pRecord->name));
-        strName.TrimLeft();
-        strName.TrimRight();
-        if (strName.IsEmpty())
-            continue;
-        CSAPrivSet *pSet = new CSAPrivSet(0, strName);
-        pSet->ReadRecord(pRecord);
-        Add(pSet);
-    }
+    FillItems<CSAPrivSet>(pResult, &QV3_PRIVSET::name,
+                          [](CSAPrivSet &set, const QV3_PRIVSET &record) { set.ReadRecord(&record); });
 }
 
 BOOL CSAPrivSetContainer::RemoveBeyondUser()

@@ -233,48 +233,25 @@ void CSAObjServer::UpdateTreeServers()
 
 int CSAObjServerContainer::Refresh()
 {
-    DeleteImageLists();
-    LoadIcons();
+    ReloadIcons();
     Load();
     return 1;
 }
 
 BOOL CSAObjServerContainer::LoadIcons()
 {
-    CSAObjectContainer::LoadIcons();
-    m_imageListLarge.AddResourceIcon(CSAObjServer::ICON_OBJSERVER);
-    m_imageListSmall.AddResourceIcon(CSAObjServer::ICON_OBJSERVER);
-    return TRUE;
+    return LoadIconsOf({CSAObjServer::ICON_OBJSERVER});
 }
 
 int CSAObjServerContainer::Load()
 {
-    CSAApiContext ctx;
-    int nResult = 0;
-    QV3_RESULT *pResult = ctx.QueryObjServers();
-    if (pResult == NULL)
-        nResult = ctx.GetLastErrorCode();
-    else if (pResult->data != 0)
-        FillFromRecords(pResult);
-    ctx.FreeResult(pResult);
-    return nResult;
+    return LoadFromQuery([](CSAApiContext &ctx) { return ctx.QueryObjServers(); });
 }
 
 void CSAObjServerContainer::FillFromRecords(QV3_RESULT *pResult)
 {
-    const auto *pBytes = reinterpret_cast<const unsigned char *>(pResult->data);
-    const long long nCount = static_cast<long long>(pResult->count);
-    for (long long i = 0; i < nCount; ++i) {
-        const auto *pRecord = reinterpret_cast<const QV3_OBJSERVER *>(pBytes + i * sizeof(QV3_OBJSERVER));
-        CString strName = AfxReadField(pRecord->name, sizeof pRecord->name);
-        strName.TrimLeft();
-        strName.TrimRight();
-        if (strName.IsEmpty())
-            continue;
-        auto *pServer = new CSAObjServer(0, strName);
-        pServer->ReadRecord(pRecord);
-        Add(pServer);
-    }
+    FillItems<CSAObjServer>(pResult, &QV3_OBJSERVER::name,
+                            [](CSAObjServer &server, const QV3_OBJSERVER &record) { server.ReadRecord(&record); });
 }
 
 int CSAObjServerContainer::AssignPlatforms()

@@ -1,0 +1,225 @@
+// The steps that every kind's container shares: the fill loop over reply records (trimmed
+// names, blank names skipped, one item per record, a later record of the same name
+// replacing the earlier), the icons by resource number, and a fill and reserved-name
+// removal that stay linear up to a hundred thousand records.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "afxseams.h"
+#include "model/SAObject.h"
+
+namespace {
+
+#pragma pack(push, 1)
+// A reply record of the shape the kinds receive: a size, a name field that may fill its
+// width without a NUL, and one more field.
+struct TestRecord {
+    int32_t cb;
+    char name[9];
+    int16_t value;
+};
+#pragma pack(pop)
+static_assert(sizeof(TestRecord) == 15);
+
+struct RecordItem : CSAObject {
+    static inline int s_destroyed = 0;
+    int m_nValue = -1;
+    RecordItem(int nImage, LPCTSTR pszName)
+    {
+        m_nNumber = nImage;
+        m_strName = pszName;
+    }
+    ~RecordItem() override { ++s_destroyed; }
+};
+
+// A container of RecordItem written as a kind writes its own: the fill reads the value.
+struct RecordContainer : CSAObjectContainer {
+    void FillFromRecords(QV3_RESULT *pResult) override
+    {
+        FillItems<RecordItem>(pResult, &TestRecord::name,
+                              [](RecordItem &item, const TestRecord &record) { item.m_nValue = record.value; });
+    }
+    using CSAObjectContainer::AddFromRecords;
+    using CSAObjectContainer::FillItems;
+    using CSAObjectContainer::LoadIconsOf;
+    using CSAObjectContainer::ReloadIcons;
+};
+
+// Kinds whose icons go into the large list only, or into both.
+struct IconContainer : CSAObjectContainer {
+    std::vector<UINT> m_icons;
+    BOOL m_bLargeOnly = FALSE;
+    int m_nLoads = 0;
+    BOOL LoadIcons() override
+    {
+        ++m_nLoads;
+        if (m_icons.size() == 1)
+            return LoadIconsOf({m_icons[0]}, m_bLargeOnly);
+        return LoadIconsOf({m_icons[0], m_icons[1]}, m_bLargeOnly);
+    }
+    using CSAObjectContainer::ReloadIcons;
+};
+
+TestRecord Record(const char *name, int16_t value)
+{
+    TestRecord r;
+    std::memset(&r, 0, sizeof r);
+    r.cb = sizeof r;
+    std::memcpy(r.name, name, std::min(std::strlen(name), sizeof r.name));   // no NUL when full
+    r.value = value;
+    return r;
+}
+
+QV3_RESULT Block(std::vector<TestRecord> &records)
+{
+    QV3_RESULT block;
+    std::memset(&block, 0, sizeof block);
+    block.cb = sizeof block;
+    block.data = records.empty() ? 0 : reinterpret_cast<intptr_t>(records.data());
+    block.count = intptr_t(records.size());
+    return block;
+}
+
+std::vector<std::string> SortedKeys(CSAObjectContainer &c)
+{
+    std::vector<std::string> keys;
+    c.ForEachItem([&](const CString &strKey, CSAObject *) { keys.push_back(strKey.str()); });
+    std::sort(keys.begin(), keys.end());
+    return keys;
+}
+
+class ContainerStepsTest : public ::testing::Test {
+protected:
+    void SetUp() override { RecordItem::s_destroyed = 0; }
+};
+
+TEST_F(ContainerStepsTest, OneItemPerRecordWithItsNameTrimmedAndBlankNamesSkipped)
+{
+    std::vector<TestRecord> records = {
+        Record("  ONE \t", 1), Record("", 2), Record(" \t  ", 3), Record("NINECHARS", 4),   // fills the field
+        Record("TWO", 5),
+    };
+    QV3_RESULT block = Block(records);
+    RecordContainer c;
+    c.FillFromRecords(&block);
+    EXPECT_EQ(SortedKeys(c), (std::vector<std::string>{"NINECHARS", "ONE", "TWO"}));
+    auto *pOne = static_cast<RecordItem *>(c.FindByName("ONE"));
+    ASSERT_NE(pOne, nullptr);
+    EXPECT_EQ(pOne->GetName(), "ONE");
+    EXPECT_EQ(pOne->m_nValue, 1);
+    EXPECT_EQ(pOne->GetNumber(), 0);
+    EXPECT_EQ(static_cast<RecordItem *>(c.FindByName("NINECHARS"))->m_nValue, 4);
+    EXPECT_EQ(static_cast<RecordItem *>(c.FindByName("TWO"))->m_nValue, 5);
+    EXPECT_EQ(RecordItem::s_destroyed, 0);
+}
+
+TEST_F(ContainerStepsTest, ALaterRecordOfTheSameNameReplacesTheEarlierWhichIsDeleted)
+{
+    std::vector<TestRecord> records = {Record("SAME", 1), Record("OTHER", 2), Record(" SAME", 3)};
+    QV3_RESULT block = Block(records);
+    {
+        RecordContainer c;
+        c.FillFromRecords(&block);
+        EXPECT_EQ(c.GetCount(), 2);
+        EXPECT_EQ(static_cast<RecordItem *>(c.FindByName("SAME"))->m_nValue, 3);
+        // The replaced item is not left without an owner.
+        EXPECT_EQ(RecordItem::s_destroyed, 1);
+    }
+    EXPECT_EQ(RecordItem::s_destroyed, 3);
+}
+
+TEST_F(ContainerStepsTest, NoBlockNoDataOrNoRecordsAddNothing)
+{
+    RecordContainer c;
+    c.FillFromRecords(nullptr);
+    std::vector<TestRecord> none;
+    QV3_RESULT empty = Block(none);
+    c.FillFromRecords(&empty);
+    std::vector<TestRecord> records = {Record("ONE", 1)};
+    QV3_RESULT counted = Block(records);
+    counted.count = 0;
+    c.FillFromRecords(&counted);
+    QV3_RESULT noData = Block(records);
+    noData.data = 0;
+    c.FillFromRecords(&noData);
+    EXPECT_EQ(c.GetCount(), 0);
+}
+
+TEST_F(ContainerStepsTest, TheMakerSeesTheTrimmedNameAndMayNameOrRefuseTheItem)
+{
+    // As a kind keyed by a cut name, or one that builds its items itself.
+    std::vector<TestRecord> records = {Record(" ABCDEF ", 1), Record("SKIPPED", 2), Record("XY", 3)};
+    QV3_RESULT block = Block(records);
+    RecordContainer c;
+    std::vector<std::string> seen;
+    c.AddFromRecords(&block, &TestRecord::name, [&](const TestRecord &record, const CString &strName) -> CSAObject * {
+        seen.push_back(strName.str());
+        if (record.value == 2)
+            return nullptr;
+        return new RecordItem(7, strName.Left(3));
+    });
+    EXPECT_EQ(seen, (std::vector<std::string>{"ABCDEF", "SKIPPED", "XY"}));
+    EXPECT_EQ(SortedKeys(c), (std::vector<std::string>{"ABC", "XY"}));
+    EXPECT_EQ(c.FindByName("ABC")->GetNumber(), 7);
+}
+
+TEST_F(ContainerStepsTest, IconsGoIntoBothListsOrTheLargeOnlyAndReloadingStartsAfresh)
+{
+    CResourceFixture resources;
+    const char *svg = "<svg xmlns='http://www.w3.org/2000/svg' width='16' height='16'>"
+                      "<rect width='16' height='16' fill='blue'/></svg>";
+    resources.SetBytes("ICON", 901, svg);
+    resources.SetBytes("ICON", 902, svg);
+
+    IconContainer both;
+    both.m_icons = {901, 902};
+    both.ReloadIcons();
+    both.ReloadIcons();   // the second refresh of a container does not add the icons twice
+    EXPECT_EQ(both.m_nLoads, 2);
+    EXPECT_EQ(both.m_imageListLarge.GetImageCount(), 2);
+    EXPECT_EQ(both.m_imageListSmall.GetImageCount(), 2);
+    EXPECT_EQ(both.GetSmallImageList(), &both.m_imageListSmall);
+
+    IconContainer largeOnly;
+    largeOnly.m_icons = {901};
+    largeOnly.m_bLargeOnly = TRUE;
+    largeOnly.ReloadIcons();
+    EXPECT_EQ(largeOnly.m_imageListLarge.GetImageCount(), 1);
+    EXPECT_EQ(largeOnly.m_imageListSmall.GetImageCount(), 0);
+    EXPECT_EQ(largeOnly.GetSmallImageList(), &largeOnly.m_imageListLarge);
+}
+
+TEST_F(ContainerStepsTest, AHundredThousandRecordsFillAndDropReservedNamesInLinearTime)
+{
+    auto run = [](int n) {
+        std::vector<TestRecord> records;
+        records.reserve(size_t(n));
+        for (int i = 0; i < n; ++i) {
+            // Every other name is reserved, so that the removal has half the list to drop.
+            char name[16];
+            std::snprintf(name, sizeof name, i % 2 ? "VLT$%05d" : "OBJ%06d", i);
+            records.push_back(Record(name, int16_t(i)));
+        }
+        QV3_RESULT block = Block(records);
+        auto t0 = std::chrono::steady_clock::now();
+        RecordContainer c;
+        c.FillFromRecords(&block);
+        EXPECT_EQ(c.GetCount(), n);
+        EXPECT_TRUE(c.RemoveReserved());
+        EXPECT_EQ(c.GetCount(), n / 2);
+        c.RemoveAll();
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    };
+    // The best of three runs each, so that a busy machine does not decide the outcome. A
+    // quadratic step takes ~100 times longer for 10 times the records; a linear one ~10.
+    double small = std::min({run(10000), run(10000), run(10000)});
+    double large = std::min({run(100000), run(100000), run(100000)});
+    EXPECT_LT(large, 40 * small + 0.2) << "10k: " << small << " s, 100k: " << large << " s";
+}
+
+} // namespace
