@@ -5,14 +5,14 @@
 // their enabling, Copy, Open by Name and the tree read their kind facts from here and from
 // nowhere else.
 //
-// Adding a kind:
+// Adding a kind (every type code of the system has its row already):
 //  1. Write the kind's item, container and editor in its own files.
-//  2. In SAKinds.cpp, point its row's item and container factories at the new classes and
-//     set bHasEditor once the editor runs: New, Copy and Open by Name then offer the kind,
-//     under the row's one privilege and server rule.
-//  3. Only a type code that has no row yet also needs its SA_TYPE_* code (model/SAObject.h),
-//     its strings and command IDs below, and a ShowContainer<code> one-liner in the document.
-// The table test (tests/mainwin/kinds_test.cpp) checks the rows against each other.
+//  2. In its row in SAKinds.cpp, point pfnMakeItem and pfnMakeContainer (and a New command's
+//     pfnMakeItem, for a variant) at the new classes and set bHasEditor once the editor runs:
+//     New, Copy and Open by Name then offer the kind under the row's one privilege and server
+//     rule, and the tree lists it with its own container.
+//  Nothing else in app/ changes. The table test (tests/mainwin/kinds_test.cpp) checks the
+//  rows against each other and against what New, Open by Name and the tree make of them.
 #pragma once
 
 #include "afxtypes.h"

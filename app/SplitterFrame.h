@@ -108,8 +108,8 @@ public:
     // disabled until then.
     BOOL CanCopyShownKind() const;
 
-    // The New command's item, or NULL when the kind's item class is not part of the system
-    // yet (the command then stays disabled).
+    // The New command's item (from the kind table), or NULL until the kind's editor exists
+    // (the command then stays disabled).
     static CSAObject *MakeNewCommandItem(UINT nID);
     static BOOL CanMakeNewCommandItem(UINT nID);
     // The New command's own enabling rule (privileges, servers, context), without looking
