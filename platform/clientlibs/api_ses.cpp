@@ -8,7 +8,6 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <unistd.h>
 
 using namespace vltsrv;
@@ -54,13 +53,33 @@ int32_t Logon(const char *libServer, const char *userId, const char *password, c
     const std::string pw = ArgText(password, 9);
     if (server != Upper(LibraryServerName()))
         Fail(RC_UNKNOWN_SERVER, REASON_UNKNOWN_SERVER);
-    auto info = user.empty() ? std::nullopt : FindUser(user);
-    if (!info || !CheckUserPassword(user, pw))
+    // The password is checked, and a new one hashed, before the catalogue is locked.
+    std::string verified;
+    switch (CheckLogonPassword(user, pw, &verified)) {
+    case LogonCheck::Accepted:
+        break;
+    case LogonCheck::Delayed:
+        Fail(RC_LOGON_FAILED, REASON_LOGON_DELAYED);
+    case LogonCheck::Refused:
         Fail(RC_LOGON_FAILED, REASON_BAD_CREDENTIALS);
+    }
+    std::string newHash;
+    if (newPassword) {
+        const std::string np = NormalisePassword(ArgText(newPassword, 9));
+        if (np.empty() || np.size() > 8 || np == NormalisePassword(pw))
+            Fail(RC_LOGON_FAILED, REASON_BAD_NEW_PASSWORD);
+        newHash = HashPassword(np);
+    }
+
+    // One transaction: the password changes only with a logon that succeeds.
+    Db &db = Catalogue();
+    Transaction t(db);
+    auto info = FindUser(user);
+    if (!info || StoredPasswordHash(user) != verified)
+        Fail(RC_LOGON_FAILED, REASON_BAD_CREDENTIALS);  // deleted or changed since it was checked
     if (info->privs.empty())
         Fail(RC_LOGON_FAILED, REASON_NO_PRIVSET);
-
-    Db &db = Catalogue();
+    ClearLogonFailures(user);
     int64_t changed = 0;
     bool byAdmin = false;
     {
@@ -73,31 +92,41 @@ int32_t Logon(const char *libServer, const char *userId, const char *password, c
     }
     const int maxDays = EnvInt("VLT_PASSWORD_MAX_DAYS", 0);
     const int warnDays = EnvInt("VLT_PASSWORD_WARN_DAYS", 7);
-    const int64_t now = std::time(nullptr);
+    const int64_t now = ServerNow();
     int daysLeft = -1;
     if (maxDays > 0)
         daysLeft = static_cast<int>((changed + int64_t(maxDays) * 86400 - now) / 86400);
-
-    if (newPassword) {
-        const std::string np = NormalisePassword(ArgText(newPassword, 9));
-        if (np.empty() || np.size() > 8 || np == NormalisePassword(pw))
-            Fail(RC_LOGON_FAILED, REASON_BAD_NEW_PASSWORD);
-        Transaction t(db);
-        StoreUserPassword(user, np, false);
-        t.commit();
-        byAdmin = false;
-        daysLeft = maxDays > 0 ? maxDays : -1;
-    } else if (maxDays > 0 && now >= changed + int64_t(maxDays) * 86400) {
+    if (!newPassword && maxDays > 0 && now >= changed + int64_t(maxDays) * 86400) {
+        t.commit();  // the wrong passwords are forgotten: the password was right
         Fail(RC_LOGON_FAILED, REASON_PASSWORD_EXPIRED);
     }
 
     if (int32_t other = OtherSessions(user)) {
-        // The user confirms with ConfirmLogon on this pending handle, then logs on again.
-        b->data = OpenSession(user, info->privs, info->language, true);
+        // The user confirms with ConfirmLogon on this pending handle, then logs on again
+        // (with the password change, if any: it was not made).
+        QV3HANDLE pending = OpenSession(user, info->privs, info->language, true);
+        try {
+            t.commit();
+        } catch (...) {
+            ForgetSession(pending);
+            throw;
+        }
+        b->data = pending;
         Fail(other);
     }
 
+    if (!newHash.empty()) {
+        StoreUserPasswordHash(user, newHash, false);
+        byAdmin = false;
+        daysLeft = maxDays > 0 ? maxDays : -1;
+    }
     QV3HANDLE h = OpenSession(user, info->privs, info->language, false);
+    try {
+        t.commit();
+    } catch (...) {
+        ForgetSession(h);
+        throw;
+    }
     auto *li = static_cast<QV3_LOGONINFO *>(AllocReply(sizeof(QV3_LOGONINFO), "logon information of " + user));
     li->cb = sizeof *li;
     VLT_SET(*li, userId, user);
@@ -120,11 +149,25 @@ int32_t ConfirmLogon(QV3HANDLE h, const char *userId, const char *password)
     if (!s || !s->pending)
         Fail(RC_NOT_LOGGED_ON);
     const std::string user = Upper(Trim(ArgText(userId, 9)));
-    if (user != s->user || !CheckUserPassword(user, ArgText(password, 9)))
+    if (user != s->user)
         Fail(RC_LOGON_FAILED, REASON_BAD_CREDENTIALS);
+    std::string verified;
+    switch (CheckLogonPassword(user, ArgText(password, 9), &verified)) {
+    case LogonCheck::Accepted:
+        break;
+    case LogonCheck::Delayed:
+        Fail(RC_LOGON_FAILED, REASON_LOGON_DELAYED);
+    case LogonCheck::Refused:
+        Fail(RC_LOGON_FAILED, REASON_BAD_CREDENTIALS);
+    }
+    // One transaction: the other programs' sessions and this pending one end together.
     Db &db = Catalogue();
     Transaction t(db);
+    if (StoredPasswordHash(user) != verified)
+        Fail(RC_LOGON_FAILED, REASON_BAD_CREDENTIALS);
+    ClearLogonFailures(user);
     Stmt(db.handle(), "DELETE FROM sessions WHERE user=? AND pid<>?").bind(1, user).bind(2, static_cast<int64_t>(getpid())).exec();
+    Stmt(db.handle(), "DELETE FROM sessions WHERE handle=?").bind(1, h).exec();
     t.commit();
     EndSession(h);
     return RC_OK;

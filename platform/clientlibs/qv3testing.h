@@ -49,6 +49,13 @@ private:
     std::string m_dir;
 };
 
+// While a TemporaryStore lives, the library server's clock (password ages, logon delays)
+// stands still at the time the store was made and moves on only by `seconds` here.
+void AdvanceServerClock(int64_t seconds);
+// Passwords verified against a stored hash or the stand-in hash of an unknown user since the
+// TemporaryStore was made (a logon of a known and of an unknown user verify one each).
+uint64_t PasswordVerifications();
+
 // One argument of a logged call: its name, its decoded value as text ("NULL" for a null
 // pointer, texts without quotes, numbers in decimal, records as a summary of their key fields,
 // e.g. "QV3_USER{id=CLERK01, newId=, privSet=VIEWER, ...}") and, for record arguments, a copy

@@ -119,6 +119,98 @@ void UsersReferring(const std::function<bool(const QV3_USER &)> &test, std::vect
             out->push_back(r);
 }
 
+// An access list as stored: its head record followed by its entries.
+struct AccessList {
+    QV3_ACCESSLIST head{};
+    std::vector<QV3_ACCESSENTRY> entries;
+};
+
+AccessList DecodeAccessList(const std::vector<uint8_t> &data)
+{
+    AccessList l;
+    l.head = Load<QV3_ACCESSLIST>(data);
+    size_t n = (data.size() - std::min(data.size(), sizeof(QV3_ACCESSLIST))) / sizeof(QV3_ACCESSENTRY);
+    l.entries.resize(n);
+    if (n)
+        std::memcpy(l.entries.data(), data.data() + sizeof(QV3_ACCESSLIST), n * sizeof(QV3_ACCESSENTRY));
+    return l;
+}
+
+// ---- who may hand out and change privileges ----
+// Nobody gets more than the caller holds: a set is handed out (to a user, or through an
+// access-list entry) only by a caller who holds every privilege it grants, and a user, group
+// or access-list entry that holds more than the caller is not the caller's to change. The
+// callers read `s.privs` inside the change's transaction (RequirePriv reads it again there).
+
+std::string UserPrivs(const QV3_USER &u)
+{
+    return PrivSetPrivileges(Trim(VLT_FIELD(u, privSet)));
+}
+
+void RequireGrantable(const Session &s, const std::string &privSet)
+{
+    if (!PrivsWithin(PrivSetPrivileges(privSet), s.privs))
+        Fail(RC_SET_BEYOND_CALLER);
+}
+
+void RequireChangeable(const Session &s, const std::string &privs)
+{
+    if (!PrivsWithin(privs, s.privs))
+        Fail(RC_HOLDER_BEYOND_CALLER);
+}
+
+// Names of the sets that access-list entries grant to one user (kind 3) or group (kind 2).
+std::vector<std::string> SetsGrantedTo(int32_t kind, const std::string &name)
+{
+    std::vector<std::string> sets;
+    for (const StoredRecord &r : ListRecords(kKindAccessList))
+        for (const QV3_ACCESSENTRY &e : DecodeAccessList(r.data).entries) {
+            std::string who = Trim(VLT_FIELD(e, name));
+            if (kind == 3)
+                who = Upper(who);
+            if (e.kind == kind && who == name)
+                sets.push_back(Trim(VLT_FIELD(e, privSet)));
+        }
+    return sets;
+}
+
+// A user ID or group name that access-list entries name already (entries outlive a deleted
+// user or group) receives their sets when it comes into being: the caller must hold them.
+void RequireGrantsGrantable(const Session &s, int32_t kind, const std::string &name)
+{
+    for (const std::string &set : SetsGrantedTo(kind, name))
+        RequireGrantable(s, set);
+}
+
+// A group's members and the sets granted to it: the caller changes or removes them all when
+// the group goes away or changes its name.
+void RequireGroupChangeable(const Session &s, const std::string &group)
+{
+    Stmt st(Catalogue().handle(), "SELECT usr FROM members WHERE grp=?");
+    st.bind(1, group);
+    while (st.step())
+        if (auto u = GetRecord(kKindUser, st.str(0)))
+            RequireChangeable(s, UserPrivs(Load<QV3_USER>(u->data)));
+    for (const std::string &set : SetsGrantedTo(2, group))
+        RequireChangeable(s, PrivSetPrivileges(set));
+}
+
+// Deleting or demoting a user who holds every privilege needs another such user: the
+// installation never loses its last full administrator.
+void RequireAnotherFullAccount(const std::string &id)
+{
+    bool other = false;
+    ForEachRecord(kKindUser, [&](const std::string &key, int64_t, const void *data, size_t size) {
+        if (other || key == id)
+            return;
+        QV3_USER u{};
+        std::memcpy(&u, data, std::min(sizeof u, size));
+        other = GrantsEveryPrivilege(UserPrivs(u));
+    });
+    if (!other)
+        Fail(RC_LAST_FULL_ACCOUNT);
+}
+
 } // namespace
 
 // ---- privilege sets -----------------------------------------------------------------------
@@ -156,11 +248,20 @@ int32_t Delete(Session &s, const char *name)
         Fail(RC_BUILTIN);
     if (!RecordExists(kKindPrivSet, n))
         Fail(RC_UNKNOWN_PRIVSET);
+    Transaction t(Catalogue());
+    RequirePriv(s, kPrivPrivSets);
+    if (!RecordExists(kKindPrivSet, n))
+        Fail(RC_UNKNOWN_PRIVSET);
     std::vector<StoredRecord> users;
     UsersReferring([&](const QV3_USER &u) { return Trim(VLT_FIELD(u, privSet)) == n; }, &users);
     if (!users.empty())
         Fail(RC_IN_USE);
-    Transaction t(Catalogue());
+    // Access-list entries refer to the set by name: a set of that name made later would
+    // be handed out through them.
+    for (const StoredRecord &r : ListRecords(kKindAccessList))
+        for (const QV3_ACCESSENTRY &e : DecodeAccessList(r.data).entries)
+            if (Trim(VLT_FIELD(e, privSet)) == n)
+                Fail(RC_IN_USE);
     DeleteRecord(kKindPrivSet, n);
     t.commit();
     return RC_OK;
@@ -197,18 +298,25 @@ int32_t Create(Session &s, const QV3_USER *rec)
         Fail(RC_USER_ID_EXISTS);
     const std::string password = PasswordArg(VLT_FIELD(u, password));
     const std::string privSet = Trim(VLT_FIELD(u, privSet));
-    if (!RecordExists(kKindPrivSet, privSet))
-        Fail(RC_PRIVSET_INVALID);
     VLT_SET(u, objServer, Trim(VLT_FIELD(u, objServer)));
     VLT_SET(u, collection, Trim(VLT_FIELD(u, collection)));
-    CheckUserPlacement(u);
     VLT_SET(u, id, id);
     VLT_SET(u, newId, "");
     VLT_SET(u, password, "");
     VLT_SET(u, privSet, privSet);
+    // Hashing takes long: it is done before the catalogue is locked for the change.
+    const std::string hash = HashPassword(password);
     Transaction t(Catalogue());
+    RequirePriv(s, kPrivUsers);
+    if (RecordExists(kKindUser, id))
+        Fail(RC_USER_ID_EXISTS);
+    if (!RecordExists(kKindPrivSet, privSet))
+        Fail(RC_PRIVSET_INVALID);
+    RequireGrantable(s, privSet);
+    RequireGrantsGrantable(s, 3, id);
+    CheckUserPlacement(u);
     InsertRecord(kKindUser, id, 0, &u, sizeof u);
-    StoreUserPassword(id, password, true);
+    StoreUserPasswordHash(id, hash, true);
     t.commit();
     return RC_OK;
 }
@@ -218,16 +326,29 @@ int32_t Update(Session &s, const QV3_USER *rec, int32_t mask)
     RequirePriv(s, kPrivUsers);
     NeedRecord(rec);
     const std::string id = Upper(Trim(VLT_FIELD(*rec, id)));
+    std::string newId = Trim(VLT_FIELD(*rec, newId));
+    newId = newId.empty() ? id : UserIdArg(newId);
+    std::string hash;
+    if ((mask & QV3_USER_CHANGE_PASSWORD) && VLT_FIELD(*rec, password) != kPasswordPlaceholder)
+        hash = HashPassword(PasswordArg(VLT_FIELD(*rec, password)));  // before the catalogue is locked
+    Db &db = Catalogue();
+    Transaction t(db);
+    RequirePriv(s, kPrivUsers);
     auto stored = GetRecord(kKindUser, id);
     if (!stored)
         Fail(RC_NOT_FOUND);
     QV3_USER u = Load<QV3_USER>(stored->data);
+    const std::string oldPrivs = UserPrivs(u);
+    RequireChangeable(s, oldPrivs);
     VLT_SET(u, folder, VLT_FIELD(*rec, folder));
     VLT_SET(u, secondId, VLT_FIELD(*rec, secondId));
     if (mask & QV3_USER_CHANGE_PRIVSET) {
         const std::string privSet = Trim(VLT_FIELD(*rec, privSet));
         if (!RecordExists(kKindPrivSet, privSet))
             Fail(RC_PRIVSET_INVALID);
+        RequireGrantable(s, privSet);
+        if (GrantsEveryPrivilege(oldPrivs) && !GrantsEveryPrivilege(PrivSetPrivileges(privSet)))
+            RequireAnotherFullAccount(id);
         VLT_SET(u, privSet, privSet);
     }
     if (mask & (QV3_USER_CHANGE_OBJSERVER | QV3_USER_CHANGE_COLLECTION)) {
@@ -235,23 +356,21 @@ int32_t Update(Session &s, const QV3_USER *rec, int32_t mask)
         VLT_SET(u, collection, Trim(VLT_FIELD(*rec, collection)));
         CheckUserPlacement(u);
     }
-    std::string newId = Trim(VLT_FIELD(*rec, newId));
-    newId = newId.empty() ? id : UserIdArg(newId);
-    if (newId != id && RecordExists(kKindUser, newId))
-        Fail(RC_USER_ID_EXISTS);
-    std::string password;
-    if ((mask & QV3_USER_CHANGE_PASSWORD) && VLT_FIELD(*rec, password) != kPasswordPlaceholder)
-        password = PasswordArg(VLT_FIELD(*rec, password));
+    if (newId != id) {
+        if (RecordExists(kKindUser, newId))
+            Fail(RC_USER_ID_EXISTS);
+        RequireGrantsGrantable(s, 3, newId);
+    }
     VLT_SET(u, id, newId);
-    Db &db = Catalogue();
-    Transaction t(db);
     UpdateRecord(kKindUser, id, newId, &u, sizeof u);
     if (newId != id) {
         Stmt(db.handle(), "UPDATE passwords SET user=? WHERE user=?").bind(1, newId).bind(2, id).exec();
         Stmt(db.handle(), "UPDATE members SET usr=? WHERE usr=?").bind(1, newId).bind(2, id).exec();
+        // The user's open sessions go on under the new ID.
+        Stmt(db.handle(), "UPDATE sessions SET user=? WHERE user=?").bind(1, newId).bind(2, id).exec();
     }
-    if (!password.empty())
-        StoreUserPassword(newId, password, newId != s.user);
+    if (!hash.empty())
+        StoreUserPasswordHash(newId, hash, newId != s.user && id != s.user);
     t.commit();
     return RC_OK;
 }
@@ -265,9 +384,19 @@ int32_t Delete(Session &s, const char *name)
         Fail(RC_IN_USE);
     Db &db = Catalogue();
     Transaction t(db);
+    RequirePriv(s, kPrivUsers);
+    auto stored = GetRecord(kKindUser, id);
+    if (!stored)
+        Fail(RC_NOT_FOUND);
+    const std::string privs = UserPrivs(Load<QV3_USER>(stored->data));
+    RequireChangeable(s, privs);
+    if (GrantsEveryPrivilege(privs))
+        RequireAnotherFullAccount(id);
     DeleteRecord(kKindUser, id);
     Stmt(db.handle(), "DELETE FROM passwords WHERE user=?").bind(1, id).exec();
     Stmt(db.handle(), "DELETE FROM members WHERE usr=?").bind(1, id).exec();
+    // The user's open sessions end: their next call answers that they are not logged on.
+    Stmt(db.handle(), "DELETE FROM sessions WHERE user=?").bind(1, id).exec();
     t.commit();
     return RC_OK;
 }
@@ -325,13 +454,20 @@ int32_t Rename(Session &s, const char *name, const char *newName)
     Need(newName);
     const std::string n = Trim(ArgText(name));
     const std::string nn = NameArg(ArgText(newName), 26);
+    Db &db = Catalogue();
+    Transaction t(db);
+    RequirePriv(s, kPrivGroups);
     auto stored = GetRecord(kKindUserGroup, n);
     if (!stored)
         Fail(RC_NOT_FOUND);
+    // Access-list entries name the group: its members lose what the old name was granted
+    // and receive what the new name is granted.
+    if (nn != n) {
+        RequireGroupChangeable(s, n);
+        RequireGrantsGrantable(s, 2, nn);
+    }
     QV3_USERGROUP g = Load<QV3_USERGROUP>(stored->data);
     VLT_SET(g, name, nn);
-    Db &db = Catalogue();
-    Transaction t(db);
     UpdateRecord(kKindUserGroup, n, nn, &g, sizeof g);
     Stmt(db.handle(), "UPDATE members SET grp=? WHERE grp=?").bind(1, nn).bind(2, n).exec();
     t.commit();
@@ -345,6 +481,10 @@ int32_t Delete(Session &s, const char *name)
     const std::string n = Trim(ArgText(name));
     Db &db = Catalogue();
     Transaction t(db);
+    RequirePriv(s, kPrivGroups);
+    if (!RecordExists(kKindUserGroup, n))
+        Fail(RC_NOT_FOUND);
+    RequireGroupChangeable(s, n);
     DeleteRecord(kKindUserGroup, n);
     Stmt(db.handle(), "DELETE FROM members WHERE grp=?").bind(1, n).exec();
     t.commit();
@@ -363,9 +503,13 @@ int32_t AddMember(Session &s, const char *group, const char *user)
     Need(group);
     Need(user);
     const std::string g = Trim(ArgText(group)), u = Upper(Trim(ArgText(user)));
-    CheckPair(g, u);
     Db &db = Catalogue();
     Transaction t(db);
+    RequirePriv(s, kPrivGroups);
+    CheckPair(g, u);
+    // The user is changed, and receives what access lists grant to the group.
+    RequireChangeable(s, UserPrivs(Load<QV3_USER>(GetRecord(kKindUser, u)->data)));
+    RequireGrantsGrantable(s, 2, g);
     Stmt(db.handle(), "INSERT INTO members(grp, usr) VALUES(?, ?)").bind(1, g).bind(2, u).exec();
     t.commit();
     return RC_OK;
@@ -377,9 +521,11 @@ int32_t RemoveMember(Session &s, const char *group, const char *user)
     Need(group);
     Need(user);
     const std::string g = Trim(ArgText(group)), u = Upper(Trim(ArgText(user)));
-    CheckPair(g, u);
     Db &db = Catalogue();
     Transaction t(db);
+    RequirePriv(s, kPrivGroups);
+    CheckPair(g, u);
+    RequireChangeable(s, UserPrivs(Load<QV3_USER>(GetRecord(kKindUser, u)->data)));
     Stmt(db.handle(), "DELETE FROM members WHERE grp=? AND usr=?").bind(1, g).bind(2, u).exec();
     if (db.changes() == 0)
         Fail(RC_NOT_FOUND);
@@ -417,20 +563,11 @@ namespace accesslists {
 
 namespace {
 
-struct List {
-    QV3_ACCESSLIST head{};
-    std::vector<QV3_ACCESSENTRY> entries;
-};
+using List = AccessList;
 
 List Decode(const std::vector<uint8_t> &data)
 {
-    List l;
-    l.head = Load<QV3_ACCESSLIST>(data);
-    size_t n = (data.size() - std::min(data.size(), sizeof(QV3_ACCESSLIST))) / sizeof(QV3_ACCESSENTRY);
-    l.entries.resize(n);
-    if (n)
-        std::memcpy(l.entries.data(), data.data() + sizeof(QV3_ACCESSLIST), n * sizeof(QV3_ACCESSENTRY));
-    return l;
+    return DecodeAccessList(data);
 }
 
 std::vector<uint8_t> Encode(List l)
@@ -502,7 +639,17 @@ int32_t Apply(Session &s, const char *name, const char *description, int32_t act
             Fail(RC_BAD_ARGUMENT);
     const std::string n = NameArg(ArgText(name), 17);
     Transaction t(Catalogue());
+    RequirePriv(s, kPrivAccessLists);
+    // An entry that grants more than the caller holds is not the caller's to remove or change.
+    auto changeable = [&](const QV3_ACCESSENTRY &e) {
+        RequireChangeable(s, PrivSetPrivileges(Trim(VLT_FIELD(e, privSet))));
+    };
     if (action == 3) {
+        auto r = GetRecord(kKindAccessList, n);
+        if (!r)
+            Fail(RC_NOT_FOUND);
+        for (const QV3_ACCESSENTRY &e : Decode(r->data).entries)
+            changeable(e);
         DeleteRecord(kKindAccessList, n);
         t.commit();
         return RC_OK;
@@ -523,6 +670,9 @@ int32_t Apply(Session &s, const char *name, const char *description, int32_t act
         if (e.kind != 0 && e.kind != 2 && e.kind != 3)
             Fail(RC_BAD_ARGUMENT);
         auto same = [&](const QV3_ACCESSENTRY &x) { return SameEntry(x, e); };
+        for (const QV3_ACCESSENTRY &old : l.entries)
+            if (same(old))
+                changeable(old);
         l.entries.erase(std::remove_if(l.entries.begin(), l.entries.end(), same), l.entries.end());
         if (e.state == 3)
             continue;
@@ -533,6 +683,7 @@ int32_t Apply(Session &s, const char *name, const char *description, int32_t act
             Fail(RC_NOT_FOUND);
         if (!RecordExists(kKindPrivSet, Trim(VLT_FIELD(e, privSet))))
             Fail(RC_UNKNOWN_PRIVSET);
+        RequireGrantable(s, Trim(VLT_FIELD(e, privSet)));
         e.cb = sizeof e;
         e.state = 0;
         l.entries.push_back(e);

@@ -32,6 +32,7 @@ enum : int32_t {
     RC_STALE_SESSION = 7214,         // a previous session of the user was never logged off
     RC_UNKNOWN_SERVER = 6056,        // with reason 7018: the library server is not known here
     REASON_UNKNOWN_SERVER = 7018,
+    REASON_LOGON_DELAYED = 6235,     // with 3016: wrong passwords for the user; wait before trying again
     // general
     RC_NOT_LOGGED_ON = 6051,         // zero, unknown or logged-off session handle
     RC_BAD_ARGUMENT = 6052,          // missing or malformed argument (NULL, record size, action)
@@ -40,6 +41,9 @@ enum : int32_t {
     RC_EXISTS = 6057,                // an object of that kind and name exists already
     RC_NOT_AUTHORISED = 6062,        // the logged-on user lacks the privilege
     RC_IN_USE = 6064,                // the object is still referred to
+    RC_SET_BEYOND_CALLER = 6289,     // the privilege set grants a privilege the caller lacks
+    RC_HOLDER_BEYOND_CALLER = 8361,  // the user, group or access-list entry holds a privilege the caller lacks
+    RC_LAST_FULL_ACCOUNT = 8368,     // the last user holding every privilege: not deleted, not demoted
     RC_NOT_SUPPORTED = 6100,         // the function is not supported by this server
     RC_BUFFER_TOO_SMALL = 8175,      // ListServers: data = number of configured servers
     RC_BUILTIN = 8179,               // built-in object: cannot be deleted or changed

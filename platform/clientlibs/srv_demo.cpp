@@ -166,13 +166,30 @@ std::string Privileges(std::initializer_list<int> granted)
     return buf;
 }
 
-void StoreUserPassword(const std::string &user, const std::string &password, bool byAdmin)
+void StoreUserPasswordHash(const std::string &user, const std::string &hash, bool byAdmin)
 {
     Stmt st(Catalogue().handle(),
             "INSERT INTO passwords(user, hash, changed, by_admin) VALUES(?, ?, ?, ?) "
             "ON CONFLICT(user) DO UPDATE SET hash=excluded.hash, changed=excluded.changed, by_admin=excluded.by_admin");
-    st.bind(1, user).bind(2, HashPassword(password)).bind(3, static_cast<int64_t>(std::time(nullptr)))
-        .bind(4, byAdmin ? 1 : 0).exec();
+    st.bind(1, user).bind(2, hash).bind(3, ServerNow()).bind(4, byAdmin ? 1 : 0).exec();
+}
+
+std::map<std::string, std::string> DemoPasswordHashes(const std::string &adminPassword, bool samples)
+{
+    std::map<std::string, std::string> hashes;
+    hashes["VLTADMIN"] = HashPassword(adminPassword);
+    if (samples) {
+        // The sample users get random passwords: an administrator sets real ones.
+        for (const char *u : {"CLERK01", "OPER01"}) {
+            unsigned char rnd[6];
+            randombytes_buf(rnd, sizeof rnd);
+            std::string pw;
+            for (unsigned char c : rnd)
+                pw += static_cast<char>('A' + c % 26);
+            hashes[u] = HashPassword(pw);
+        }
+    }
+    return hashes;
 }
 
 void WriteDemoServerList(const std::string &path)
@@ -186,14 +203,14 @@ void WriteDemoServerList(const std::string &path)
         throw ServerError{RC_SERVER_ERROR, REASON_STORE_FAILED, errno};
 }
 
-void CreateDemoInstallation(Db &db, const std::string &adminPassword, bool samples)
+void CreateDemoInstallation(Db &db, const std::map<std::string, std::string> &hashes, bool samples)
 {
     PutPrivSet("MAXPRIVS", "Every privilege", AllPrivileges());
     PutPrivSet("VLTRESERVED", "Reserved for the system", Privileges({0, 140}));
     PutTalConfig();
     PutLanguage("ENU", "English (United States)");
     PutUser("VLTADMIN", "MAXPRIVS", "OSDOV01", "DWX.CLLCT001");
-    StoreUserPassword("VLTADMIN", adminPassword, false);
+    StoreUserPasswordHash("VLTADMIN", hashes.at("VLTADMIN"), false);
 
     // System index classes 4 and 5 and the key fields of their extension attributes
     // (attributes 12 to 32 and 33 to 39).
@@ -222,15 +239,8 @@ void CreateDemoInstallation(Db &db, const std::string &adminPassword, bool sampl
     PutLanguage("FRA", "French");
     PutUser("CLERK01", "VIEWER", "OSKEP01", "DWX.CLLCT001");
     PutUser("OPER01", "OPERATOR", "OSDOV01", "DWX.CLLCT001");
-    // The sample users get random passwords: an administrator sets real ones.
-    for (const char *u : {"CLERK01", "OPER01"}) {
-        unsigned char rnd[6];
-        randombytes_buf(rnd, sizeof rnd);
-        std::string pw;
-        for (unsigned char c : rnd)
-            pw += static_cast<char>('A' + c % 26);
-        StoreUserPassword(u, pw, true);
-    }
+    for (const char *u : {"CLERK01", "OPER01"})
+        StoreUserPasswordHash(u, hashes.at(u), true);
     PutGroup(db, "ADMINS", 1, {"VLTADMIN"});
     PutGroup(db, "CLERKS", 2, {"CLERK01", "OPER01"});
 

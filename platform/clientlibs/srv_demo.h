@@ -3,14 +3,20 @@
 
 #include "srv_store.h"
 
+#include <map>
+
 namespace vltsrv {
 
+// The password hashes of the demonstration's users by user ID: the administrator's first
+// password and, with `samples`, random passwords of the sample users. Made before the
+// installation's transaction (hashing takes long).
+std::map<std::string, std::string> DemoPasswordHashes(const std::string &adminPassword, bool samples);
 // Fills a new catalogue (inside the caller's transaction): the built-in privilege sets
 // "MAXPRIVS" and "VLTRESERVED", the configuration "TALCONFIG", the language "ENU", the
 // system index classes 4 and 5 with their extension key fields, the object-server
 // definitions of the configured object servers, and the administrator "VLTADMIN" with
-// the given first password; with `samples`, some sample objects of every kind.
-void CreateDemoInstallation(Db &db, const std::string &adminPassword, bool samples);
+// the password of `hashes`; with `samples`, some sample objects of every kind.
+void CreateDemoInstallation(Db &db, const std::map<std::string, std::string> &hashes, bool samples);
 // Writes the configured-server list of the demonstration installation.
 void WriteDemoServerList(const std::string &path);
 
@@ -19,6 +25,7 @@ std::string AllPrivileges();          // 400 times '1'
 std::string Privileges(std::initializer_list<int> granted);
 
 // Record helpers shared with the administration library.
-void StoreUserPassword(const std::string &user, const std::string &password, bool byAdmin);
+// Stores the password hash of a user (HashPassword, made before the change's transaction).
+void StoreUserPasswordHash(const std::string &user, const std::string &hash, bool byAdmin);
 
 } // namespace vltsrv

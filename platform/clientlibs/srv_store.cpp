@@ -5,6 +5,7 @@
 #include <sodium.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -204,6 +205,7 @@ CREATE INDEX IF NOT EXISTS records_number ON records(kind, number);
 CREATE UNIQUE INDEX IF NOT EXISTS records_name ON records(kind, name) WHERE name IS NOT NULL;
 CREATE TABLE IF NOT EXISTS passwords(
     user TEXT PRIMARY KEY, hash TEXT NOT NULL, changed INTEGER NOT NULL, by_admin INTEGER NOT NULL DEFAULT 0);
+CREATE TABLE IF NOT EXISTS logon_failures(user TEXT PRIMARY KEY, count INTEGER NOT NULL, last INTEGER NOT NULL);
 CREATE TABLE IF NOT EXISTS members(grp TEXT NOT NULL, usr TEXT NOT NULL, PRIMARY KEY(grp, usr)) WITHOUT ROWID;
 CREATE INDEX IF NOT EXISTS members_usr ON members(usr);
 CREATE TABLE IF NOT EXISTS sessions(
@@ -317,6 +319,7 @@ Db &Catalogue()
                 std::fprintf(stderr, "vltlom: VLT_ADMIN_PASSWORD must have 1 to 8 characters; using the default\n");
                 adminPassword = "PASSWORD";
             }
+            const auto hashes = DemoPasswordHashes(adminPassword, g_sampleObjects);
             Transaction t(db);
             // Another program may have installed it while this one waited for the lock.
             {
@@ -324,7 +327,7 @@ Db &Catalogue()
                 installed = again.step();
             }
             if (!installed) {
-                CreateDemoInstallation(db, adminPassword, g_sampleObjects);
+                CreateDemoInstallation(db, hashes, g_sampleObjects);
                 Stmt(db.handle(), "INSERT INTO meta(key, value) VALUES('installed', '1')").exec();
             }
             t.commit();
@@ -427,19 +430,131 @@ std::string HashPassword(const std::string &password)
     return out;
 }
 
+namespace {
+// Tests stop the clock (g_clockStopped) and move it with AdvanceServerClock.
+bool g_clockStopped = false;
+int64_t g_clockTime = 0;
+uint64_t g_verifications = 0;
+} // namespace
+
 bool VerifyPassword(const std::string &hash, const std::string &password)
 {
     if (sodium_init() < 0)
         return false;
+    ++g_verifications;
     const std::string p = NormalisePassword(password);
     return crypto_pwhash_str_verify(hash.c_str(), p.data(), p.size()) == 0;
 }
+
+int64_t ServerNow()
+{
+    return g_clockStopped ? g_clockTime : static_cast<int64_t>(std::time(nullptr));
+}
+
+int64_t LogonDelay(int64_t failures)
+{
+    if (failures < kFreeLogonFailures)
+        return 0;
+    const int64_t doublings = failures - kFreeLogonFailures;
+    return doublings >= 9 ? kMaxLogonDelay : std::min<int64_t>(int64_t(1) << doublings, kMaxLogonDelay);
+}
+
+std::string StoredPasswordHash(const std::string &id)
+{
+    Stmt st(Catalogue().handle(), "SELECT hash FROM passwords WHERE user=?");
+    st.bind(1, id);
+    return st.step() ? st.str(0) : std::string();
+}
+
+LogonCheck CheckLogonPassword(const std::string &id, const std::string &password, std::string *verified)
+{
+    // Wrong passwords older than a day are forgotten.
+    constexpr int64_t kForgetAfter = 86400;
+    Db &db = Catalogue();
+    const int64_t now = ServerNow();
+    {
+        Stmt st(db.handle(), "SELECT count, last FROM logon_failures WHERE user=?");
+        st.bind(1, id);
+        if (st.step() && now - st.i64(1) < kForgetAfter && now < st.i64(1) + LogonDelay(st.i64(0)))
+            return LogonCheck::Delayed;
+    }
+    const std::string hash = StoredPasswordHash(id);
+    // Hashes of the parameters HashPassword uses, of a password nobody knows: an unknown user
+    // is checked against one of them, so that the answer takes as long as for a known user.
+    static const char *const kStandIn =
+        "$argon2id$v=19$m=65536,t=2,p=1$IEOFAENc/pdtOvnYZwL7/Q$tIpn3ITzCyqAor71C3uV5gfNoY4011zSe7QSObzz/hg";
+    static const char *const kStandInTest =
+        "$argon2id$v=19$m=8,t=1,p=1$BbQZYo9gFSCN1HwWNhCBog$XcqqvzvuSuCe/ZpDherIdQHJmywPEqODY9cEGvQX3rQ";
+    const bool matches = VerifyPassword(hash.empty() ? (g_testMode ? kStandInTest : kStandIn) : hash, password);
+    if (matches && !hash.empty()) {
+        if (verified)
+            *verified = hash;
+        return LogonCheck::Accepted;
+    }
+    if (!id.empty()) {
+        Transaction t(db);
+        Stmt(db.handle(), "DELETE FROM logon_failures WHERE last<?").bind(1, now - kForgetAfter).exec();
+        Stmt(db.handle(), "INSERT INTO logon_failures(user, count, last) VALUES(?, 1, ?) "
+                          "ON CONFLICT(user) DO UPDATE SET count=count+1, last=excluded.last")
+            .bind(1, id).bind(2, now).exec();
+        t.commit();
+    }
+    return LogonCheck::Refused;
+}
+
+void ClearLogonFailures(const std::string &id)
+{
+    Stmt(Catalogue().handle(), "DELETE FROM logon_failures WHERE user=?").bind(1, id).exec();
+}
+
+namespace testing_hooks {
+void AdvanceServerClock(int64_t seconds)
+{
+    g_clockTime += seconds;
+}
+uint64_t PasswordVerifications()
+{
+    return g_verifications;
+}
+void StopServerClock(bool stop)
+{
+    g_clockStopped = stop;
+    g_clockTime = static_cast<int64_t>(std::time(nullptr));
+    g_verifications = 0;
+}
+} // namespace testing_hooks
 
 // ---- privileges --------------------------------------------------------------------------
 
 bool PrivGranted(const std::string &privs, int n)
 {
     return n >= 0 && n < kMaxPrivileges && static_cast<size_t>(n) < privs.size() && privs[n] == '1';
+}
+
+bool PrivsWithin(const std::string &privs, const std::string &holder)
+{
+    for (int n = 0; n < kMaxPrivileges; ++n)
+        if (PrivGranted(privs, n) && !PrivGranted(holder, n))
+            return false;
+    return true;
+}
+
+bool GrantsEveryPrivilege(const std::string &privs)
+{
+    for (int n = 0; n < kMaxPrivileges; ++n)
+        if (!PrivGranted(privs, n))
+            return false;
+    return true;
+}
+
+std::string PrivSetPrivileges(const std::string &setName)
+{
+    auto ps = GetRecord(kKindPrivSet, setName);
+    if (!ps || ps->data.size() < sizeof(QV3_PRIVSET))
+        return {};
+    QV3_PRIVSET p;
+    std::memcpy(&p, ps->data.data(), sizeof p);
+    return VLT_FIELD(p, privs);
 }
 
 bool PrivGrant(char *privs, int n)
@@ -465,16 +580,37 @@ Session *FindSession(QV3HANDLE h)
     return it == g_sessions.end() ? nullptr : &it->second;
 }
 
+void RefreshSession(Session &s)
+{
+    // The sessions table names the user (it follows a rename); a deleted user's sessions are
+    // gone from it, and so is a session that a confirmed logon elsewhere ended.
+    std::optional<UserInfo> info;
+    {
+        Stmt st(Catalogue().handle(), "SELECT user FROM sessions WHERE handle=? AND pending=0");
+        st.bind(1, s.handle);
+        if (st.step())
+            info = FindUser(st.str(0));
+    }
+    if (!info) {
+        EndSession(s.handle);
+        throw ServerError{RC_NOT_LOGGED_ON};
+    }
+    s.user = info->id;
+    s.privs = info->privs;
+}
+
 Session &RequireSession(QV3HANDLE h)
 {
     Session *s = FindSession(h);
     if (!s || s->pending)
         throw ServerError{RC_NOT_LOGGED_ON};
+    RefreshSession(*s);
     return *s;
 }
 
-void RequirePriv(const Session &s, int n)
+void RequirePriv(Session &s, int n)
 {
+    RefreshSession(s);
     if (!PrivGranted(s.privs, n))
         throw ServerError{RC_NOT_AUTHORISED, n};
 }
@@ -494,11 +630,16 @@ QV3HANDLE OpenSession(const std::string &user, const std::string &privs, const s
             Stmt(db.handle(), "DELETE FROM sessions WHERE handle=?").bind(1, h).exec();
     }
     Stmt st(db.handle(), "INSERT INTO sessions(user, pid, started, pending) VALUES(?, ?, ?, ?)");
-    st.bind(1, user).bind(2, static_cast<int64_t>(getpid())).bind(3, static_cast<int64_t>(std::time(nullptr)))
+    st.bind(1, user).bind(2, static_cast<int64_t>(getpid())).bind(3, ServerNow())
         .bind(4, pending ? 1 : 0).exec();
     QV3HANDLE h = static_cast<QV3HANDLE>(sqlite3_last_insert_rowid(db.handle()));
     g_sessions[h] = Session{h, user, privs, language, pending};
     return h;
+}
+
+void ForgetSession(QV3HANDLE h)
+{
+    g_sessions.erase(h);
 }
 
 void RegisterSessionEndHook(std::function<void(QV3HANDLE)> hook)
@@ -526,11 +667,7 @@ std::optional<UserInfo> FindUser(const std::string &id)
     UserInfo info;
     info.id = id;
     info.privSet = Trim(VLT_FIELD(u, privSet));
-    if (auto ps = GetRecord(kKindPrivSet, info.privSet); ps && ps->data.size() >= sizeof(QV3_PRIVSET)) {
-        QV3_PRIVSET p;
-        std::memcpy(&p, ps->data.data(), sizeof p);
-        info.privs = VLT_FIELD(p, privs);
-    }
+    info.privs = PrivSetPrivileges(info.privSet);
     info.language = "ENU";
     if (auto lang = GetRecord(kKindLanguage, "ENU"); !lang)
         info.language = "";
@@ -539,11 +676,13 @@ std::optional<UserInfo> FindUser(const std::string &id)
 
 bool CheckUserPassword(const std::string &id, const std::string &password)
 {
-    Stmt st(Catalogue().handle(), "SELECT hash FROM passwords WHERE user=?");
-    st.bind(1, id);
-    if (!st.step())
+    if (CheckLogonPassword(id, password) != LogonCheck::Accepted)
         return false;
-    return VerifyPassword(st.str(0), password);
+    Db &db = Catalogue();
+    Transaction t(db);
+    ClearLogonFailures(id);
+    t.commit();
+    return true;
 }
 
 // ---- generic records ---------------------------------------------------------------------

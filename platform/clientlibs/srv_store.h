@@ -110,9 +110,36 @@ bool VerifyPassword(const std::string &hash, const std::string &password);
 // Passwords are compared trimmed and upper-cased (the session keeps them that way).
 std::string NormalisePassword(const std::string &password);
 
+// The library server's clock in seconds: the real time, or the stopped clock of a test.
+int64_t ServerNow();
+
+// A logon's password check. Unknown and known users take the same time (an unknown user's
+// password is checked against a stand-in hash). Wrong passwords are counted per user ID:
+// after kFreeLogonFailures of them, each further attempt must wait a delay that doubles with
+// every wrong password up to kMaxLogonDelay; the account is never locked for good.
+enum class LogonCheck { Accepted, Refused, Delayed };
+inline constexpr int kFreeLogonFailures = 3;
+inline constexpr int64_t kMaxLogonDelay = 300;  // seconds
+// Seconds a user must wait after `failures` wrong passwords in a row.
+int64_t LogonDelay(int64_t failures);
+// Checks the password (no transaction may be open: a wrong one is counted in a change of its
+// own). `hash`, when given, receives the stored hash that was verified, so that the logon can
+// make sure in its own transaction that it did not change meanwhile.
+LogonCheck CheckLogonPassword(const std::string &id, const std::string &password, std::string *hash = nullptr);
+// The user's stored password hash ("" when none).
+std::string StoredPasswordHash(const std::string &id);
+// A successful logon forgets the user's wrong passwords (inside the logon's transaction).
+void ClearLogonFailures(const std::string &id);
+
 // ---- privileges --------------------------------------------------------------------------
 inline constexpr int kMaxPrivileges = 400;
 bool PrivGranted(const std::string &privs, int n);
+// Whether `privs` grants nothing that `holder` does not grant as well.
+bool PrivsWithin(const std::string &privs, const std::string &holder);
+// Whether `privs` grants every privilege, 0 to 399.
+bool GrantsEveryPrivilege(const std::string &privs);
+// The privilege string of the stored set of that name ("" when there is none).
+std::string PrivSetPrivileges(const std::string &setName);
 // Grants n in a 401-byte string in place, padding with '0'; false when n is out of range.
 bool PrivGrant(char *privs, int n);
 
@@ -120,17 +147,23 @@ bool PrivGrant(char *privs, int n);
 struct Session {
     QV3HANDLE handle = 0;
     std::string user;
-    std::string privs;     // the user's privilege string at logon
+    std::string privs;     // the user's privilege string, as last read from the catalogue
     std::string language;
     bool pending = false;  // logon waiting for a confirmation (7213/7214)
 };
-// The session of a handle; throws RC_NOT_LOGGED_ON for 0, unknown or ended handles.
+// The session of a handle, its user and privileges read again from the catalogue (a changed
+// set applies at the next call, by any program); throws RC_NOT_LOGGED_ON for 0, unknown or
+// ended handles, and ends the session of a user who was deleted.
 Session &RequireSession(QV3HANDLE h);
 Session *FindSession(QV3HANDLE h);
-// Throws RC_NOT_AUTHORISED unless the session's user holds privilege n.
-void RequirePriv(const Session &s, int n);
+// Reads the session's user and privileges again (inside a change: within its transaction).
+void RefreshSession(Session &s);
+// Reads the session's privileges again and throws RC_NOT_AUTHORISED unless they hold privilege n.
+void RequirePriv(Session &s, int n);
 QV3HANDLE OpenSession(const std::string &user, const std::string &privs, const std::string &language,
                       bool pending);
+// Forgets a session just opened whose transaction did not commit (no end hooks, no row).
+void ForgetSession(QV3HANDLE h);
 void EndSession(QV3HANDLE h);
 // Called with the handle of every session that ends (logoff, confirmation, CloseAll).
 void RegisterSessionEndHook(std::function<void(QV3HANDLE)> hook);
@@ -143,7 +176,17 @@ struct UserInfo {
     std::string language;
 };
 std::optional<UserInfo> FindUser(const std::string &id);
+// The storage-management logon's check: CheckLogonPassword, and a success forgets the
+// wrong passwords.
 bool CheckUserPassword(const std::string &id, const std::string &password);
+
+// Test hooks (used by qv3testing).
+namespace testing_hooks {
+void AdvanceServerClock(int64_t seconds);
+uint64_t PasswordVerifications();
+// Stops the clock at the real time (or lets it run again) and resets the count.
+void StopServerClock(bool stop);
+} // namespace testing_hooks
 
 // ---- the generic record table per kind ----------------------------------------------------
 // Kind numbers are the system's object type codes.

@@ -23,6 +23,7 @@ TemporaryStore::TemporaryStore(StoreOptions options)
     vltsrv::testing_hooks::ResetCallLog();
     vltsrv::testing_hooks::ResetFaults();
     vltsrv::testing_hooks::ResetLedger();
+    vltsrv::testing_hooks::StopServerClock(true);
     setenv("VLT_ADMIN_PASSWORD", kAdminPassword, 1);
     vltsrv::Catalogue();  // the installation is created now, not inside the first logged call
 }
@@ -32,6 +33,7 @@ TemporaryStore::~TemporaryStore()
     vltsrv::SetDataDirOverride("");
     vltsrv::SetSampleObjects(true);
     vltsrv::testing_hooks::ResetFaults();
+    vltsrv::testing_hooks::StopServerClock(false);
     std::error_code ec;
     fs::remove_all(m_dir, ec);
 }
@@ -40,6 +42,16 @@ void TemporaryStore::reopen()
 {
     vltsrv::CloseAll();
     vltsrv::Catalogue();
+}
+
+void AdvanceServerClock(int64_t seconds)
+{
+    vltsrv::testing_hooks::AdvanceServerClock(seconds);
+}
+
+uint64_t PasswordVerifications()
+{
+    return vltsrv::testing_hooks::PasswordVerifications();
 }
 
 std::string TemporaryStore::catalogueFile() const

@@ -292,7 +292,7 @@ void StorageTest::AddUser(const std::string &id, const std::string &password, co
     PUT(u, id, id);
     PUT(u, privSet, set);
     vltsrv::InsertRecord(vltsrv::kKindUser, id, 0, &u, sizeof u);
-    vltsrv::StoreUserPassword(id, vltsrv::NormalisePassword(password), false);
+    vltsrv::StoreUserPasswordHash(id, vltsrv::HashPassword(password), false);
 }
 
 void StorageTest::Configure(const std::string &name, const std::string &kind)

@@ -105,7 +105,22 @@ StorageSession *Session(QV3HANDLE handle)
 {
     Sessions &all = sessions();
     auto it = all.open.find(handle);
-    return it == all.open.end() ? nullptr : it->second.get();
+    if (it == all.open.end())
+        return nullptr;
+    StorageSession *s = it->second.get();
+    // The user's privileges as the library server holds them now: a reduced set applies at
+    // the next call, and a deleted user's session ends.
+    try {
+        std::optional<vltsrv::UserInfo> user = vltsrv::FindUser(s->userId);
+        if (!user) {
+            all.open.erase(it);
+            return nullptr;
+        }
+        s->privs = user->privs;
+    } catch (const vltsrv::ServerError &) {
+        s->privs.clear();  // not known now: nothing may be changed
+    }
+    return s;
 }
 
 void LogoffAll()

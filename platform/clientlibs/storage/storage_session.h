@@ -14,7 +14,7 @@ struct StorageSession {
     QV3HANDLE handle = 0;
     std::string objServer;
     std::string userId;
-    std::string privs;           // the user's privilege string at logon
+    std::string privs;           // the user's privilege string, read again at every call
     std::unique_ptr<ObjServerStore> store;
 
     bool MayChange() const;      // privilege 110: object servers and their storage
@@ -29,7 +29,8 @@ inline constexpr int kStoragePrivilege = 110;
 int16_t Logon(const std::string &userId, const std::string &password, const std::string &objServer,
               QV3HANDLE &handle);
 int16_t Logoff(QV3HANDLE handle);
-// The session of a handle, or NULL for 0, a logged-off or a never-issued handle.
+// The session of a handle with its user's privileges read again, or NULL for 0, a logged-off
+// or a never-issued handle, or a handle whose user was deleted (the session ends).
 StorageSession *Session(QV3HANDLE handle);
 // Ends every session (the servers close, as at program end or between tests).
 void LogoffAll();

@@ -1,0 +1,420 @@
+// Who may change whom: nobody hands out or touches more privileges than they hold, the last
+// full administrator stays, sessions follow changes of their user, and the logon's defences.
+#include "clientlibs_fixture.h"
+
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+QV3_USER UserRec(const char *id, const char *privSet = "", const char *password = "")
+{
+    QV3_USER u{};
+    u.cb = sizeof u;
+    std::strncpy(u.id, id, sizeof u.id - 1);
+    std::strncpy(u.privSet, privSet, sizeof u.privSet - 1);
+    std::strncpy(u.password, password, sizeof u.password - 1);
+    return u;
+}
+
+QV3_ACCESSENTRY Entry(int32_t state, int32_t kind, const char *name, const char *privSet)
+{
+    QV3_ACCESSENTRY e{};
+    e.cb = sizeof e;
+    e.state = state;
+    e.kind = kind;
+    std::strncpy(e.name, name, sizeof e.name - 1);
+    std::strncpy(e.privSet, privSet, sizeof e.privSet - 1);
+    return e;
+}
+
+// Change-mask bit of a rename (the ID typed differs from the stored one).
+constexpr int32_t kChangeId = 0x100;
+
+std::string Grant(std::initializer_list<int> privs)
+{
+    std::string s(400, '0');
+    for (int n : privs)
+        s[size_t(n)] = '1';
+    return s;
+}
+
+} // namespace
+
+class PrivilegeRules : public ClientLibs {
+protected:
+    void SetUp() override
+    {
+        ClientLibs::SetUp();
+        ASSERT_EQ(LogonAdmin(), 0);
+        admin = session;
+        // HELPDESK: users, groups and access lists, nothing else (no storage, no privilege sets).
+        QV3_PRIVSET ps{};
+        ps.cb = sizeof ps;
+        std::strcpy(ps.name, "HELPDESK");
+        const std::string privs = Grant({0, 101, 102, 104, 140});
+        std::strcpy(ps.privs, privs.c_str());
+        ASSERT_EQ(Qv3Adm_CreatePrivSet(admin, &ps, 0, &scratch), 0);
+        for (auto [id, set] : {std::pair{"LOOKER", "VIEWER"}, std::pair{"HELPER", "HELPDESK"},
+                               std::pair{"NEWBIE", "VIEWER"}}) {
+            QV3_USER u = UserRec(id, set, "SECRET");
+            ASSERT_EQ(Qv3Adm_CreateUser(admin, &u, 0, &scratch), 0) << id;
+        }
+        ASSERT_EQ(Qv3Adm_CreateUserGroup(admin, "HELPERS", 0, &scratch), 0);
+    }
+
+    void TearDown() override
+    {
+        for (QV3HANDLE h : others)
+            Qv3Ses_Logoff(h, 0, &scratch);
+        ClientLibs::TearDown();
+    }
+
+    // Logs `user` on beside the administrator; returns the handle.
+    QV3HANDLE LogonAs(const char *user, const char *password = "SECRET")
+    {
+        const QV3HANDLE keep = session;
+        const int32_t rc = Logon(user, password);
+        EXPECT_TRUE(rc == 0 || rc == 3356) << user << ": " << rc;
+        const QV3HANDLE h = session;
+        session = keep;
+        others.push_back(h);
+        return h;
+    }
+
+    std::string SetOf(const char *user)
+    {
+        Block q;
+        EXPECT_EQ(Qv3Adm_QueryUsers(admin, user, 0, &q), 0) << user;
+        std::string set = q.data ? reinterpret_cast<QV3_USER *>(q.data)->privSet : "";
+        Release(q);
+        return set;
+    }
+
+    QV3HANDLE admin = 0;
+    std::vector<QV3HANDLE> others;
+};
+
+TEST_F(PrivilegeRules, NobodyHandsOutOrTouchesMoreThanTheyHold)
+{
+    using Change = std::function<int32_t(QV3HANDLE, QV3_RESULT *)>;
+    auto update = [](const char *id, const char *set, const char *password, const char *newId, int32_t mask) {
+        return [=](QV3HANDLE h, QV3_RESULT *b) {
+            QV3_USER u = UserRec(id, set, password);
+            std::strcpy(u.newId, newId);
+            return Qv3Adm_UpdateUser(h, &u, mask, 0, b);
+        };
+    };
+    auto create = [](const char *id, const char *set) {
+        return [=](QV3HANDLE h, QV3_RESULT *b) {
+            QV3_USER u = UserRec(id, set, "PW");
+            return Qv3Adm_CreateUser(h, &u, 0, b);
+        };
+    };
+    auto list = [](const char *name, int32_t action, std::vector<QV3_ACCESSENTRY> entries) {
+        return [=](QV3HANDLE h, QV3_RESULT *b) {
+            return Qv3Adm_ApplyAccessList(h, name, "", action, entries.empty() ? nullptr : entries.data(),
+                                          int32_t(entries.size()), 0, b);
+        };
+    };
+    struct Case {
+        const char *what;
+        int lookerPriv;    // the privilege the look-only user lacks first (6062, reason)
+        int32_t helperRc;  // the answer to the user who holds users, groups and access lists
+        Change change;
+    } cases[] = {
+        {"own set to one granting all", 101, 6289, update("HELPER", "MAXPRIVS", "", "", QV3_USER_CHANGE_PRIVSET)},
+        {"create a user with every privilege", 101, 6289, create("NEWADM", "MAXPRIVS")},
+        {"create a user with storage privileges", 101, 6289, create("NEWOPER", "OPERATOR")},
+        {"a user's set to one granting more", 101, 6289, update("NEWBIE", "OPERATOR", "", "", QV3_USER_CHANGE_PRIVSET)},
+        {"the administrator's password", 101, 8361, update("VLTADMIN", "", "MINE", "", QV3_USER_CHANGE_PASSWORD)},
+        {"demote the administrator", 101, 8361, update("VLTADMIN", "VIEWER", "", "", QV3_USER_CHANGE_PRIVSET)},
+        {"rename the administrator", 101, 8361, update("VLTADMIN", "", "", "OLDADMIN", kChangeId)},
+        {"another operator's password", 101, 8361, update("OPER01", "", "MINE", "", QV3_USER_CHANGE_PASSWORD)},
+        {"delete the administrator", 101, 8361,
+         [](QV3HANDLE h, QV3_RESULT *b) { return Qv3Adm_DeleteUser(h, "VLTADMIN", 0, b); }},
+        {"add the administrator to a group", 102, 8361,
+         [](QV3HANDLE h, QV3_RESULT *b) { return Qv3Adm_AddGroupMember(h, "HELPERS", "VLTADMIN", 0, b); }},
+        {"take the administrator out of a group", 102, 8361,
+         [](QV3HANDLE h, QV3_RESULT *b) { return Qv3Adm_RemoveGroupMember(h, "ADMINS", "VLTADMIN", 0, b); }},
+        {"delete the administrator's group", 102, 8361,
+         [](QV3HANDLE h, QV3_RESULT *b) { return Qv3Adm_DeleteUserGroup(h, "ADMINS", 0, b); }},
+        {"rename the administrator's group", 102, 8361,
+         [](QV3HANDLE h, QV3_RESULT *b) { return Qv3Adm_RenameUserGroup(h, "ADMINS", "OLDADMS", 0, b); }},
+        {"join a group an access list grants more", 102, 6289,
+         [](QV3HANDLE h, QV3_RESULT *b) { return Qv3Adm_AddGroupMember(h, "CLERKS", "NEWBIE", 0, b); }},
+        {"an access list granting every privilege", 104, 6289,
+         list("GRAB", 1, {Entry(1, 3, "NEWBIE", "MAXPRIVS")})},
+        {"an entry granting more in a list", 104, 6289, list("PUBLIC", 2, {Entry(1, 3, "HELPER", "OPERATOR")})},
+        {"remove an entry that grants more", 104, 8361, list("PUBLIC", 2, {Entry(3, 2, "CLERKS", "OPERATOR")})},
+        {"replace an entry that grants more", 104, 8361, list("PUBLIC", 2, {Entry(1, 2, "CLERKS", "VIEWER")})},
+        {"delete a list with an entry that grants more", 104, 8361, list("PUBLIC", 3, {})},
+        // What lies within the caller's own privileges stays possible.
+        {"create a look-only user", 101, 0, create("HELPED", "VIEWER")},
+        {"a look-only user's password", 101, 0, update("NEWBIE", "", "NEWPW", "", QV3_USER_CHANGE_PASSWORD)},
+        {"a look-only user into a group", 102, 0,
+         [](QV3HANDLE h, QV3_RESULT *b) { return Qv3Adm_AddGroupMember(h, "HELPERS", "NEWBIE", 0, b); }},
+        {"an access list within the caller's set", 104, 0, list("MINE", 1, {Entry(1, 0, "", "VIEWER")})},
+    };
+
+    const QV3HANDLE looker = LogonAs("LOOKER");
+    const QV3HANDLE helper = LogonAs("HELPER");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Block lb, hb;
+        EXPECT_EQ(c.change(looker, &lb), 6062);
+        EXPECT_EQ(+lb.reason, c.lookerPriv);
+        EXPECT_EQ(c.change(helper, &hb), c.helperRc);
+        EXPECT_EQ(+hb.rc, c.helperRc);
+    }
+
+    // Nothing refused was stored: the administrator keeps set, password, group and grants.
+    EXPECT_EQ(SetOf("VLTADMIN"), "MAXPRIVS");
+    EXPECT_EQ(SetOf("HELPER"), "HELPDESK");
+    EXPECT_EQ(SetOf("NEWBIE"), "VIEWER");
+    Block q;
+    EXPECT_EQ(Qv3Adm_QueryUsers(admin, "NEWADM", 0, &q), 6054);
+    Block m;
+    ASSERT_EQ(Qv3Adm_QueryGroupMembers(admin, "ADMINS", 0, &m), 0);
+    ASSERT_EQ(+m.count, 1);
+    EXPECT_STREQ(reinterpret_cast<QV3_USERGROUP *>(m.data)->name, "VLTADMIN");
+    Release(m);
+    Block l;
+    ASSERT_EQ(Qv3Adm_QueryAccessLists(admin, "PUBLIC", 0, &l), 0);
+    ASSERT_EQ(+reinterpret_cast<QV3_ACCESSLIST *>(l.data)->entryCount, 2);
+    EXPECT_STREQ(reinterpret_cast<QV3_ACCESSLIST *>(l.data)->entries[1].privSet, "OPERATOR");
+    Release(l);
+    Qv3Ses_Logoff(admin, 0, &scratch);
+    session = 0;
+    EXPECT_EQ(LogonAdmin(), 0);
+}
+
+TEST_F(PrivilegeRules, AccessListEntriesOfAGoneUserOrGroupAreNotInheritedByANewOne)
+{
+    // Entries outlive the user and the group they name: whoever is created under that name
+    // receives their sets, so creating it needs them.
+    QV3_USER ghost = UserRec("GHOST", "VIEWER", "PW");
+    ASSERT_EQ(Qv3Adm_CreateUser(admin, &ghost, 0, &scratch), 0);
+    ASSERT_EQ(Qv3Adm_CreateUserGroup(admin, "GHOSTS", 0, &scratch), 0);
+    QV3_ACCESSENTRY e[2] = {Entry(1, 3, "GHOST", "MAXPRIVS"), Entry(1, 2, "GHOSTS", "MAXPRIVS")};
+    ASSERT_EQ(Qv3Adm_ApplyAccessList(admin, "ORPHANS", "", 1, e, 2, 0, &scratch), 0);
+    ASSERT_EQ(Qv3Adm_DeleteUser(admin, "GHOST", 0, &scratch), 0);
+    ASSERT_EQ(Qv3Adm_DeleteUserGroup(admin, "GHOSTS", 0, &scratch), 0);
+
+    const QV3HANDLE helper = LogonAs("HELPER");
+    Block b1, b2, b3, b4, b5;
+    EXPECT_EQ(Qv3Adm_CreateUser(helper, &ghost, 0, &b1), 6289);
+    QV3_USER rename = UserRec("NEWBIE");
+    std::strcpy(rename.newId, "GHOST");
+    EXPECT_EQ(Qv3Adm_UpdateUser(helper, &rename, kChangeId, 0, &b2), 6289);
+    EXPECT_EQ(Qv3Adm_RenameUserGroup(helper, "HELPERS", "GHOSTS", 0, &b3), 6289);
+    // An empty group of that name hands out nothing yet; its first member would receive it.
+    EXPECT_EQ(Qv3Adm_CreateUserGroup(helper, "GHOSTS", 0, &b4), 0);
+    EXPECT_EQ(Qv3Adm_AddGroupMember(helper, "GHOSTS", "NEWBIE", 0, &b5), 6289);
+    EXPECT_EQ(SetOf("NEWBIE"), "VIEWER");
+
+    // A privilege set that entries refer to stays: a new set of its name would be handed out.
+    QV3_PRIVSET ps{};
+    ps.cb = sizeof ps;
+    std::strcpy(ps.name, "LISTED");
+    std::strcpy(ps.privs, "1");
+    ASSERT_EQ(Qv3Adm_CreatePrivSet(admin, &ps, 0, &scratch), 0);
+    QV3_ACCESSENTRY listed = Entry(1, 0, "", "LISTED");
+    ASSERT_EQ(Qv3Adm_ApplyAccessList(admin, "ORPHANS", "", 2, &listed, 1, 0, &scratch), 0);
+    Block d;
+    EXPECT_EQ(Qv3Adm_DeletePrivSet(admin, "LISTED", 0, &d), 6064);
+}
+
+TEST_F(PrivilegeRules, TheLastUserWithEveryPrivilegeIsNotDemoted)
+{
+    QV3_USER demote = UserRec("VLTADMIN", "VIEWER");
+    Block b1;
+    EXPECT_EQ(Qv3Adm_UpdateUser(admin, &demote, QV3_USER_CHANGE_PRIVSET, 0, &b1), 8368);
+    EXPECT_EQ(+b1.rc, 8368);
+    EXPECT_EQ(SetOf("VLTADMIN"), "MAXPRIVS");
+    // Other changes of the last full administrator, and a set that grants every privilege
+    // as well, are fine.
+    QV3_PRIVSET all{};
+    all.cb = sizeof all;
+    std::strcpy(all.name, "ALLOFIT");
+    std::strcpy(all.privs, std::string(400, '1').c_str());
+    ASSERT_EQ(Qv3Adm_CreatePrivSet(admin, &all, 0, &scratch), 0);
+    QV3_USER same = UserRec("VLTADMIN", "ALLOFIT");
+    Block b2;
+    EXPECT_EQ(Qv3Adm_UpdateUser(admin, &same, QV3_USER_CHANGE_PRIVSET, 0, &b2), 0);
+
+    // With a second full administrator either may be demoted, then the other is the last.
+    QV3_USER second = UserRec("ADMIN2", "MAXPRIVS", "SECRET");
+    ASSERT_EQ(Qv3Adm_CreateUser(admin, &second, 0, &scratch), 0);
+    const QV3HANDLE admin2 = LogonAs("ADMIN2");
+    Block b3, b4, b5;
+    EXPECT_EQ(Qv3Adm_UpdateUser(admin2, &demote, QV3_USER_CHANGE_PRIVSET, 0, &b3), 0);
+    QV3_USER self = UserRec("ADMIN2", "OPERATOR");
+    EXPECT_EQ(Qv3Adm_UpdateUser(admin2, &self, QV3_USER_CHANGE_PRIVSET, 0, &b4), 8368);
+    EXPECT_EQ(Qv3Adm_DeleteUser(admin2, "ADMIN2", 0, &b5), 6064);
+    EXPECT_EQ(SetOf("ADMIN2"), "MAXPRIVS");
+}
+
+TEST_F(PrivilegeRules, OpenSessionsFollowTheirUsersSetRenameAndDeletion)
+{
+    const QV3HANDLE helper = LogonAs("HELPER");
+    Block b1;
+    ASSERT_EQ(Qv3Adm_CreateUserGroup(helper, "FIRST", 0, &b1), 0);
+
+    // Reduced by the administrator: the helper's next call has only the new set.
+    QV3_USER reduce = UserRec("HELPER", "VIEWER");
+    ASSERT_EQ(Qv3Adm_UpdateUser(admin, &reduce, QV3_USER_CHANGE_PRIVSET, 0, &scratch), 0);
+    Block b2;
+    EXPECT_EQ(Qv3Adm_CreateUserGroup(helper, "SECOND", 0, &b2), 6062);
+    EXPECT_EQ(+b2.reason, 102);
+
+    // Renamed: the session goes on under the new ID.
+    QV3_USER rename = UserRec("HELPER");
+    std::strcpy(rename.newId, "HELPER2");
+    ASSERT_EQ(Qv3Adm_UpdateUser(admin, &rename, kChangeId, 0, &scratch), 0);
+    Block b3;
+    EXPECT_EQ(Qv3Ses_QueryPlatform(helper, 0, &b3), 0);
+    Release(b3);
+
+    // Deleted: the session has ended, and stays ended for a new user of the same ID.
+    ASSERT_EQ(Qv3Adm_DeleteUser(admin, "HELPER2", 0, &scratch), 0);
+    QV3_USER again = UserRec("HELPER2", "HELPDESK", "PW");
+    ASSERT_EQ(Qv3Adm_CreateUser(admin, &again, 0, &scratch), 0);
+    Block b4, b5;
+    EXPECT_EQ(Qv3Ses_QueryPlatform(helper, 0, &b4), 6051);
+    EXPECT_EQ(Qv3Adm_CreateUserGroup(helper, "THIRD", 0, &b5), 6051);
+}
+
+TEST_F(PrivilegeRules, StorageSessionsFollowTheirUsersSetAndDeletion)
+{
+    QV3_USER pw = UserRec("OPER01", "", "SECRET");
+    ASSERT_EQ(Qv3Adm_UpdateUser(admin, &pw, QV3_USER_CHANGE_PASSWORD, 0, &scratch), 0);
+    QV3HANDLE h = 0;
+    Block logon;
+    ASSERT_EQ(Qv3VOXLogonTIKU("OPER01", "SECRET", "OSDOV01", &h, &logon), 0);
+    Block b1, b2, b3;
+    EXPECT_EQ(Qv3VOXDeleteEntity(h, 1, "NOSUCH", 0, &b1), 9949);  // allowed, nothing to delete
+    QV3_USER reduce = UserRec("OPER01", "VIEWER");
+    ASSERT_EQ(Qv3Adm_UpdateUser(admin, &reduce, QV3_USER_CHANGE_PRIVSET, 0, &scratch), 0);
+    EXPECT_EQ(Qv3VOXDeleteEntity(h, 1, "NOSUCH", 0, &b2), 9964);
+    ASSERT_EQ(Qv3Adm_DeleteUser(admin, "OPER01", 0, &scratch), 0);
+    EXPECT_EQ(Qv3VOXDeleteEntity(h, 1, "NOSUCH", 0, &b3), 9944);
+}
+
+// ---- logon ------------------------------------------------------------------------------
+
+TEST_F(ClientLibs, UnknownAndKnownUsersCostOnePasswordCheckEach)
+{
+    struct Case {
+        const char *user, *password;
+    } cases[] = {{"VLTADMIN", "WRONG"}, {"NOBODY", "WRONG"}, {"NOBODY2", "PASSWORD"}, {"VLTADMIN", "PASSWORD"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.user);
+        const uint64_t before = qv3test::PasswordVerifications();
+        Logon(c.user, c.password);
+        EXPECT_EQ(qv3test::PasswordVerifications() - before, 1u);
+    }
+}
+
+TEST_F(ClientLibs, WrongPasswordsDelayFurtherLogonsOfThatUserAWhile)
+{
+    // A user ID that does not exist is treated alike: the delay says nothing about existence.
+    for (const char *user : {"VLTADMIN", "NOBODY"}) {
+        SCOPED_TRACE(user);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(Logon(user, "WRONG"), 3016);
+            EXPECT_EQ(+lastBlock.reason, 3010);
+        }
+        // Even the right password waits now, without being checked.
+        const uint64_t before = qv3test::PasswordVerifications();
+        EXPECT_EQ(Logon(user, qv3test::kAdminPassword), 3016);
+        EXPECT_EQ(+lastBlock.reason, 6235);
+        EXPECT_EQ(qv3test::PasswordVerifications(), before);
+    }
+    // Another user is not slowed.
+    Block b;
+    QV3HANDLE h = 0;
+    EXPECT_EQ(Qv3VOXLogonTIKU("CLERK01", "WRONG", "OSDOV01", &h, &b), 9942);
+    // The storage logon counts and waits alike.
+    EXPECT_EQ(Qv3VOXLogonTIKU("VLTADMIN", qv3test::kAdminPassword, "OSDOV01", &h, &b), 9942);
+
+    // The delay grows: 1 second after the third wrong password, 2 after the fourth.
+    qv3test::AdvanceServerClock(1);
+    EXPECT_EQ(Logon("VLTADMIN", "WRONG"), 3016);
+    EXPECT_EQ(+lastBlock.reason, 3010);
+    qv3test::AdvanceServerClock(1);
+    EXPECT_EQ(Logon("VLTADMIN", qv3test::kAdminPassword), 3016);
+    EXPECT_EQ(+lastBlock.reason, 6235);
+    qv3test::AdvanceServerClock(1);
+    ASSERT_EQ(LogonAdmin(), 0);
+    Qv3Ses_Logoff(session, 0, &scratch);
+    session = 0;
+    // A logon clears the count: three more wrong passwords are needed for the next delay.
+    EXPECT_EQ(Logon("VLTADMIN", "WRONG"), 3016);
+    EXPECT_EQ(LogonAdmin(), 0);
+}
+
+TEST_F(ClientLibs, TheDelayIsCappedAndTheAccountNeverLockedForGood)
+{
+    for (int i = 0; i < 20; ++i) {
+        Logon("VLTADMIN", "WRONG");
+        qv3test::AdvanceServerClock(3600);  // every attempt after its delay: each one counts
+        EXPECT_EQ(+lastBlock.reason, 3010) << i;
+    }
+    EXPECT_EQ(Logon("VLTADMIN", "WRONG"), 3016);
+    qv3test::AdvanceServerClock(299);
+    EXPECT_EQ(LogonAdmin(), 3016);
+    EXPECT_EQ(+lastBlock.reason, 6235);
+    qv3test::AdvanceServerClock(1);
+    EXPECT_EQ(LogonAdmin(), 0);
+}
+
+namespace {
+
+void Sql(const std::string &file, const std::string &sql)
+{
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    char *err = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err), SQLITE_OK) << (err ? err : "");
+    sqlite3_free(err);
+    sqlite3_close(db);
+}
+
+} // namespace
+
+TEST_F(ClientLibs, ALogonWithAPasswordChangeThatAsksForConfirmationChangesNothing)
+{
+    // Another running program (this test's parent) holds a session of VLTADMIN.
+    Sql(store->catalogueFile(), "INSERT INTO sessions(user, pid, started) VALUES('VLTADMIN', " +
+                                    std::to_string(getppid()) + ", 0)");
+    ASSERT_EQ(Logon("VLTADMIN", "PASSWORD", "NEWPASS1"), 7213);
+    // The confirmation takes the password that is still valid: the old one.
+    Block ok;
+    ASSERT_EQ(Qv3Ses_ConfirmLogon(+lastBlock.data, "VLTADMIN", "PASSWORD", 0, &ok), 0);
+    ASSERT_EQ(Logon("VLTADMIN", "PASSWORD", "NEWPASS1"), 0);
+    Qv3Ses_Logoff(session, 0, &scratch);
+    session = 0;
+    EXPECT_EQ(Logon("VLTADMIN", "PASSWORD"), 3016);
+    EXPECT_EQ(Logon("VLTADMIN", "NEWPASS1"), 0);
+}
+
+TEST_F(ClientLibs, AConfirmedLogonEndsTheOtherProgramsSessionAtItsNextCall)
+{
+    ASSERT_EQ(LogonAdmin(), 0);
+    const QV3HANDLE first = session;
+    // The other program's session is this one, as the server's table sees it.
+    Sql(store->catalogueFile(), "UPDATE sessions SET pid=" + std::to_string(getppid()) +
+                                    " WHERE handle=" + std::to_string(first));
+    ASSERT_EQ(LogonAdmin(), 7213);
+    Block ok;
+    ASSERT_EQ(Qv3Ses_ConfirmLogon(+lastBlock.data, "VLTADMIN", "PASSWORD", 0, &ok), 0);
+    Block q;
+    EXPECT_EQ(Qv3Ses_QueryPlatform(first, 0, &q), 6051);
+    session = 0;
+    ASSERT_EQ(LogonAdmin(), 0);
+}
