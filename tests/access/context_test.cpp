@@ -422,3 +422,36 @@ TEST_F(SAContextTest, WithoutASessionFreeResultGivesTheDataBackToTheAllocator)
     CSAApiContext::FreeResult(pResult);  // a leak or a wrong free shows in the sanitizer build
     EXPECT_TRUE(qv3test::CallsTo("Qv3Buf_FreeReply").empty());
 }
+
+// The server's refusals to hand out or touch more privileges than the caller holds each show
+// a message of their own.
+TEST_F(SAContextTest, PrivilegeRefusalsShowTheirOwnMessages)
+{
+    auto user = [](const char *id, const char *privSet, const char *password) {
+        QV3_USER u{};
+        u.cb = sizeof u;
+        std::strcpy(u.id, id);
+        std::strcpy(u.privSet, privSet);
+        std::strcpy(u.password, password);
+        return u;
+    };
+    CSAApiContext context;
+    // The last user with every privilege keeps it.
+    const QV3_USER demote = user("VLTADMIN", "VIEWER", "");
+    EXPECT_EQ(context.UpdateUser(&demote, QV3_USER_CHANGE_PRIVSET), 8368);
+    const QV3_USER oper = user("OPER01", "OPERATOR", "OPERPW");
+    ASSERT_EQ(context.UpdateUser(&oper, QV3_USER_CHANGE_PASSWORD), 0);
+
+    // OPER01 may change users, but not beyond its own set.
+    m_session.Logoff();
+    ASSERT_EQ(m_session.Logon("OPER01", "OPERPW"), 3356);
+    const QV3_USER grab = user("GRAB", "MAXPRIVS", "PW");
+    EXPECT_EQ(context.CreateUser(&grab), 6289);
+    const QV3_USER adminPassword = user("VLTADMIN", "", "MINE");
+    EXPECT_EQ(context.UpdateUser(&adminPassword, QV3_USER_CHANGE_PASSWORD), 8361);
+    const auto shown = TakeMessages();
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_EQ(shown[0].number, 8368);
+    EXPECT_EQ(shown[1].number, 6289);
+    EXPECT_EQ(shown[2].number, 8361);
+}

@@ -298,3 +298,24 @@ TEST_F(LogonDialogTest, CancelledPasswordChangeSendsNothing)
 }
 
 } // namespace
+
+TEST_F(LogonDialogTest, RepeatedWrongPasswordsShowTheDelayMessageUntilItHasPassed)
+{
+    EXPECT_EQ(RunLogon([&](CModalDriver &d, CSALogonDlg &dlg) {
+                  for (int i = 0; i < 4; ++i) {
+                      TypeLogon(d, "VLTADMIN", i < 3 ? "wrong" : "password");
+                      d.PressOK();
+                      EXPECT_FALSE(dlg.IsEnding()) << i;
+                  }
+                  qv3test::AdvanceServerClock(1);
+                  d.PressOK();
+              }),
+              IDOK);
+    const auto shown = TakeShown();
+    ASSERT_EQ(shown.size(), 4u);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(shown[size_t(i)].number, 3010u) << i;
+    EXPECT_EQ(shown[3].number, 6235u);
+    EXPECT_EQ(shown[3].style, unsigned(MB_ICONSTOP));
+    EXPECT_NE(theApp.m_pSession->GetHandle(), 0);
+}
