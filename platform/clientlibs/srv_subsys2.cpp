@@ -832,6 +832,7 @@ int32_t Close(Session &s, QV3HANDLE item, int32_t discard)
         return RC_OK;
     Db &db = Catalogue();
     Transaction t(db);
+    RequirePriv(s, kPrivIndexClasses);  // as the user's set is now, not as it was at the opening
     for (auto &c : it.changes)
         Stmt(db.handle(), "INSERT OR REPLACE INTO item_attrs(id, attr, value) VALUES(?, ?, ?)")
             .bind(1, it.id).bind(2, c.first).bind(3, c.second).exec();

@@ -153,9 +153,105 @@ TEST_F(PrivilegeRules, NobodyHandsOutOrTouchesMoreThanTheyHold)
         {"remove an entry that grants more", 104, 8361, list("PUBLIC", 2, {Entry(3, 2, "CLERKS", "OPERATOR")})},
         {"replace an entry that grants more", 104, 8361, list("PUBLIC", 2, {Entry(1, 2, "CLERKS", "VIEWER")})},
         {"delete a list with an entry that grants more", 104, 8361, list("PUBLIC", 3, {})},
+        // Every other change needs its own privilege, which neither user holds.
+        {"create a privilege set", 103, 6062, [](QV3HANDLE h, QV3_RESULT *b) {
+             QV3_PRIVSET r{};
+             r.cb = sizeof r;
+             std::strcpy(r.name, "NEWSET");
+             return Qv3Adm_CreatePrivSet(h, &r, 0, b);
+         }},
+        {"delete a privilege set", 103, 6062, [](QV3HANDLE h, QV3_RESULT *b) { return Qv3Adm_DeletePrivSet(h, "HELPDESK", 0, b); }},
+        {"create a type-22 object", 105, 6062, [](QV3HANDLE h, QV3_RESULT *b) {
+             QV3_ENTITY22 r{};
+             r.cb = sizeof r;
+             return Qv3Adm_CreateEntity22(h, &r, 0, b);
+         }},
+        {"update a type-22 object", 105, 6062, [](QV3HANDLE h, QV3_RESULT *b) {
+             QV3_ENTITY22 r{};
+             r.cb = sizeof r;
+             return Qv3Adm_UpdateEntity22(h, "A000000000000001", &r, 0, b);
+         }},
+        {"delete a type-22 object", 105, 6062, [](QV3HANDLE h, QV3_RESULT *b) { return Qv3Adm_DeleteEntity22(h, "A000000000000001", 0, b); }},
+        {"create a type-23 list", 106, 6062, [](QV3HANDLE h, QV3_RESULT *b) {
+             QV3_ENTITY23 r{};
+             r.cb = sizeof r;
+             return Qv3Adm_CreateEntity23(h, &r, 0, b);
+         }},
+        {"update a type-23 list", 106, 6062, [](QV3HANDLE h, QV3_RESULT *b) {
+             QV3_ENTITY23 r{};
+             r.cb = sizeof r;
+             return Qv3Adm_UpdateEntity23(h, "B000000000000001", &r, 0, b);
+         }},
+        {"delete a type-23 list", 106, 6062, [](QV3HANDLE h, QV3_RESULT *b) { return Qv3Adm_DeleteEntity23(h, "B000000000000001", 0, b); }},
+        {"create a key field", 107, 6062, [](QV3HANDLE h, QV3_RESULT *b) {
+             QV3_KEYFIELD r{};
+             r.cb = sizeof r;
+             return Qv3Adm_CreateKeyField(h, &r, 0, b);
+         }},
+        {"update a key field", 107, 6062, [](QV3HANDLE h, QV3_RESULT *b) {
+             QV3_KEYFIELD r{};
+             r.cb = sizeof r;
+             return Qv3Adm_UpdateKeyField(h, 100, &r, 0, 0, b);
+         }},
+        {"delete a key field", 107, 6062, [](QV3HANDLE h, QV3_RESULT *b) { return Qv3Adm_DeleteKeyField(h, 100, 0, b); }},
+        {"create an index class", 108, 6062, [](QV3HANDLE h, QV3_RESULT *b) {
+             QV3_INDEXCLASS r{};
+             r.cb = sizeof r;
+             return Qv3Adm_CreateIndexClass(h, &r, 0, 0, 0, b);
+         }},
+        {"update an index class", 108, 6062, [](QV3HANDLE h, QV3_RESULT *b) {
+             QV3_INDEXCLASS r{};
+             r.cb = sizeof r;
+             return Qv3Adm_UpdateIndexClass(h, &r, 1, 10, 0, 0, 0, b);
+         }},
+        {"delete an index class", 108, 6062, [](QV3HANDLE h, QV3_RESULT *b) { return Qv3Adm_DeleteIndexClass(h, 1, 10, 0, b); }},
+        {"create a class index", 108, 6062, [](QV3HANDLE h, QV3_RESULT *b) {
+             QV3_CLASSINDEX r{};
+             r.cb = sizeof r;
+             return Qv3Adm_CreateClassIndex(h, 10, &r, 0, b);
+         }},
+        {"delete a class index", 108, 6062, [](QV3HANDLE h, QV3_RESULT *b) { return Qv3Adm_DeleteClassIndex(h, 10, "IDX", 0, b); }},
+        {"create an extension item", 108, 6062, [](QV3HANDLE h, QV3_RESULT *b) { return Qv3Ses_CreateItem(h, 1, 4, 0, nullptr, 0, 0, b); }},
+        {"open an extension item to write", 108, 6062,
+         [](QV3HANDLE h, QV3_RESULT *b) { return Qv3Ses_OpenItem(h, "X0000000000000001", 4, 2, 0, b); }},
+        {"create a type-1 object", 111, 6062, [](QV3HANDLE h, QV3_RESULT *b) {
+             QV3_ENTITY1 r{};
+             r.cb = sizeof r;
+             std::strcpy(r.name, "NEW1");
+             return Qv3Adm_CreateEntity1(h, &r, 0, b);
+         }},
+        {"update a type-1 object", 111, 6062, [](QV3HANDLE h, QV3_RESULT *b) {
+             QV3_ENTITY1 r{};
+             r.cb = sizeof r;
+             std::strcpy(r.name, "DOC");
+             return Qv3Adm_UpdateEntity1(h, &r, 0, b);
+         }},
+        {"a language", 112, 6062, [](QV3HANDLE h, QV3_RESULT *b) { return Qv3Adm_ApplyLanguage(h, 1, "ITA", "Italian", 0, b); }},
+        {"create a configuration", 112, 6062, [](QV3HANDLE h, QV3_RESULT *b) {
+             QV3_LIBSRVCONFIG r{};
+             r.cb = sizeof r;
+             std::strcpy(r.name, "NEWCFG");
+             return Qv3Adm_CreateLibServerConfig(h, &r, 0, b);
+         }},
+        {"update a configuration", 112, 6062, [](QV3HANDLE h, QV3_RESULT *b) {
+             QV3_LIBSRVCONFIG r{};
+             r.cb = sizeof r;
+             std::strcpy(r.name, "NIGHTLY");
+             return Qv3Adm_UpdateLibServerConfig(h, &r, 0, b);
+         }},
+        {"delete a configuration", 112, 6062, [](QV3HANDLE h, QV3_RESULT *b) { return Qv3Adm_DeleteLibServerConfig(h, "NIGHTLY", 0, b); }},
+        {"an object server", 112, 6062, [](QV3HANDLE h, QV3_RESULT *b) {
+             QV3_OBJSERVER r{};
+             r.cb = sizeof r;
+             std::strcpy(r.name, "OSDOV01");
+             return Qv3Adm_ApplyObjServer(h, &r, "", 3, 0, b);
+         }},
+        {"a collection's registration", 112, 6062,
+         [](QV3HANDLE h, QV3_RESULT *b) { return Qv3Adm_SetStorageEntity1Link(h, 1, "OSDOV01", "NEW.CLLCT", "", 0, b); }},
         // What lies within the caller's own privileges stays possible.
         {"create a look-only user", 101, 0, create("HELPED", "VIEWER")},
         {"a look-only user's password", 101, 0, update("NEWBIE", "", "NEWPW", "", QV3_USER_CHANGE_PASSWORD)},
+        {"create a group", 102, 0, [](QV3HANDLE h, QV3_RESULT *b) { return Qv3Adm_CreateUserGroup(h, "HELPED", 0, b); }},
         {"a look-only user into a group", 102, 0,
          [](QV3HANDLE h, QV3_RESULT *b) { return Qv3Adm_AddGroupMember(h, "HELPERS", "NEWBIE", 0, b); }},
         {"an access list within the caller's set", 104, 0, list("MINE", 1, {Entry(1, 0, "", "VIEWER")})},
@@ -170,6 +266,9 @@ TEST_F(PrivilegeRules, NobodyHandsOutOrTouchesMoreThanTheyHold)
         EXPECT_EQ(+lb.reason, c.lookerPriv);
         EXPECT_EQ(c.change(helper, &hb), c.helperRc);
         EXPECT_EQ(+hb.rc, c.helperRc);
+        if (c.helperRc == 6062) {
+            EXPECT_EQ(+hb.reason, c.lookerPriv);
+        }
     }
 
     // Nothing refused was stored: the administrator keeps set, password, group and grants.
@@ -287,6 +386,28 @@ TEST_F(PrivilegeRules, OpenSessionsFollowTheirUsersSetRenameAndDeletion)
     Block b4, b5;
     EXPECT_EQ(Qv3Ses_QueryPlatform(helper, 0, &b4), 6051);
     EXPECT_EQ(Qv3Adm_CreateUserGroup(helper, "THIRD", 0, &b5), 6051);
+}
+
+TEST_F(PrivilegeRules, AnItemOpenedToWriteIsStoredOnlyWhileTheUserMayStillChangeIt)
+{
+    QV3_USER u = UserRec("IDXADM", "MAXPRIVS", "SECRET");
+    ASSERT_EQ(Qv3Adm_CreateUser(admin, &u, 0, &scratch), 0);
+    const QV3HANDLE h = LogonAs("IDXADM");
+    Block open;
+    ASSERT_EQ(Qv3Ses_OpenItem(h, "X0000000000000001", 4, 2, 0, &open), 0);
+    const QV3HANDLE item = open.data;
+    Block set;
+    ASSERT_EQ(Qv3Ses_SetItemAttribute(h, item, 12, "99", 0, &set), 0);
+    QV3_USER reduce = UserRec("IDXADM", "VIEWER");
+    ASSERT_EQ(Qv3Adm_UpdateUser(admin, &reduce, QV3_USER_CHANGE_PRIVSET, 0, &scratch), 0);
+    Block close;
+    EXPECT_EQ(Qv3Ses_CloseItem(h, item, 0, 0, &close), 6062);
+    Block read, get;
+    ASSERT_EQ(Qv3Ses_OpenItem(admin, "X0000000000000001", 4, 0, 0, &read), 0);
+    ASSERT_EQ(Qv3Ses_GetItemAttribute(admin, read.data, 12, 0, &get), 0);
+    EXPECT_STREQ(reinterpret_cast<const char *>(get.data), "10");
+    Release(get);
+    Qv3Ses_CloseItem(admin, read.data, 1, 0, &scratch);
 }
 
 TEST_F(PrivilegeRules, StorageSessionsFollowTheirUsersSetAndDeletion)
