@@ -1,5 +1,6 @@
 #include "app/SAKinds.h"
 
+#include "library/SALanguage.h"
 #include "model/SAObject.h"
 #include "model/SAPrivSet.h"
 #include "storage/SAObjServer.h"
@@ -59,7 +60,8 @@ const SAKind kKinds[] = {
      .nPrivilege = SA_PRIV_SYSTEM, .newCommands = {{SA_ID_NEW_LIBSERVERCONFIG}}},
     {.nType = SA_TYPE_LANGUAGE, .group = G::System, .nTreeString = SA_STR_TREE_LANGUAGE,
      .nTreePrivilege = SA_PRIV_SYSTEM, .nOpenString = SA_STR_OPEN_LANGUAGE, .nOpenRank = 100,
-     .nPrivilege = SA_PRIV_SYSTEM, .newCommands = {{SA_ID_NEW_LANGUAGE}}},
+     .nPrivilege = SA_PRIV_SYSTEM, .newCommands = {{SA_ID_NEW_LANGUAGE}}, .pfnMakeItem = &Item_<CSALanguage>,
+     .pfnMakeContainer = &Container_<CSALanguageContainer>, .bHasEditor = TRUE},
     {.nType = SA_TYPE_OBJSERVER, .group = G::System, .nTreeString = SA_STR_TREE_OBJSERVER,
      .nTreePrivilege = SA_PRIV_SYSTEM, .nOpenString = SA_STR_OPEN_OBJSERVER, .nOpenRank = 120,
      .nPrivilege = SA_PRIV_SYSTEM, .newCommands = {{SA_ID_NEW_OBJSERVER}}, .pfnMakeItem = &Item_<CSAObjServer>,

@@ -20,7 +20,7 @@ TEST_F(MainWindowTest, OpenOffersTheKindsTheUserMayOpen)
     } cases[] = {
         {{103}, {}},             // privilege sets: not until their editor exists
         {{101, 102, 104}, {}},   // users, groups and access lists come with their own kinds
-        {{103, 112}, {"STR 33087"}},
+        {{103, 112}, {"STR 33084", "STR 33087"}},
         {{110}, {}},             // no object server in the tree: no storage kinds
     };
     MakeWindow(true);

@@ -187,14 +187,16 @@ INSTANTIATE_TEST_SUITE_P(
                                        SA_PRIV_ENTITY22, SA_PRIV_ENTITY23, SA_PRIV_KEYFIELDS, SA_PRIV_INDEXCLASSES,
                                        SA_PRIV_STORAGE, SA_PRIV_ENTITY1, SA_PRIV_SYSTEM}));
 
-TEST_F(MainWindowTest, TheObjectServerKindIsOfferedByNewAndOpenByName)
+TEST_F(MainWindowTest, TheKindsWithEditorsAreOfferedByNewAndOpenByName)
 {
-    // The check above is not empty: the kind with an editor today is offered in both.
+    // The check above is not empty: the kinds with an editor today are offered in both.
     SetPrivileges({SA_PRIV_SYSTEM});
     MakeWindow(true);
-    EXPECT_TRUE(AfxTestCommandState(m_pFrame, SA_ID_NEW_OBJSERVER).bEnabled);
+    for (UINT nID : {SA_ID_NEW_OBJSERVER, SA_ID_NEW_LANGUAGE})
+        EXPECT_TRUE(AfxTestCommandState(m_pFrame, nID).bEnabled) << nID;
     AfxTestExpectModal(CSAOpenDlg::IDD, [&](CModalDriver &d) {
-        EXPECT_EQ(d.Items(CSAOpenDlg::IDC_KIND), std::vector<CString>{LoadResString(SA_STR_OPEN_OBJSERVER)});
+        EXPECT_EQ(d.Items(CSAOpenDlg::IDC_KIND),
+                  (std::vector<CString>{LoadResString(SA_STR_OPEN_LANGUAGE), LoadResString(SA_STR_OPEN_OBJSERVER)}));
         d.PressCancel();
     });
     EXPECT_TRUE(AfxTestRunCommand(m_pFrame, ID_FILE_OPEN));

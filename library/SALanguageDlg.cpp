@@ -1,0 +1,123 @@
+#include "library/SALanguageDlg.h"
+
+#include "afxres.h"
+#include "afxsvc.h"
+#include "library/SALanguage.h"
+
+BEGIN_MESSAGE_MAP(CSALanguageDlg, CSADialog)
+    ON_EN_UPDATE(IDC_CODE, OnCodeUpdate)
+    ON_EN_UPDATE(IDC_NAME, OnNameUpdate)
+END_MESSAGE_MAP()
+
+CSALanguageDlg::CSALanguageDlg(CWnd *pParent) : CSADialog(IDD, pParent)
+{
+}
+
+void CSALanguageDlg::DoDataExchange(CDataExchange *pDX)
+{
+    CSADialog::DoDataExchange(pDX);
+    DDX_Control(pDX, IDC_CODE, m_editCode);
+    DDX_Control(pDX, IDC_NAME, m_editName);
+}
+
+namespace {
+CString UpperTrimmed(const CWnd &wnd, int nID)
+{
+    CString strText;
+    wnd.GetDlgItemText(nID, strText);
+    CSAObject::TrimText(strText);
+    CSAObject::UpperText(strText);
+    return strText;
+}
+} // namespace
+
+CString CSALanguageDlg::GetCodeText() const
+{
+    return UpperTrimmed(*this, IDC_CODE);
+}
+
+CString CSALanguageDlg::GetNameText() const
+{
+    return UpperTrimmed(*this, IDC_NAME);
+}
+
+void CSALanguageDlg::OnCodeUpdate()
+{
+    UpdateOKButton();
+}
+
+void CSALanguageDlg::OnNameUpdate()
+{
+    m_bNameChanged = 1;
+    UpdateOKButton();
+}
+
+void CSALanguageDlg::UpdateOKButton()
+{
+    // Notifications can come while the template's controls are being made.
+    if (m_editName.GetSafeHwnd() == NULL || m_editCode.GetSafeHwnd() == NULL)
+        return;
+    EnableOK(!GetNameText().IsEmpty() && !GetCodeText().IsEmpty() && m_bNameChanged == 1);
+}
+
+void CSALanguageDlg::SetCaption()
+{
+    if (m_pLanguage->IsNew())
+        SetObjectCaption(LoadResString(IDS_NEW_CAPTION));
+    else
+        SetObjectCaption(m_pLanguage->GetName());
+}
+
+void CSALanguageDlg::FocusByError(int rc)
+{
+    if (rc == MSG_NAME_INVALID || rc == MSG_NAME_TAKEN)
+        GotoDlgCtrl(&m_editName);
+}
+
+BOOL CSALanguageDlg::OnInitDialog()
+{
+    CSADialog::OnInitDialog();
+    CWaitCursor wait;
+    m_editName.LimitText(CSALanguage::NAME_LENGTH);
+    m_editCode.LimitText(CSALanguage::CODE_LENGTH);
+    m_bNameChanged = 0;
+    if (!m_pLanguage->IsNew()) {
+        m_editCode.SetReadOnly(TRUE);
+        m_editCode.SetWindowText(m_pLanguage->m_strLangCode);
+        m_editName.SetWindowText(m_pLanguage->m_strLangName);
+        m_bNameChanged = 0;   // filling the name field has just set it
+    }
+    GotoDlgCtrl(&m_editName);
+    UpdateOKButton();
+    SetCaption();
+    return TRUE;
+}
+
+void CSALanguageDlg::OnOK()
+{
+    int rc = 0;
+    {
+        CWaitCursor wait;
+        if (!m_pLanguage->IsNew()) {
+            const CString strOldName = m_pLanguage->m_strLangName;
+            const CString strOldCode = m_pLanguage->m_strLangCode;
+            m_pLanguage->m_strLangName = GetNameText();
+            m_pLanguage->m_strLangCode = GetCodeText();
+            rc = m_pLanguage->Update();
+            if (rc != 0) {
+                m_pLanguage->m_strLangName = strOldName;
+                m_pLanguage->m_strLangCode = strOldCode;
+            }
+        } else {
+            m_pLanguage->m_strLangName = GetNameText();
+            m_pLanguage->m_strLangCode = GetCodeText();
+            rc = m_pLanguage->Create();
+        }
+    }
+    if (rc == 0) {
+        CSADialog::OnOK();
+        return;
+    }
+    // The server-access layer has shown the message.
+    FocusByError(rc);
+}

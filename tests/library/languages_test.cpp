@@ -1,0 +1,268 @@
+// Languages and language texts against the real library server: the language dialog for new
+// and existing languages (trimmed, upper-cased, OK rules, refused names), the re-read before
+// the dialog, delete, and the per-language texts of an index class.
+#include "library_fixture.h"
+
+#include "library/SALanguage.h"
+#include "library/SALanguageDlg.h"
+
+#include <map>
+#include <memory>
+
+using namespace library_test;
+
+namespace {
+
+enum : int { IDC_NAME = CSALanguageDlg::IDC_NAME, IDC_CODE = CSALanguageDlg::IDC_CODE };
+
+// name -> code of every language on the server.
+std::map<std::string, std::string> StoredLanguages()
+{
+    CSALanguageContainer languages;
+    EXPECT_EQ(languages.Load(0), 0);
+    std::map<std::string, std::string> stored;
+    languages.ForEachItem([&](const CString &strKey, CSAObject *pItem) {
+        stored[strKey.GetString()] = static_cast<CSALanguage *>(pItem)->m_strLangCode.GetString();
+    });
+    return stored;
+}
+
+// A language as the list gives it.
+std::unique_ptr<CSALanguage> Listed(const char *pszName)
+{
+    CSALanguageContainer languages;
+    EXPECT_EQ(languages.Load(0), 0);
+    CSAObject *pFound = languages.FindByName(pszName);
+    EXPECT_NE(pFound, nullptr) << pszName;
+    auto pLanguage = std::make_unique<CSALanguage>();
+    if (pFound)
+        pLanguage->CopyFrom(pFound);
+    return pLanguage;
+}
+
+} // namespace
+
+class LanguageTest : public LibraryTest {};
+
+TEST_F(LanguageTest, ANewLanguageIsStoredTrimmedAndUpperCased)
+{
+    CSALanguage language;
+    language.SetNew(1);
+    AfxTestExpectModal(CSALanguageDlg::IDD, [&](CModalDriver &d) {
+        EXPECT_EQ(d.Text(IDC_CODE), "");
+        EXPECT_TRUE(d.Enabled(IDC_CODE));
+        EXPECT_FALSE(d.Enabled(IDOK));
+        d.Type(IDC_CODE, " it");   // the field takes three characters
+        d.Type(IDC_NAME, "  italian  ");
+        EXPECT_TRUE(d.Enabled(IDOK));
+        d.PressOK();
+    });
+    EXPECT_EQ(language.Edit(nullptr), IDOK);
+    EXPECT_FALSE(language.IsNew());
+    EXPECT_EQ(language.GetName(), "ITALIAN");
+
+    std::vector<qv3test::Call> calls = qv3test::CallsTo("Qv3Adm_ApplyLanguage");
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].arg("action"), "1");
+    EXPECT_EQ(calls[0].arg("code"), "IT");
+    EXPECT_EQ(calls[0].arg("name"), "ITALIAN");
+    EXPECT_EQ(StoredLanguages()["ITALIAN"], "IT");
+    EXPECT_TRUE(TakeMessageNumbers().empty());
+}
+
+TEST_F(LanguageTest, BlankNamesOrCodesKeepOKOff)
+{
+    struct Case {
+        const char *code;
+        const char *name;
+        bool ok;
+    } cases[] = {
+        {"   ", "SPANISH", false},
+        {"ESP", "    ", false},
+        {"", "SPANISH", false},
+        {"ESP", "", false},
+        {" E ", " S ", true},
+    };
+    for (const Case &c : cases) {
+        CSALanguage language;
+        language.SetNew(1);
+        AfxTestExpectModal(CSALanguageDlg::IDD, [&](CModalDriver &d) {
+            d.Type(IDC_NAME, c.name);
+            d.Type(IDC_CODE, c.code);
+            EXPECT_EQ(bool(d.Enabled(IDOK)), c.ok) << "[" << c.code << "] [" << c.name << "]";
+            d.PressCancel();
+        });
+        EXPECT_EQ(language.Edit(nullptr), IDCANCEL);
+    }
+    EXPECT_EQ(CallCount("Qv3Adm_ApplyLanguage"), 0u);
+}
+
+TEST_F(LanguageTest, AnExistingLanguageKeepsItsCodeAndOKWaitsForAnEditOfTheName)
+{
+    std::unique_ptr<CSALanguage> pLanguage = Listed("French");
+    AfxTestExpectModal(CSALanguageDlg::IDD, [&](CModalDriver &d) {
+        EXPECT_EQ(d.Text(IDC_CODE), "FRA");
+        EXPECT_EQ(d.Text(IDC_NAME), "FRENCH");   // the field shows capitals
+        EXPECT_FALSE(d.Enabled(IDOK));
+        d.Type(IDC_CODE, "XYZ");
+        EXPECT_EQ(d.Text(IDC_CODE), "FRA") << "the code is read-only";
+        d.Type(IDC_NAME, "FRENCH");
+        EXPECT_TRUE(d.Enabled(IDOK)) << "an edit that restores the text still counts";
+        d.Type(IDC_NAME, " francais ");
+        d.PressOK();
+    });
+    EXPECT_EQ(pLanguage->Edit(nullptr), IDOK);
+    EXPECT_EQ(pLanguage->GetName(), "FRANCAIS");
+    std::vector<qv3test::Call> calls = qv3test::CallsTo("Qv3Adm_ApplyLanguage");
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].arg("action"), "2");
+    EXPECT_EQ(calls[0].arg("code"), "FRA");
+    EXPECT_EQ(calls[0].arg("name"), "FRANCAIS");
+    std::map<std::string, std::string> stored = StoredLanguages();
+    EXPECT_EQ(stored["FRANCAIS"], "FRA");
+    EXPECT_EQ(stored.count("French"), 0u);
+}
+
+TEST_F(LanguageTest, ANameInUseShowsItsMessageAndPutsTheOldValuesBack)
+{
+    CSALanguage created;
+    created.m_strLangName = "SPANISH";
+    created.m_strLangCode = "ESP";
+    ASSERT_EQ(created.Create(), 0);
+    std::unique_ptr<CSALanguage> pLanguage = Listed("French");
+    AfxTestExpectModal(CSALanguageDlg::IDD, [&](CModalDriver &d) {
+        d.Type(IDC_CODE, "ESP");
+        d.Type(IDC_NAME, "spanish");
+        d.PressOK();
+        EXPECT_EQ(TakeMessageNumbers(), std::vector<int>{8185});
+        EXPECT_FALSE(static_cast<CDialog *>(d.Window())->IsEnding());
+        EXPECT_EQ(d.FocusID(), IDC_NAME);
+        EXPECT_EQ(d.Text(IDC_NAME), "SPANISH");
+        EXPECT_EQ(pLanguage->m_strLangName, "French");
+        EXPECT_EQ(pLanguage->m_strLangCode, "FRA");
+        d.PressCancel();
+    });
+    EXPECT_EQ(pLanguage->Edit(nullptr), IDCANCEL);
+    EXPECT_EQ(StoredLanguages()["French"], "FRA");
+}
+
+TEST_F(LanguageTest, ALanguageIsReadAgainByTheNameItIsStoredUnder)
+{
+    CSALanguage created;
+    created.m_strLangName = "ITALIAN";
+    created.m_strLangCode = "ITA";
+    ASSERT_EQ(created.Create(), 0);
+    struct Case {
+        const char *name;     // as the list or Open by Name gives it
+        const char *opened;   // the language's code in the dialog; nullptr: 2191, no dialog
+    } cases[] = {
+        {"German", "DEU"},                          // stored with lower-case letters
+        {"English (United States)", "ENU"},
+        {"ITALIAN", "ITA"},
+        {"italian", "ITA"},                         // typed in lower case for a name in upper case
+        {"NOSUCH", nullptr},
+    };
+    for (const Case &c : cases) {
+        CSALanguage language(0, c.name);
+        if (c.opened) {
+            AfxTestExpectModal(CSALanguageDlg::IDD, [&](CModalDriver &d) {
+                EXPECT_EQ(d.Text(IDC_CODE), c.opened) << c.name;
+                d.PressCancel();
+            });
+            EXPECT_EQ(language.Edit(nullptr), IDCANCEL) << c.name;
+            EXPECT_TRUE(TakeMessageNumbers().empty()) << c.name;
+        } else {
+            EXPECT_EQ(language.Edit(nullptr), -1) << c.name;
+            EXPECT_EQ(TakeMessageNumbers(), std::vector<int>{2191}) << c.name;
+        }
+    }
+}
+
+TEST_F(LanguageTest, AFailedLoadOpensNothing)
+{
+    qv3test::FailNext("Qv3Adm_QueryLanguages", {.result = 6288});
+    CSALanguage language(0, "German");
+    EXPECT_EQ(language.Edit(nullptr), -1);
+    EXPECT_EQ(TakeMessageNumbers().size(), 1u);
+    CSALanguageContainer languages;
+    qv3test::FailNext("Qv3Adm_QueryLanguages", {.result = 6288});
+    EXPECT_EQ(languages.Load(0), 6288);
+    EXPECT_EQ(languages.GetCount(), 0);
+}
+
+TEST_F(LanguageTest, DeleteRemovesTheLanguageAndTheServerKeepsItsOwn)
+{
+    std::unique_ptr<CSALanguage> pGerman = Listed("German");
+    EXPECT_EQ(pGerman->Delete(), 0);
+    EXPECT_EQ(StoredLanguages().count("German"), 0u);
+    std::unique_ptr<CSALanguage> pEnglish = Listed("English (United States)");
+    EXPECT_EQ(pEnglish->Delete(), 8179);
+    EXPECT_EQ(TakeMessageNumbers(), std::vector<int>{8179});
+    EXPECT_EQ(StoredLanguages().count("English (United States)"), 1u);
+}
+
+TEST_F(LanguageTest, TheLanguagesListNeitherCopiesNorHidesReservedNames)
+{
+    CSALanguageContainer languages;
+    EXPECT_EQ(languages.Refresh(), 1);
+    EXPECT_EQ(languages.CanCopy(), 0);
+    EXPECT_EQ(languages.CanDelete(), 1);
+    EXPECT_EQ(languages.GetCount(), 3);
+    CSALanguage *pGerman = static_cast<CSALanguage *>(languages.FindByName("German"));
+    ASSERT_NE(pGerman, nullptr);
+    EXPECT_EQ(pGerman->NewLike(), nullptr);
+    EXPECT_EQ(languages.GetLargeImageList()->GetImageCount(), 1);
+    EXPECT_EQ(languages.GetSmallImageList()->GetImageCount(), 1);
+}
+
+// ---- Per-language texts ------------------------------------------------------------------------
+
+namespace {
+QV3_LANGUAGE TextRecord(const char *code, const char *text)
+{
+    QV3_LANGUAGE record;
+    std::memset(&record, 0, sizeof record);
+    AfxCopyField(record.code, sizeof record.code, code);
+    AfxCopyField(record.name, sizeof record.name, text);
+    return record;
+}
+std::map<std::string, std::string> Texts(CSALanguageTextContainer &texts)
+{
+    std::map<std::string, std::string> m;
+    texts.ForEachItem([&](const CString &strKey, CSAObject *pItem) {
+        EXPECT_EQ(pItem->GetName(), strKey);
+        m[strKey.GetString()] = static_cast<CSALanguageText *>(pItem)->m_strText.GetString();
+    });
+    return m;
+}
+} // namespace
+
+TEST_F(LanguageTest, TextRecordsAreKeyedByTheirTrimmedCodeAndTheLaterOfTwoWins)
+{
+    QV3_LANGUAGE records[] = {
+        TextRecord(" EN", " first "), TextRecord("   ", "blank code"), TextRecord("DEUX", "long code"),
+        TextRecord("DEU", "later"),    TextRecord("EN ", "second"),
+    };
+    QV3_RESULT block{};
+    block.data = reinterpret_cast<intptr_t>(records);
+    block.count = 5;
+    CSALanguageTextContainer texts;
+    texts.FillFromRecords(&block);
+    EXPECT_EQ(Texts(texts), (std::map<std::string, std::string>{{"EN", "second"}, {"DEU", "later"}}));
+}
+
+TEST_F(LanguageTest, TheNamesAndTextsOfAnIndexClassComePerLanguage)
+{
+    CSALanguageTextContainer names;
+    EXPECT_EQ(names.LoadClassNames(10), 0);
+    EXPECT_EQ(Texts(names), (std::map<std::string, std::string>{{"ENU", "INVOICES"}, {"DEU", "*INVOICES"}}));
+    EXPECT_EQ(qv3test::CallsTo("Qv3Adm_QueryIndexClassNames").at(0).arg("classNo"), "10");
+
+    CSALanguageTextContainer texts;
+    EXPECT_EQ(texts.RefreshFor(10), 0);   // the class has no texts: empty, no failure
+    EXPECT_EQ(texts.GetCount(), 0);
+
+    CSALanguageTextContainer unknown;
+    EXPECT_EQ(unknown.RefreshFor(999), 6054);
+    EXPECT_EQ(TakeMessageNumbers(), std::vector<int>{6054});
+}

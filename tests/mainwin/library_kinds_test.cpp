@@ -1,0 +1,65 @@
+// Languages in the main window: their list, New command and renames.
+#include "mainwin_fixture.h"
+
+#include "app/SAKinds.h"
+#include "library/SALanguageDlg.h"
+#include "model/SAPrivSet.h"
+
+#include <QApplication>
+
+using namespace mainwin_test;
+
+class LibraryKindsTest : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        SetPrivileges({SA_PRIV_SYSTEM});
+        MakeWindow(true);
+    }
+    int RowOf(const char *name) const
+    {
+        for (int i = 0; i < ListCtrl().GetItemCount(); ++i)
+            if (ListCtrl().GetItemText(i, 0) == name)
+                return i;
+        return -1;
+    }
+    // Opens the kind's list, makes it active and selects the row.
+    void SelectIn(const char *pszTreeItem, const char *pszRow)
+    {
+        OpenTreeItem(pszTreeItem);
+        m_pFrame->ActivateListView();
+        QApplication::processEvents();
+        int row = RowOf(pszRow);
+        ASSERT_GE(row, 0) << pszRow;
+        ListCtrl().SetItemState(row, LVIS_SELECTED, LVIS_SELECTED);
+    }
+    bool Enabled(UINT nID) { return bool(AfxTestCommandState(m_pFrame, nID).bEnabled); }
+};
+
+TEST_F(LibraryKindsTest, TheNewCommandCreatesAndListsALanguage)
+{
+    OpenTreeItem("STR 33084");
+    AfxTestExpectModal(CSALanguageDlg::IDD, [](CModalDriver &d) {
+        d.Type(CSALanguageDlg::IDC_CODE, "nld");
+        d.Type(CSALanguageDlg::IDC_NAME, " dutch ");
+        d.PressOK();
+    });
+    EXPECT_TRUE(AfxTestRunCommand(m_pFrame, SA_ID_NEW_LANGUAGE));
+    EXPECT_NE(RowOf("DUTCH"), -1);
+
+    EXPECT_TRUE(TakeMessageNumbers().empty());
+}
+
+TEST_F(LibraryKindsTest, ARenamedLanguageKeepsItsRow)
+{
+    SelectIn("STR 33084", "German");
+    AfxTestExpectModal(CSALanguageDlg::IDD, [](CModalDriver &d) {
+        d.Type(CSALanguageDlg::IDC_NAME, "Deutsch");
+        d.PressOK();
+    });
+    EXPECT_TRUE(AfxTestRunCommand(m_pFrame, CSplitterFrame::CMD_PROPERTIES));
+    EXPECT_EQ(RowOf("German"), -1);
+    EXPECT_NE(RowOf("DEUTSCH"), -1);
+    EXPECT_TRUE(TakeMessageNumbers().empty());
+}
