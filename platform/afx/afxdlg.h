@@ -11,13 +11,11 @@
 #pragma once
 
 #include "afxctl.h"
+#include "afxfwd.h"
 
 #include <exception>
 #include <functional>
 #include <vector>
-
-class CPropertySheet;
-class CPropertyPage;
 
 // ---------------------------------------------------------------------------------------
 // Templates

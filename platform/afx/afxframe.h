@@ -29,12 +29,6 @@ class QStatusBar;
 class QLabel;
 class QAction;
 
-class CDocument;
-class CView;
-class CFrameWnd;
-class CDocTemplate;
-class CWinApp;
-
 // Window IDs and strings of the framework.
 enum : UINT {
     AFX_IDW_PANE_FIRST = 0xE900,

@@ -7,6 +7,7 @@
 // popup; it lives on as long as any menu still holds it.
 #pragma once
 
+#include "afxfwd.h"
 #include "afxstr.h"
 #include "afxtypes.h"
 
@@ -15,8 +16,6 @@
 #include <memory>
 #include <vector>
 
-class CWnd;
-class CMenu;
 class QMenu;
 class QWidget;
 

@@ -1,4 +1,5 @@
 #include "afxseams.h"
+#include "afxsvc.h"
 
 CResourceFixture::CResourceFixture() : m_prevMessages(AfxGetMessageLibrary()), m_prevResources(AfxGetResourceHandle())
 {
@@ -67,9 +68,6 @@ QByteArray CResourceFixture::Library::FindFile(const QString &path) const
 
 // ---------------------------------------------------------------------------------------
 // Recorder
-
-#include "afxsvc.h"
-
 namespace {
 CAfxRecorder *g_recorder = nullptr;
 }

@@ -8,10 +8,13 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
+#include <deque>
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 // Makes LoadLibrary (and the help file) look in dir instead of the executable's folder;
 // an empty dir restores the normal behaviour.
@@ -67,9 +70,6 @@ private:
 // Message boxes take the scripted answers in order; a box without one gets its default
 // button and is marked unscripted. Started programs return the scripted results in order,
 // else 0.
-#include <QStringList>
-#include <deque>
-#include <vector>
 
 class CAfxRecorder {
 public:

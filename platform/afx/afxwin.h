@@ -12,6 +12,7 @@
 #pragma once
 
 #include "afxcoll.h"
+#include "afxfwd.h"
 #include "afxstr.h"
 #include "afxtypes.h"
 
@@ -24,10 +25,6 @@
 class QWidget;
 class QEvent;
 class QFont;
-class CWnd;
-class CCmdTarget;
-class CCmdUI;
-class CMenu;
 
 // ---------------------------------------------------------------------------------------
 // Handles, geometry

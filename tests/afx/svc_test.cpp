@@ -1,4 +1,5 @@
 #include "afxres.h"
+#include "afxhelpwnd.h"
 #include "afxseams.h"
 #include "afxsvc.h"
 

@@ -2,6 +2,8 @@
 // script as a user would, with data exchange and validation.
 #include "dlgtest_support.h"
 
+#include <QWidget>
+
 namespace {
 
 class CAllControlsDlg : public CDialog {

@@ -260,6 +260,7 @@ TEST(PackedFiles, ResourceFileServesMenusToolbarAcceleratorsAndIcons)
 
 // The packed help file shows every topic under its title, and the contents page links to
 // every topic.
+#include "afxhelpwnd.h"
 #include "afxsvc.h"
 #include <QRegularExpression>
 
