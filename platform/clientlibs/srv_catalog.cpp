@@ -230,12 +230,15 @@ int32_t Create(Session &s, const QV3_PRIVSET *rec)
     const std::string name = NameArg(VLT_FIELD(r, name), sizeof r.name - 1, RC_PRIVSET_INVALID);
     if (!ValidPrivString(r.privs, sizeof r.privs))
         Fail(RC_BAD_ARGUMENT);
-    if (RecordExists(kKindPrivSet, name))
-        Fail(RC_PRIVSET_EXISTS);
     VLT_SET(r, name, name);
     VLT_SET(r, description, VLT_FIELD(r, description));
     VLT_SET(r, privs, VLT_FIELD(r, privs));
-    Store(kKindPrivSet, name, &r, sizeof r);
+    Transaction t(Catalogue());
+    RequirePriv(s, kPrivPrivSets);
+    if (RecordExists(kKindPrivSet, name))
+        Fail(RC_PRIVSET_EXISTS);
+    InsertRecord(kKindPrivSet, name, 0, &r, sizeof r);
+    t.commit();
     return RC_OK;
 }
 
