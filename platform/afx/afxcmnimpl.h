@@ -5,7 +5,9 @@
 #include "afxcmn.h"
 
 #include <QObject>
+#include <QKeyEvent>
 #include <QPoint>
+#include <QWidget>
 
 // What the engine behind a list or tree control shares: the control handle that made it,
 // the widget it drives, notifications sent as the window bound to that widget, and a
@@ -44,6 +46,24 @@ protected:
         QObject::connect(m_view, &QObject::destroyed, [this]() { m_view = nullptr; });
     }
 };
+
+// The keys that open a context menu from the keyboard: the Menu key, and Shift+F10.
+inline bool AfxIsContextMenuKey(const QKeyEvent *ev)
+{
+    const auto mods = ev->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    return (ev->key() == Qt::Key_Menu && !(mods & (Qt::ControlModifier | Qt::AltModifier))) ||
+           (ev->key() == Qt::Key_F10 && mods == Qt::ShiftModifier);
+}
+
+// A point of the viewport on which no item lies (below the last item, or the last corner),
+// where a keyboard context menu opens when no item has the focus.
+template <class HitFn> QPoint AfxEmptyPointOf(const QWidget *viewport, HitFn hits)
+{
+    const QRect r = viewport->rect();
+    for (QPoint p : {QPoint(r.left() + 2, r.bottom() - 2), QPoint(r.right() - 2, r.bottom() - 2)})
+        if (!hits(p)) return p;
+    return QPoint(r.right() - 2, r.bottom() - 2);
+}
 
 // Test seams: a click (or a double click) at pos of a view's viewport, with real mouse events.
 void AfxTestClickViewport(QWidget *viewport, QPoint pos, Qt::MouseButton button, Qt::KeyboardModifiers mods,

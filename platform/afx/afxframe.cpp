@@ -99,8 +99,28 @@ CFrameWnd *frameOf(CWnd *pWnd)
 }
 
 // Installs the frame module's part of menus and the focus tracking of views, once.
+// The update-UI pass runs whenever the thread's event loop falls idle: in the main loop and in
+// every modal loop as well (the logon dialog runs before the main loop does), so the toolbar
+// shows its commands' rules from the first moment the window is seen.
+void installIdleHook()
+{
+    static QPointer<QAbstractEventDispatcher> hooked;
+    QAbstractEventDispatcher *d = QAbstractEventDispatcher::instance();
+    if (!d || hooked == d) return;
+    hooked = d;
+    QObject::connect(d, &QAbstractEventDispatcher::aboutToBlock, d, []() {
+        static bool inIdle = false;
+        CWinApp *app = AfxGetApp();
+        if (inIdle || !app) return;
+        inIdle = true;
+        app->OnIdle(0);
+        inIdle = false;
+    });
+}
+
 void installFrameHooks()
 {
+    installIdleHook();
     static bool done = false;
     if (done) return;
     done = true;
@@ -926,27 +946,21 @@ BOOL CWinApp::PreTranslateMessage(MSG *) { return FALSE; }
 
 BOOL CWinApp::OnIdle(LONG)
 {
-    if (auto *f = dynamic_cast<CFrameWnd *>(m_pMainWnd)) f->OnIdleUpdateCmdUI();
+    // Only a frame that still lives: the main-window pointer may be stale while it closes.
+    for (CFrameWnd *f : liveFrames())
+        if (static_cast<CWnd *>(f) == m_pMainWnd) {
+            f->OnIdleUpdateCmdUI();
+            break;
+        }
     return FALSE;
 }
 
 int CWinApp::Run()
 {
-    QAbstractEventDispatcher *d = QAbstractEventDispatcher::instance();
-    QMetaObject::Connection idle;
-    bool inIdle = false;
-    if (d) {
-        idle = QObject::connect(d, &QAbstractEventDispatcher::aboutToBlock, [this, &inIdle]() {
-            if (inIdle) return;
-            inIdle = true;
-            OnIdle(0);
-            inIdle = false;
-        });
-    }
+    installIdleHook();
     appRunning() = true;
     m_nExitCode = m_pMainWnd ? QApplication::exec() : 0;
     appRunning() = false;
-    QObject::disconnect(idle);
     return ExitInstance();
 }
 

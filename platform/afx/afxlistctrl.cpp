@@ -105,10 +105,12 @@ protected:
     void mousePressEvent(QMouseEvent *ev) override;
     void mouseDoubleClickEvent(QMouseEvent *ev) override;
     void keyPressEvent(QKeyEvent *ev) override;
+    void contextMenuEvent(QContextMenuEvent *ev) override;
     void focusInEvent(QFocusEvent *ev) override;
     void focusOutEvent(QFocusEvent *ev) override;
 
 private:
+    void rightClickAt(QPoint viewportPos, bool keepSelection);
     AfxListEngine *m_e;
 };
 
@@ -640,30 +642,35 @@ void AfxListWidget::changeEvent(QEvent *ev)
     if (ev->type() == QEvent::FontChange) m_e->FontChanged();
 }
 
+void AfxListWidget::rightClickAt(QPoint vp, bool keep)
+{
+    // As the system's list does before the owner hears of the click: a row that is not
+    // selected becomes the only selected row (Shift or Ctrl keep the others) and gets the
+    // focus, so that a context menu acts on the row clicked; a click on empty space clears
+    // the selection. A selected row keeps the whole selection.
+    NMITEMACTIVATE nm;
+    nm.hdr.code = UINT(NM_RCLICK);
+    QModelIndex i = indexAt(vp);
+    nm.iItem = i.isValid() ? i.row() : -1;
+    nm.ptAction = toPoint(viewport()->mapTo(this, vp));
+    setFocus(Qt::MouseFocusReason);
+    const int row = nm.iItem;
+    if (row >= 0) m_e->SetState(row, LVIS_FOCUSED, LVIS_FOCUSED);
+    if (!keep && (row < 0 || !(m_e->Row(row)->state & LVIS_SELECTED))) {
+        for (int j = 0; j < m_e->Count() && m_e->m_selected > 0; ++j)
+            if (j != row && (m_e->Row(j)->state & LVIS_SELECTED)) m_e->SetState(j, 0, LVIS_SELECTED);
+        if (row >= 0) m_e->SetState(row, LVIS_SELECTED, LVIS_SELECTED);
+    }
+    m_e->Send(&nm.hdr);
+    if (!m_e->m_view) return;   // the handler destroyed the control
+    if (CListCtrl *c = m_e->Ctrl()) c->OnControlRButtonDown(MK_RBUTTON, CPoint(nm.ptAction));
+}
+
 void AfxListWidget::mousePressEvent(QMouseEvent *ev)
 {
     m_e->SyncSelection();
     if (ev->button() == Qt::RightButton) {
-        // As the system's list does before the owner hears of the click: a row that is not
-        // selected becomes the only selected row (Shift or Ctrl keep the others) and gets the
-        // focus, so that a context menu acts on the row clicked; a click on empty space clears
-        // the selection. A selected row keeps the whole selection.
-        NMITEMACTIVATE nm;
-        nm.hdr.code = UINT(NM_RCLICK);
-        QModelIndex i = indexAt(ev->position().toPoint());
-        nm.iItem = i.isValid() ? i.row() : -1;
-        nm.ptAction = toPoint(viewport()->mapTo(this, ev->position().toPoint()));
-        setFocus(Qt::MouseFocusReason);
-        const bool keep = ev->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier);
-        const int row = nm.iItem;
-        if (row >= 0) m_e->SetState(row, LVIS_FOCUSED, LVIS_FOCUSED);
-        if (!keep && (row < 0 || !(m_e->Row(row)->state & LVIS_SELECTED))) {
-            for (int j = 0; j < m_e->Count() && m_e->m_selected > 0; ++j)
-                if (j != row && (m_e->Row(j)->state & LVIS_SELECTED)) m_e->SetState(j, 0, LVIS_SELECTED);
-            if (row >= 0) m_e->SetState(row, LVIS_SELECTED, LVIS_SELECTED);
-        }
-        m_e->Send(&nm.hdr);
-        if (CListCtrl *c = m_e->Ctrl()) c->OnControlRButtonDown(MK_RBUTTON, CPoint(nm.ptAction));
+        rightClickAt(ev->position().toPoint(), ev->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier));
         ev->accept();
         return;
     }
@@ -701,7 +708,27 @@ void AfxListWidget::keyPressEvent(QKeyEvent *ev)
         ev->accept();
         return;
     }
+    if (AfxIsContextMenuKey(ev)) {
+        // The keyboard's context menu: a right click on the focused row (the selection stays
+        // as it is when that row is selected), or on empty space when no row has the focus.
+        QPoint at = AfxEmptyPointOf(viewport(), [this](QPoint p) { return indexAt(p).isValid(); });
+        if (m_e->Valid(m_e->m_focused)) {
+            QModelIndex fi = m_e->m_model->index(m_e->m_focused);
+            scrollTo(fi);
+            QRect r = visualRect(fi);
+            if (r.isValid()) at = r.center();
+        }
+        rightClickAt(at, false);
+        ev->accept();
+        return;
+    }
     QListView::keyPressEvent(ev);
+}
+
+void AfxListWidget::contextMenuEvent(QContextMenuEvent *ev)
+{
+    // The right button and the context-menu keys are handled where they are pressed.
+    ev->accept();
 }
 
 void AfxListWidget::focusInEvent(QFocusEvent *ev)

@@ -31,10 +31,12 @@ protected:
     void mousePressEvent(QMouseEvent *ev) override;
     void mouseDoubleClickEvent(QMouseEvent *ev) override;
     void keyPressEvent(QKeyEvent *ev) override;
+    void contextMenuEvent(QContextMenuEvent *ev) override;
     void focusInEvent(QFocusEvent *ev) override;
     void focusOutEvent(QFocusEvent *ev) override;
 
 private:
+    void rightClickAt(QPoint viewportPos);
     AfxTreeEngine *m_e;
 };
 
@@ -291,17 +293,23 @@ public:
     bool m_byMouse = false;
 };
 
+void AfxTreeWidget::rightClickAt(QPoint vp)
+{
+    // Win32 trees keep the selection on a right click; the owner hears NM_RCLICK.
+    setFocus(Qt::MouseFocusReason);
+    NMHDR hdr;
+    hdr.code = UINT(NM_RCLICK);
+    m_e->Send(&hdr);
+    if (!m_e->m_view) return;   // the handler destroyed the control
+    QPoint p = viewport()->mapTo(this, vp);
+    if (CTreeCtrl *c = m_e->Ctrl()) c->OnControlRButtonDown(MK_RBUTTON, CPoint(p.x(), p.y()));
+}
+
 void AfxTreeWidget::mousePressEvent(QMouseEvent *ev)
 {
     QPoint vp = ev->position().toPoint();
     if (ev->button() == Qt::RightButton) {
-        // Win32 trees keep the selection on a right click; the owner hears NM_RCLICK.
-        setFocus(Qt::MouseFocusReason);
-        NMHDR hdr;
-        hdr.code = UINT(NM_RCLICK);
-        m_e->Send(&hdr);
-        QPoint p = viewport()->mapTo(this, vp);
-        if (CTreeCtrl *c = m_e->Ctrl()) c->OnControlRButtonDown(MK_RBUTTON, CPoint(p.x(), p.y()));
+        rightClickAt(vp);
         ev->accept();
         return;
     }
@@ -343,7 +351,26 @@ void AfxTreeWidget::keyPressEvent(QKeyEvent *ev)
         ev->accept();
         return;
     }
+    if (AfxIsContextMenuKey(ev)) {
+        // The keyboard's context menu: a right click on the focused item, or on empty space
+        // when no item has the focus.
+        QPoint at = AfxEmptyPointOf(viewport(), [this](QPoint p) { return itemAt(p) != nullptr; });
+        if (QTreeWidgetItem *it = currentItem()) {
+            scrollToItem(it);
+            QRect r = visualItemRect(it);
+            if (r.isValid()) at = r.center();
+        }
+        rightClickAt(at);
+        ev->accept();
+        return;
+    }
     QTreeWidget::keyPressEvent(ev);
+}
+
+void AfxTreeWidget::contextMenuEvent(QContextMenuEvent *ev)
+{
+    // The right button and the context-menu keys are handled where they are pressed.
+    ev->accept();
 }
 
 void AfxTreeWidget::focusInEvent(QFocusEvent *ev)

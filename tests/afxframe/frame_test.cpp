@@ -7,6 +7,7 @@
 #include "ctrl_helpers.h"
 
 #include <QAction>
+#include <QEventLoop>
 #include <QLineEdit>
 #include <QListView>
 #include <QTreeWidget>
@@ -605,11 +606,18 @@ TEST(AppStart, RunEndsWhenTheMainWindowCloses)
     g_log.clear();
     fx.SetBytes("TOOLBAR", 181, "181 TOOLBAR 16, 15\nBEGIN\n BUTTON 32801\n BUTTON 32806\nEND\n");
     TestApp app;
-    bool enabledBeforeRun = false, disabledWhileRunning = false;
+    bool enabledBeforeRun = false, disabledInModalLoop = false, disabledWhileRunning = false;
     app.onInit = [&](TestApp *a) {
         auto *f = dynamic_cast<TestFrame *>(a->m_pMainWnd);
         QAction *noHandler = f->m_wndToolBar.GetButtonAction(1);
         enabledBeforeRun = noHandler && noHandler->isEnabled();
+        // A loop that runs before the main loop (the logon dialog's) falls idle: the toolbar
+        // shows its rules already there, not only once the main loop runs.
+        QEventLoop modal;
+        QTimer::singleShot(30, &modal, &QEventLoop::quit);
+        modal.exec(QEventLoop::DialogExec);
+        disabledInModalLoop = noHandler && !noHandler->isEnabled();
+        noHandler->setEnabled(true);
         QPointer<QWidget> w = a->m_pMainWnd->GetWidget();
         QTimer::singleShot(50, [w, noHandler, &disabledWhileRunning]() {
             // Idle time has passed: the toolbar's update pass ran.
@@ -622,6 +630,7 @@ TEST(AppStart, RunEndsWhenTheMainWindowCloses)
     char *argv[] = {arg0, nullptr};
     EXPECT_EQ(AfxWinMain(1, argv), 7);
     EXPECT_TRUE(enabledBeforeRun);
+    EXPECT_TRUE(disabledInModalLoop) << "the idle pass runs in a loop before the main loop";
     EXPECT_TRUE(disabledWhileRunning) << "the idle pass disables a button without a handler";
     EXPECT_EQ(app.m_pMainWnd, nullptr);
     EXPECT_EQ(TestFrame::alive, 0);

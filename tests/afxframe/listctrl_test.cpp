@@ -165,6 +165,57 @@ TEST_F(ListTest, ARightClickSelectsTheRowClickedUnlessItIsSelectedAlready)
     }
 }
 
+// A list that records where its right clicks land (the views open their menus there).
+class RightClickList : public CListCtrl {
+public:
+    void OnControlRButtonDown(UINT, CPoint point) override { points.push_back(point); }
+    std::vector<CPoint> points;
+};
+
+TEST(ListContextKeys, MenuKeyAndShiftF10RightClickTheFocusedRow)
+{
+    RecordingParent parent;
+    RightClickList list;
+    ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LVS_LIST, CRect(0, 0, 380, 280), &parent, 4931));
+    parent.GetWidget()->show();
+    for (int i = 0; i < 4; ++i) {
+        CString name;
+        name.Format("Row%d", i);
+        list.InsertItem(LVIF_TEXT | LVIF_PARAM, i, name, 0, 0, 0, i);
+    }
+    QApplication::processEvents();
+    struct Case {
+        const char *what;
+        int focused;                 // -1: no row has the focus
+        std::vector<int> selected;
+        int key;
+        Qt::KeyboardModifiers mods;
+        std::vector<int> selectedAfter;
+    } cases[] = {
+        {"Menu key on a selected focused row keeps the selection", 2, {1, 2}, Qt::Key_Menu, Qt::NoModifier, {1, 2}},
+        {"Shift+F10 on an unselected focused row selects it alone", 3, {0}, Qt::Key_F10, Qt::ShiftModifier, {3}},
+        {"no focused row: empty space, the selection goes", -1, {1}, Qt::Key_Menu, Qt::NoModifier, {}},
+    };
+    for (const Case &c : cases) {
+        list.SetItemState(-1, 0, LVIS_SELECTED | LVIS_FOCUSED);
+        for (int r : c.selected) list.SetItemState(r, LVIS_SELECTED, LVIS_SELECTED);
+        if (c.focused >= 0) list.SetItemState(c.focused, LVIS_FOCUSED, LVIS_FOCUSED);
+        list.points.clear();
+        parent.log.clear();
+        Key(list.GetListView(), c.key, c.mods);
+        ASSERT_EQ(list.points.size(), 1u) << c.what;
+        EXPECT_EQ(parent.Of(NM_RCLICK).size(), 1u) << c.what;
+        EXPECT_EQ(list.HitTest(list.points[0]), c.focused) << c.what;
+        std::vector<int> after;
+        for (int r = 0; r < list.GetItemCount(); ++r)
+            if (list.GetItemState(r, LVIS_SELECTED)) after.push_back(r);
+        EXPECT_EQ(after, c.selectedAfter) << c.what;
+    }
+    list.points.clear();
+    Key(list.GetListView(), Qt::Key_F10);
+    EXPECT_TRUE(list.points.empty()) << "F10 alone is no context-menu key";
+}
+
 int CALLBACK_ByNameDescending(LPARAM a, LPARAM b, LPARAM sort)
 {
     auto *sa = reinterpret_cast<const char *>(a);

@@ -212,6 +212,53 @@ TEST_F(TreeTest, DoubleClickHandledDoesNotToggleReturnRightClickAndFocus)
     EXPECT_EQ(parent.Of(NM_SETFOCUS).size(), 1u);
 }
 
+// A tree that records where its right clicks land (the views open their menus there).
+class RightClickTree : public CTreeCtrl {
+public:
+    void OnControlRButtonDown(UINT, CPoint point) override { points.push_back(point); }
+    std::vector<CPoint> points;
+};
+
+TEST(TreeContextKeys, MenuKeyAndShiftF10RightClickTheFocusedItemOrEmptySpace)
+{
+    RecordingParent parent;
+    RightClickTree tree;
+    ASSERT_TRUE(tree.Create(WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS, CRect(0, 0, 300, 200), &parent, 4930));
+    parent.GetWidget()->show();
+    HTREEITEM one = tree.InsertItem(TVIF_TEXT, "One", 0, 0, 0, 0, 0, TVI_ROOT, TVI_LAST);
+    HTREEITEM two = tree.InsertItem(TVIF_TEXT, "Two", 0, 0, 0, 0, 0, TVI_ROOT, TVI_LAST);
+    QApplication::processEvents();
+    QWidget *w = tree.GetTreeWidget();
+    struct Case {
+        const char *what;
+        HTREEITEM focused;   // NULL: no item selected
+        int key;
+        Qt::KeyboardModifiers mods;
+        bool opens;
+    } cases[] = {
+        {"the Menu key on the focused item", two, Qt::Key_Menu, Qt::NoModifier, true},
+        {"Shift+F10 on the focused item", one, Qt::Key_F10, Qt::ShiftModifier, true},
+        {"no focused item: empty space", nullptr, Qt::Key_Menu, Qt::NoModifier, true},
+        {"F10 alone opens nothing", one, Qt::Key_F10, Qt::NoModifier, false},
+        {"Ctrl+F10 opens nothing", one, Qt::Key_F10, Qt::ControlModifier, false},
+    };
+    for (const Case &c : cases) {
+        if (c.focused) tree.SelectItem(c.focused);
+        else tree.GetTreeWidget()->setCurrentItem(nullptr);
+        tree.points.clear();
+        parent.log.clear();
+        Key(w, c.key, c.mods);
+        if (!c.opens) {
+            EXPECT_TRUE(tree.points.empty()) << c.what;
+            EXPECT_TRUE(parent.Of(NM_RCLICK).empty()) << c.what;
+            continue;
+        }
+        ASSERT_EQ(tree.points.size(), 1u) << c.what;
+        EXPECT_EQ(parent.Of(NM_RCLICK).size(), 1u) << c.what << ": the owner hears of it as of a right click";
+        EXPECT_EQ(tree.HitTest(tree.points[0]), c.focused) << c.what;
+    }
+}
+
 TEST_F(TreeTest, ImagesFollowTheSelection)
 {
     CImageList images;
