@@ -1,6 +1,9 @@
 // CSAApiContext: result blocks, the last error, the library-server shapes and wrappers, and
 // the user exits.
-#include "access_support.h"
+#include "access/SAApiContext.h"
+#include "access/SAMessage.h"
+#include "qv3api.h"
+#include "support/session_fixture.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -8,7 +11,7 @@
 #include <string>
 #include <vector>
 
-using access_test::AccessTest;
+using AccessTest = vlt_test::RecordedTest;
 
 namespace {
 

@@ -1,12 +1,15 @@
 // ListServers: the configured servers, with the second call after the answer 8175.
-#include "access_support.h"
+#include "access/SAApiContext.h"
+#include "access/SAMessage.h"
+#include "qv3api.h"
+#include "support/session_fixture.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <string>
 
-using access_test::AccessTest;
+using AccessTest = vlt_test::RecordedTest;
 
 namespace {
 

@@ -1,11 +1,14 @@
 // CSAMessage: text loading with its fallbacks, and the three mappings from return codes to
 // the message shown.
-#include "access_support.h"
+#include "access/SAApiContext.h"
+#include "access/SAMessage.h"
+#include "qv3api.h"
+#include "support/session_fixture.h"
 
 #include <cstring>
 
-using access_test::AccessTest;
-using access_test::ShownMessage;
+using AccessTest = vlt_test::RecordedTest;
+using vlt_test::ShownMessage;
 
 namespace {
 

@@ -1,12 +1,15 @@
 // The storage-management wrappers: logon and logoff on one object server, the shapes, the
 // success answers that are not reported, and the fronts.
-#include "access_support.h"
+#include "access/SAApiContext.h"
+#include "access/SAMessage.h"
+#include "qv3api.h"
+#include "support/session_fixture.h"
 
 #include <functional>
 #include <string>
 #include <vector>
 
-using access_test::AccessTest;
+using AccessTest = vlt_test::RecordedTest;
 
 namespace {
 

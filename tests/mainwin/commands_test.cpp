@@ -1,7 +1,7 @@
 // The main-frame commands: the New commands' enabling by privileges and by whether the kind
 // can be made yet, the list commands by focus, rows and selection, view modes, selection
 // commands, Refresh, the placeholder and Exit.
-#include "mainwin_fixture.h"
+#include "support/mainwin_fixture.h"
 
 #include "app/ObjServerLink.h"
 #include "app/SAKinds.h"
@@ -10,7 +10,7 @@
 #include <QApplication>
 #include <QMainWindow>
 
-using namespace mainwin_test;
+using namespace vlt_test;
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The open-by-name and find dialogs.
-#include "mainwin_fixture.h"
+#include "support/mainwin_fixture.h"
 
 #include "app/FindDlg.h"
 #include "app/ObjServerLink.h"
@@ -10,7 +10,7 @@
 #include <QApplication>
 #include <QMainWindow>
 
-using namespace mainwin_test;
+using namespace vlt_test;
 
 TEST_F(MainWindowTest, OpenOffersTheKindsTheUserMayOpen)
 {

@@ -1,9 +1,9 @@
 // The document: the show family, re-showing, adding and removing items.
-#include "mainwin_fixture.h"
+#include "support/mainwin_fixture.h"
 
 #include "model/SAPrivSet.h"
 
-using namespace mainwin_test;
+using namespace vlt_test;
 
 namespace {
 

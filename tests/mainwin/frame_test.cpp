@@ -3,12 +3,12 @@
 // The main frame: the Tab cycle between tree, list and history combo box, the combo box's
 // history and its search in the list, help, the status pane, and the logoff when the window
 // is destroyed.
-#include "mainwin_fixture.h"
+#include "support/mainwin_fixture.h"
 
 #include <QApplication>
 #include <QMainWindow>
 
-using namespace mainwin_test;
+using namespace vlt_test;
 
 namespace {
 

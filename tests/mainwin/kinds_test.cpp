@@ -2,7 +2,7 @@
 // kind with an editor is creatable through New exactly when Open by Name offers it, a kind
 // without one is offered nowhere, and the server-resident kinds are the ones under each
 // object server in the tree.
-#include "mainwin_fixture.h"
+#include "support/mainwin_fixture.h"
 
 #include "app/OpenDlg.h"
 #include "app/SAKinds.h"
@@ -15,7 +15,7 @@
 #include <memory>
 #include <set>
 
-using namespace mainwin_test;
+using namespace vlt_test;
 
 namespace {
 

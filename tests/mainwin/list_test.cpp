@@ -1,14 +1,14 @@
 // The list view and the delete dialog: rows sorted by the user-exit comparison, the prefix
 // search with its wrap, the selection reported to the document, deletion with a failure in
 // the middle, renames that re-key the item.
-#include "mainwin_fixture.h"
+#include "support/mainwin_fixture.h"
 
 #include "access/SAApiContext.h"
 #include "model/SAPrivSet.h"
 
 #include <QApplication>
 
-using namespace mainwin_test;
+using namespace vlt_test;
 
 class ListTest : public MainWindowTest {
 protected:

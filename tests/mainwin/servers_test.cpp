@@ -1,14 +1,14 @@
 // The object-server subtree of the tree: built from the DOV and KEP servers of the
 // configured-server list, rebuilt with fresh server objects, and nothing left pointing at
 // the old ones afterwards (context server, document server, shown container, current item).
-#include "mainwin_fixture.h"
+#include "support/mainwin_fixture.h"
 
 #include "app/ObjServerLink.h"
 #include "storage/SAObjServer.h"
 
 #include <fstream>
 
-using namespace mainwin_test;
+using namespace vlt_test;
 
 class ServerTreeTest : public MainWindowTest {
 protected:

@@ -1,7 +1,7 @@
 // The tree: built from the user's privileges (groups only where the table says), opened
 // items show their kind in the list, Enter toggles groups, the context menu offers the New
 // command of the clicked kind and sets or clears the context server.
-#include "mainwin_fixture.h"
+#include "support/mainwin_fixture.h"
 
 #include "afxmenu.h"
 #include "access/SAApiContext.h"
@@ -9,7 +9,7 @@
 
 #include <cstring>
 
-using namespace mainwin_test;
+using namespace vlt_test;
 
 namespace {
 

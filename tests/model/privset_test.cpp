@@ -9,49 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "access/SASessionLink.h"
 #include "afxseams.h"
 #include "model/SAPrivSet.h"
 #include "qv3api.h"
 #include "qv3testing.h"
+#include "support/session_fixture.h"
 
 namespace {
-
-// The application's session as the access layer sees it, logged on to the embedded
-// library server as its administrator.
-class LoggedOnSession : public CSASessionLink {
-public:
-    LoggedOnSession()
-    {
-        QV3_RESULT block{};
-        char server[9] = {}, user[9] = {}, password[9] = {};
-        AfxCopyField(server, sizeof(server), qv3test::kLibServer);
-        AfxCopyField(user, sizeof(user), qv3test::kAdminUser);
-        AfxCopyField(password, sizeof(password), qv3test::kAdminPassword);
-        int rc = Qv3Ses_Logon(server, "", user, password, NULL, 0, 0, 1, 0, &block);
-        EXPECT_EQ(rc, 0);
-        m_hSession = QV3HANDLE(block.data);
-        if (block.count != 0) {
-            QV3_RESULT scratch{};
-            Qv3Buf_FreeReply(m_hSession, reinterpret_cast<void *>(block.count), &scratch);
-        }
-        m_pPrevious = SASetSessionLink(this);
-    }
-    ~LoggedOnSession() override
-    {
-        SASetSessionLink(m_pPrevious);
-        QV3_RESULT block{};
-        Qv3Ses_Logoff(m_hSession, 0, &block);
-    }
-    QV3HANDLE GetHandle() override { return m_hSession; }
-    CString GetUserId() override { return qv3test::kAdminUser; }
-    CString GetPassword() override { return qv3test::kAdminPassword; }
-    QV3_RESULT *ConfirmLogon(CString &, CString &) override { return NULL; }
-
-private:
-    QV3HANDLE m_hSession = 0;
-    CSASessionLink *m_pPrevious = NULL;
-};
 
 std::string Granted(const CSAPrivSet &set, int lo, int hi)
 {
@@ -63,17 +27,15 @@ std::string Granted(const CSAPrivSet &set, int lo, int hi)
     return s;
 }
 
-class PrivSetTest : public ::testing::Test {
+// The store and a session logged on as the administrator; the privilege-set icon.
+class PrivSetTest : public vlt_test::RecordedTest {
 protected:
-    qv3test::TemporaryStore m_store;
-    CResourceFixture m_resources;
-    CAfxRecorder m_rec;
-
-    PrivSetTest()
+    void SetUp() override
     {
-        m_resources.SetBytes("ICON", CSAPrivSet::ICON_PRIVSET,
-                             "<svg xmlns='http://www.w3.org/2000/svg' width='16' height='16'>"
-                             "<rect width='16' height='16' fill='blue'/></svg>");
+        RecordedTest::SetUp();
+        m_resources->SetBytes("ICON", CSAPrivSet::ICON_PRIVSET,
+                              "<svg xmlns='http://www.w3.org/2000/svg' width='16' height='16'>"
+                              "<rect width='16' height='16' fill='blue'/></svg>");
     }
     size_t CallCount(const char *entry) { return qv3test::CallsTo(entry).size(); }
 };
@@ -204,7 +166,7 @@ TEST_F(PrivSetTest, HasPrivAsksTheLibraryAndAnswersZeroWhenItFails)
 
     qv3test::FailNext("Qv3Adm_TestPrivilege", {.result = 6056, .rc = 6056, .kind = 1});
     EXPECT_EQ(set.HasPriv110(), 0);
-    EXPECT_EQ(int(m_rec.messageBoxes.size()), 0);   // nothing is shown
+    EXPECT_EQ(int(m_recorder->messageBoxes.size()), 0);   // nothing is shown
     EXPECT_NE(set.HasPriv110(), 0);  // every call asks again
 }
 
@@ -256,14 +218,13 @@ TEST_F(PrivSetTest, SetPrivStringKeepsAtMost400Characters)
 
 TEST_F(PrivSetTest, BuiltInSetsAreRefusedWithoutACallAndLowerCaseNamesAreSent)
 {
-    LoggedOnSession session;
     for (const char *name : {"VLTRESERVED", "MAXPRIVS"}) {
         CSAPrivSet set(0, name);
-        m_rec.Clear();
+        m_recorder->Clear();
         EXPECT_EQ(set.Delete(), 8179);
-        ASSERT_EQ(int(m_rec.messageBoxes.size()), 1);
-        EXPECT_EQ(m_rec.messageBoxes[0].messageId, 8179u);
-        EXPECT_EQ(m_rec.messageBoxes[0].style, UINT(MB_ICONSTOP));
+        ASSERT_EQ(int(m_recorder->messageBoxes.size()), 1);
+        EXPECT_EQ(m_recorder->messageBoxes[0].messageId, 8179u);
+        EXPECT_EQ(m_recorder->messageBoxes[0].style, UINT(MB_ICONSTOP));
     }
     EXPECT_EQ(CallCount("Qv3Adm_DeletePrivSet"), 0u);
 
@@ -276,7 +237,6 @@ TEST_F(PrivSetTest, BuiltInSetsAreRefusedWithoutACallAndLowerCaseNamesAreSent)
 
 TEST_F(PrivSetTest, CreateSendsTheRecordAfterTheExitAndClearsTheMarks)
 {
-    LoggedOnSession session;
     CSAPrivSet set(0, "AUDITORS");
     set.SetNew(1);
     set.m_strDescription = "Read only";
@@ -306,7 +266,6 @@ TEST_F(PrivSetTest, CreateSendsTheRecordAfterTheExitAndClearsTheMarks)
 
 TEST_F(PrivSetTest, AVetoOfTheUserExitIsReturnedAndNothingIsSent)
 {
-    LoggedOnSession session;
     CSAPrivSet set(0, "VETOED");
     set.SetNew(1);
     qv3test::FailNext("Qv3ExitChangeApplPriv", {.result = 77});
@@ -317,7 +276,6 @@ TEST_F(PrivSetTest, AVetoOfTheUserExitIsReturnedAndNothingIsSent)
 
 TEST_F(PrivSetTest, TextThatDoesNotFitTheRecordIsRefusedBeforeAnyCall)
 {
-    LoggedOnSession session;
     struct Case {
         size_t nameLength, descriptionLength;
         int rc;
@@ -326,11 +284,11 @@ TEST_F(PrivSetTest, TextThatDoesNotFitTheRecordIsRefusedBeforeAnyCall)
         CSAPrivSet set(0, CString('N', int(k.nameLength)));
         set.m_strDescription = CString('D', int(k.descriptionLength));
         set.SetNew(1);
-        m_rec.Clear();
+        m_recorder->Clear();
         qv3test::ClearCallLog();
         EXPECT_EQ(set.Create(), k.rc);
-        ASSERT_EQ(m_rec.messageBoxes.size(), 1u);
-        EXPECT_EQ(m_rec.messageBoxes[0].messageId, UINT(k.rc));
+        ASSERT_EQ(m_recorder->messageBoxes.size(), 1u);
+        EXPECT_EQ(m_recorder->messageBoxes[0].messageId, UINT(k.rc));
         EXPECT_TRUE(set.IsNew());
         EXPECT_EQ(CallCount("Qv3ExitChangeApplPriv") + CallCount("Qv3Adm_CreatePrivSet"), 0u);
     }
@@ -346,18 +304,16 @@ TEST_F(PrivSetTest, TextThatDoesNotFitTheRecordIsRefusedBeforeAnyCall)
 
 TEST_F(PrivSetTest, AFailedCreateKeepsTheMarksAndReturnsTheCode)
 {
-    LoggedOnSession session;
     CSAPrivSet set(0, "MAXPRIVS");   // the name is taken
     set.SetCopy(1);
     int rc = set.Create();
     EXPECT_NE(rc, 0);
     EXPECT_TRUE(set.IsCopy());
-    EXPECT_EQ(int(m_rec.messageBoxes.size()), 1);
+    EXPECT_EQ(int(m_recorder->messageBoxes.size()), 1);
 }
 
 TEST_F(PrivSetTest, EditReReadsAnExistingSetUnderItsUpperCaseName)
 {
-    LoggedOnSession session;
     CSAPrivSet set(0, "maxprivs");
     // The sheet is not there yet: Edit reports that nothing was edited.
     EXPECT_EQ(set.Edit(NULL), -1);
@@ -368,13 +324,14 @@ TEST_F(PrivSetTest, EditReReadsAnExistingSetUnderItsUpperCaseName)
     EXPECT_NE(set.HasPriv167(), 0);   // read from the server
 
     CSAPrivSet missing(0, "NOSUCHSET");
-    m_rec.Clear();
+    m_recorder->Clear();
     EXPECT_EQ(missing.Edit(NULL), -1);
-    EXPECT_EQ(int(m_rec.messageBoxes.size()), 1);
+    EXPECT_EQ(int(m_recorder->messageBoxes.size()), 1);
 }
 
 TEST_F(PrivSetTest, WithoutASessionNothingIsCalled)
 {
+    WithoutSession();
     CSAPrivSet set(0, "ANY");
     qv3test::ClearCallLog();
     EXPECT_EQ(set.Delete(), 0);
@@ -392,7 +349,6 @@ TEST_F(PrivSetTest, WithoutASessionNothingIsCalled)
 
 TEST_F(PrivSetTest, RefreshListsEverySetIncludingTheBuiltInOnes)
 {
-    LoggedOnSession session;
     CSAPrivSetContainer c;
     EXPECT_EQ(c.Refresh(), 1);
     EXPECT_NE(c.FindByName("MAXPRIVS"), nullptr);
@@ -405,12 +361,11 @@ TEST_F(PrivSetTest, RefreshListsEverySetIncludingTheBuiltInOnes)
 
 TEST_F(PrivSetTest, AFailedLoadReportsOnceAndReturnsTheCode)
 {
-    LoggedOnSession session;
     CSAPrivSetContainer c;
     qv3test::FailNext("Qv3Adm_QueryPrivSets", {.result = 7014, .rc = 7014});
     EXPECT_EQ(c.Load(), 7014);
     EXPECT_EQ(c.GetCount(), 0);
-    EXPECT_EQ(int(m_rec.messageBoxes.size()), 1);
+    EXPECT_EQ(int(m_recorder->messageBoxes.size()), 1);
     qv3test::FailNext("Qv3Adm_QueryPrivSets", {.result = 7014, .rc = 7014});
     EXPECT_EQ(c.Refresh(), 1);   // Refresh answers 1 whatever Load gave
 }

@@ -1,13 +1,16 @@
 // A container of a kind that lives on an object server, written as those kinds write theirs:
 // the server's storage logon first, then one storage-management list query whose reply is
 // filled and given back to the storage library.
-#include "storage_fixture.h"
+#include "support/mainwin_fixture.h"
+
+#include "qv3records.h"
+#include "storage/SAObjServer.h"
 
 #include "access/SAApiContext.h"
 
 #include <algorithm>
 
-using namespace storage_test;
+using namespace vlt_test;
 
 namespace {
 
@@ -47,7 +50,7 @@ std::vector<std::string> SortedNames(CSAObjectContainer &c)
 
 } // namespace
 
-using ServerContainerTest = StorageTest;
+using ServerContainerTest = MainWindowTest;
 
 TEST_F(ServerContainerTest, ListsTheServersEntitiesThroughItsOwnLogonAndGivesTheReplyBack)
 {

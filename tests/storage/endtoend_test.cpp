@@ -1,11 +1,14 @@
 // The whole path through the main window: a new object server made with the New command and
 // its editor appears in the list and in the tree at once, is still there after a restart,
 // follows a rename, and goes from both when it is deleted.
-#include "storage_fixture.h"
+#include "support/mainwin_fixture.h"
+
+#include "qv3records.h"
+#include "storage/SAObjServer.h"
 
 #include <algorithm>
 
-using namespace storage_test;
+using namespace vlt_test;
 
 namespace {
 
@@ -22,7 +25,7 @@ bool Contains(const std::vector<std::string> &v, const char *s)
 
 } // namespace
 
-class ObjServerEndToEndTest : public StorageTest {
+class ObjServerEndToEndTest : public MainWindowTest {
 protected:
     void OpenServerList() { OpenTreeItem("STR 33087"); }
     // Ends the program and starts it again on the same data.

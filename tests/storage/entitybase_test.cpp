@@ -1,7 +1,10 @@
 // The storage-entity base: how an item finds its object server (its own, the right-clicked
 // one, the only one that passes the platform filter, or the user's choice in template 4950),
 // that the server handed out is logged on, the platform filters, and the name-slot replies.
-#include "storage_fixture.h"
+#include "support/mainwin_fixture.h"
+
+#include "qv3records.h"
+#include "storage/SAObjServer.h"
 
 #include "access/SAApiContext.h"
 #include "app/ObjServerLink.h"
@@ -9,7 +12,7 @@
 
 #include <cstring>
 
-using namespace storage_test;
+using namespace vlt_test;
 
 namespace {
 
@@ -28,11 +31,11 @@ std::vector<std::string> Names(CSAObjectContainer &servers)
 
 } // namespace
 
-class EntityBaseTest : public StorageTest {
+class EntityBaseTest : public MainWindowTest {
 protected:
     void SetUp() override
     {
-        StorageTest::SetUp();
+        MainWindowTest::SetUp();
         MakeWindow();
         qv3test::ClearCallLog();
     }

@@ -2,7 +2,10 @@
 // the library receives it, the platforms from the configured-server list, the servers the
 // tree keeps, create/update/delete with the default collection, the re-read, and the
 // storage-management logon of each server.
-#include "storage_fixture.h"
+#include "support/mainwin_fixture.h"
+
+#include "qv3records.h"
+#include "storage/SAObjServer.h"
 
 #include "access/SAApiContext.h"
 #include "app/ObjServerLink.h"
@@ -13,7 +16,7 @@
 #include <cstring>
 #include <map>
 
-using namespace storage_test;
+using namespace vlt_test;
 
 namespace {
 
@@ -37,7 +40,7 @@ std::vector<std::string> Names(CSAObjectContainer &servers)
 
 } // namespace
 
-class ObjServerTest : public StorageTest {
+class ObjServerTest : public MainWindowTest {
 protected:
     // The demonstration list plus servers of every sort of entry: a BAZ server, an object
     // server named like a library-server entry, an unknown platform, and one not listed.
@@ -302,7 +305,7 @@ TEST_F(ObjServerTest, UpdateSendsTheReadFieldsBackAndRenames)
     pServer->m_strNewName = "OSKEP02";
     ASSERT_EQ(pServer->Update(), 0);
     EXPECT_EQ(pServer->GetName(), "OSKEP02");
-    std::vector<QV3_OBJSERVER> sent = SentRecords("Qv3Adm_ApplyObjServer");
+    std::vector<QV3_OBJSERVER> sent = SentRecords<QV3_OBJSERVER>("Qv3Adm_ApplyObjServer");
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(FieldText(sent[0].name, sizeof sent[0].name), "OSKEP01");   // the current name
     EXPECT_EQ(int16_t(sent[0].value), nValue);

@@ -2,11 +2,14 @@
 // library server: what a new, copied or existing server sends, on a library server that is
 // a BAZ server and one that is not; the name check; the re-read; a create whose default
 // collection fails.
-#include "storage_fixture.h"
+#include "support/mainwin_fixture.h"
+
+#include "qv3records.h"
+#include "storage/SAObjServer.h"
 
 #include "storage/SAObjServerDlg.h"
 
-using namespace storage_test;
+using namespace vlt_test;
 
 namespace {
 
@@ -30,7 +33,7 @@ bool DialogEnded(CModalDriver &d)
 
 } // namespace
 
-class ObjServerDlgTest : public StorageTest {
+class ObjServerDlgTest : public MainWindowTest {
 protected:
     void MakeLibraryServerBaz()
     {
@@ -51,7 +54,7 @@ protected:
     }
     QV3_OBJSERVER OnlySentRecord()
     {
-        std::vector<QV3_OBJSERVER> sent = SentRecords("Qv3Adm_ApplyObjServer");
+        std::vector<QV3_OBJSERVER> sent = SentRecords<QV3_OBJSERVER>("Qv3Adm_ApplyObjServer");
         EXPECT_EQ(sent.size(), 1u);
         return sent.empty() ? QV3_OBJSERVER{} : sent[0];
     }
@@ -206,7 +209,7 @@ TEST_F(ObjServerDlgTest, AnExistingServerOnABazLibraryServerShowsItsFields)
     pServer->m_strNewName = "OSKEP01";
     ASSERT_EQ(pServer->Update(), 0);
     qv3test::ClearCallLog();
-    m_fixture->SetString(33094, "Properties of %1");
+    m_resources->SetString(33094, "Properties of %1");
 
     AfxTestExpectModal(6900, [&](CModalDriver &d) {
         EXPECT_EQ(d.Text(IDC_NAME), "OSKEP01");

@@ -1,6 +1,6 @@
 // storage_entities_test.cpp - query, create, update, delete of every entity number through the
 // C entry points, with the reply layouts the system reads.
-#include "storage_fixture.h"
+#include "storagelibs_fixture.h"
 
 using namespace stortest;
 

@@ -1,6 +1,6 @@
 // storage_links_test.cpp - associations and their states, validation, transactions, fault
 // injection, the call log and the buffer ledger on the storage-management entry points.
-#include "storage_fixture.h"
+#include "storagelibs_fixture.h"
 
 using namespace stortest;
 

@@ -1,6 +1,6 @@
 // Records at the edges of their layout: names that fill their field, replies released
 // without a scratch block.
-#include "storage_fixture.h"
+#include "storagelibs_fixture.h"
 
 using namespace stortest;
 
@@ -51,4 +51,5 @@ TEST_F(StorageTest, AReplyReleasedWithoutScratchBlockIsReleased)
     // Releasing it again without a block is still refused, and nothing is freed twice.
     EXPECT_EQ(Qv3VOXFreeEntityInfo(reinterpret_cast<void *>(b.data), 3, nullptr), QV3_SRC_BUFFER_UNKNOWN);
     EXPECT_EQ(qv3test::LedgerProblems().size(), 1u);
+    qv3test::ResetLedger();   // the second release was the point of the test
 }

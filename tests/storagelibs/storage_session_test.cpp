@@ -1,6 +1,6 @@
 // storage_session_test.cpp - logon, logoff, stale handles, privileges, drive information,
 // the demonstration's sample entities and a restart of the servers.
-#include "storage_fixture.h"
+#include "storagelibs_fixture.h"
 
 #include "storage/storage_demo.h"
 

@@ -1,9 +1,7 @@
-// Probes of the main window's panes and of the message-box recorder, shared by the test
-// fixtures that drive the main window against the real servers.
+// Probes of the main window's panes, used by the main-window rung of the fixture ladder.
 #pragma once
 
 #include "afxcmn.h"
-#include "afxseams.h"
 
 #include <functional>
 #include <string>
@@ -33,15 +31,6 @@ inline std::vector<std::string> ListRows(CListCtrl &list)
     for (int i = 0; i < list.GetItemCount(); ++i)
         rows.push_back(list.GetItemText(i, 0).GetString());
     return rows;
-}
-
-// Message numbers of the boxes recorded after the first nTaken; nTaken moves past them.
-inline std::vector<int> TakeMessageNumbers(const CAfxRecorder &recorder, size_t &nTaken)
-{
-    std::vector<int> numbers;
-    for (; nTaken < recorder.messageBoxes.size(); ++nTaken)
-        numbers.push_back(int(recorder.messageBoxes[nTaken].messageId));
-    return numbers;
 }
 
 } // namespace window_probe

@@ -1,5 +1,5 @@
 // storage_fixture.cpp - helpers of the storage-management tests.
-#include "storage_fixture.h"
+#include "storagelibs_fixture.h"
 
 #include "srv_demo.h"
 #include "srv_store.h"
@@ -172,16 +172,6 @@ Bytes MakeRecord(int32_t entity, const std::string &name, bool dov, int variant,
     }
 }
 
-void StorageTest::SetUp()
-{
-    m_store = std::make_unique<qv3test::TemporaryStore>();
-}
-
-void StorageTest::TearDown()
-{
-    m_store.reset();
-}
-
 QV3HANDLE StorageTest::Logon(const char *server, const char *user, const char *password, int16_t *rc)
 {
     Block b;
@@ -298,8 +288,7 @@ void StorageTest::AddUser(const std::string &id, const std::string &password, co
 void StorageTest::Configure(const std::string &name, const std::string &kind)
 {
     vltsrv::ConfiguredServers();  // the installation exists
-    std::ofstream out(m_store->dataDir() + "/servers.conf", std::ios::app);
-    out << name << ' ' << kind << '\n';
+    AddServerEntry(name, kind);
 }
 
 std::string StorageTest::DatabaseOf(const std::string &server) const

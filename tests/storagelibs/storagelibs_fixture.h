@@ -1,4 +1,4 @@
-// storage_fixture.h - shared helpers of the storage-management tests: a fresh installation per
+// storagelibs_fixture.h - shared helpers of the storage-management tests: a fresh installation per
 // test, logons to its object servers, record builders per entity number, and reply readers
 // that give every reply back through Qv3VOXFreeEntityInfo.
 #pragma once
@@ -6,6 +6,7 @@
 #include "qv3api.h"
 #include "qv3testing.h"
 #include "storage_codes.h"
+#include "support/store_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -86,11 +87,10 @@ struct Reply {
     std::vector<std::string> names;                        // association replies
 };
 
-class StorageTest : public ::testing::Test {
+// The store rung of the fixture ladder (a fresh installation, a clean buffer ledger at the
+// end) with the storage library's own calls.
+class StorageTest : public vlt_test::StoreTest {
 protected:
-    void SetUp() override;
-    void TearDown() override;
-
     // Logs on as the administrator (or the given user) to an object server; 0 on failure.
     QV3HANDLE Logon(const char *server, const char *user = qv3test::kAdminUser,
                     const char *password = qv3test::kAdminPassword, int16_t *rc = nullptr);
@@ -114,7 +114,6 @@ protected:
     // or a dying process would in the middle of a change.
     void Sabotage(const std::string &server, const char *trigger);
 
-    std::unique_ptr<qv3test::TemporaryStore> m_store;
 };
 
 } // namespace stortest

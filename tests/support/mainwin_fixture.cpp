@@ -1,51 +1,44 @@
-#include "mainwin_fixture.h"
+#include "support/mainwin_fixture.h"
 
 #include "access/SAApiContext.h"
-#include "support/window_probe.h"
 #include "model/SAPrivSet.h"
+#include "support/window_probe.h"
 
 #include <QApplication>
-#include <cstring>
 
-namespace mainwin_test {
+#include <cstring>
+#include <functional>
+
+namespace vlt_test {
 
 void MainWindowTest::SetUp()
 {
-    m_store = std::make_unique<qv3test::TemporaryStore>();
-    m_hResources = LoadLibrary("vltlom.dll");
-    ASSERT_NE(m_hResources, nullptr) << "the packed resource library lies beside the tests";
-    m_fixture = std::make_unique<CResourceFixture>();
-    m_fixture->SetFallback(m_hResources);
-    m_recorder = std::make_unique<CAfxRecorder>();
-    theApp.m_pSession = new CSASession;
-    ASSERT_EQ(theApp.m_pSession->Logon(qv3test::kAdminUser, qv3test::kAdminPassword, "", qv3test::kLibServer, FALSE),
-              0);
+    RecordedTest::SetUp();
+    UsePackedResources();
 }
 
 void MainWindowTest::TearDown()
 {
-    if (m_pFrame)
-        m_pFrame->DestroyWindow();
-    QApplication::processEvents();
-    m_pFrame = nullptr;
-    theApp.m_pMainWnd = nullptr;
-    delete m_pTemplate;
-    m_pTemplate = nullptr;
-    EXPECT_EQ(AfxTestPendingModalScripts(), 0);
-    AfxTestDropModalScripts();
+    DestroyWindow();
     AfxSetPopupMenuHook(nullptr);
+    RecordedTest::TearDown();
+}
+
+void MainWindowTest::LogOn()
+{
+    if (!theApp.m_pSession)
+        theApp.m_pSession = new CSASession;
+    ASSERT_EQ(theApp.m_pSession->Logon(qv3test::kAdminUser, qv3test::kAdminPassword, "", qv3test::kLibServer, FALSE),
+              0);
+}
+
+void MainWindowTest::LogOff()
+{
     if (theApp.m_pSession) {
         theApp.m_pSession->Logoff();
         delete theApp.m_pSession;
         theApp.m_pSession = nullptr;
     }
-    m_recorder.reset();
-    m_fixture.reset();
-    if (m_hResources)
-        FreeLibrary(m_hResources);
-    std::string why;
-    EXPECT_TRUE(qv3test::LedgerClean(&why)) << why;
-    m_store.reset();
 }
 
 void MainWindowTest::MakeWindow(bool bBuildTree)
@@ -61,6 +54,17 @@ void MainWindowTest::MakeWindow(bool bBuildTree)
     }
 }
 
+void MainWindowTest::DestroyWindow()
+{
+    if (m_pFrame)
+        m_pFrame->DestroyWindow();
+    QApplication::processEvents();
+    m_pFrame = nullptr;
+    theApp.m_pMainWnd = nullptr;
+    delete m_pTemplate;
+    m_pTemplate = nullptr;
+}
+
 void MainWindowTest::SetPrivileges(const std::vector<int> &privileges)
 {
     CSAPrivSet *pPrivs = theApp.m_pSession->GetPrivileges();
@@ -69,6 +73,15 @@ void MainWindowTest::SetPrivileges(const std::vector<int> &privileges)
     CSAApiContext ctx;
     for (int n : privileges)
         ASSERT_EQ(ctx.SetPrivilege(pPrivs->m_szPrivs, n), 0) << n;
+}
+
+void MainWindowTest::CreatePrivSets(std::initializer_list<const char *> names)
+{
+    for (const char *name : names) {
+        CSAPrivSet set(0, name);
+        set.SetNew(1);
+        ASSERT_EQ(set.Create(), 0) << name;
+    }
 }
 
 std::vector<std::string> MainWindowTest::DumpTree() const
@@ -89,6 +102,21 @@ std::vector<std::string> MainWindowTest::DumpTree() const
     return lines;
 }
 
+std::vector<std::string> MainWindowTest::TreeServers() const
+{
+    std::vector<std::string> servers;
+    CTreeCtrl &tree = TreeCtrl();
+    std::function<void(HTREEITEM)> walk = [&](HTREEITEM h) {
+        for (; h; h = tree.GetNextSiblingItem(h)) {
+            if (tree.GetItemData(h) > 1000)
+                servers.push_back(tree.GetItemText(h).GetString());
+            walk(tree.GetChildItem(h));
+        }
+    };
+    walk(tree.GetRootItem());
+    return servers;
+}
+
 HTREEITEM MainWindowTest::FindTreeItem(const char *text) const
 {
     return window_probe::FindTreeItem(TreeCtrl(), text);
@@ -107,18 +135,12 @@ std::vector<std::string> MainWindowTest::Rows() const
     return window_probe::ListRows(ListCtrl());
 }
 
-void MainWindowTest::CreatePrivSets(std::initializer_list<const char *> names)
+int MainWindowTest::RowOf(const char *name) const
 {
-    for (const char *name : names) {
-        CSAPrivSet set(0, name);
-        set.SetNew(1);
-        ASSERT_EQ(set.Create(), 0) << name;
-    }
+    for (int i = 0; i < ListCtrl().GetItemCount(); ++i)
+        if (ListCtrl().GetItemText(i, 0) == name)
+            return i;
+    return -1;
 }
 
-std::vector<int> MainWindowTest::TakeMessageNumbers()
-{
-    return window_probe::TakeMessageNumbers(*m_recorder, m_nTakenBoxes);
-}
-
-} // namespace mainwin_test
+} // namespace vlt_test

@@ -1,0 +1,38 @@
+#include "support/store_fixture.h"
+
+#include <fstream>
+
+namespace vlt_test {
+
+void StoreTest::SetUp()
+{
+    m_store = std::make_unique<qv3test::TemporaryStore>(m_storeOptions);
+}
+
+void StoreTest::TearDown()
+{
+    // Every reply a library handed out during the test went back exactly once.
+    std::string why;
+    EXPECT_TRUE(qv3test::LedgerClean(&why)) << why;
+    m_store.reset();
+}
+
+void StoreTest::WriteServerList(const std::vector<std::pair<std::string, std::string>> &entries)
+{
+    std::ofstream out(m_store->dataDir() + "/servers.conf", std::ios::trunc);
+    for (const auto &e : entries)
+        out << e.first << ' ' << e.second << '\n';
+}
+
+void StoreTest::AddServerEntry(const std::string &name, const std::string &kind)
+{
+    std::ofstream out(m_store->dataDir() + "/servers.conf", std::ios::app);
+    out << name << ' ' << kind << '\n';
+}
+
+std::string FieldText(const char *field, size_t width)
+{
+    return std::string(field, strnlen(field, width));
+}
+
+} // namespace vlt_test
