@@ -216,10 +216,12 @@ TEST_F(ContainerStepsTest, AHundredThousandRecordsFillAndDropReservedNamesInLine
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     };
     // The best of three runs each, so that a busy machine does not decide the outcome. A
-    // quadratic step takes ~100 times longer for 10 times the records; a linear one ~10.
+    // quadratic step takes over 100 times longer for 10 times the records (over a minute for
+    // 100,000 here); a linear one 10 to 50 times (the small list fits the caches), or well
+    // under two seconds in any case.
     double small = std::min({run(10000), run(10000), run(10000)});
     double large = std::min({run(100000), run(100000), run(100000)});
-    EXPECT_LT(large, 40 * small + 0.2) << "10k: " << small << " s, 100k: " << large << " s";
+    EXPECT_TRUE(large < 60 * small || large < 2.0) << "10k: " << small << " s, 100k: " << large << " s";
 }
 
 } // namespace
