@@ -1,46 +1,39 @@
-// Shared fixture of the language and type-1 tests: a fresh store of the real servers, the
-// administrator logged on, the packed resource library for the templates, the message-box
-// recorder, and the logged-on user's privilege set as the editors read it.
+// Shared fixture of the language and type-1 tests: the recorded rung of the fixture ladder
+// (a fresh store, the administrator logged on, the resource fixture and the recorders) with
+// the packed resource library for the templates, and the logged-on user's privilege set as
+// the editors read it.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include "afxtest.h"
 #include "model/SAPrivSet.h"
-#include "support/logged_on_session.h"
+#include "support/session_fixture.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
 namespace library_test {
 
-class LibraryTest : public ::testing::Test {
-protected:
-    qv3test::TemporaryStore m_store;
-    test_support::LoggedOnSession m_session;
-    HINSTANCE m_hResources = LoadLibrary("vltlom.dll");
-    CResourceFixture m_resources;
-    CAfxRecorder m_rec;
-    size_t m_nTakenBoxes = 0;
+using vlt_test::FieldText;
 
-    LibraryTest()
+class LibraryTest : public vlt_test::RecordedTest {
+protected:
+    void SetUp() override
     {
-        m_resources.SetFallback(m_hResources);
-        m_resources.SetString(33094, "%1 Properties");
+        RecordedTest::SetUp();
+        UsePackedResources();
+        m_resources->SetString(33094, "%1 Properties");
         UserPrivileges("111,112");
         SASetSessionPrivSetProvider(&UserPrivSet);
         qv3test::ClearCallLog();
     }
-    ~LibraryTest() override
+    void TearDown() override
     {
         SASetSessionPrivSetProvider(nullptr);
-        EXPECT_EQ(AfxTestPendingModalScripts(), 0);
-        AfxTestDropModalScripts();
-        if (m_hResources)
-            FreeLibrary(m_hResources);
-        std::string why;
-        EXPECT_TRUE(qv3test::LedgerClean(&why)) << why;
+        RecordedTest::TearDown();
     }
 
     // The logged-on user's own privilege set, as the editors see it (the server still
@@ -64,20 +57,7 @@ protected:
     }
     static CSAPrivSet *UserPrivSet() { return &UserSet(); }
 
-    // Message numbers of the boxes shown since the last call.
-    std::vector<int> TakeMessageNumbers()
-    {
-        std::vector<int> numbers;
-        for (; m_nTakenBoxes < m_rec.messageBoxes.size(); ++m_nTakenBoxes)
-            numbers.push_back(int(m_rec.messageBoxes[m_nTakenBoxes].messageId));
-        return numbers;
-    }
     static size_t CallCount(const char *pszEntryPoint) { return qv3test::CallsTo(pszEntryPoint).size(); }
 };
-
-inline std::string FieldText(const char *field, size_t width)
-{
-    return std::string(field, strnlen(field, width));
-}
 
 } // namespace library_test

@@ -1,5 +1,5 @@
 // Languages in the main window: their list, New command and renames.
-#include "mainwin_fixture.h"
+#include "support/mainwin_fixture.h"
 
 #include "app/SAKinds.h"
 #include "library/SALanguageDlg.h"
@@ -7,7 +7,7 @@
 
 #include <QApplication>
 
-using namespace mainwin_test;
+using namespace vlt_test;
 
 class LibraryKindsTest : public MainWindowTest {
 protected:
