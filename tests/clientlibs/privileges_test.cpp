@@ -5,8 +5,10 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -538,4 +540,46 @@ TEST_F(ClientLibs, AConfirmedLogonEndsTheOtherProgramsSessionAtItsNextCall)
     EXPECT_EQ(Qv3Ses_QueryPlatform(first, 0, &q), 6051);
     session = 0;
     ASSERT_EQ(LogonAdmin(), 0);
+}
+
+TEST_F(PrivilegeRules, TheCallersSetIsReadAgainInsideTheChangesTransaction)
+{
+    const QV3HANDLE helper = LogonAs("HELPER");
+    // Another program holds the catalogue's write lock and demotes the helper meanwhile.
+    sqlite3 *other = nullptr;
+    ASSERT_EQ(sqlite3_open(store->catalogueFile().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    QV3_USER demoted{};
+    {
+        sqlite3_stmt *st = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(other, "SELECT data FROM records WHERE kind=25 AND key='HELPER'", -1, &st, nullptr),
+                  SQLITE_OK);
+        ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+        std::memcpy(&demoted, sqlite3_column_blob(st, 0), sizeof demoted);
+        sqlite3_finalize(st);
+    }
+    std::memset(demoted.privSet, 0, sizeof demoted.privSet);
+    std::strcpy(demoted.privSet, "VIEWER");
+
+    // The helper's change starts while it still holds the users privilege, and waits for the lock.
+    int32_t rc = -1;
+    std::thread change([&] {
+        QV3_USER u = UserRec("LATE", "VIEWER", "PW");
+        Block b;
+        rc = Qv3Adm_CreateUser(helper, &u, 0, &b);
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    sqlite3_stmt *st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(other, "UPDATE records SET data=? WHERE kind=25 AND key='HELPER'", -1, &st, nullptr),
+              SQLITE_OK);
+    sqlite3_bind_blob(st, 1, &demoted, sizeof demoted, SQLITE_TRANSIENT);
+    EXPECT_EQ(sqlite3_step(st), SQLITE_DONE);
+    sqlite3_finalize(st);
+    EXPECT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+    change.join();
+
+    EXPECT_EQ(rc, 6062);
+    Block q;
+    EXPECT_EQ(Qv3Adm_QueryUsers(admin, "LATE", 0, &q), 6054);
 }
