@@ -45,11 +45,7 @@ CComboBox *CSAOpenDlg::ServerCombo() const { return dynamic_cast<CComboBox *>(Ge
 
 CString CSAOpenDlg::GetName() const
 {
-    CString strName;
-    GetDlgItemText(IDC_NAME, strName);
-    strName.TrimLeft();
-    strName.TrimRight();
-    return strName;
+    return TrimmedText(IDC_NAME);
 }
 
 BOOL CSAOpenDlg::OnInitDialog()

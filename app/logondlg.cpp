@@ -26,13 +26,6 @@ CString WindowText(const CWnd &wnd)
     return str;
 }
 
-CString TrimmedWindowText(const CWnd &wnd)
-{
-    CString str = WindowText(wnd);
-    str.Trim();
-    return str;
-}
-
 } // namespace
 
 // ---- CSALogonDlg -------------------------------------------------------------------------
@@ -99,8 +92,8 @@ void CSALogonDlg::UpdateLogonButtons()
 {
     if (!m_editUserId.GetSafeHwnd() || !m_editPassword.GetSafeHwnd() || !m_comboServer.GetSafeHwnd())
         return;  // a notification while the dialog is still being set up
-    const CString strUserId = TrimmedWindowText(m_editUserId);
-    const CString strPassword = TrimmedWindowText(m_editPassword);
+    const CString strUserId = TrimmedText(IDC_USERID);
+    const CString strPassword = TrimmedText(IDC_PASSWORD);
     const CString strServer = WindowText(m_comboServer);
 
     EnableOK(!strPassword.IsEmpty() && !strUserId.IsEmpty() && !strServer.IsEmpty());
@@ -115,8 +108,8 @@ void CSALogonDlg::OnOK()
     if (!pSession)
         return;
     AfxBeginWaitCursor();
-    m_strUserId = TrimmedWindowText(m_editUserId);
-    m_strPassword = TrimmedWindowText(m_editPassword);
+    m_strUserId = TrimmedText(IDC_USERID);
+    m_strPassword = TrimmedText(IDC_PASSWORD);
     m_strServer = WindowText(m_comboServer);
     const int rc = pSession->Logon(m_strUserId, m_strPassword, m_strNewPassword, m_strServer, FALSE);
     AfxEndWaitCursor();

@@ -20,25 +20,18 @@ void CSALanguageDlg::DoDataExchange(CDataExchange *pDX)
     DDX_Control(pDX, IDC_NAME, m_editName);
 }
 
-namespace {
-CString UpperTrimmed(const CWnd &wnd, int nID)
-{
-    CString strText;
-    wnd.GetDlgItemText(nID, strText);
-    CSAObject::TrimText(strText);
-    CSAObject::UpperText(strText);
-    return strText;
-}
-} // namespace
-
 CString CSALanguageDlg::GetCodeText() const
 {
-    return UpperTrimmed(*this, IDC_CODE);
+    CString strText = TrimmedText(IDC_CODE);
+    CSAObject::UpperText(strText);
+    return strText;
 }
 
 CString CSALanguageDlg::GetNameText() const
 {
-    return UpperTrimmed(*this, IDC_NAME);
+    CString strText = TrimmedText(IDC_NAME);
+    CSAObject::UpperText(strText);
+    return strText;
 }
 
 void CSALanguageDlg::OnCodeUpdate()

@@ -35,15 +35,6 @@ void CSAObjServerDlg::DoDataExchange(CDataExchange *pDX)
     DDX_Control(pDX, IDC_ACTIVE, m_checkActive);
 }
 
-CString CSAObjServerDlg::TrimmedText(int nID) const
-{
-    CString strText;
-    GetDlgItemText(nID, strText);
-    strText.TrimLeft();
-    strText.TrimRight();
-    return strText;
-}
-
 void CSAObjServerDlg::EnableControls(std::initializer_list<int> ids, BOOL bEnable)
 {
     for (int nID : ids)

@@ -59,7 +59,5 @@ protected:
     void UpdateOK();
     void OnKindA();
     void OnKindS();
-    // The control's text trimmed on both sides.
-    CString TrimmedText(int nID) const;
     void EnableControls(std::initializer_list<int> ids, BOOL bEnable);
 };

@@ -5,6 +5,7 @@
 
 #include "afxres.h"
 #include "afxsvc.h"
+#include "model/SAObject.h"
 
 namespace {
 const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
@@ -109,6 +110,14 @@ void CSADialog::EnableOK(BOOL bEnable)
 {
     if (CWnd *pOK = GetDlgItem(IDOK))
         pOK->EnableWindow(bEnable);
+}
+
+CString CSADialog::TrimmedText(int nID) const
+{
+    CString strText;
+    GetDlgItemText(nID, strText);
+    CSAObject::TrimText(strText);
+    return strText;
 }
 
 // ---------------------------------------------------------------------------------------

@@ -34,6 +34,9 @@ public:
     // The window text becomes string 33094 with the name as %1.
     virtual void SetObjectCaption(CString strName);
     virtual void EnableOK(BOOL bEnable);
+    // The text of control nID trimmed on both sides (CSAObject::TrimText), as the editors
+    // read their fields; empty when the dialog has no such control.
+    CString TrimmedText(int nID) const;
 
     CFont *m_pBoldFont = NULL;   // owned; deleted when the window is destroyed
 

@@ -166,6 +166,27 @@ TEST_F(DialogBasesTest, CaptionOkStateAndTabStops)
     EXPECT_EQ(dlg.DoModal(), IDOK);
 }
 
+TEST_F(DialogBasesTest, TrimmedTextTrimsAFieldOnBothSidesAndKeepsItsInside)
+{
+    CTestDialog dlg;
+    AfxTestExpectModal(IDD_TEST, [&](CModalDriver &d) {
+        const struct {
+            const char *typed;
+            const char *read;
+        } cases[] = {
+            {" \t NAME ONE \t ", "NAME ONE"}, {"NAME", "NAME"}, {"   ", ""}, {"", ""}, {"  A  B  ", "A  B"},
+        };
+        for (const auto &c : cases) {
+            d.Type(IDC_EDIT, c.typed);
+            EXPECT_EQ(dlg.TrimmedText(IDC_EDIT), c.read) << '"' << c.typed << '"';
+        }
+        EXPECT_EQ(dlg.TrimmedText(IDC_LABEL), "Label");
+        EXPECT_EQ(dlg.TrimmedText(4711), "");   // no such control
+        d.PressCancel();
+    });
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+}
+
 TEST_F(DialogBasesTest, TheBoldFontIsMadeOnceAndGivenBackWithTheWindow)
 {
     CTestDialog dlg;
