@@ -1,5 +1,6 @@
 #include "app/SAKinds.h"
 
+#include "library/SAEntity1.h"
 #include "library/SALanguage.h"
 #include "model/SAObject.h"
 #include "model/SAPrivSet.h"
@@ -80,7 +81,8 @@ const SAKind kKinds[] = {
     // The tree shows type-1 items by privilege 111; New and Open by Name offer them to every user.
     {.nType = SA_TYPE_ENTITY1, .group = G::IndexDefs, .nTreeString = SA_STR_TREE_ENTITY1,
      .nTreePrivilege = SA_PRIV_ENTITY1, .nOpenString = SA_STR_OPEN_ENTITY1, .nOpenRank = 150,
-     .nPrivilege = SA_PRIV_NONE, .newCommands = {{SA_ID_NEW_ENTITY1}}},
+     .nPrivilege = SA_PRIV_NONE, .newCommands = {{SA_ID_NEW_ENTITY1}}, .pfnMakeItem = &Item_<CSAEntity1>,
+     .pfnMakeContainer = &Container_<CSAEntity1Container>, .bHasEditor = TRUE},
 
     // ---- Catalogue objects ----
     {.nType = SA_TYPE_ENTITY22, .group = G::Catalogue, .nTreeString = SA_STR_TREE_ENTITY22,

@@ -189,14 +189,16 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(MainWindowTest, TheKindsWithEditorsAreOfferedByNewAndOpenByName)
 {
-    // The check above is not empty: the kinds with an editor today are offered in both.
+    // The check above is not empty: the kinds with an editor today are offered in both, the
+    // system kinds under privilege 112 and type 1 to every user.
     SetPrivileges({SA_PRIV_SYSTEM});
     MakeWindow(true);
-    for (UINT nID : {SA_ID_NEW_OBJSERVER, SA_ID_NEW_LANGUAGE})
+    for (UINT nID : {SA_ID_NEW_OBJSERVER, SA_ID_NEW_LANGUAGE, SA_ID_NEW_ENTITY1})
         EXPECT_TRUE(AfxTestCommandState(m_pFrame, nID).bEnabled) << nID;
     AfxTestExpectModal(CSAOpenDlg::IDD, [&](CModalDriver &d) {
         EXPECT_EQ(d.Items(CSAOpenDlg::IDC_KIND),
-                  (std::vector<CString>{LoadResString(SA_STR_OPEN_LANGUAGE), LoadResString(SA_STR_OPEN_OBJSERVER)}));
+                  (std::vector<CString>{LoadResString(SA_STR_OPEN_LANGUAGE), LoadResString(SA_STR_OPEN_OBJSERVER),
+                                        LoadResString(SA_STR_OPEN_ENTITY1)}));
         d.PressCancel();
     });
     EXPECT_TRUE(AfxTestRunCommand(m_pFrame, ID_FILE_OPEN));

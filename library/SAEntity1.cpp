@@ -1,0 +1,118 @@
+#include "library/SAEntity1.h"
+
+#include "access/SAApiContext.h"
+#include "access/SAMessage.h"
+#include "library/SAEntity1Dlg.h"
+
+#include <cstring>
+#include <memory>
+
+// ---- CSAEntity1 -----------------------------------------------------------------------------
+
+CSAEntity1::CSAEntity1()
+{
+    m_nTypeCode = SA_TYPE_ENTITY1;
+}
+
+CSAEntity1::CSAEntity1(int nNumber, LPCTSTR pszName) : CSAEntity1()
+{
+    m_nNumber = nNumber;
+    m_strName = pszName;
+}
+
+void CSAEntity1::CopyFrom(const CSAObject *pSource)
+{
+    CSAObject::CopyFrom(pSource);
+    if (auto *pEntity = dynamic_cast<const CSAEntity1 *>(pSource)) {
+        m_strText = pEntity->m_strText;
+        m_nEntityNumber = pEntity->m_nEntityNumber;
+    }
+}
+
+QV3_ENTITY1 CSAEntity1::BuildEntity1Record() const
+{
+    QV3_ENTITY1 record;
+    std::memset(&record, 0, sizeof record);
+    record.cb = sizeof record;
+    record.number = m_nEntityNumber;
+    AfxCopyField(record.name, sizeof record.name, m_strName);
+    AfxCopyField(record.text, sizeof record.text, m_strText);
+    return record;
+}
+
+int CSAEntity1::Create()
+{
+    const QV3_ENTITY1 record = BuildEntity1Record();
+    CSAApiContext ctx;
+    int rc = ctx.CreateEntity1(&record);
+    if (rc == 0) {
+        m_bNew = 0;
+        m_bCopy = 0;
+    }
+    return rc;
+}
+
+int CSAEntity1::Update()
+{
+    const QV3_ENTITY1 record = BuildEntity1Record();
+    CSAApiContext ctx;
+    return ctx.UpdateEntity1(&record);
+}
+
+int CSAEntity1::Delete()
+{
+    // The library offers no delete for this kind. Answering success here would let a caller
+    // drop from its list an object that is still on the server.
+    CSAMessage msg;
+    msg.SetStyle(MB_ICONINFORMATION);
+    msg.ShowId(MSG_NOT_DELETED);
+    return MSG_NOT_DELETED;
+}
+
+int CSAEntity1::RefreshFromServer()
+{
+    auto pEntities = std::make_unique<CSAEntity1Container>();
+    int rc = pEntities->Load();
+    if (rc != 0)
+        return rc;
+    CSAObject *pFound = pEntities->FindByName(m_strName);
+    if (pFound == NULL)
+        return ShowNotFound();
+    CopyFrom(pFound);
+    return 0;
+}
+
+int CSAEntity1::Edit(CWnd *pParent)
+{
+    if (!m_bNew && RefreshFromServer() != 0)
+        return -1;
+    CSAEntity1Dlg dlg(pParent, this);
+    return int(dlg.DoModal());
+}
+
+// ---- CSAEntity1Container --------------------------------------------------------------------
+
+int CSAEntity1Container::Refresh()
+{
+    ReloadIcons();
+    Load();
+    return 1;
+}
+
+BOOL CSAEntity1Container::LoadIcons()
+{
+    return LoadIconsOf({CSAEntity1::ICON_ENTITY1});
+}
+
+int CSAEntity1Container::Load()
+{
+    return LoadFromQuery([](CSAApiContext &ctx) { return ctx.QueryEntity1List(); });
+}
+
+void CSAEntity1Container::FillFromRecords(QV3_RESULT *pResult)
+{
+    FillItems<CSAEntity1>(pResult, &QV3_ENTITY1::name, [](CSAEntity1 &entity, const QV3_ENTITY1 &record) {
+        entity.m_strText = AfxReadField(record.text, sizeof record.text);
+        entity.m_nEntityNumber = record.number;
+    });
+}
