@@ -2,7 +2,7 @@
 # Installs the Debian packages the build needs, only those that are missing.
 set -e
 PKGS="cmake ninja-build g++ ccache pkg-config qt6-base-dev qt6-base-dev-tools qt6-svg-dev \
-libqt6svg6 qt6-qpa-plugins libsqlite3-dev libsodium-dev libgtest-dev libgmock-dev libbenchmark-dev"
+libqt6svg6 qt6-qpa-plugins libsqlite3-dev libsodium-dev libgtest-dev libgmock-dev libbenchmark-dev lld"
 MISSING=""
 for p in $PKGS; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

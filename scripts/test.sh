@@ -5,8 +5,9 @@ cd "$(dirname "$0")/.."
 sh scripts/install-deps.sh
 export QT_QPA_PLATFORM=offscreen
 JOBS="$(nproc)"
-sh scripts/build.sh build
+# Line tables only (-g1): enough for the sanitizers' stack traces, and far less to write and link.
+sh scripts/build.sh build -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
 ctest --test-dir build --output-on-failure -j "$JOBS"
-sh scripts/build.sh build-asan -DVLT_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+sh scripts/build.sh build-asan -DVLT_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g1"
 ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --test-dir build-asan --output-on-failure -j "$JOBS"
