@@ -55,7 +55,7 @@ ScopedEnv::~ScopedEnv()
 
 void AppTest::SetUp()
 {
-    m_store = std::make_unique<qv3test::TemporaryStore>();
+    StoreTest::SetUp();
     m_resources = std::make_unique<CResourceFixture>();
     m_hRealResources = LoadLibrary("vltlom.dll");
     ASSERT_NE(m_hRealResources, nullptr) << "vltlom.dll beside the test program";
@@ -75,7 +75,7 @@ void AppTest::TearDown()
     m_resources.reset();
     if (m_hRealResources)
         FreeLibrary(m_hRealResources);
-    m_store.reset();
+    StoreTest::TearDown();
 }
 
 int AppTest::LogonGlobal(const char *user, const char *password)
@@ -99,20 +99,6 @@ void AppTest::ExpectLedgerClean()
 {
     std::string report;
     EXPECT_TRUE(qv3test::LedgerClean(&report)) << report;
-}
-
-} // namespace app_test
-
-#include <fstream>
-
-namespace app_test {
-
-void WriteServerList(const qv3test::TemporaryStore &store, const std::vector<std::string> &lines)
-{
-    std::ofstream out(store.dataDir() + "/servers.conf", std::ios::trunc);
-    for (const std::string &line : lines)
-        out << line << '\n';
-    ASSERT_TRUE(bool(out));
 }
 
 } // namespace app_test

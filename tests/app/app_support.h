@@ -1,4 +1,4 @@
-// Shared fixture of the application tests: a fresh store of the real servers, the message and
+// Shared fixture of the application tests: the store rung of the fixture ladder, the message and
 // resource fixture (message N reads "MSG N [%1] [%2]"), the recorder of message boxes, help
 // calls and started programs, and the application's session object.
 #pragma once
@@ -7,6 +7,7 @@
 #include "afxseams.h"
 #include "qv3api.h"
 #include "qv3testing.h"
+#include "support/store_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -41,7 +42,7 @@ private:
     std::string m_oldValue;
 };
 
-class AppTest : public ::testing::Test {
+class AppTest : public vlt_test::StoreTest {
 protected:
     void SetUp() override;
     void TearDown() override;
@@ -53,7 +54,6 @@ protected:
     int CountCalls(const char *entryPoint) { return int(qv3test::CallsTo(entryPoint).size()); }
     void ExpectLedgerClean();
 
-    std::unique_ptr<qv3test::TemporaryStore> m_store;
     std::unique_ptr<CResourceFixture> m_resources;
     std::unique_ptr<CAfxRecorder> m_recorder;
     HINSTANCE m_hRealResources = nullptr;  // templates and icons behind the fixture
@@ -62,10 +62,6 @@ protected:
 
 } // namespace app_test
 
-namespace app_test {
-// Replaces the configured-server list of the store ("<name> <kind>" per line).
-void WriteServerList(const qv3test::TemporaryStore &store, const std::vector<std::string> &lines);
-} // namespace app_test
 
 namespace app_test {
 // Creates a user through the administration library (logged on as the administrator for

@@ -45,8 +45,12 @@ protected:
 
 TEST_F(LogonDialogTest, ListsOnlyLibraryServersSortedAndSelectsTheFirst)
 {
-    WriteServerList(*m_store, {"VLTLIB01 VLTLSDOV", "OSKEP01 VLTOSKEP", "ALIB vltlsdov", "BLIB VLTLSKEP",
-                               "VLTLSX VLTOSDOV", "CLIB VltLSLUR"});
+    WriteServerList({{"VLTLIB01", "VLTLSDOV"},
+                     {"OSKEP01", "VLTOSKEP"},
+                     {"ALIB", "vltlsdov"},
+                     {"BLIB", "VLTLSKEP"},
+                     {"VLTLSX", "VLTOSDOV"},
+                     {"CLIB", "VltLSLUR"}});
     std::vector<CString> items;
     CString selected;
     EXPECT_EQ(RunLogon([&](CModalDriver &d, CSALogonDlg &) {
@@ -90,7 +94,7 @@ TEST_F(LogonDialogTest, OKAndChangePasswordFollowTheInputs)
 
 TEST_F(LogonDialogTest, WithoutAServerOKStaysDisabled)
 {
-    WriteServerList(*m_store, {"OSKEP01 VLTOSKEP"});
+    WriteServerList({{"OSKEP01", "VLTOSKEP"}});
     RunLogon([&](CModalDriver &d, CSALogonDlg &) {
         EXPECT_TRUE(d.Items(CSALogonDlg::IDC_SERVER).empty());
         TypeLogon(d, "VLTADMIN", "PASSWORD");

@@ -296,7 +296,7 @@ TEST_F(SessionTest, QueryPlatformReadsTheServersPlatformExactly)
     const Case cases[] = {{"VLTLSLUR", 0}, {"VLTLSBAZ", 1}, {"VLTLSDOV", 2}, {"VLTLSKEP", 3},
                           {"VLTLSDov", -1}, {"VLTLSXYZ", -1}, {"VLTLS", -1}};
     for (const Case &c : cases) {
-        WriteServerList(*m_store, {std::string(qv3test::kLibServer) + " " + c.kind});
+        WriteServerList({{qv3test::kLibServer, c.kind}});
         EXPECT_EQ(theApp.m_pSession->QueryPlatform(), c.platform) << c.kind;
         EXPECT_EQ(CSASession::IsBazLibraryServer(), c.platform == 1) << c.kind;
     }

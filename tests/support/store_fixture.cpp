@@ -22,12 +22,14 @@ void StoreTest::WriteServerList(const std::vector<std::pair<std::string, std::st
     std::ofstream out(m_store->dataDir() + "/servers.conf", std::ios::trunc);
     for (const auto &e : entries)
         out << e.first << ' ' << e.second << '\n';
+    EXPECT_TRUE(bool(out)) << "the configured-server list was written";
 }
 
 void StoreTest::AddServerEntry(const std::string &name, const std::string &kind)
 {
     std::ofstream out(m_store->dataDir() + "/servers.conf", std::ios::app);
     out << name << ' ' << kind << '\n';
+    EXPECT_TRUE(bool(out)) << "the configured-server list was written";
 }
 
 std::string FieldText(const char *field, size_t width)
