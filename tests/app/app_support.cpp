@@ -1,4 +1,5 @@
 #include "app_support.h"
+#include "support/session_fixture.h"
 
 #include "afxres.h"
 #include "app/app.h"
@@ -110,28 +111,18 @@ namespace app_test {
 
 void AddUser(const char *user, const char *password, const char *privSet)
 {
-    QV3_RESULT block;
-    std::memset(&block, 0, sizeof block);
-    char server[9] = {}, admin[9] = {}, adminPassword[9] = {};
-    std::snprintf(server, sizeof server, "%s", qv3test::kLibServer);
-    std::snprintf(admin, sizeof admin, "%s", qv3test::kAdminUser);
-    std::snprintf(adminPassword, sizeof adminPassword, "%s", qv3test::kAdminPassword);
-    ASSERT_EQ(Qv3Ses_Logon(server, "", admin, adminPassword, nullptr, 0, 0, 1, 0, &block), 0);
-    const QV3HANDLE h = block.data;
-    QV3_RESULT scratch;
-    std::memset(&scratch, 0, sizeof scratch);
-    Qv3Buf_FreeReply(h, reinterpret_cast<void *>(block.count), &scratch);
-
+    vlt_test::TestSession admin;
+    ASSERT_EQ(admin.Logon(), 0);
     QV3_USER record;
     std::memset(&record, 0, sizeof record);
     record.cb = sizeof record;
     std::strncpy(record.id, user, sizeof record.id - 1);
     std::strncpy(record.password, password, sizeof record.password - 1);
     std::strncpy(record.privSet, privSet, sizeof record.privSet - 1);
+    QV3_RESULT block;
     std::memset(&block, 0, sizeof block);
-    EXPECT_EQ(Qv3Adm_CreateUser(h, &record, 0, &block), 0) << user;
-    std::memset(&block, 0, sizeof block);
-    Qv3Ses_Logoff(h, 0, &block);
+    EXPECT_EQ(Qv3Adm_CreateUser(admin.GetHandle(), &record, 0, &block), 0) << user;
+    admin.Logoff();
     qv3test::ClearCallLog();
 }
 
