@@ -96,7 +96,7 @@ const SAKind kKinds[] = {
     {.nType = SA_TYPE_PRIVSET, .group = G::Security, .nTreeString = SA_STR_TREE_PRIVSET,
      .nTreePrivilege = SA_PRIV_PRIVSETS, .nOpenString = SA_STR_OPEN_PRIVSET, .nOpenRank = 180,
      .nPrivilege = SA_PRIV_PRIVSETS, .newCommands = {{SA_ID_NEW_PRIVSET}}, .pfnMakeItem = &Item_<CSAPrivSet>,
-     .pfnMakeContainer = &Container_<CSAPrivSetContainer>, .bHasEditor = FALSE},
+     .pfnMakeContainer = &Container_<CSAPrivSetContainer>, .bHasEditor = TRUE},
     {.nType = SA_TYPE_ACCESSLIST, .group = G::Security, .nTreeString = SA_STR_TREE_ACCESSLIST,
      .nTreePrivilege = SA_PRIV_ACCESSLISTS, .nOpenString = SA_STR_OPEN_ACCESSLIST, .nOpenRank = 190,
      .nPrivilege = SA_PRIV_ACCESSLISTS, .newCommands = {{SA_ID_NEW_ACCESSLIST}}},

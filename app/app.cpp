@@ -11,6 +11,7 @@
 #include "app/SplitterFrame.h"
 #include "app/SysAdminView.h"
 #include "app/logondlg.h"
+#include "library/SAWpriv.h"
 #include "model/SAPrivSet.h"
 
 #include <cstdlib>
@@ -99,6 +100,7 @@ CSASysAdminApp::CSASysAdminApp() : CWinApp(nullptr)
     SASetSessionLink(&g_sessionLink);
     SASetShellLink(&g_shellLink);
     SASetSessionPrivSetProvider(&SessionPrivSet);
+    SASetPrivSetEditor(&SARunPrivSetSheet);
 }
 
 CSASysAdminApp::~CSASysAdminApp()

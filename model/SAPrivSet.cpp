@@ -11,6 +11,7 @@
 
 namespace {
 SASessionPrivSetProvider g_pfnSessionPrivSet = NULL;
+SAPrivSetEditor g_pfnPrivSetEditor = NULL;
 }
 
 void SASetSessionPrivSetProvider(SASessionPrivSetProvider pfnProvider)
@@ -21,6 +22,13 @@ void SASetSessionPrivSetProvider(SASessionPrivSetProvider pfnProvider)
 CSAPrivSet *SAGetSessionPrivSet()
 {
     return g_pfnSessionPrivSet != NULL ? g_pfnSessionPrivSet() : NULL;
+}
+
+SAPrivSetEditor SASetPrivSetEditor(SAPrivSetEditor pfnEditor)
+{
+    SAPrivSetEditor pfnPrevious = g_pfnPrivSetEditor;
+    g_pfnPrivSetEditor = pfnEditor;
+    return pfnPrevious;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -115,9 +123,10 @@ int CSAPrivSet::Edit(CWnd *)
         if (RefreshFromServer() != 0)
             return -1;
     }
-    // The privilege-set sheet (CSAWpriv) comes with the privilege-set editor; until it is
-    // there no editor opens and the set is reported as not edited.
-    return -1;
+    // The privilege-set sheet (CSAWpriv) runs the set; without it nothing opens.
+    if (g_pfnPrivSetEditor == NULL)
+        return -1;
+    return g_pfnPrivSetEditor(this);
 }
 
 int CSAPrivSet::Create()
@@ -195,6 +204,12 @@ int CSAPrivSet::HasPrivNumber(int n)
 #undef SA_HASPRIV_CASE
     default: return 0;
     }
+}
+
+void CSAPrivSet::RevokePriv(int n)
+{
+    if (n >= 0 && size_t(n) < strnlen(m_szPrivs, sizeof(m_szPrivs)))
+        m_szPrivs[n] = '0';
 }
 
 #define SA_DEFINE_SETPRIV(n, ...)                                                          \

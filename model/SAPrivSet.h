@@ -81,6 +81,10 @@ public:
     // HasPriv<n> chosen by number, for the gates that keep their privilege in a table;
     // 0 for a number without accessors.
     int HasPrivNumber(int n);
+    // Takes privilege n away (its position becomes '0'; nothing beyond the string's end).
+    // The accessors only grant; the privilege-set sheet uses this so that a box cleared on
+    // a page it showed leaves that privilege out of the set it creates.
+    void RevokePriv(int n);
 
     short m_nFlags = 0;
     CString m_strDescription;
@@ -112,3 +116,10 @@ public:
 typedef CSAPrivSet *(*SASessionPrivSetProvider)();
 void SASetSessionPrivSetProvider(SASessionPrivSetProvider pfnProvider);
 CSAPrivSet *SAGetSessionPrivSet();
+
+// The privilege-set sheet lives with the editors, above this layer: the application installs
+// the function that runs it on a set (SARunPrivSetSheet) and CSAPrivSet::Edit calls it,
+// returning its result. Without one, Edit opens nothing and answers -1. Returns the
+// function installed before.
+typedef int (*SAPrivSetEditor)(CSAPrivSet *pSet);
+SAPrivSetEditor SASetPrivSetEditor(SAPrivSetEditor pfnEditor);

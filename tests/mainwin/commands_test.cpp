@@ -6,8 +6,10 @@
 #include "app/ObjServerLink.h"
 #include "app/SAKinds.h"
 #include "model/SAPrivSet.h"
+#include "library/SAWpriv.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QMainWindow>
 
 using namespace vlt_test;
@@ -170,17 +172,65 @@ TEST_F(MainWindowTest, ACreatedItemJoinsTheListOnlyWhenItsKindIsShown)
     EXPECT_EQ(Doc()->GetContainer()->FindByName("OTHERS"), nullptr);
 }
 
-TEST_F(MainWindowTest, NewPrivilegeSetWithoutAnEditorLeavesNothingBehind)
+TEST_F(MainWindowTest, ANewPrivilegeSetCancelledInItsSheetLeavesNothingBehind)
 {
     SetPrivileges({103});
     MakeWindow(true);
     OpenTreeItem("STR 33051");
-    // The rule allows it, but with no editor yet the command stays disabled ...
-    EXPECT_TRUE(m_pFrame->IsNewCommandAllowed(32806));
-    EXPECT_FALSE(AfxTestCommandState(m_pFrame, 32806).bEnabled);
-    // ... and the generic New on a privilege set keeps nothing and sends nothing.
+    EXPECT_TRUE(AfxTestCommandState(m_pFrame, 32806).bEnabled);
+    // New runs the sheet; cancelled, it keeps nothing and sends nothing.
     qv3test::ClearCallLog();
-    m_pFrame->CreateNewItem(new CSAPrivSet);
+    AfxTestExpectModal<CSAWpriv>([](CModalDriver &d, CSAWpriv &) {
+        d.Type(6226, "CANCELLED");
+        d.PressCancel();
+    });
+    EXPECT_TRUE(AfxTestRunCommand(m_pFrame, 32806));
     EXPECT_EQ(Rows().size(), 4u);
     EXPECT_TRUE(qv3test::CallsTo("Qv3Adm_CreatePrivSet").empty());
+}
+
+// New Privilege Set and Copy through the sheet: each set joins the list, and a box cleared on
+// the copy's first page leaves that privilege out of the copy.
+TEST_F(MainWindowTest, NewPrivilegeSetAndItsCopyJoinTheList)
+{
+    SetPrivileges({103});
+    MakeWindow(true);
+    OpenTreeItem("STR 33051");
+    ASSERT_EQ(Rows().size(), 4u);
+    AfxTestExpectModal<CSAWpriv>([](CModalDriver &d, CSAWpriv &) {
+        d.Type(6226, "auditors");
+        d.Click(6229);     // privilege 150
+        d.ClickTab(1);
+        d.Click(6260);     // privilege 167 and the levels below it
+        d.PressOK();
+    });
+    EXPECT_TRUE(AfxTestRunCommand(m_pFrame, 32806));
+    std::vector<std::string> rows = Rows();
+    ASSERT_EQ(rows.size(), 5u);
+    auto it = std::find(rows.begin(), rows.end(), "AUDITORS");
+    ASSERT_NE(it, rows.end());
+    int nRow = int(it - rows.begin());
+
+    m_pFrame->ActivateListView();
+    ListCtrl().SetItemState(nRow, LVIS_SELECTED, LVIS_SELECTED);
+    EXPECT_TRUE(AfxTestCommandState(m_pFrame, ID_EDIT_COPY).bEnabled);
+    AfxTestExpectModal<CSAWpriv>([](CModalDriver &d, CSAWpriv &) {
+        EXPECT_EQ(d.Checked(6229), BST_CHECKED);
+        d.Type(6226, "AUDITCOPY");
+        d.Click(6229);     // cleared: 150 stays out of the copy
+        d.PressOK();
+    });
+    EXPECT_TRUE(AfxTestRunCommand(m_pFrame, ID_EDIT_COPY));
+    rows = Rows();
+    EXPECT_EQ(rows.size(), 6u);
+    EXPECT_NE(std::find(rows.begin(), rows.end(), "AUDITCOPY"), rows.end());
+
+    CSAPrivSet copy(0, "AUDITCOPY");
+    ASSERT_EQ(copy.RefreshFromServer(), 0);
+    EXPECT_EQ(copy.HasPriv150(), 0);
+    EXPECT_NE(copy.HasPriv164(), 0);
+    EXPECT_NE(copy.HasPriv167(), 0);
+    CSAPrivSet source(0, "AUDITORS");
+    ASSERT_EQ(source.RefreshFromServer(), 0);
+    EXPECT_NE(source.HasPriv150(), 0);
 }

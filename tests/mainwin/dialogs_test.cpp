@@ -19,10 +19,10 @@ TEST_F(MainWindowTest, OpenOffersTheKindsTheUserMayOpen)
         std::vector<CString> kinds;
     } cases[] = {
         // Type-1 objects are offered to every user.
-        {{103}, {"STR 33058"}},             // privilege sets: not until their editor exists
-        {{101, 102, 104}, {"STR 33058"}},   // users, groups and access lists come with their own kinds
-        {{103, 112}, {"STR 33084", "STR 33087", "STR 33058"}},
-        {{110}, {"STR 33058"}},             // no object server in the tree: no storage kinds
+        {{103}, {"STR 33058", "STR 33051"}},   // privilege sets
+        {{101, 102, 104}, {"STR 33058"}},      // users, groups and access lists come with their own kinds
+        {{103, 112}, {"STR 33084", "STR 33087", "STR 33058", "STR 33051"}},
+        {{110}, {"STR 33058"}},                // no object server in the tree: no storage kinds
     };
     MakeWindow(true);
     for (const Case &c : cases) {

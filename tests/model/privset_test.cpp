@@ -315,7 +315,7 @@ TEST_F(PrivSetTest, AFailedCreateKeepsTheMarksAndReturnsTheCode)
 TEST_F(PrivSetTest, EditReReadsAnExistingSetUnderItsUpperCaseName)
 {
     CSAPrivSet set(0, "maxprivs");
-    // The sheet is not there yet: Edit reports that nothing was edited.
+    // No sheet is installed below the application: Edit re-reads, then opens nothing.
     EXPECT_EQ(set.Edit(NULL), -1);
     EXPECT_EQ(set.GetName(), "MAXPRIVS");
     auto calls = qv3test::CallsTo("Qv3Adm_QueryPrivSets");
@@ -327,6 +327,29 @@ TEST_F(PrivSetTest, EditReReadsAnExistingSetUnderItsUpperCaseName)
     m_recorder->Clear();
     EXPECT_EQ(missing.Edit(NULL), -1);
     EXPECT_EQ(int(m_recorder->messageBoxes.size()), 1);
+}
+
+// The installed sheet runs the set and its result is Edit's.
+int g_nEditorCalls = 0;
+CSAPrivSet *g_pEdited = NULL;
+int CountingEditor(CSAPrivSet *pSet)
+{
+    ++g_nEditorCalls;
+    g_pEdited = pSet;
+    return 42;
+}
+
+TEST_F(PrivSetTest, EditRunsTheInstalledSheetOnANewSetWithoutAReRead)
+{
+    SAPrivSetEditor pfnPrevious = SASetPrivSetEditor(&CountingEditor);
+    CSAPrivSet set(0, "fresh");
+    set.SetNew(1);
+    EXPECT_EQ(set.Edit(NULL), 42);
+    EXPECT_EQ(g_nEditorCalls, 1);
+    EXPECT_EQ(g_pEdited, &set);
+    EXPECT_EQ(set.GetName(), "fresh");   // a new set is neither re-read nor upper-cased
+    EXPECT_TRUE(qv3test::CallsTo("Qv3Adm_QueryPrivSets").empty());
+    EXPECT_EQ(SASetPrivSetEditor(pfnPrevious), &CountingEditor);
 }
 
 TEST_F(PrivSetTest, WithoutASessionNothingIsCalled)
