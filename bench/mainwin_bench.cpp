@@ -1,45 +1,110 @@
-// Listing N privilege sets from the embedded library server into the main window's sorted
+// Listing N objects of a kind from the embedded library server into the main window's sorted
 // list pane (the document's show operation: the query, the items, the rows, the sort with the
-// user exit), beside the bare cost of reading the N records from SQLite and sorting N names.
-// Each benchmark reports the process's peak resident memory (peak_MB) when it ends.
+// user exit, the rows' size that the layout takes from the widest name), beside the bare cost
+// of reading the same N records from SQLite and sorting their names, both timed in the same
+// iteration so that a busy machine weighs on both alike.
+//
+// Every kind that can be listed has one row in kListedKinds. Each (kind, N) benchmark reports
+// list_ms and bare_ms (per iteration), their ratio, and peak_MB: the process's peak resident
+// memory while that case ran (the peak is reset before the case starts). At the end a table
+// gives the medians per kind and N and the growth of the list time from 10,000 to 100,000.
+//
+//     build/mainwin_bench                                  (every kind, 1,000 to 100,000)
+//     build/mainwin_bench --benchmark_filter='privsets'    (one kind)
+//     build/mainwin_bench --benchmark_filter='parts'       (the steps of a show, one by one)
+#include "access/SAApiContext.h"
 #include "access/session.h"
 #include "afxres.h"
 #include "app/ContainerView.h"
+#include "app/SAKinds.h"
 #include "app/SplitCntrDoc.h"
 #include "app/SplitterFrame.h"
 #include "app/SysAdminView.h"
 #include "app/app.h"
-#include "access/SAApiContext.h"
-#include "model/SAPrivSet.h"
+#include "model/SAObject.h"
 #include "qv3api.h"
 #include "qv3testing.h"
 #include "srv_core.h"
 
 #include <QApplication>
+#include <malloc.h>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
-#include <sys/resource.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace {
 
-double PeakMegabytes()
+// ---- memory ----------------------------------------------------------------------------
+
+// The peak resident set (VmHWM) is set back to the current one, so that each case reports
+// its own peak.
+void ResetPeakMemory()
 {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss) / 1024.0;   // kilobytes on Linux
+    malloc_trim(0);   // what earlier cases freed goes back to the system first
+    std::ofstream("/proc/self/clear_refs") << "5";
 }
 
-// The servers with N privilege sets besides the two built-in ones, the session and the main
-// window. One at a time (the servers' store is one at a time).
+double PeakMegabytes()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::strtod(line.c_str() + 6, nullptr) / 1024.0;   // kB
+    return 0;
+}
+
+// ---- the kinds -------------------------------------------------------------------------
+
+// One kind that the list pane shows: its type code, and how its records are stored (the
+// records table's kind, the record's size, where its name lies) so that the benchmark can
+// store N of them and read them back bare.
+struct ListedKind {
+    const char *label;
+    short typeCode;
+    int storeKind;
+    size_t recordSize;
+    size_t nameOffset;
+    size_t nameWidth;
+    void (*initRecord)(void *record);   // fields besides the name (the name is set after)
+};
+
+template <typename Record, size_t N>
+ListedKind Kind(const char *label, short typeCode, char (Record::*name)[N], void (*init)(Record &))
+{
+    static void (*s_init)(Record &) = init;
+    alignas(Record) static unsigned char probe[sizeof(Record)];
+    const size_t offset = size_t(reinterpret_cast<unsigned char *>(&(reinterpret_cast<Record *>(probe)->*name)) - probe);
+    return {label, typeCode, typeCode, sizeof(Record), offset, N, [](void *r) { s_init(*static_cast<Record *>(r)); }};
+}
+
+// Adding a kind to the benchmark is one row here.
+const std::vector<ListedKind> kListedKinds = {
+    Kind("privsets", SA_TYPE_PRIVSET, &QV3_PRIVSET::name,
+         +[](QV3_PRIVSET &r) { r.cb = sizeof r; std::strcpy(r.privs, "1000000000"); }),
+    Kind("objservers", SA_TYPE_OBJSERVER, &QV3_OBJSERVER::name,
+         +[](QV3_OBJSERVER &r) { r.cb = sizeof r; r.kind = 'A'; std::strcpy(r.code, "X1"); }),
+};
+
+const int kSizes[] = {1000, 10000, 100000};
+
+// ---- the installation ------------------------------------------------------------------
+
+// The servers with N objects of one kind besides the built-in ones, the session and the
+// main window. One at a time (the servers' store is one at a time).
 struct Installation {
+    const ListedKind *kind = nullptr;
     int n = -1;
     std::unique_ptr<qv3test::TemporaryStore> store;
     CMultiDocTemplate *pTemplate = nullptr;
@@ -55,11 +120,12 @@ struct Installation {
         delete pTemplate;
         pTemplate = nullptr;
         store.reset();
+        kind = nullptr;
+        n = -1;
     }
-    bool Open(int count)
+    bool Open(const ListedKind &k, int count)
     {
         Close();
-        n = count;
         store = std::make_unique<qv3test::TemporaryStore>(qv3test::StoreOptions{.sampleObjects = false});
         vltsrv::SetCallLogging(false);   // the test store logs every call; a normal run does not
         sqlite3 *db = nullptr;
@@ -67,14 +133,16 @@ struct Installation {
             return false;
         sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
         sqlite3_stmt *st = nullptr;
-        sqlite3_prepare_v2(db, "INSERT INTO records(kind, key, number, data) VALUES(19, ?, 0, ?)", -1, &st, nullptr);
+        sqlite3_prepare_v2(db, "INSERT INTO records(kind, key, number, data) VALUES(?, ?, 0, ?)", -1, &st, nullptr);
+        std::vector<unsigned char> record(k.recordSize);
         for (int i = 0; i < count; ++i) {
-            QV3_PRIVSET r{};
-            r.cb = sizeof r;
-            std::snprintf(r.name, sizeof r.name, "SET%07d", (i * 7919) % count);
-            std::strcpy(r.privs, "1000000000");
-            sqlite3_bind_text(st, 1, r.name, -1, SQLITE_TRANSIENT);
-            sqlite3_bind_blob(st, 2, &r, sizeof r, SQLITE_TRANSIENT);
+            std::fill(record.begin(), record.end(), 0);
+            k.initRecord(record.data());
+            char *name = reinterpret_cast<char *>(record.data() + k.nameOffset);
+            std::snprintf(name, k.nameWidth, "OBJ%07d", int((long long)i * 7919 % count));
+            sqlite3_bind_int(st, 1, k.storeKind);
+            sqlite3_bind_text(st, 2, name, -1, SQLITE_TRANSIENT);
+            sqlite3_bind_blob(st, 3, record.data(), int(record.size()), SQLITE_TRANSIENT);
             sqlite3_step(st);
             sqlite3_reset(st);
         }
@@ -89,130 +157,228 @@ struct Installation {
                                           RUNTIME_CLASS(CSASysAdminView));
         pFrame = dynamic_cast<CSplitterFrame *>(theApp.CreateMainFrame(pTemplate));
         theApp.m_pMainWnd = pFrame;
-        return pFrame && pFrame->BuildTree();
+        if (!pFrame || !pFrame->BuildTree())
+            return false;
+        kind = &k;
+        n = count;
+        return true;
     }
 };
 
 Installation g_installation;   // closed by main while the application object still lives
 
-Installation &InstallationWith(int n)
+Installation *InstallationWith(const ListedKind &k, int n)
 {
     Installation &inst = g_installation;
-    if (inst.n != n && !inst.Open(n))
-        inst.n = -1;
-    return inst;
+    if ((inst.kind != &k || inst.n != n) && !inst.Open(k, n))
+        inst.Close();
+    return inst.kind == &k && inst.n == n ? &inst : nullptr;
 }
 
-void BM_PrivSetsIntoSortedListPane(benchmark::State &state)
+// ---- the two measurements --------------------------------------------------------------
+
+// The bare cost: the kind's N records read from SQLite, each copied out, and their names
+// sorted. Returns the number of names.
+size_t BareReadAndSort(sqlite3 *db, const ListedKind &k)
 {
-    const int n = int(state.range(0));
-    Installation &inst = InstallationWith(n);
-    if (inst.n != n) {
-        state.SkipWithError("installation failed");
-        return;
+    std::vector<std::string> names;
+    std::vector<unsigned char> record(k.recordSize);
+    sqlite3_stmt *st = nullptr;
+    sqlite3_prepare_v2(db, "SELECT key, data FROM records WHERE kind=?", -1, &st, nullptr);
+    sqlite3_bind_int(st, 1, k.storeKind);
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        const void *data = sqlite3_column_blob(st, 1);
+        std::memcpy(record.data(), data, std::min(record.size(), size_t(sqlite3_column_bytes(st, 1))));
+        const char *name = reinterpret_cast<const char *>(record.data() + k.nameOffset);
+        names.emplace_back(name, strnlen(name, k.nameWidth));
     }
+    sqlite3_finalize(st);
+    std::sort(names.begin(), names.end());
+    benchmark::DoNotOptimize(names.data());
+    return names.size();
+}
+
+// The list: the document's show operation, then what stands between it and the first paint
+// (the rows' size, which the list takes from the widest name, and the posted work).
+void ShowInListPane(Installation &inst)
+{
     CSASplitCntrDoc *pDoc = inst.pFrame->GetListViewDocument();
+    pDoc->ShowByTypeCode(inst.kind->typeCode, nullptr);
     CListCtrl &list = inst.pFrame->GetListView()->GetListCtrl();
-    for (auto _ : state) {
-        pDoc->ShowContainer19();
-        if (list.GetItemCount() != n + 2) {   // with MAXPRIVS and VLTRESERVED
-            state.SkipWithError("wrong row count");
-            break;
-        }
-    }
-    // The rows are in the user exit's order.
-    CString first = list.GetItemText(0, 0), last = list.GetItemText(list.GetItemCount() - 1, 0);
-    if (first != "MAXPRIVS" || last != "VLTRESERVED")
-        state.SkipWithError("rows not sorted");
-    state.SetItemsProcessed(state.iterations() * n);
-    state.counters["peak_MB"] = PeakMegabytes();
+    benchmark::DoNotOptimize(list.GetCountPerPage());
+    QApplication::processEvents();
 }
 
-// The parts of the show: the library query alone, and the container's refresh (query and items).
-void BM_PartQueryPrivSets(benchmark::State &state)
+double Seconds(std::chrono::steady_clock::duration d)
 {
-    const int n = int(state.range(0));
-    Installation &inst = InstallationWith(n);
-    if (inst.n != n) {
-        state.SkipWithError("installation failed");
-        return;
-    }
-    for (auto _ : state) {
-        CSAApiContext ctx;
-        QV3_RESULT *pResult = ctx.QueryPrivSets(nullptr);
-        benchmark::DoNotOptimize(pResult);
-        ctx.FreeResult(pResult);
-    }
+    return std::chrono::duration<double>(d).count();
 }
 
-void BM_PartRefreshContainer(benchmark::State &state)
-{
-    const int n = int(state.range(0));
-    Installation &inst = InstallationWith(n);
-    if (inst.n != n) {
-        state.SkipWithError("installation failed");
-        return;
-    }
-    for (auto _ : state) {
-        CSAPrivSetContainer container;
-        container.Refresh();
-        benchmark::DoNotOptimize(container.GetCount());
-    }
-}
+// One run of a case: Google Benchmark runs a case a few times to find its iteration count,
+// then once per repetition with that count; the table takes the runs of the final count.
+struct Run {
+    long long iterations;
+    double list, bare, peak;
+};
+std::map<std::pair<std::string, int>, std::vector<Run>> g_samples;
 
-// The list pane's refill alone (rows, image lists, the sort with the user exit) over a shown
-// container.
-void BM_PartFillAndSortRows(benchmark::State &state)
+void BM_List(benchmark::State &state, const ListedKind *k)
 {
     const int n = int(state.range(0));
-    Installation &inst = InstallationWith(n);
-    if (inst.n != n) {
-        state.SkipWithError("installation failed");
-        return;
-    }
-    CSASplitCntrDoc *pDoc = inst.pFrame->GetListViewDocument();
-    pDoc->ShowContainer19();
-    for (auto _ : state)
-        pDoc->UpdateAllViews(nullptr, 0);
-}
-
-void BM_BareSqliteReadAndNameSort(benchmark::State &state)
-{
-    const int n = int(state.range(0));
-    Installation &inst = InstallationWith(n);
-    if (inst.n != n) {
+    Installation *inst = InstallationWith(*k, n);
+    if (!inst) {
         state.SkipWithError("installation failed");
         return;
     }
     sqlite3 *db = nullptr;
-    sqlite3_open(inst.store->catalogueFile().c_str(), &db);
+    sqlite3_open(inst->store->catalogueFile().c_str(), &db);
+    // A first show checks the rows: one per listed name, in the user exit's order.
+    ShowInListPane(*inst);
+    size_t nBare = BareReadAndSort(db, *k);
+    CListCtrl &list = inst->pFrame->GetListView()->GetListCtrl();
+    bool sorted = true;
+    for (int i = 1; i < list.GetItemCount(); ++i)
+        if (std::strcmp(list.GetItemText(i - 1, 0), list.GetItemText(i, 0)) > 0)
+            sorted = false;
+    if (list.GetItemCount() < n || size_t(list.GetItemCount()) > nBare || !sorted) {
+        state.SkipWithError("the list does not show the kind's objects in order");
+        sqlite3_close(db);
+        return;
+    }
+
+    ResetPeakMemory();
+    double listTotal = 0, bareTotal = 0;
     for (auto _ : state) {
-        std::vector<std::string> names;
-        names.reserve(size_t(n) + 2);
-        sqlite3_stmt *st = nullptr;
-        sqlite3_prepare_v2(db, "SELECT key, data FROM records WHERE kind=19", -1, &st, nullptr);
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            const void *data = sqlite3_column_blob(st, 1);
-            QV3_PRIVSET r;
-            std::memcpy(&r, data, std::min(sizeof r, size_t(sqlite3_column_bytes(st, 1))));
-            names.emplace_back(r.name);
-        }
-        sqlite3_finalize(st);
-        std::sort(names.begin(), names.end());
-        benchmark::DoNotOptimize(names.data());
+        auto t0 = std::chrono::steady_clock::now();
+        BareReadAndSort(db, *k);
+        auto t1 = std::chrono::steady_clock::now();
+        ShowInListPane(*inst);
+        auto t2 = std::chrono::steady_clock::now();
+        bareTotal += Seconds(t1 - t0);
+        listTotal += Seconds(t2 - t1);
+        state.SetIterationTime(Seconds(t2 - t1));
     }
     sqlite3_close(db);
+    const double iterations = double(state.iterations());
+    const double peak = PeakMegabytes();
+    state.counters["list_ms"] = 1000 * listTotal / iterations;
+    state.counters["bare_ms"] = 1000 * bareTotal / iterations;
+    state.counters["ratio"] = bareTotal > 0 ? listTotal / bareTotal : 0;
+    state.counters["peak_MB"] = peak;
     state.SetItemsProcessed(state.iterations() * n);
-    state.counters["peak_MB"] = PeakMegabytes();
+    g_samples[{k->label, n}].push_back({state.iterations(), 1000 * listTotal / iterations, 1000 * bareTotal / iterations, peak});
+}
+
+// ---- the steps of a show, one by one (for profiling) -----------------------------------
+
+// The container's refresh alone: the query, one item per record, the reserved names dropped
+// (and the container's destruction).
+void BM_PartRefreshContainer(benchmark::State &state, const ListedKind *k)
+{
+    Installation *inst = InstallationWith(*k, int(state.range(0)));
+    if (!inst) {
+        state.SkipWithError("installation failed");
+        return;
+    }
+    for (auto _ : state) {
+        std::unique_ptr<CSAObjectContainer> pContainer(SAMakeContainer(k->typeCode));
+        pContainer->Refresh();
+        benchmark::DoNotOptimize(pContainer->GetCount());
+    }
+}
+
+// The list pane's refill alone (rows, image lists, the sort with the user exit, the rows'
+// size) over a shown container.
+void BM_PartFillAndSortRows(benchmark::State &state, const ListedKind *k)
+{
+    Installation *inst = InstallationWith(*k, int(state.range(0)));
+    if (!inst) {
+        state.SkipWithError("installation failed");
+        return;
+    }
+    CSASplitCntrDoc *pDoc = inst->pFrame->GetListViewDocument();
+    pDoc->ShowByTypeCode(k->typeCode, nullptr);
+    CListCtrl &list = inst->pFrame->GetListView()->GetListCtrl();
+    for (auto _ : state) {
+        pDoc->UpdateAllViews(nullptr, 0);
+        benchmark::DoNotOptimize(list.GetCountPerPage());
+        QApplication::processEvents();
+    }
+}
+
+double Median(std::vector<double> v)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+struct Summary {
+    double list = 0, bare = 0, peak = 0;
+    int runs = 0;
+};
+
+Summary Summarize(const std::vector<Run> &runs)
+{
+    long long final = 0;
+    for (const Run &r : runs)
+        final = std::max(final, r.iterations);
+    std::vector<double> list, bare;
+    Summary s;
+    for (const Run &r : runs)
+        if (r.iterations == final) {
+            list.push_back(r.list);
+            bare.push_back(r.bare);
+            s.peak = std::max(s.peak, r.peak);
+            ++s.runs;
+        }
+    s.list = Median(list);
+    s.bare = Median(bare);
+    return s;
+}
+
+void PrintTable()
+{
+    if (g_samples.empty())
+        return;
+    std::printf("\n%-12s %8s %5s %10s %10s %7s %8s %11s\n", "kind", "N", "runs", "list ms", "bare ms", "ratio",
+                "peak MB", "growth 10k");
+    for (const ListedKind &k : kListedKinds)
+        for (int n : kSizes) {
+            auto it = g_samples.find({k.label, n});
+            if (it == g_samples.end())
+                continue;
+            const Summary s = Summarize(it->second);
+            char growth[32] = "";
+            auto small = g_samples.find({k.label, n / 10});
+            if (n == 100000 && small != g_samples.end() && Summarize(small->second).list > 0)
+                std::snprintf(growth, sizeof growth, "%.1fx", s.list / Summarize(small->second).list);
+            std::printf("%-12s %8d %5d %10.1f %10.1f %7.2f %8.1f %11s\n", k.label, n, s.runs, s.list, s.bare,
+                        s.bare > 0 ? s.list / s.bare : 0, s.peak, growth);
+        }
+    std::printf("(medians over the repetitions; list and bare timed side by side in each iteration)\n");
+}
+
+void RegisterBenchmarks()
+{
+    for (const ListedKind &k : kListedKinds) {
+        auto *b = benchmark::RegisterBenchmark((std::string("list/") + k.label).c_str(), BM_List, &k);
+        for (int n : kSizes)
+            b->Arg(n);
+        b->UseManualTime()->Unit(benchmark::kMillisecond);
+    }
+    for (const ListedKind &k : kListedKinds) {
+        benchmark::RegisterBenchmark((std::string("parts/refresh/") + k.label).c_str(), BM_PartRefreshContainer, &k)
+            ->Arg(100000)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark((std::string("parts/fill_sort/") + k.label).c_str(), BM_PartFillAndSortRows, &k)
+            ->Arg(100000)
+            ->Unit(benchmark::kMillisecond);
+    }
 }
 
 } // namespace
-
-BENCHMARK(BM_BareSqliteReadAndNameSort)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PartQueryPrivSets)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PartRefreshContainer)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PartFillAndSortRows)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PrivSetsIntoSortedListPane)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
@@ -226,9 +392,11 @@ int main(int argc, char **argv)
     }
     AfxSetMessageLibrary(hMessages);
     AfxSetResourceHandle(hResources);
+    RegisterBenchmarks();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     g_installation.Close();
+    PrintTable();
     return 0;
 }
