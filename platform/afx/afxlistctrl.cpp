@@ -13,6 +13,8 @@
 #include <QStyledItemDelegate>
 #include <QTimer>
 #include <algorithm>
+#include <array>
+#include <numeric>
 #include <cmath>
 #include <cstring>
 #include <optional>
@@ -46,6 +48,55 @@ POINT toPoint(const QPoint &p)
 }
 
 } // namespace
+
+// Widths of texts in one font, without shaping each text: the advance of each character and
+// the kerning of each pair of characters (the shaped pair less the two advances) are shaped
+// once and kept; a text's estimate is the sum of its advances and pair kernings. Names are
+// Latin-1, so both tables are indexed by byte.
+class AfxTextWidths {
+public:
+    explicit AfxTextWidths(const QFont &font) : m_metrics(font) { m_advance.fill(kUnknown); }
+
+    double Estimate(const CString &text)
+    {
+        const auto *p = reinterpret_cast<const unsigned char *>(text.GetString());
+        const int n = text.GetLength();
+        double w = 0;
+        for (int i = 0; i < n; ++i) {
+            w += Advance(p[i]);
+            if (i + 1 < n) w += Kerning(p[i], p[i + 1]);
+        }
+        return w;
+    }
+
+    // The width as the view's text layout gives it.
+    double Shaped(const CString &text) { return m_metrics.horizontalAdvance(text.ToQString()); }
+
+private:
+    static constexpr float kUnknown = -1e9f;
+
+    double Advance(unsigned char c)
+    {
+        double &a = m_advance[c];
+        if (a == kUnknown) a = m_metrics.horizontalAdvance(QString(QChar(c)));
+        return a;
+    }
+
+    double Kerning(unsigned char a, unsigned char b)
+    {
+        if (m_kerning.empty()) m_kerning.assign(256 * 256, kUnknown);
+        float &k = m_kerning[size_t(a) * 256 + b];
+        if (k == kUnknown) {
+            const QChar pair[2] = {QChar(a), QChar(b)};
+            k = float(m_metrics.horizontalAdvance(QString(pair, 2)) - Advance(a) - Advance(b));
+        }
+        return k;
+    }
+
+    QFontMetricsF m_metrics;
+    std::array<double, 256> m_advance;
+    std::vector<float> m_kerning;   // 256 x 256, filled as pairs occur
+};
 
 struct AfxListRow {
     CString text;
@@ -226,8 +277,8 @@ public:
         {
             Guard g(m_internal);
             if (m_rows[size_t(i)].state & LVIS_SELECTED) --m_selected;
-            // The widest text leaving: the width is found again when next needed.
-            if (m_rows[size_t(i)].textWidth >= m_textWidth) m_widthStale = true;
+            // The widest text (or a near tie) leaving: the width is found again when next needed.
+            if (m_rows[size_t(i)].textWidth >= m_textWidth - kWidthSlack) m_widthStale = true;
             m_model->removeRowsAt(i, i);
             m_rows.erase(m_rows.begin() + i);
             m_model->removeDone();
@@ -251,6 +302,7 @@ public:
         m_widestText = CString();
         m_widthStale = false;
         m_remeasure = false;
+        m_widestExact = true;
         m_model->resetEnd();
         m_selected = 0;
         m_focused = -1;
@@ -268,12 +320,15 @@ public:
     // and margins): Qt's uniform item size is the delegate's size for one row, widened to
     // that text. The width is kept up as rows come and change; a widest row going away, or
     // a new font, has it found again (from the rows' stored widths) at the next layout.
+    // A text's width for ranking the rows: the sum of its letters' advances and of the
+    // kerning of its neighbouring pairs, each measured once by the shaper and kept (a row
+    // costs a few table look-ups, not a shaping). Rounded up as the style rounds a text's
+    // natural width.
     int MeasureText(const CString &text)
     {
         if (!m_view) return -1;
-        if (!m_metrics) m_metrics.emplace(m_view->font());
-        // Rounded up as the style rounds a text's natural width.
-        return int(std::ceil(m_metrics->horizontalAdvance(text.ToQString())));
+        if (!m_widths) m_widths.emplace(m_view->font());
+        return int(std::ceil(m_widths->Estimate(text)));
     }
 
     void TrackWidth(AfxListRow &r)
@@ -283,6 +338,9 @@ public:
         else if (r.textWidth > m_textWidth) {
             m_textWidth = r.textWidth;
             m_widestText = r.text;
+            m_widestExact = false;
+        } else if (r.textWidth >= m_textWidth - kWidthSlack) {
+            m_widestExact = false;   // a near tie: the shaper decides
         }
     }
 
@@ -292,18 +350,23 @@ public:
         int old = r.textWidth;
         int widest = m_textWidth;
         bool wasStale = m_widthStale;
+        bool wasExact = m_widestExact;
         r.text = text;
         TrackWidth(r);
-        if (old >= widest && r.textWidth <= widest) m_widthStale = true;   // no longer (alone) the widest
+        if (old >= widest - kWidthSlack && r.textWidth <= widest) m_widthStale = true;   // no longer (alone) the widest
         // Qt lays the rows out again on inserts and removals, not on changed data.
-        if ((m_textWidth != widest || m_widthStale != wasStale) && m_view && m_mode != LVS_ICON) m_view->relayoutLater();
+        if ((m_textWidth != widest || m_widthStale != wasStale || m_widestExact != wasExact) && m_view && m_mode != LVS_ICON)
+            m_view->relayoutLater();
     }
 
-    // The widest text of the rows (the one that sets the width of the columns).
+    // The widest text of the rows (the one that sets the width of the columns). The rows are
+    // ranked by their summed widths; the texts within a pixel of the widest sum are then
+    // shaped as the view shapes them and the widest of those is taken, so that kerning or a
+    // ligature that the sums miss does not choose a narrower text.
     const CString &WidestText()
     {
         if (m_remeasure) {
-            m_metrics.reset();
+            m_widths.reset();
             for (AfxListRow &r : m_rows) r.textWidth = -1;
             m_remeasure = false;
             m_widthStale = true;
@@ -319,6 +382,23 @@ public:
                 }
             }
             m_widthStale = false;
+            m_widestExact = false;
+        }
+        if (!m_widestExact && m_view && m_widths) {
+            double best = -1;
+            int shaped = 0;
+            for (const AfxListRow &r : m_rows) {
+                if (r.textWidth < m_textWidth - kWidthSlack) continue;
+                double w = m_widths->Shaped(r.text);
+                if (w > best) {
+                    best = w;
+                    m_widestText = r.text;
+                }
+                // Rows of one width (names that differ in their digits) are shaped a few at a
+                // time, not all: the sums of such rows are their shaped widths.
+                if (++shaped == kShapedCandidates) break;
+            }
+            m_widestExact = true;
         }
         return m_widestText;
     }
@@ -486,9 +566,18 @@ public:
         bool hadFocus = Valid(m_focused);
         if (hadFocus) m_rows[size_t(m_focused)].state |= kSortMark;
         emit m_model->layoutAboutToBeChanged();
-        std::stable_sort(m_rows.begin(), m_rows.end(), [pfn, lParamSort](const AfxListRow &a, const AfxListRow &b) {
-            return pfn(a.data, b.data, lParamSort) < 0;
+        // The rows' positions are sorted (light to move), then the rows are laid out once in
+        // that order. Stable: rows the callback calls equal keep their order.
+        std::vector<unsigned> order(m_rows.size());
+        std::iota(order.begin(), order.end(), 0u);
+        std::stable_sort(order.begin(), order.end(), [this, pfn, lParamSort](unsigned a, unsigned b) {
+            ++m_comparisons;
+            return pfn(m_rows[a].data, m_rows[b].data, lParamSort) < 0;
         });
+        std::vector<AfxListRow> sorted;
+        sorted.reserve(m_rows.capacity());
+        for (unsigned i : order) sorted.push_back(std::move(m_rows[i]));
+        m_rows.swap(sorted);
         m_focused = -1;
         if (hadFocus) {
             for (int i = 0; i < Count(); ++i)
@@ -548,6 +637,7 @@ public:
 
     AfxListModel *m_model = nullptr;
     std::vector<AfxListRow> m_rows;
+    unsigned long long m_comparisons = 0;   // calls of sort callbacks, for the tests of the sort's cost
     CImageList *m_normal = nullptr;
     CImageList *m_small = nullptr;
     int m_selected = 0;
@@ -563,7 +653,10 @@ public:
     CString m_widestText;         // ... and its text
     bool m_widthStale = false;    // m_textWidth may be too wide (or a row is not measured)
     bool m_remeasure = false;     // the font changed: every row is measured again
-    std::optional<QFontMetricsF> m_metrics;
+    bool m_widestExact = true;    // m_widestText was chosen by the shaper among the near ties
+    std::optional<AfxTextWidths> m_widths;
+    static constexpr int kWidthSlack = 1;          // pixels within which summed widths tie
+    static constexpr int kShapedCandidates = 64;   // near ties shaped at most per choice
 };
 
 int AfxListModel::rowCount(const QModelIndex &parent) const

@@ -193,6 +193,9 @@ int32_t Qv3Adm_DeletePrivSet(QV3HANDLE session, const char *name, int32_t reserv
 
 int32_t Qv3Adm_SetPrivilege(char *privString, int32_t n)
 {
+    // Every privilege-set item sets its default privileges when it is made.
+    if (!CallsObserved())
+        return PrivGrant(privString, n) ? RC_OK : RC_BAD_ARGUMENT;
     CallScope c(EntryPointOf(__func__), nullptr, false);
     c.args(VLT_ARGS(privString, n));
     return c.run([&] { return PrivGrant(privString, n) ? RC_OK : RC_BAD_ARGUMENT; });

@@ -18,14 +18,19 @@ int32_t Qv3ExitChangeApplPriv(QV3HANDLE session, const char *userId, intptr_t ma
 
 // A total order of names: byte by byte as unsigned characters, a shorter name before a
 // longer one it begins; NULL sorts as the empty name.
+static int16_t CompareNames(const char *first, const char *second)
+{
+    int r = std::strcmp(first ? first : "", second ? second : "");
+    return r == 0 ? 1 : (r < 0 ? 2 : 3);
+}
+
 int16_t Qv3ExitCompareStrings(int32_t reserved, const char *first, const char *second)
 {
+    if (!CallsObserved())
+        return CompareNames(first, second);
     CallScope c(EntryPointOf(__func__), nullptr, false);
     c.args(VLT_ARGS(reserved, first, second));
-    return static_cast<int16_t>(c.run([&] {
-        int r = std::strcmp(first ? first : "", second ? second : "");
-        return r == 0 ? 1 : (r < 0 ? 2 : 3);
-    }));
+    return static_cast<int16_t>(c.run([&] { return CompareNames(first, second); }));
 }
 
 } // extern "C"

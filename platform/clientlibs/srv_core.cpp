@@ -12,6 +12,7 @@
 #include <exception>
 #include <map>
 #include <mutex>
+#include <atomic>
 #include <type_traits>
 #include <unordered_map>
 
@@ -21,6 +22,8 @@ namespace {
 
 std::recursive_mutex g_lock;
 bool g_logging = false;
+// g_logging or an armed fault, readable without the lock (CallsObserved).
+std::atomic<bool> g_observed{false};
 
 struct ArmedFault {
     std::string entryPoint;
@@ -45,6 +48,12 @@ State &state()
     return *s;
 }
 
+// After the call log was switched or the faults changed (under the lock).
+void NoteObserved()
+{
+    g_observed.store(g_logging || !state().faults.empty(), std::memory_order_release);
+}
+
 std::string Hex(const void *p)
 {
     char buf[32];
@@ -65,6 +74,12 @@ void SetCallLogging(bool on)
 {
     std::lock_guard<std::recursive_mutex> g(g_lock);
     g_logging = on;
+    NoteObserved();
+}
+
+bool CallsObserved()
+{
+    return g_observed.load(std::memory_order_acquire);
 }
 
 std::recursive_mutex &LibraryLock()
@@ -217,6 +232,7 @@ int32_t CallScope::run(const std::function<int32_t()> &body)
     if (firing >= 0) {
         qv3test::Fault f = s.faults[firing].fault;
         s.faults.erase(s.faults.begin() + firing);
+        NoteObserved();
         if (m_block) {
             m_block->rc = f.rc;
             m_block->reason = f.reason;
@@ -383,6 +399,7 @@ void ResetFaults()
 {
     std::lock_guard<std::recursive_mutex> g(g_lock);
     state().faults.clear();
+    NoteObserved();
 }
 
 void ResetLedger()
@@ -407,6 +424,7 @@ void ResetLedger()
 namespace qv3test {
 
 using vltsrv::g_lock;
+using vltsrv::NoteObserved;
 using vltsrv::state;
 
 std::string Call::arg(size_t i) const
@@ -469,6 +487,7 @@ void FailNth(const std::string &entryPoint, int n, const Fault &fault)
 {
     std::lock_guard<std::recursive_mutex> g(g_lock);
     state().faults.push_back({entryPoint, n < 1 ? 1 : n, fault});
+    NoteObserved();
 }
 
 void ClearFaults()

@@ -84,6 +84,11 @@ struct ServerError {
 // The lock every entry point holds while it runs.
 std::recursive_mutex &LibraryLock();
 
+// True while calls are logged or a fault is armed. Entry points that touch no server state
+// and are called very often (the user exit's name comparison, which a sort calls n log n
+// times, and the privilege-string helper) answer without a CallScope otherwise.
+bool CallsObserved();
+
 // The names of an argument list, written as one text ("session, name, reserved") and split
 // while the library is compiled; a text that is not N plain names stops the build.
 template <size_t N>
