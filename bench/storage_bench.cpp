@@ -41,7 +41,7 @@ Fixture &StoreWith(int n)
     auto server = vltstor::ObjServerStore::open(f.database, vltstor::Platform::Kep, rc);
     if (!server)
         return f;
-    vltstor::Transaction all(server->db());
+    vltstor::Transaction all(*server);
     for (int i = 0; i < n; ++i) {
         QV3_STORAGEENTITY5 r{};
         r.entity = 5;

@@ -109,6 +109,15 @@ void ClearFaults();
 // Number of armed faults not yet triggered.
 size_t PendingFaults();
 
+// A failure inside the stores, at the SQLite call itself: the nth SQLite call from now of
+// the library server's catalogue or an object server's database (prepare, bind, step or exec,
+// 1 = the next) answers `code` instead of running, and so do the `times - 1` calls after it
+// (times 2 makes the rollback that follows a failure fail too). ClearFaults disarms it.
+void FailStoreCall(int n, int code = 10 /* SQLITE_IOERR */, int times = 1);
+// Whether the armed store failure fired, and whether it still waits for its call.
+bool StoreCallFailed();
+bool StoreCallFaultPending();
+
 // The buffer ledger: every reply buffer handed out by a library must be released exactly
 // once through the release call (VLTBUF ordinal 14 or Qv3VOXFreeEntityInfo). Releasing
 // something that is no reply (a number from the data field, a buffer never handed out)

@@ -40,6 +40,12 @@ struct State {
     std::unordered_map<void *, std::string> released;
     std::vector<std::string> problems;
     uint64_t replySerial = 0;
+    // An armed store-call failure: calls still to pass before it fires (0 = none armed), its
+    // code, and how many calls in a row it fails once it fires.
+    int storeCallsToPass = 0;
+    int storeFaultCode = 0;
+    int storeFaultRepeat = 0;
+    bool storeFaultFired = false;
 };
 
 State &state()
@@ -387,7 +393,30 @@ std::string Upper(const std::string &s)
     return r;
 }
 
+int StoreCallFault()
+{
+    std::lock_guard<std::recursive_mutex> g(g_lock);
+    State &s = state();
+    if (s.storeCallsToPass == 0)
+        return 0;
+    if (--s.storeCallsToPass > 0)
+        return 0;
+    s.storeFaultFired = true;
+    if (--s.storeFaultRepeat > 0)
+        s.storeCallsToPass = 1;  // the next call fails as well
+    return s.storeFaultCode;
+}
+
 namespace testing_hooks {
+
+void ResetStoreFault()
+{
+    std::lock_guard<std::recursive_mutex> g(g_lock);
+    State &s = state();
+    s.storeCallsToPass = 0;
+    s.storeFaultRepeat = 0;
+    s.storeFaultFired = false;
+}
 
 void ResetCallLog()
 {
@@ -493,6 +522,29 @@ void FailNth(const std::string &entryPoint, int n, const Fault &fault)
 void ClearFaults()
 {
     vltsrv::testing_hooks::ResetFaults();
+    vltsrv::testing_hooks::ResetStoreFault();
+}
+
+void FailStoreCall(int n, int code, int times)
+{
+    std::lock_guard<std::recursive_mutex> g(g_lock);
+    auto &s = state();
+    s.storeCallsToPass = n < 1 ? 1 : n;
+    s.storeFaultCode = code;
+    s.storeFaultRepeat = times < 1 ? 1 : times;
+    s.storeFaultFired = false;
+}
+
+bool StoreCallFailed()
+{
+    std::lock_guard<std::recursive_mutex> g(g_lock);
+    return state().storeFaultFired;
+}
+
+bool StoreCallFaultPending()
+{
+    std::lock_guard<std::recursive_mutex> g(g_lock);
+    return state().storeCallsToPass != 0;
 }
 
 size_t PendingFaults()

@@ -214,11 +214,17 @@ std::string Upper(const std::string &s);
 // without bound in a normal run.
 void SetCallLogging(bool on);
 
+// Every SQLite call of the stores (prepare, bind, step, exec; catalogue and object servers)
+// asks this first: 0 runs the call, any other value is the SQLite code it answers instead
+// (a failure a test armed with qv3test::FailStoreCall).
+int StoreCallFault();
+
 // Test hooks (used by qv3testing.cpp).
 namespace testing_hooks {
 void ResetCallLog();
 void ResetFaults();
 void ResetLedger();
+void ResetStoreFault();
 } // namespace testing_hooks
 
 } // namespace vltsrv

@@ -34,7 +34,9 @@ void StoreFailed(sqlite3 *db, int code)
 
 Stmt::Stmt(sqlite3 *db, const char *sql) : m_db(db)
 {
-    int rc = sqlite3_prepare_v2(db, sql, -1, &m_st, nullptr);
+    int rc = StoreCallFault();
+    if (rc == SQLITE_OK)
+        rc = sqlite3_prepare_v2(db, sql, -1, &m_st, nullptr);
     if (rc != SQLITE_OK)
         StoreFailed(db, rc);
 }
@@ -44,33 +46,46 @@ Stmt::~Stmt()
     sqlite3_finalize(m_st);
 }
 
+// A bind that fails would leave NULL in its place: the statement must not run.
+void Stmt::checkBind(int rc)
+{
+    if (rc != SQLITE_OK)
+        StoreFailed(m_db, rc);
+}
+
 Stmt &Stmt::bind(int i, int64_t v)
 {
-    sqlite3_bind_int64(m_st, i, v);
+    int rc = StoreCallFault();
+    checkBind(rc ? rc : sqlite3_bind_int64(m_st, i, v));
     return *this;
 }
 
 Stmt &Stmt::bind(int i, const std::string &v)
 {
-    sqlite3_bind_text(m_st, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
+    int rc = StoreCallFault();
+    checkBind(rc ? rc : sqlite3_bind_text(m_st, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT));
     return *this;
 }
 
 Stmt &Stmt::bindBlob(int i, const void *p, size_t n)
 {
-    sqlite3_bind_blob(m_st, i, p ? p : "", static_cast<int>(n), SQLITE_TRANSIENT);
+    int rc = StoreCallFault();
+    checkBind(rc ? rc : sqlite3_bind_blob(m_st, i, p ? p : "", static_cast<int>(n), SQLITE_TRANSIENT));
     return *this;
 }
 
 Stmt &Stmt::bindNull(int i)
 {
-    sqlite3_bind_null(m_st, i);
+    int rc = StoreCallFault();
+    checkBind(rc ? rc : sqlite3_bind_null(m_st, i));
     return *this;
 }
 
 bool Stmt::step()
 {
-    int rc = sqlite3_step(m_st);
+    int rc = StoreCallFault();
+    if (rc == SQLITE_OK)
+        rc = sqlite3_step(m_st);
     if (rc == SQLITE_ROW)
         return true;
     if (rc == SQLITE_DONE)
@@ -112,13 +127,20 @@ int Stmt::blobSize(int col) const
     return sqlite3_column_bytes(m_st, col);
 }
 
-Db::Db(const std::string &path)
+Db::Db(const std::string &path) : m_path(path)
 {
-    int rc = sqlite3_open_v2(path.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    int rc = open();
+    if (rc != SQLITE_OK)
+        StoreFailed(nullptr, rc);
+}
+
+int Db::open()
+{
+    int rc = sqlite3_open_v2(m_path.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
         sqlite3_close(m_db);
         m_db = nullptr;
-        StoreFailed(nullptr, rc);
+        return rc;
     }
     sqlite3_busy_timeout(m_db, 5000);
     // Switching a new file to WAL answers "busy" at once (without the busy handler) while
@@ -130,23 +152,41 @@ Db::Db(const std::string &path)
         if ((wal & 0xFF) != SQLITE_BUSY || attempt == 100) {
             sqlite3_close(m_db);
             m_db = nullptr;
-            StoreFailed(nullptr, wal);
+            return wal;
         }
         sqlite3_sleep(50);
     }
-    exec("PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;");
+    rc = sqlite3_exec(m_db, "PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_close(m_db);
+        m_db = nullptr;
+    }
+    return rc;
+}
+
+void Db::reset() noexcept
+{
+    // Closing ends whatever transaction the connection was in (SQLite rolls it back); a
+    // statement still open elsewhere keeps the old connection alive until it is finalised.
+    std::fprintf(stderr, "vltlom: the catalogue's connection is reopened after a failed rollback\n");
+    sqlite3_close_v2(m_db);
+    m_db = nullptr;
+    open();
 }
 
 Db::~Db()
 {
-    sqlite3_close(m_db);
+    sqlite3_close_v2(m_db);
 }
 
 void Db::exec(const char *sql)
 {
-    char *err = nullptr;
-    int rc = sqlite3_exec(m_db, sql, nullptr, nullptr, &err);
-    sqlite3_free(err);
+    int rc = StoreCallFault();
+    if (rc == SQLITE_OK) {
+        char *err = nullptr;
+        rc = sqlite3_exec(m_db, sql, nullptr, nullptr, &err);
+        sqlite3_free(err);
+    }
     if (rc != SQLITE_OK)
         StoreFailed(m_db, rc);
 }
@@ -163,8 +203,15 @@ Transaction::Transaction(Db &db, bool write) : m_db(db)
 
 Transaction::~Transaction()
 {
-    if (!m_done)
-        sqlite3_exec(m_db.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+    if (m_done)
+        return;
+    int rc = StoreCallFault();
+    if (rc == SQLITE_OK)
+        rc = sqlite3_exec(m_db.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+    // A connection left inside its transaction would answer later changes with success and
+    // lose them, or refuse every change: it starts afresh instead.
+    if (rc != SQLITE_OK && m_db.handle() && !sqlite3_get_autocommit(m_db.handle()))
+        m_db.reset();
 }
 
 void Transaction::commit()
@@ -292,8 +339,14 @@ std::string CatalogueFile()
 Db &Catalogue()
 {
     std::string dir = DataDir();
-    if (g_catalogue && g_catalogueDir == dir)
+    if (g_catalogue && g_catalogueDir == dir) {
+        // A connection reset that could not reopen is tried again.
+        if (!g_catalogue->handle())
+            g_catalogue->reset();
+        if (!g_catalogue->handle())
+            StoreFailed(nullptr, SQLITE_CANTOPEN);
         return *g_catalogue;
+    }
     CloseAll();
     std::error_code ec;
     fs::create_directories(dir, ec);

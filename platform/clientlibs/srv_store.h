@@ -35,6 +35,7 @@ public:
     int blobSize(int col) const;
 
 private:
+    void checkBind(int rc);
     sqlite3 *m_db;
     sqlite3_stmt *m_st = nullptr;
 };
@@ -48,8 +49,13 @@ public:
     void exec(const char *sql);
     sqlite3 *handle() const { return m_db; }
     int64_t changes() const;
+    // Closes and reopens the connection (after a failed rollback); handle() is NULL when
+    // the reopening failed.
+    void reset() noexcept;
 
 private:
+    int open();
+    std::string m_path;
     sqlite3 *m_db = nullptr;
 };
 

@@ -22,6 +22,7 @@ TemporaryStore::TemporaryStore(StoreOptions options)
     vltsrv::SetDataDirOverride(m_dir);
     vltsrv::testing_hooks::ResetCallLog();
     vltsrv::testing_hooks::ResetFaults();
+    vltsrv::testing_hooks::ResetStoreFault();
     vltsrv::testing_hooks::ResetLedger();
     vltsrv::testing_hooks::StopServerClock(true);
     setenv("VLT_ADMIN_PASSWORD", kAdminPassword, 1);
@@ -33,6 +34,7 @@ TemporaryStore::~TemporaryStore()
     vltsrv::SetDataDirOverride("");
     vltsrv::SetSampleObjects(true);
     vltsrv::testing_hooks::ResetFaults();
+    vltsrv::testing_hooks::ResetStoreFault();
     vltsrv::testing_hooks::StopServerClock(false);
     std::error_code ec;
     fs::remove_all(m_dir, ec);

@@ -184,7 +184,7 @@ int16_t SeedDemoStorage(const std::string &dataDir, const std::string &serverNam
     if (!store) return rc;
 
     // All of it in one transaction: a server gets its samples completely or not at all.
-    Transaction all(store->db());
+    Transaction all(*store);
     if (!all.ok()) return QV3_SRC_STORE_FAILED;
     Seeder s{*store};
     const bool letters = platform == Platform::Lur || platform == Platform::Kep;

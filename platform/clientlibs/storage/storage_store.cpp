@@ -4,10 +4,12 @@
 #include "storage_store.h"
 
 #include "qv3records.h"
+#include "srv_core.h"
 #include "storage_codes.h"
 
 #include <sqlite3.h>
 
+#include <cstdio>
 #include <cstring>
 #include <unordered_map>
 
@@ -15,19 +17,41 @@ namespace vltstor {
 
 namespace {
 
-/* A prepared statement that finalises itself. */
+/* A prepared statement that finalises itself. A bind that fails makes the statement fail
+ * at its step (it never runs with NULL in the place of a value). */
 class Stmt {
 public:
-    Stmt(sqlite3 *db, const char *sql) { m_ok = sqlite3_prepare_v2(db, sql, -1, &m_stmt, nullptr) == SQLITE_OK; }
+    Stmt(sqlite3 *db, const char *sql)
+    {
+        int rc = vltsrv::StoreCallFault();
+        m_ok = rc == SQLITE_OK && sqlite3_prepare_v2(db, sql, -1, &m_stmt, nullptr) == SQLITE_OK;
+    }
     ~Stmt() { sqlite3_finalize(m_stmt); }
     Stmt(const Stmt &) = delete;
     Stmt &operator=(const Stmt &) = delete;
     bool ok() const { return m_ok; }
-    void bind(int i, int64_t v) { sqlite3_bind_int64(m_stmt, i, v); }
-    void bind(int i, const std::string &s) { sqlite3_bind_blob(m_stmt, i, s.data(), int(s.size()), SQLITE_TRANSIENT); }
-    void bind(int i, const Bytes &b) { sqlite3_bind_blob(m_stmt, i, b.data(), int(b.size()), SQLITE_TRANSIENT); }
+    void bind(int i, int64_t v)
+    {
+        int rc = vltsrv::StoreCallFault();
+        check(rc ? rc : sqlite3_bind_int64(m_stmt, i, v));
+    }
+    void bind(int i, const std::string &s)
+    {
+        int rc = vltsrv::StoreCallFault();
+        check(rc ? rc : sqlite3_bind_blob(m_stmt, i, s.data(), int(s.size()), SQLITE_TRANSIENT));
+    }
+    void bind(int i, const Bytes &b)
+    {
+        int rc = vltsrv::StoreCallFault();
+        check(rc ? rc : sqlite3_bind_blob(m_stmt, i, b.data(), int(b.size()), SQLITE_TRANSIENT));
+    }
     /* SQLITE_ROW, SQLITE_DONE or an error. */
-    int step() { return sqlite3_step(m_stmt); }
+    int step()
+    {
+        if (m_bindRc != SQLITE_OK) return m_bindRc;
+        int rc = vltsrv::StoreCallFault();
+        return rc != SQLITE_OK ? rc : sqlite3_step(m_stmt);
+    }
     int64_t integer(int col) { return sqlite3_column_int64(m_stmt, col); }
     Bytes bytes(int col)
     {
@@ -43,9 +67,22 @@ public:
     }
 
 private:
+    void check(int rc)
+    {
+        if (rc != SQLITE_OK && m_bindRc == SQLITE_OK) m_bindRc = rc;
+    }
+
     sqlite3_stmt *m_stmt = nullptr;
     bool m_ok = false;
+    int m_bindRc = SQLITE_OK;
 };
+
+/* sqlite3_exec, through the store's fault hook. */
+int execSql(sqlite3 *db, const char *sql)
+{
+    int rc = vltsrv::StoreCallFault();
+    return rc != SQLITE_OK ? rc : sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+}
 
 const char *const kSchema =
     "CREATE TABLE IF NOT EXISTS entity("
@@ -128,30 +165,34 @@ bool platformFromKind(const std::string &kind, Platform &platform)
     return true;
 }
 
-Transaction::Transaction(sqlite3 *db) : m_db(db)
+Transaction::Transaction(ObjServerStore &store) : m_store(store)
 {
+    if (!m_store.db()) m_store.reset();  // a reset that could not reopen is tried again
+    sqlite3 *db = m_store.db();
     // Inside a transaction already (a batch of changes), this change is a savepoint of it.
-    m_nested = sqlite3_get_autocommit(m_db) == 0;
-    m_begun = sqlite3_exec(m_db, m_nested ? "SAVEPOINT change" : "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) ==
-              SQLITE_OK;
+    m_nested = db && sqlite3_get_autocommit(db) == 0;
+    m_begun = db && execSql(db, m_nested ? "SAVEPOINT change" : "BEGIN IMMEDIATE") == SQLITE_OK;
 }
 
 Transaction::~Transaction()
 {
     if (!m_begun || m_done) return;
-    if (m_nested) {
-        sqlite3_exec(m_db, "ROLLBACK TO change", nullptr, nullptr, nullptr);
-        sqlite3_exec(m_db, "RELEASE change", nullptr, nullptr, nullptr);
-    } else {
-        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3 *db = m_store.db();
+    if (m_nested && execSql(db, "ROLLBACK TO change") == SQLITE_OK && execSql(db, "RELEASE change") == SQLITE_OK)
+        return;
+    // A savepoint that cannot be rolled back takes the whole batch with it: the batch's own
+    // commit then fails instead of keeping half of this change.
+    if (execSql(db, "ROLLBACK") != SQLITE_OK && sqlite3_get_autocommit(db) == 0) {
+        // A connection left inside its transaction would answer later changes with success
+        // and lose them: it starts afresh instead.
+        m_store.reset();
     }
 }
 
 bool Transaction::commit()
 {
     if (!m_begun || m_done) return false;
-    if (sqlite3_exec(m_db, m_nested ? "RELEASE change" : "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
-        return false;
+    if (execSql(m_store.db(), m_nested ? "RELEASE change" : "COMMIT") != SQLITE_OK) return false;
     m_done = true;
     return true;
 }
@@ -163,30 +204,49 @@ ObjServerStore::~ObjServerStore()
 
 bool ObjServerStore::exec(const char *sql)
 {
-    return sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+    return execSql(m_db, sql) == SQLITE_OK;
 }
 
 std::unique_ptr<ObjServerStore> ObjServerStore::open(const std::string &path, Platform platform, int16_t &rc)
 {
-    sqlite3 *db = nullptr;
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
-                        nullptr) != SQLITE_OK) {
-        sqlite3_close_v2(db);
-        rc = QV3_SRC_STORE_FAILED;
-        return nullptr;
-    }
-    std::unique_ptr<ObjServerStore> store(new ObjServerStore(db, platform));
+    std::unique_ptr<ObjServerStore> store(new ObjServerStore(path, platform));
+    rc = store->connect();
+    if (rc != QV3_SRC_OK) return nullptr;
     rc = store->initialise();
     if (rc != QV3_SRC_OK) return nullptr;
     return store;
 }
 
-int16_t ObjServerStore::initialise()
+int16_t ObjServerStore::connect()
 {
+    if (sqlite3_open_v2(m_path.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
+                        nullptr) != SQLITE_OK) {
+        sqlite3_close_v2(m_db);
+        m_db = nullptr;
+        return QV3_SRC_STORE_FAILED;
+    }
     sqlite3_busy_timeout(m_db, 5000);
+    // Foreign keys are a setting of the connection: the cascades of a delete need them.
     if (!exec("PRAGMA journal_mode=WAL") || !exec("PRAGMA synchronous=NORMAL") || !exec("PRAGMA foreign_keys=ON"))
         return QV3_SRC_STORE_FAILED;
-    Transaction t(m_db);
+    return QV3_SRC_OK;
+}
+
+void ObjServerStore::reset() noexcept
+{
+    // Closing ends whatever transaction the connection was in (SQLite rolls it back).
+    fprintf(stderr, "vltlom: the connection to %s is reopened after a failed rollback\n", m_path.c_str());
+    sqlite3_close_v2(m_db);
+    m_db = nullptr;
+    if (connect() != QV3_SRC_OK) {
+        sqlite3_close_v2(m_db);
+        m_db = nullptr;
+    }
+}
+
+int16_t ObjServerStore::initialise()
+{
+    Transaction t(*this);
     if (!t.ok() || !exec(kSchema)) return QV3_SRC_STORE_FAILED;
     int64_t version = 0;
     {
@@ -329,7 +389,7 @@ static int16_t writeSteps(sqlite3 *db, int64_t owner, const std::vector<Bytes> &
 int16_t ObjServerStore::create(int32_t entity, const std::string &name, const Bytes &record,
                                const std::vector<Bytes> &steps)
 {
-    Transaction t(m_db);
+    Transaction t(*this);
     if (!t.ok()) return QV3_SRC_STORE_FAILED;
     int16_t rc;
     entityId(entity, name, rc);
@@ -351,7 +411,7 @@ int16_t ObjServerStore::create(int32_t entity, const std::string &name, const By
 int16_t ObjServerStore::update(int32_t entity, const std::string &oldName, const std::string &newName,
                                const Bytes &record, const std::vector<Bytes> &steps)
 {
-    Transaction t(m_db);
+    Transaction t(*this);
     if (!t.ok()) return QV3_SRC_STORE_FAILED;
     int16_t rc;
     int64_t id = entityId(entity, oldName, rc);
@@ -376,7 +436,7 @@ int16_t ObjServerStore::update(int32_t entity, const std::string &oldName, const
 
 int16_t ObjServerStore::remove(int32_t entity, const std::string &name)
 {
-    Transaction t(m_db);
+    Transaction t(*this);
     if (!t.ok()) return QV3_SRC_STORE_FAILED;
     int16_t rc;
     int64_t id = entityId(entity, name, rc);
@@ -391,7 +451,7 @@ int16_t ObjServerStore::remove(int32_t entity, const std::string &name)
 
 int16_t ObjServerStore::associate(int32_t e1, const std::string &n1, int32_t e2, const std::string &n2)
 {
-    Transaction t(m_db);
+    Transaction t(*this);
     if (!t.ok()) return QV3_SRC_STORE_FAILED;
     int16_t rc;
     int64_t a = entityId(e1, n1, rc);
@@ -417,7 +477,7 @@ int16_t ObjServerStore::associate(int32_t e1, const std::string &n1, int32_t e2,
 
 int16_t ObjServerStore::disassociate(int32_t e1, const std::string &n1, int32_t e2, const std::string &n2)
 {
-    Transaction t(m_db);
+    Transaction t(*this);
     if (!t.ok()) return QV3_SRC_STORE_FAILED;
     int16_t rc;
     int64_t a = entityId(e1, n1, rc);

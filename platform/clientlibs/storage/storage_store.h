@@ -70,16 +70,21 @@ public:
     int16_t driveMask(int32_t &mask);
     int16_t driveRecords(std::vector<Bytes> &records);
 
-    /* The connection, for a batch of changes in one transaction (see Transaction). */
+    /* The connection (NULL after a reset that could not reopen it). */
     sqlite3 *db() const { return m_db; }
+    /* Closes and reopens the connection: after a failed rollback nothing may stay inside
+     * a transaction. */
+    void reset() noexcept;
 
 private:
-    ObjServerStore(sqlite3 *db, Platform platform) : m_db(db), m_platform(platform) {}
+    ObjServerStore(const std::string &path, Platform platform) : m_path(path), m_platform(platform) {}
+    int16_t connect();
     int16_t initialise();
     int64_t entityId(int32_t entity, const std::string &name, int16_t &rc);
     bool exec(const char *sql);
 
-    sqlite3 *m_db;
+    std::string m_path;
+    sqlite3 *m_db = nullptr;
     Platform m_platform;
 };
 
@@ -87,13 +92,13 @@ private:
  * of changes) it is a savepoint of that one, so each change still stands or falls as a whole. */
 class Transaction {
 public:
-    explicit Transaction(sqlite3 *db);
+    explicit Transaction(ObjServerStore &store);
     ~Transaction();
     bool ok() const { return m_begun; }
     bool commit();
 
 private:
-    sqlite3 *m_db;
+    ObjServerStore &m_store;
     bool m_begun = false;
     bool m_nested = false;
     bool m_done = false;

@@ -1,0 +1,377 @@
+// Failures inside the library server's catalogue, injected at the SQLite call itself (every
+// prepare, bind, step and exec in turn): a change that answers a failure leaves the
+// catalogue as it was, one that answers success is stored, and no failure leaves the
+// connection inside a transaction.
+#include "clientlibs_fixture.h"
+#include "support/store_snapshot.h"
+
+#include "srv_store.h"
+
+#include <sqlite3.h>
+
+#include <functional>
+#include <vector>
+
+namespace {
+
+struct Change {
+    const char *name;
+    std::function<int32_t(QV3HANDLE)> run;  // a change the demonstration installation accepts
+};
+
+// Releases a reply buffer of a successful call (replies that are numbers stay).
+int32_t Released(QV3HANDLE h, int32_t rc, QV3_RESULT &b)
+{
+    if (rc == 0 && b.data) {
+        Block s;
+        Qv3Buf_FreeReply(h, reinterpret_cast<void *>(b.data), &s);
+    }
+    return rc;
+}
+
+QV3_USER User(const char *id, const char *privSet)
+{
+    QV3_USER u{};
+    u.cb = sizeof u;
+    std::strcpy(u.id, id);
+    std::strcpy(u.password, "SECRET1");
+    std::strcpy(u.privSet, privSet);
+    return u;
+}
+
+std::vector<Change> Changes()
+{
+    return {
+        {"CreatePrivSet", [](QV3HANDLE h) {
+             QV3_PRIVSET p{};
+             p.cb = sizeof p;
+             std::strcpy(p.name, "AUDIT");
+             std::strcpy(p.privs, "1000001");
+             Block b;
+             return Qv3Adm_CreatePrivSet(h, &p, 0, &b);
+         }},
+        {"DeletePrivSet", [](QV3HANDLE h) { Block b; return Qv3Adm_DeletePrivSet(h, "SPARE", 0, &b); }},
+        {"CreateUser", [](QV3HANDLE h) { QV3_USER u = User("NEWUSER", "VIEWER"); Block b; return Qv3Adm_CreateUser(h, &u, 0, &b); }},
+        {"UpdateUser", [](QV3HANDLE h) {
+             QV3_USER u = User("CLERK01", "OPERATOR");
+             std::strcpy(u.newId, "CLERK02");
+             Block b;
+             return Qv3Adm_UpdateUser(h, &u, QV3_USER_CHANGE_PRIVSET | QV3_USER_CHANGE_PASSWORD, 0, &b);
+         }},
+        {"DeleteUser", [](QV3HANDLE h) { Block b; return Qv3Adm_DeleteUser(h, "CLERK01", 0, &b); }},
+        {"CreateUserGroup", [](QV3HANDLE h) { Block b; return Qv3Adm_CreateUserGroup(h, "AUDITORS", 0, &b); }},
+        {"RenameUserGroup", [](QV3HANDLE h) { Block b; return Qv3Adm_RenameUserGroup(h, "CLERKS", "STAFF", 0, &b); }},
+        {"DeleteUserGroup", [](QV3HANDLE h) { Block b; return Qv3Adm_DeleteUserGroup(h, "CLERKS", 0, &b); }},
+        {"AddGroupMember", [](QV3HANDLE h) { Block b; return Qv3Adm_AddGroupMember(h, "ADMINS", "CLERK01", 0, &b); }},
+        {"RemoveGroupMember", [](QV3HANDLE h) { Block b; return Qv3Adm_RemoveGroupMember(h, "CLERKS", "CLERK01", 0, &b); }},
+        {"ApplyAccessList create", [](QV3HANDLE h) {
+             QV3_ACCESSENTRY e{};
+             e.cb = sizeof e;
+             e.state = 1;
+             e.kind = 3;
+             std::strcpy(e.name, "CLERK01");
+             std::strcpy(e.privSet, "VIEWER");
+             Block b;
+             return Qv3Adm_ApplyAccessList(h, "PRIVATE", "Mine", 1, &e, 1, 0, &b);
+         }},
+        {"ApplyAccessList update", [](QV3HANDLE h) {
+             QV3_ACCESSENTRY e{};
+             e.cb = sizeof e;
+             e.state = 1;
+             e.kind = 2;
+             std::strcpy(e.name, "ADMINS");
+             std::strcpy(e.privSet, "MAXPRIVS");
+             Block b;
+             return Qv3Adm_ApplyAccessList(h, "PUBLIC", "Changed", 2, &e, 1, 0, &b);
+         }},
+        {"ApplyAccessList delete", [](QV3HANDLE h) { Block b; return Qv3Adm_ApplyAccessList(h, "PUBLIC", "", 3, nullptr, 0, 0, &b); }},
+        {"CreateEntity1", [](QV3HANDLE h) {
+             QV3_ENTITY1 e{};
+             e.cb = sizeof e;
+             std::strcpy(e.name, "MEMO");
+             std::strcpy(e.text, "Memos");
+             Block b;
+             return Qv3Adm_CreateEntity1(h, &e, 0, &b);
+         }},
+        {"UpdateEntity1", [](QV3HANDLE h) {
+             QV3_ENTITY1 e{};
+             e.cb = sizeof e;
+             std::strcpy(e.name, "DOC");
+             std::strcpy(e.text, "Other documents");
+             Block b;
+             return Qv3Adm_UpdateEntity1(h, &e, 0, &b);
+         }},
+        {"CreateEntity22", [](QV3HANDLE h) {
+             QV3_ENTITY22 e{};
+             e.cb = sizeof e;
+             std::strcpy(e.itemName, "Letters");
+             Block b;
+             return Released(h, Qv3Adm_CreateEntity22(h, &e, 0, &b), b);
+         }},
+        {"UpdateEntity22", [](QV3HANDLE h) {
+             QV3_ENTITY22 e{};
+             e.cb = sizeof e;
+             std::strcpy(e.itemName, "Old contracts");
+             e.number103 = 7;
+             Block b;
+             return Qv3Adm_UpdateEntity22(h, "A000000000000001", &e, 0, &b);
+         }},
+        {"DeleteEntity22", [](QV3HANDLE h) { Block b; return Qv3Adm_DeleteEntity22(h, "A000000000000002", 0, &b); }},
+        {"CreateEntity23", [](QV3HANDLE h) {
+             QV3_ENTITY23 l{};
+             l.cb = sizeof l;
+             std::strcpy(l.listName, "Folders");
+             char members[QV3_ENTITY23_MEMBER_SIZE] = "A000000000000001";
+             l.memberCount = 1;
+             l.members = members;
+             Block b;
+             return Released(h, Qv3Adm_CreateEntity23(h, &l, 0, &b), b);
+         }},
+        {"UpdateEntity23", [](QV3HANDLE h) {
+             QV3_ENTITY23 l{};
+             l.cb = sizeof l;
+             std::strcpy(l.listName, "Old archive");
+             Block b;
+             return Qv3Adm_UpdateEntity23(h, "B000000000000001", &l, 0, &b);
+         }},
+        {"DeleteEntity23", [](QV3HANDLE h) { Block b; return Qv3Adm_DeleteEntity23(h, "B000000000000001", 0, &b); }},
+        {"CreateKeyField", [](QV3HANDLE h) {
+             QV3_KEYFIELD k{};
+             k.cb = sizeof k;
+             k.dataType = 1;
+             k.upperLimit = 20;
+             std::strcpy(k.name, "ACCOUNT");
+             std::strcpy(k.language, "ENU");
+             Block b;
+             return Qv3Adm_CreateKeyField(h, &k, 0, &b);
+         }},
+        {"UpdateKeyField", [](QV3HANDLE h) {
+             QV3_KEYFIELD k{};
+             k.cb = sizeof k;
+             k.dataType = 1;
+             k.upperLimit = 12;
+             std::strcpy(k.name, "CUSTOMER");
+             std::strcpy(k.language, "ENU");
+             Block b;
+             return Qv3Adm_UpdateKeyField(h, 100, &k, 1, 0, &b);
+         }},
+        {"DeleteKeyField", [](QV3HANDLE h) { Block b; return Qv3Adm_DeleteKeyField(h, 102, 0, &b); }},
+        {"CreateIndexClass", [](QV3HANDLE h) {
+             QV3_INDEXCLASSFIELD f{};
+             f.cb = sizeof f;
+             f.attr = 2;
+             f.keyFieldNo = 100;
+             QV3_INDEXCLASS ic{};
+             ic.cb = sizeof ic;
+             ic.fields = &f;
+             ic.fieldCount = 1;
+             std::strcpy(ic.name, "ACCOUNTS");
+             std::strcpy(ic.language, "ENU");
+             std::strcpy(ic.text112, "Accounts");
+             Block b;
+             return Qv3Adm_CreateIndexClass(h, &ic, 0, 0, 0, &b);
+         }},
+        {"UpdateIndexClass", [](QV3HANDLE h) {
+             QV3_INDEXCLASSFIELD f{};
+             f.cb = sizeof f;
+             f.attr = 2;
+             f.keyFieldNo = 101;
+             QV3_INDEXCLASS ic{};
+             ic.cb = sizeof ic;
+             ic.fields = &f;
+             ic.fieldCount = 1;
+             std::strcpy(ic.name, "BILLS");
+             std::strcpy(ic.text112, "Bills");
+             Block b;
+             return Qv3Adm_UpdateIndexClass(h, &ic, 1, 10, 1, 0, 0, &b);
+         }},
+        {"DeleteIndexClass", [](QV3HANDLE h) { Block b; return Qv3Adm_DeleteIndexClass(h, 1, 10, 0, &b); }},
+        {"CreateClassIndex", [](QV3HANDLE h) {
+             QV3_CLASSINDEXPART part{};
+             part.cb = sizeof part;
+             part.keyFieldNo = 100;
+             QV3_CLASSINDEX index{};
+             index.cb = sizeof index;
+             index.parts = &part;
+             index.partCount = 1;
+             std::strcpy(index.name, "BYCUSTOMER");
+             Block b;
+             return Qv3Adm_CreateClassIndex(h, 10, &index, 0, &b);
+         }},
+        {"DeleteClassIndex", [](QV3HANDLE h) { Block b; return Qv3Adm_DeleteClassIndex(h, 10, "LOOSE", 0, &b); }},
+        {"ApplyObjServer create", [](QV3HANDLE h) {
+             QV3_OBJSERVER os{};
+             os.cb = sizeof os;
+             std::strcpy(os.name, "OSDOV02");
+             Block b;
+             return Qv3Adm_ApplyObjServer(h, &os, "", 1, 0, &b);
+         }},
+        {"ApplyObjServer rename", [](QV3HANDLE h) {
+             QV3_OBJSERVER os{};
+             os.cb = sizeof os;
+             std::strcpy(os.name, "OSKEP01");
+             Block b;
+             return Qv3Adm_ApplyObjServer(h, &os, "OSKEP09", 2, 0, &b);
+         }},
+        {"ApplyObjServer delete", [](QV3HANDLE h) {
+             QV3_OBJSERVER os{};
+             os.cb = sizeof os;
+             std::strcpy(os.name, "OSLUR01");
+             Block b;
+             return Qv3Adm_ApplyObjServer(h, &os, "", 3, 0, &b);
+         }},
+        {"SetStorageEntity1Link", [](QV3HANDLE h) { Block b; return Qv3Adm_SetStorageEntity1Link(h, 1, "OSLUR01", "DWX.NEW", "", 0, &b); }},
+        {"ApplyLanguage create", [](QV3HANDLE h) { Block b; return Qv3Adm_ApplyLanguage(h, 1, "ITA", "Italian", 0, &b); }},
+        {"ApplyLanguage delete", [](QV3HANDLE h) { Block b; return Qv3Adm_ApplyLanguage(h, 3, "DEU", "", 0, &b); }},
+        {"CreateLibServerConfig", [](QV3HANDLE h) {
+             QV3_LIBSRVCONFIG c{};
+             c.cb = sizeof c;
+             std::strcpy(c.name, "WEEKLY");
+             Block b;
+             return Qv3Adm_CreateLibServerConfig(h, &c, 0, &b);
+         }},
+        {"UpdateLibServerConfig", [](QV3HANDLE h) {
+             QV3_LIBSRVCONFIG c{};
+             c.cb = sizeof c;
+             std::strcpy(c.name, "NIGHTLY");
+             c.timeout111 = 5;
+             Block b;
+             return Qv3Adm_UpdateLibServerConfig(h, &c, 0, &b);
+         }},
+        {"DeleteLibServerConfig", [](QV3HANDLE h) { Block b; return Qv3Adm_DeleteLibServerConfig(h, "NIGHTLY", 0, &b); }},
+        {"CreateItem", [](QV3HANDLE h) {
+             char v[] = "55";
+             QV3_ATTRVALUE a{sizeof(QV3_ATTRVALUE), v, 0, 12, 0};
+             Block b;
+             return Released(h, Qv3Ses_CreateItem(h, 1, 4, 1, &a, 2, 0, &b), b);
+         }},
+        {"CloseItem", [](QV3HANDLE h) {
+             Block o;
+             if (Qv3Ses_OpenItem(h, "X0000000000000001", 4, 2, 0, &o) != 0)
+                 return int32_t(-1);
+             Block s;
+             Qv3Ses_SetItemAttribute(h, o.data, 12, "99", 0, &s);
+             Block b;
+             return Qv3Ses_CloseItem(h, o.data, 0, 0, &b);
+         }},
+    };
+}
+
+// Objects only there to be deleted: a privilege set no user has, a type-22 object no list
+// names, a key field no class uses, a class index.
+void AddSpareObjects(QV3HANDLE h)
+{
+    QV3_PRIVSET p{};
+    p.cb = sizeof p;
+    std::strcpy(p.name, "SPARE");
+    std::strcpy(p.privs, "1");
+    Block b1;
+    ASSERT_EQ(Qv3Adm_CreatePrivSet(h, &p, 0, &b1), 0);
+    QV3_ENTITY22 e{};
+    e.cb = sizeof e;
+    std::strcpy(e.itemName, "Loose");
+    Block b2;
+    ASSERT_EQ(Released(h, Qv3Adm_CreateEntity22(h, &e, 0, &b2), b2), 0);
+    QV3_KEYFIELD k{};
+    k.cb = sizeof k;
+    k.dataType = 1;
+    std::strcpy(k.name, "SPAREKEY");
+    std::strcpy(k.language, "ENU");
+    Block b3;
+    ASSERT_EQ(Qv3Adm_CreateKeyField(h, &k, 0, &b3), 0);
+    ASSERT_EQ(+b3.data, 102);
+    QV3_CLASSINDEX index{};
+    index.cb = sizeof index;
+    std::strcpy(index.name, "LOOSE");
+    Block b4;
+    ASSERT_EQ(Qv3Adm_CreateClassIndex(h, 10, &index, 0, &b4), 0);
+}
+
+sqlite3 *Live()
+{
+    return vltsrv::Catalogue().handle();
+}
+
+} // namespace
+
+// Each change, with the nth SQLite call failing for n = 1, 2, ... until the change runs
+// through without reaching the failure; once with the failure alone and once with the call
+// after it (the rollback, mostly) failing as well.
+TEST_F(ClientLibs, AFailureAtAnyStoreCallOfAChangeLeavesTheCatalogueAsItWas)
+{
+    ASSERT_EQ(LogonAdmin(), 0);
+    AddSpareObjects(session);
+    const std::string file = store->catalogueFile();
+    const std::string before = storetest::CommittedContent(file);
+    ASSERT_FALSE(before.empty());
+    const storetest::Saved saved(Live());
+    for (const Change &c : Changes()) {
+        SCOPED_TRACE(c.name);
+        // The change as it is without failures.
+        ASSERT_EQ(c.run(session), 0);
+        const std::string after = storetest::CommittedContent(file, true);
+        ASSERT_NE(storetest::CommittedContent(file), before);
+        ASSERT_TRUE(saved.restoreInto(Live()));
+        ASSERT_EQ(storetest::CommittedContent(file), before);
+        for (int times : {1, 2}) {
+            int n = 1;
+            for (;; ++n) {
+                SCOPED_TRACE("failing call " + std::to_string(n) + " x" + std::to_string(times));
+                qv3test::FailStoreCall(n, SQLITE_IOERR, times);
+                const int32_t rc = c.run(session);
+                const bool fired = qv3test::StoreCallFailed();
+                qv3test::ClearFaults();
+                EXPECT_TRUE(sqlite3_get_autocommit(Live())) << "left inside a transaction";
+                EXPECT_TRUE(storetest::WritableFromOutside(file));
+                const std::string now = storetest::CommittedContent(file);
+                if (rc == 0) {
+                    EXPECT_EQ(storetest::FirstDifference(storetest::CommittedContent(file, true), after), "")
+                        << "success answered, but not (or not all) stored";
+                } else {
+                    EXPECT_EQ(storetest::FirstDifference(now, before), "")
+                        << "failure " << rc << " answered, but the catalogue changed";
+                }
+                if (now != before) {
+                    ASSERT_TRUE(saved.restoreInto(Live()));
+                }
+                if (!fired) {
+                    EXPECT_EQ(rc, 0);
+                    break;
+                }
+                ASSERT_LT(n, 2000);
+            }
+            EXPECT_GT(n, 3);  // the change made SQLite calls that could fail
+        }
+    }
+    std::string why;
+    EXPECT_TRUE(qv3test::LedgerClean(&why)) << why;
+}
+
+// A rollback that fails (no memory) must not leave the connection inside its transaction:
+// later changes would be refused, or answered with success and lost.
+TEST_F(ClientLibs, AFailedRollbackResetsTheCatalogueConnection)
+{
+    ASSERT_EQ(LogonAdmin(), 0);
+    const std::string file = store->catalogueFile();
+    // The change's first statement fails, and so does the rollback after it.
+    qv3test::FailStoreCall(2, SQLITE_NOMEM, 2);
+    Block b;
+    EXPECT_EQ(Qv3Adm_CreateUserGroup(session, "LOST", 0, &b), 6288);
+    EXPECT_EQ(+b.extRc, SQLITE_NOMEM);
+    ASSERT_TRUE(qv3test::StoreCallFailed());
+    EXPECT_FALSE(qv3test::StoreCallFaultPending());
+    EXPECT_TRUE(sqlite3_get_autocommit(Live()));
+    EXPECT_TRUE(storetest::WritableFromOutside(file));
+    // The session goes on, and the next change is stored for good.
+    Block b2;
+    ASSERT_EQ(Qv3Adm_CreateUserGroup(session, "KEPT", 0, &b2), 0);
+    const std::string content = storetest::CommittedContent(file);
+    EXPECT_NE(content.find(storetest::Hex("KEPT")), std::string::npos);
+    EXPECT_EQ(content.find(storetest::Hex("LOST")), std::string::npos);
+    store->reopen();
+    session = 0;
+    ASSERT_EQ(LogonAdmin(), 0);
+    Block q;
+    EXPECT_EQ(Qv3Adm_QueryUserGroups(session, "KEPT", 0, &q), 0);
+    Release(q);
+}

@@ -1,0 +1,150 @@
+// Failures inside an object server's database, injected at the SQLite call itself (every
+// prepare, bind, step and exec in turn): a change that answers a failure leaves the database
+// as it was, one that answers success is stored, and no failure leaves the connection inside
+// a transaction.
+#include "storage_fixture.h"
+#include "support/store_snapshot.h"
+
+#include "storage/storage_session.h"
+
+#include <sqlite3.h>
+
+#include <functional>
+
+using namespace stortest;
+
+namespace {
+
+struct Change {
+    const char *name;
+    std::function<int16_t(QV3HANDLE)> run;  // a change the sample entities accept
+};
+
+// Steps for entity-6 records; they must outlive the calls.
+std::vector<QV3_STORAGEENTITY6STEP> &Steps()
+{
+    static std::vector<QV3_STORAGEENTITY6STEP> steps = [] {
+        std::vector<QV3_STORAGEENTITY6STEP> s(2);
+        for (int i = 0; i < 2; ++i) {
+            s[size_t(i)] = Zeroed<QV3_STORAGEENTITY6STEP>();
+            s[size_t(i)].value = i + 5;
+            PUT(s[size_t(i)], entityName, i ? "GROUP02" : "GROUP01");
+        }
+        return s;
+    }();
+    return steps;
+}
+
+std::vector<Change> Changes()
+{
+    auto create = [](int32_t entity, const char *name) {
+        return [=](QV3HANDLE h) {
+            Bytes r = MakeRecord(entity, name, false, 3, entity == 6 ? &Steps() : nullptr);
+            Block b;
+            return Qv3VOXCreateEntity(h, entity, r.data(), 0, &b);
+        };
+    };
+    return {
+        {"CreateEntity 2", create(2, "NEWSET")},
+        {"CreateEntity 5", create(5, "DISK09")},
+        {"CreateEntity 6 with steps", create(6, "PLAN09")},
+        {"UpdateEntity 6 renamed with new steps", [](QV3HANDLE h) {
+             Bytes r = MakeRecord(6, "PLAN08", false, 4, &Steps());
+             Block b;
+             return Qv3VOXUpdateEntity(h, 6, "PLAN01", r.data(), 0, 0, &b);
+         }},
+        {"UpdateEntity 3", [](QV3HANDLE h) {
+             Bytes r = MakeRecord(3, "GROUP01", false, 7);
+             Block b;
+             return Qv3VOXUpdateEntity(h, 3, "GROUP01", r.data(), 0, 0, &b);
+         }},
+        {"UpdateEntity 8", [](QV3HANDLE h) {
+             Bytes r = MakeRecord(8, "", false, 2);
+             Block b;
+             return Qv3VOXUpdateEntity(h, 8, nullptr, r.data(), 0, 0, &b);
+         }},
+        {"DeleteEntity 5 with its links", [](QV3HANDLE h) { Block b; return Qv3VOXDeleteEntity(h, 5, "DISK01", 0, &b); }},
+        {"DeleteEntity 6 with its steps", [](QV3HANDLE h) { Block b; return Qv3VOXDeleteEntity(h, 6, "PLAN01", 0, &b); }},
+        {"AssociateEntity", [](QV3HANDLE h) { Block b; return Qv3VOXAssociateEntity(h, 3, "GROUP02", 5, "DISK01", 0, &b); }},
+        {"DisassociateEntity", [](QV3HANDLE h) { Block b; return Qv3VOXDisassociateEntity(h, 3, "GROUP01", 5, "DISK02", 0, &b); }},
+    };
+}
+
+} // namespace
+
+// Each change, with the nth SQLite call failing for n = 1, 2, ... until the change runs
+// through without reaching the failure; once with the failure alone and once with the call
+// after it (the rollback, mostly) failing as well.
+TEST_F(StorageTest, AFailureAtAnyStoreCallOfAChangeLeavesTheObjectServerAsItWas)
+{
+    const QV3HANDLE h = Logon(kKep);
+    ASSERT_NE(h, 0u);
+    auto live = [&] { return vltstor::Session(h)->store->db(); };
+    const std::string file = DatabaseOf(kKep);
+    const std::string before = storetest::CommittedContent(file);
+    ASSERT_FALSE(before.empty());
+    const storetest::Saved saved(live());
+    for (const Change &c : Changes()) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(c.run(h), 0);
+        const std::string after = storetest::CommittedContent(file);
+        ASSERT_NE(after, before);
+        ASSERT_TRUE(saved.restoreInto(live()));
+        ASSERT_EQ(storetest::CommittedContent(file), before);
+        for (int times : {1, 2}) {
+            int n = 1;
+            for (;; ++n) {
+                SCOPED_TRACE("failing call " + std::to_string(n) + " x" + std::to_string(times));
+                qv3test::FailStoreCall(n, SQLITE_IOERR, times);
+                const int16_t rc = c.run(h);
+                const bool fired = qv3test::StoreCallFailed();
+                qv3test::ClearFaults();
+                ASSERT_NE(live(), nullptr);
+                EXPECT_TRUE(sqlite3_get_autocommit(live())) << "left inside a transaction";
+                EXPECT_TRUE(storetest::WritableFromOutside(file));
+                const std::string now = storetest::CommittedContent(file);
+                if (rc == 0) {
+                    EXPECT_EQ(storetest::FirstDifference(now, after), "") << "success answered, but not (or not all) stored";
+                } else {
+                    EXPECT_EQ(rc, QV3_SRC_STORE_FAILED);
+                    EXPECT_EQ(storetest::FirstDifference(now, before), "")
+                        << "failure " << rc << " answered, but the database changed";
+                }
+                if (now != before) {
+                    ASSERT_TRUE(saved.restoreInto(live()));
+                }
+                if (!fired) {
+                    EXPECT_EQ(rc, 0);
+                    break;
+                }
+                ASSERT_LT(n, 2000);
+            }
+            EXPECT_GT(n, 3);
+        }
+    }
+    std::string why;
+    EXPECT_TRUE(qv3test::LedgerClean(&why)) << why;
+}
+
+// A rollback that fails (no memory) must not leave the connection inside its transaction:
+// later changes would become part of it, answer success, and vanish with the logoff.
+TEST_F(StorageTest, AFailedRollbackResetsTheObjectServerConnection)
+{
+    const QV3HANDLE h = Logon(kLur);
+    const std::string file = DatabaseOf(kLur);
+    qv3test::FailStoreCall(2, SQLITE_NOMEM, 2);  // the first statement, then the rollback
+    EXPECT_EQ(Create(h, 2, MakeRecord(2, "LOST", false, 0)), QV3_SRC_STORE_FAILED);
+    ASSERT_TRUE(qv3test::StoreCallFailed());
+    EXPECT_FALSE(qv3test::StoreCallFaultPending());
+    ASSERT_NE(vltstor::Session(h)->store->db(), nullptr);
+    EXPECT_TRUE(sqlite3_get_autocommit(vltstor::Session(h)->store->db()));
+    EXPECT_TRUE(storetest::WritableFromOutside(file));
+    // The same handle goes on, and its next change is stored for good.
+    ASSERT_EQ(Create(h, 2, MakeRecord(2, "KEPT", false, 0)), 0);
+    const std::string content = storetest::CommittedContent(file);
+    EXPECT_NE(content.find(storetest::Hex("KEPT")), std::string::npos);
+    EXPECT_EQ(content.find(storetest::Hex("LOST")), std::string::npos);
+    Block off;
+    ASSERT_EQ(Qv3VOXLogoffTIKU(h, &off), 0);
+    EXPECT_EQ(Query(Logon(kLur), 2, "KEPT").records.size(), 1u);
+}
