@@ -250,7 +250,11 @@ std::vector<Change> Changes()
              if (Qv3Ses_OpenItem(h, "X0000000000000001", 4, 2, 0, &o) != 0)
                  return int32_t(-1);
              Block s;
-             Qv3Ses_SetItemAttribute(h, o.data, 12, "99", 0, &s);
+             if (Qv3Ses_SetItemAttribute(h, o.data, 12, "99", 0, &s) != 0) {
+                 Block d;
+                 Qv3Ses_CloseItem(h, o.data, 1, 0, &d);
+                 return int32_t(-1);
+             }
              Block b;
              return Qv3Ses_CloseItem(h, o.data, 0, 0, &b);
          }},
@@ -348,30 +352,39 @@ TEST_F(ClientLibs, AFailureAtAnyStoreCallOfAChangeLeavesTheCatalogueAsItWas)
 }
 
 // A rollback that fails (no memory) must not leave the connection inside its transaction:
-// later changes would be refused, or answered with success and lost.
+// later changes would be refused, or answered with success and lost. Each SQLite call of a
+// change fails in turn, together with the call after it (where it is the change's
+// statement, that is the rollback); the next change must be stored for good each time.
 TEST_F(ClientLibs, AFailedRollbackResetsTheCatalogueConnection)
 {
     ASSERT_EQ(LogonAdmin(), 0);
     const std::string file = store->catalogueFile();
-    // The change's first statement fails, and so does the rollback after it.
-    qv3test::FailStoreCall(2, SQLITE_NOMEM, 2);
-    Block b;
-    EXPECT_EQ(Qv3Adm_CreateUserGroup(session, "LOST", 0, &b), 6288);
-    EXPECT_EQ(+b.extRc, SQLITE_NOMEM);
-    ASSERT_TRUE(qv3test::StoreCallFailed());
-    EXPECT_FALSE(qv3test::StoreCallFaultPending());
-    EXPECT_TRUE(sqlite3_get_autocommit(Live()));
-    EXPECT_TRUE(storetest::WritableFromOutside(file));
-    // The session goes on, and the next change is stored for good.
-    Block b2;
-    ASSERT_EQ(Qv3Adm_CreateUserGroup(session, "KEPT", 0, &b2), 0);
-    const std::string content = storetest::CommittedContent(file);
-    EXPECT_NE(content.find(storetest::Hex("KEPT")), std::string::npos);
-    EXPECT_EQ(content.find(storetest::Hex("LOST")), std::string::npos);
+    for (int n = 1;; ++n) {
+        SCOPED_TRACE(n);
+        qv3test::FailStoreCall(n, SQLITE_NOMEM, 2);
+        Block b;
+        const int32_t rc = Qv3Adm_CreateUserGroup(session, "LOST", 0, &b);
+        const bool fired = qv3test::StoreCallFailed();
+        qv3test::ClearFaults();
+        if (!fired)
+            break;
+        EXPECT_EQ(rc, 6288);
+        EXPECT_EQ(+b.extRc, SQLITE_NOMEM);
+        EXPECT_TRUE(sqlite3_get_autocommit(Live()));
+        EXPECT_TRUE(storetest::WritableFromOutside(file));
+        // The session goes on, and the next change is stored for good.
+        const std::string kept = "KEPT" + std::to_string(n);
+        Block b2;
+        ASSERT_EQ(Qv3Adm_CreateUserGroup(session, kept.c_str(), 0, &b2), 0);
+        const std::string content = storetest::CommittedContent(file);
+        EXPECT_NE(content.find(storetest::Hex(kept)), std::string::npos);
+        EXPECT_EQ(content.find(storetest::Hex("LOST")), std::string::npos);
+        ASSERT_LT(n, 200);
+    }
     store->reopen();
     session = 0;
     ASSERT_EQ(LogonAdmin(), 0);
     Block q;
-    EXPECT_EQ(Qv3Adm_QueryUserGroups(session, "KEPT", 0, &q), 0);
+    EXPECT_EQ(Qv3Adm_QueryUserGroups(session, "KEPT1", 0, &q), 0);
     Release(q);
 }

@@ -106,7 +106,9 @@ TEST_F(StorageTest, AFailureAtAnyStoreCallOfAChangeLeavesTheObjectServerAsItWas)
                 if (rc == 0) {
                     EXPECT_EQ(storetest::FirstDifference(now, after), "") << "success answered, but not (or not all) stored";
                 } else {
-                    EXPECT_EQ(rc, QV3_SRC_STORE_FAILED);
+                    // A failure in the object server's database answers 9967; one in the
+                    // library server's catalogue, read for the user's privileges, 9964.
+                    EXPECT_TRUE(rc == QV3_SRC_STORE_FAILED || rc == QV3_SRC_NO_PRIVILEGE) << rc;
                     EXPECT_EQ(storetest::FirstDifference(now, before), "")
                         << "failure " << rc << " answered, but the database changed";
                 }
@@ -127,24 +129,35 @@ TEST_F(StorageTest, AFailureAtAnyStoreCallOfAChangeLeavesTheObjectServerAsItWas)
 }
 
 // A rollback that fails (no memory) must not leave the connection inside its transaction:
-// later changes would become part of it, answer success, and vanish with the logoff.
+// later changes would become part of it, answer success, and vanish with the logoff. Each
+// SQLite call of a create fails in turn, together with the call after it (where it is the
+// change's statement, that is the rollback); the next change must be stored for good.
 TEST_F(StorageTest, AFailedRollbackResetsTheObjectServerConnection)
 {
     const QV3HANDLE h = Logon(kLur);
     const std::string file = DatabaseOf(kLur);
-    qv3test::FailStoreCall(2, SQLITE_NOMEM, 2);  // the first statement, then the rollback
-    EXPECT_EQ(Create(h, 2, MakeRecord(2, "LOST", false, 0)), QV3_SRC_STORE_FAILED);
-    ASSERT_TRUE(qv3test::StoreCallFailed());
-    EXPECT_FALSE(qv3test::StoreCallFaultPending());
-    ASSERT_NE(vltstor::Session(h)->store->db(), nullptr);
-    EXPECT_TRUE(sqlite3_get_autocommit(vltstor::Session(h)->store->db()));
-    EXPECT_TRUE(storetest::WritableFromOutside(file));
-    // The same handle goes on, and its next change is stored for good.
-    ASSERT_EQ(Create(h, 2, MakeRecord(2, "KEPT", false, 0)), 0);
-    const std::string content = storetest::CommittedContent(file);
-    EXPECT_NE(content.find(storetest::Hex("KEPT")), std::string::npos);
-    EXPECT_EQ(content.find(storetest::Hex("LOST")), std::string::npos);
+    for (int n = 1;; ++n) {
+        SCOPED_TRACE(n);
+        qv3test::FailStoreCall(n, SQLITE_NOMEM, 2);
+        const int16_t rc = Create(h, 2, MakeRecord(2, "LOST", false, 0));
+        const bool fired = qv3test::StoreCallFailed();
+        qv3test::ClearFaults();
+        if (!fired)
+            break;
+        EXPECT_NE(rc, 0);
+        ASSERT_NE(vltstor::Session(h), nullptr);
+        ASSERT_NE(vltstor::Session(h)->store->db(), nullptr);
+        EXPECT_TRUE(sqlite3_get_autocommit(vltstor::Session(h)->store->db()));
+        EXPECT_TRUE(storetest::WritableFromOutside(file));
+        // The same handle goes on, and its next change is stored for good.
+        const std::string kept = "KEPT" + std::to_string(n);
+        ASSERT_EQ(Create(h, 2, MakeRecord(2, kept, false, 0)), 0);
+        const std::string content = storetest::CommittedContent(file);
+        EXPECT_NE(content.find(storetest::Hex(kept)), std::string::npos);
+        EXPECT_EQ(content.find(storetest::Hex("LOST")), std::string::npos);
+        ASSERT_LT(n, 200);
+    }
     Block off;
     ASSERT_EQ(Qv3VOXLogoffTIKU(h, &off), 0);
-    EXPECT_EQ(Query(Logon(kLur), 2, "KEPT").records.size(), 1u);
+    EXPECT_EQ(Query(Logon(kLur), 2, "KEPT1").records.size(), 1u);
 }
