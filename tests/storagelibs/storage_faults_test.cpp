@@ -2,7 +2,7 @@
 // prepare, bind, step and exec in turn): a change that answers a failure leaves the database
 // as it was, one that answers success is stored, and no failure leaves the connection inside
 // a transaction.
-#include "storage_fixture.h"
+#include "storagelibs_fixture.h"
 #include "support/store_snapshot.h"
 
 #include "storage/storage_session.h"
