@@ -221,8 +221,8 @@ Reply StorageTest::Associated(QV3HANDLE h, int32_t entity, const char *name, int
     r.count = b.count;
     r.hadData = b.data != 0;
     if (b.data) {
-        const auto *slots = reinterpret_cast<const QV3_NAMESLOT *>(b.data);
-        for (intptr_t i = 0; i < b.count; ++i) r.names.push_back(Text(slots[i].name, sizeof slots[i].name));
+        const auto *nameSlots = reinterpret_cast<const QV3_NAMESLOT *>(b.data);
+        for (intptr_t i = 0; i < b.count; ++i) r.names.push_back(Text(nameSlots[i].name, sizeof nameSlots[i].name));
         Block scratch;
         EXPECT_EQ(Qv3VOXFreeEntityInfo(reinterpret_cast<void *>(b.data), 0, &scratch), 0);
     }
