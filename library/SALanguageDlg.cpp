@@ -80,10 +80,13 @@ BOOL CSALanguageDlg::OnInitDialog()
         m_editName.SetWindowText(m_pLanguage->m_strLangName);
         m_bNameChanged = 0;   // filling the name field has just set it
     }
-    GotoDlgCtrl(&m_editName);
     UpdateOKButton();
     SetCaption();
-    return TRUE;
+    // The focus goes to the name field, the one field that is always edited. Answering TRUE
+    // would let the dialog put it on the first field instead, the code, which is read-only
+    // for an existing language.
+    GotoDlgCtrl(&m_editName);
+    return FALSE;
 }
 
 void CSALanguageDlg::OnOK()

@@ -752,6 +752,34 @@ int32_t Update(Session &s, const QV3_ENTITY1 *rec)
 
 namespace languages {
 
+namespace {
+
+// The language that a stored record of the kind names as its own.
+template <class R>
+bool OwnLanguageOf(int kind, const std::string &code)
+{
+    for (const StoredRecord &r : ListRecords(kind)) {
+        const R rec = Load<R>(r.data);
+        if (Trim(VLT_FIELD(rec, language)) == code)
+            return true;
+    }
+    return false;
+}
+
+// A language is in use while texts are kept in it (names of key fields, names and texts of
+// index classes) or while a key field, an index class or a configuration names it as its own:
+// deleting it would drop those texts or leave the objects naming a language that is gone.
+bool InUse(const std::string &code)
+{
+    Stmt st(Catalogue().handle(), "SELECT 1 FROM texts WHERE language=? LIMIT 1");
+    st.bind(1, code);
+    return st.step() || OwnLanguageOf<QV3_KEYFIELD>(kKindKeyField, code) ||
+           OwnLanguageOf<QV3_INDEXCLASS>(kKindIndexClass, code) ||
+           OwnLanguageOf<QV3_LIBSRVCONFIG>(kKindLibSrvConfig, code);
+}
+
+} // namespace
+
 int32_t Query(Session &, QV3_RESULT *b)
 {
     return ReplyKind(kKindLanguage, nullptr, sizeof(QV3_LANGUAGE), b, "languages");
@@ -769,8 +797,11 @@ int32_t Apply(Session &s, int32_t action, const char *code, const char *name)
     if (action == 3) {
         if (c == "ENU")
             Fail(RC_BUILTIN);
+        if (!RecordExists(kKindLanguage, c))
+            Fail(RC_NOT_FOUND);
+        if (InUse(c))
+            Fail(RC_LANGUAGE_IN_USE);
         DeleteRecord(kKindLanguage, c);
-        Stmt(db.handle(), "DELETE FROM texts WHERE language=?").bind(1, c).exec();
         t.commit();
         return RC_OK;
     }

@@ -2,6 +2,8 @@
 #include "clientlibs_fixture.h"
 
 #include <fstream>
+#include <set>
+#include <string>
 #include <vector>
 
 namespace {
@@ -270,6 +272,44 @@ TEST_F(ClientLibs, ListServersOfTheDemonstrationFitsTheFirstBuffer)
     }
     EXPECT_EQ(libraryServers, 1);
     EXPECT_GE(objectServers, 2);
+}
+
+TEST_F(ClientLibs, ALanguageInUseIsNotDeleted)
+{
+    ASSERT_EQ(LogonAdmin(), 0);
+    QV3_LIBSRVCONFIG config{};
+    config.cb = sizeof config;
+    std::strcpy(config.name, "PARIS");
+    std::strcpy(config.language, "FRA");
+    Block c;
+    ASSERT_EQ(Qv3Adm_CreateLibServerConfig(session, &config, 0, &c), 0);
+    Block n;
+    ASSERT_EQ(Qv3Adm_ApplyLanguage(session, 1, "NLD", "Dutch", 0, &n), 0);
+    struct Case {
+        const char *code;
+        int32_t rc;
+    } cases[] = {
+        {"DEU", 7639},   // the names of index class 10 are kept in German
+        {"FRA", 7639},   // the configuration's own language
+        {"XYZ", 6054},
+        {"NLD", 0},
+    };
+    for (const Case &k : cases) {
+        Block d;
+        EXPECT_EQ(Qv3Adm_ApplyLanguage(session, 3, k.code, "", 0, &d), k.rc) << k.code;
+    }
+    Block q;
+    ASSERT_EQ(Qv3Adm_QueryLanguages(session, 0, &q), 0);
+    std::set<std::string> codes;
+    auto *l = reinterpret_cast<const QV3_LANGUAGE *>(q.data);
+    for (intptr_t i = 0; i < q.count; ++i)
+        codes.insert(l[i].code);
+    Release(q);
+    EXPECT_EQ(codes, (std::set<std::string>{"DEU", "ENU", "FRA"}));
+    Block t;
+    ASSERT_EQ(Qv3Adm_QueryIndexClassNames(session, 10, 0, &t), 0);
+    EXPECT_EQ(+t.count, 2) << "the German name of the class is kept";
+    Release(t);
 }
 
 TEST_F(ClientLibs, LanguagesAndObjServersAreQueriedAndChanged)

@@ -222,7 +222,8 @@ std::vector<Change> Changes()
          }},
         {"SetStorageEntity1Link", [](QV3HANDLE h) { Block b; return Qv3Adm_SetStorageEntity1Link(h, 1, "OSLUR01", "DWX.NEW", "", 0, &b); }},
         {"ApplyLanguage create", [](QV3HANDLE h) { Block b; return Qv3Adm_ApplyLanguage(h, 1, "ITA", "Italian", 0, &b); }},
-        {"ApplyLanguage delete", [](QV3HANDLE h) { Block b; return Qv3Adm_ApplyLanguage(h, 3, "DEU", "", 0, &b); }},
+        // French: no texts are kept in it and nothing names it (German still has texts).
+        {"ApplyLanguage delete", [](QV3HANDLE h) { Block b; return Qv3Adm_ApplyLanguage(h, 3, "FRA", "", 0, &b); }},
         {"CreateLibServerConfig", [](QV3HANDLE h) {
              QV3_LIBSRVCONFIG c{};
              c.cb = sizeof c;

@@ -51,6 +51,7 @@ TEST_F(LanguageTest, ANewLanguageIsStoredTrimmedAndUpperCased)
     AfxTestExpectModal(CSALanguageDlg::IDD, [&](CModalDriver &d) {
         EXPECT_EQ(d.Text(IDC_CODE), "");
         EXPECT_TRUE(d.Enabled(IDC_CODE));
+        EXPECT_EQ(d.FocusID(), IDC_NAME);
         EXPECT_FALSE(d.Enabled(IDOK));
         d.Type(IDC_CODE, " it");   // the field takes three characters
         d.Type(IDC_NAME, "  italian  ");
@@ -103,6 +104,7 @@ TEST_F(LanguageTest, AnExistingLanguageKeepsItsCodeAndOKWaitsForAnEditOfTheName)
     AfxTestExpectModal(CSALanguageDlg::IDD, [&](CModalDriver &d) {
         EXPECT_EQ(d.Text(IDC_CODE), "FRA");
         EXPECT_EQ(d.Text(IDC_NAME), "FRENCH");   // the field shows capitals
+        EXPECT_EQ(d.FocusID(), IDC_NAME) << "not the read-only code";
         EXPECT_FALSE(d.Enabled(IDOK));
         d.Type(IDC_CODE, "XYZ");
         EXPECT_EQ(d.Text(IDC_CODE), "FRA") << "the code is read-only";
@@ -190,15 +192,28 @@ TEST_F(LanguageTest, AFailedLoadOpensNothing)
     EXPECT_EQ(languages.GetCount(), 0);
 }
 
-TEST_F(LanguageTest, DeleteRemovesTheLanguageAndTheServerKeepsItsOwn)
+TEST_F(LanguageTest, DeleteRemovesAFreeLanguageOnly)
 {
-    std::unique_ptr<CSALanguage> pGerman = Listed("German");
-    EXPECT_EQ(pGerman->Delete(), 0);
-    EXPECT_EQ(StoredLanguages().count("German"), 0u);
-    std::unique_ptr<CSALanguage> pEnglish = Listed("English (United States)");
-    EXPECT_EQ(pEnglish->Delete(), 8179);
-    EXPECT_EQ(TakeMessageNumbers(), std::vector<int>{8179});
-    EXPECT_EQ(StoredLanguages().count("English (United States)"), 1u);
+    CSALanguage created;
+    created.m_strLangName = "DUTCH";
+    created.m_strLangCode = "NLD";
+    ASSERT_EQ(created.Create(), 0);
+    std::unique_ptr<CSALanguage> pDutch = Listed("DUTCH");
+    EXPECT_EQ(pDutch->Delete(), 0);
+    EXPECT_EQ(StoredLanguages().count("DUTCH"), 0u);
+    struct Case {
+        const char *name;
+        int rc;
+    } refused[] = {
+        {"English (United States)", 8179},   // the library server's own
+        {"German", 7639},                    // texts are kept in it
+    };
+    for (const Case &c : refused) {
+        std::unique_ptr<CSALanguage> pLanguage = Listed(c.name);
+        EXPECT_EQ(pLanguage->Delete(), c.rc) << c.name;
+        EXPECT_EQ(TakeMessageNumbers(), std::vector<int>{c.rc}) << c.name;
+        EXPECT_EQ(StoredLanguages().count(c.name), 1u) << c.name;
+    }
 }
 
 TEST_F(LanguageTest, TheLanguagesListNeitherCopiesNorHidesReservedNames)
