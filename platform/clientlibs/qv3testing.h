@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -114,6 +115,10 @@ size_t PendingFaults();
 // 1 = the next) answers `code` instead of running, and so do the `times - 1` calls after it
 // (times 2 makes the rollback that follows a failure fail too). ClearFaults disarms it.
 void FailStoreCall(int n, int code = 10 /* SQLITE_IOERR */, int times = 1);
+// Runs `action` just before the nth SQLite call of the stores from now (as another program
+// acting at that moment would); ClearFaults disarms it.
+void BeforeStoreCall(int n, std::function<void()> action);
+bool StoreCallActionPending();
 // Whether the armed store failure fired, and whether it still waits for its call.
 bool StoreCallFailed();
 bool StoreCallFaultPending();

@@ -735,12 +735,13 @@ int32_t Update(Session &s, const QV3_ENTITY1 *rec)
     RequirePriv(s, kPrivEntity1);
     NeedRecord(rec);
     const std::string n = Trim(VLT_FIELD(*rec, name));
+    // Read and written in one transaction: a change of another program in between is kept.
+    Transaction t(Catalogue());
     auto stored = GetRecord(kKindEntity1, n);
     if (!stored)
         Fail(RC_NOT_FOUND);
     QV3_ENTITY1 r = Load<QV3_ENTITY1>(stored->data);
     VLT_SET(r, text, VLT_FIELD(*rec, text));
-    Transaction t(Catalogue());
     UpdateRecord(kKindEntity1, n, n, &r, sizeof r);
     t.commit();
     return RC_OK;
@@ -859,10 +860,10 @@ int32_t Update(Session &s, const QV3_LIBSRVCONFIG *rec)
     const std::string n = Trim(VLT_FIELD(r, name));
     if (n == "TALCONFIG")
         Fail(RC_TALCONFIG);
-    if (!RecordExists(kKindLibSrvConfig, n))
-        Fail(RC_CONFIG_NOT_FOUND);
     VLT_SET(r, name, n);
     Transaction t(Catalogue());
+    if (!RecordExists(kKindLibSrvConfig, n))
+        Fail(RC_CONFIG_NOT_FOUND);
     UpdateRecord(kKindLibSrvConfig, n, n, &r, sizeof r);
     t.commit();
     return RC_OK;
@@ -875,9 +876,9 @@ int32_t Delete(Session &s, const char *name)
     const std::string n = Trim(ArgText(name));
     if (n == "TALCONFIG")
         Fail(RC_TALCONFIG);
+    Transaction t(Catalogue());
     if (!RecordExists(kKindLibSrvConfig, n))
         Fail(RC_CONFIG_NOT_FOUND);
-    Transaction t(Catalogue());
     DeleteRecord(kKindLibSrvConfig, n);
     t.commit();
     return RC_OK;
@@ -994,10 +995,10 @@ int32_t SetLink(Session &s, int32_t action, const char *server, const char *enti
         Fail(RC_BAD_ARGUMENT);
     const std::string n = Trim(ArgText(server));
     const std::string e = NameArg(ArgText(entity), 84);
-    if (!IsDefined(n))
-        Fail(RC_OBJSERVER_NOT_FOUND);
     Db &db = Catalogue();
     Transaction t(db);
+    if (!IsDefined(n))
+        Fail(RC_OBJSERVER_NOT_FOUND);
     if (action == 1) {
         Stmt(db.handle(), "INSERT INTO links(server, entity) VALUES(?, ?)").bind(1, n).bind(2, e).exec();
     } else {

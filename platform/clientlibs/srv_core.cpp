@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <atomic>
@@ -46,6 +47,9 @@ struct State {
     int storeFaultCode = 0;
     int storeFaultRepeat = 0;
     bool storeFaultFired = false;
+    // Something a test runs just before the nth store call from now (0 = nothing armed).
+    int storeCallsBeforeAction = 0;
+    std::function<void()> storeAction;
 };
 
 State &state()
@@ -397,6 +401,11 @@ int StoreCallFault()
 {
     std::lock_guard<std::recursive_mutex> g(g_lock);
     State &s = state();
+    if (s.storeCallsBeforeAction != 0 && --s.storeCallsBeforeAction == 0) {
+        std::function<void()> action = std::move(s.storeAction);
+        s.storeAction = nullptr;
+        action();
+    }
     if (s.storeCallsToPass == 0)
         return 0;
     if (--s.storeCallsToPass > 0)
@@ -416,6 +425,8 @@ void ResetStoreFault()
     s.storeCallsToPass = 0;
     s.storeFaultRepeat = 0;
     s.storeFaultFired = false;
+    s.storeCallsBeforeAction = 0;
+    s.storeAction = nullptr;
 }
 
 void ResetCallLog()
@@ -533,6 +544,20 @@ void FailStoreCall(int n, int code, int times)
     s.storeFaultCode = code;
     s.storeFaultRepeat = times < 1 ? 1 : times;
     s.storeFaultFired = false;
+}
+
+void BeforeStoreCall(int n, std::function<void()> action)
+{
+    std::lock_guard<std::recursive_mutex> g(g_lock);
+    auto &s = state();
+    s.storeCallsBeforeAction = n < 1 ? 1 : n;
+    s.storeAction = std::move(action);
+}
+
+bool StoreCallActionPending()
+{
+    std::lock_guard<std::recursive_mutex> g(g_lock);
+    return state().storeCallsBeforeAction != 0;
 }
 
 bool StoreCallFailed()

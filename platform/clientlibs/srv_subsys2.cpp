@@ -200,6 +200,7 @@ int32_t Create23(Session &s, const QV3_ENTITY23 *rec, QV3_RESULT *b)
 
 int32_t Update22(Session &s, const char *id, const QV3_ENTITY22 *rec)
 {
+    Transaction t(Catalogue());
     RequirePriv(s, kPrivEntity22);
     NeedRecord(rec);
     const std::string key = Id(id);
@@ -211,7 +212,6 @@ int32_t Update22(Session &s, const char *id, const QV3_ENTITY22 *rec)
     if (name.size() > 80)
         Fail(RC_BAD_NAME);
     VLT_SET(r, itemName, name);
-    Transaction t(Catalogue());
     UpdateRecord(kKindEntity22, key, key, &r, sizeof r);
     SetRecordName(kKindEntity22, key, name);
     t.commit();
@@ -220,6 +220,7 @@ int32_t Update22(Session &s, const char *id, const QV3_ENTITY22 *rec)
 
 int32_t Update23(Session &s, const char *id, const QV3_ENTITY23 *rec)
 {
+    Transaction t(Catalogue());
     RequirePriv(s, kPrivEntity23);
     NeedRecord(rec);
     const std::string key = Id(id);
@@ -231,7 +232,6 @@ int32_t Update23(Session &s, const char *id, const QV3_ENTITY23 *rec)
     if (name.size() > 30)
         Fail(RC_BAD_NAME);
     VLT_SET(r, listName, name);
-    Transaction t(Catalogue());
     std::vector<uint8_t> blob = Blob23(r, Members23(r));
     UpdateRecord(kKindEntity23, key, key, blob.data(), blob.size());
     SetRecordName(kKindEntity23, key, name);
@@ -241,6 +241,7 @@ int32_t Update23(Session &s, const char *id, const QV3_ENTITY23 *rec)
 
 int32_t Delete(Session &s, int kind, const char *id)
 {
+    Transaction t(Catalogue());
     RequirePriv(s, kind == kKindEntity22 ? kPrivEntity22 : kPrivEntity23);
     const std::string key = Id(id);
     Require(kind, key);
@@ -253,7 +254,6 @@ int32_t Delete(Session &s, int kind, const char *id)
                     Fail(RC_IN_USE);
         }
     }
-    Transaction t(Catalogue());
     DeleteRecord(kind, key);
     t.commit();
     return RC_OK;
@@ -356,6 +356,7 @@ int32_t Create(Session &s, const QV3_KEYFIELD *rec, QV3_RESULT *b)
 // use, or the copies for further languages): only the name in the record's language.
 int32_t Update(Session &s, int32_t number, const QV3_KEYFIELD *rec, int32_t flag)
 {
+    Transaction t(Catalogue());
     RequirePriv(s, kPrivKeyFields);
     NeedRecord(rec);
     StoredRecord old = Require(number);
@@ -376,7 +377,6 @@ int32_t Update(Session &s, int32_t number, const QV3_KEYFIELD *rec, int32_t flag
     } else {
         VLT_SET(k, name, old.key);
     }
-    Transaction t(Catalogue());
     UpdateRecord(kKindKeyField, old.key, key, &k, sizeof k);
     PutText(kKindKeyField, number, language, 0, name);
     t.commit();
@@ -385,11 +385,11 @@ int32_t Update(Session &s, int32_t number, const QV3_KEYFIELD *rec, int32_t flag
 
 int32_t Delete(Session &s, int32_t number)
 {
+    Transaction t(Catalogue());
     RequirePriv(s, kPrivKeyFields);
     StoredRecord old = Require(number);
     if (!UsedBy(number).empty())
         Fail(RC_IN_USE);
-    Transaction t(Catalogue());
     DeleteRecord(kKindKeyField, old.key);
     DropTexts(kKindKeyField, number);
     t.commit();
@@ -660,6 +660,7 @@ int32_t ListIndexes(Session &, int32_t number, QV3_RESULT *b)
 
 int32_t CreateIndex(Session &s, int32_t number, const QV3_CLASSINDEX *rec)
 {
+    Transaction t(Catalogue());
     RequirePriv(s, kPrivIndexClasses);
     NeedRecord(rec);
     Require(number);
@@ -676,7 +677,6 @@ int32_t CreateIndex(Session &s, int32_t number, const QV3_CLASSINDEX *rec)
     ci.parts = nullptr;
     VLT_SET(ci, name, name);
     std::memcpy(blob.data(), &ci, sizeof ci);
-    Transaction t(Catalogue());
     InsertRecord(kKindClassIndex, std::to_string(number & 0xFFFF) + "/" + name, number & 0xFFFF, blob.data(),
                  blob.size());
     t.commit();
@@ -685,10 +685,10 @@ int32_t CreateIndex(Session &s, int32_t number, const QV3_CLASSINDEX *rec)
 
 int32_t DeleteIndex(Session &s, int32_t number, const char *name)
 {
+    Transaction t(Catalogue());
     RequirePriv(s, kPrivIndexClasses);
     Need(name);
     Require(number);
-    Transaction t(Catalogue());
     DeleteRecord(kKindClassIndex, std::to_string(number & 0xFFFF) + "/" + Trim(ArgText(name)));
     t.commit();
     return RC_OK;
@@ -747,6 +747,8 @@ OpenItem &RequireItem(Session &s, QV3HANDLE h)
 
 int32_t Create(Session &s, int32_t classNo, int32_t count, const QV3_ATTRVALUE *attrs, QV3_RESULT *b)
 {
+    Db &db = Catalogue();
+    Transaction t(db);
     RequirePriv(s, kPrivIndexClasses);
     if (count < 0 || (count > 0 && !attrs))
         Fail(RC_BAD_ARGUMENT);
@@ -755,8 +757,6 @@ int32_t Create(Session &s, int32_t classNo, int32_t count, const QV3_ATTRVALUE *
             Fail(RC_BAD_ARGUMENT);
     if (!GetRecordByNumber(kKindIndexClass, classNo & 0xFFFF))
         Fail(RC_NOT_FOUND);
-    Db &db = Catalogue();
-    Transaction t(db);
     char id[18];
     int64_t serial;
     {

@@ -1,0 +1,202 @@
+// Another program changes the catalogue at each moment of a change in turn (just before each
+// of the change's SQLite calls): whatever it committed is still there when the change is
+// done, because a change reads what it rewrites inside its own write transaction.
+#include "clientlibs_fixture.h"
+#include "support/store_snapshot.h"
+
+#include "srv_store.h"
+
+#include <sqlite3.h>
+
+#include <cstddef>
+#include <functional>
+#include <vector>
+
+namespace {
+
+// Another program's change through a connection of its own: it waits for nobody (a
+// program holding the write lock makes it give up) and commits at once.
+bool OutsideSql(const std::string &file, const std::function<bool(sqlite3 *)> &change)
+{
+    sqlite3 *db = nullptr;
+    bool done = false;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
+        sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK) {
+        done = change(db) && sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+        if (!done)
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    sqlite3_close(db);
+    return done;
+}
+
+bool Exec(sqlite3 *db, const std::string &sql)
+{
+    return sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+// Overwrites bytes of a stored record (as another program's update of that field would).
+bool PatchRecord(sqlite3 *db, int kind, const std::string &key, size_t offset, const std::string &bytes)
+{
+    sqlite3_stmt *st = nullptr;
+    sqlite3_prepare_v2(db, "SELECT data FROM records WHERE kind=? AND key=?", -1, &st, nullptr);
+    sqlite3_bind_int(st, 1, kind);
+    sqlite3_bind_text(st, 2, key.c_str(), -1, SQLITE_TRANSIENT);
+    std::vector<uint8_t> data;
+    if (sqlite3_step(st) == SQLITE_ROW) {
+        const auto *p = static_cast<const uint8_t *>(sqlite3_column_blob(st, 0));
+        data.assign(p, p + sqlite3_column_bytes(st, 0));
+    }
+    sqlite3_finalize(st);
+    if (data.size() < offset + bytes.size())
+        return false;
+    std::memcpy(data.data() + offset, bytes.data(), bytes.size());
+    sqlite3_prepare_v2(db, "UPDATE records SET data=? WHERE kind=? AND key=?", -1, &st, nullptr);
+    sqlite3_bind_blob(st, 1, data.data(), int(data.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_int(st, 2, kind);
+    sqlite3_bind_text(st, 3, key.c_str(), -1, SQLITE_TRANSIENT);
+    const bool ok = sqlite3_step(st) == SQLITE_DONE && sqlite3_changes(db) == 1;
+    sqlite3_finalize(st);
+    return ok;
+}
+
+struct Case {
+    const char *name;
+    std::function<int32_t(QV3HANDLE)> change;
+    std::function<bool(sqlite3 *)> outside;         // the other program's change
+    std::function<std::string(QV3HANDLE)> check;    // "" when both changes are there
+    std::function<std::string(QV3HANDLE)> ours;     // "" when our change is there
+};
+
+template <typename R> R ReadOne(QV3HANDLE h, const std::function<int32_t(QV3HANDLE, QV3_RESULT *)> &query)
+{
+    Block b;
+    R r{};
+    if (query(h, &b) == 0 && b.data) {
+        std::memcpy(&r, reinterpret_cast<const void *>(b.data), sizeof r);
+        Block s;
+        Qv3Buf_FreeReply(h, reinterpret_cast<void *>(b.data), &s);
+    }
+    return r;
+}
+
+QV3_USER Clerk(QV3HANDLE h)
+{
+    return ReadOne<QV3_USER>(h, [](QV3HANDLE s, QV3_RESULT *b) { return Qv3Adm_QueryUsers(s, "CLERK01", 0, b); });
+}
+
+QV3_ENTITY1 Doc(QV3HANDLE h)
+{
+    Block b;
+    QV3_ENTITY1 r{};
+    if (Qv3Adm_QueryEntity1List(h, 0, 0, &b) == 0) {
+        for (intptr_t i = 0; i < b.count; ++i) {
+            QV3_ENTITY1 e;
+            std::memcpy(&e, reinterpret_cast<const uint8_t *>(b.data) + size_t(i) * sizeof e, sizeof e);
+            if (std::string(e.name) == "DOC")
+                r = e;
+        }
+        Block s;
+        Qv3Buf_FreeReply(h, reinterpret_cast<void *>(b.data), &s);
+    }
+    return r;
+}
+
+QV3_KEYFIELD Key100(QV3HANDLE h)
+{
+    return ReadOne<QV3_KEYFIELD>(h, [](QV3HANDLE s, QV3_RESULT *b) { return Qv3Ses_QueryKeyField(s, 100, 0, b); });
+}
+
+std::vector<Case> Cases()
+{
+    return {
+        {"a user's set changes while another program moves the user's collection",
+         [](QV3HANDLE h) {
+             QV3_USER u = Clerk(h);
+             u.cb = sizeof u;
+             std::strcpy(u.privSet, "OPERATOR");
+             std::strcpy(u.password, "********");
+             Block b;
+             return Qv3Adm_UpdateUser(h, &u, QV3_USER_CHANGE_PRIVSET, 0, &b);
+         },
+         [](sqlite3 *db) { return PatchRecord(db, 25, "CLERK01", offsetof(QV3_USER, collection), std::string("DWX.OTHER\0", 10)); },
+         [](QV3HANDLE h) { return std::string(Clerk(h).collection) == "DWX.OTHER" ? "" : Clerk(h).collection; },
+         [](QV3HANDLE h) { return std::string(Clerk(h).privSet) == "OPERATOR" ? "" : Clerk(h).privSet; }},
+        {"a type-1 text changes while another program renumbers it",
+         [](QV3HANDLE h) {
+             QV3_ENTITY1 e{};
+             e.cb = sizeof e;
+             std::strcpy(e.name, "DOC");
+             std::strcpy(e.text, "Letters and documents");
+             Block b;
+             return Qv3Adm_UpdateEntity1(h, &e, 0, &b);
+         },
+         [](sqlite3 *db) { return PatchRecord(db, 1, "DOC", offsetof(QV3_ENTITY1, number), std::string("\x4d\x00", 2)); },
+         [](QV3HANDLE h) { return Doc(h).number == 77 ? "" : std::to_string(Doc(h).number); },
+         [](QV3HANDLE h) { return std::string(Doc(h).text) == "Letters and documents" ? "" : Doc(h).text; }},
+        {"a key field's name changes while another program changes its limit",
+         [](QV3HANDLE h) {
+             QV3_KEYFIELD k = Key100(h);
+             k.cb = sizeof k;
+             std::strcpy(k.name, "CUSTOMER");
+             Block b;
+             return Qv3Adm_UpdateKeyField(h, 100, &k, 0, 0, &b);  // flag 0: the name alone
+         },
+         [](sqlite3 *db) { return PatchRecord(db, 2, "CUSTNO", offsetof(QV3_KEYFIELD, upperLimit), std::string("\x63\0\0\0", 4)); },
+         [](QV3HANDLE h) { return Key100(h).upperLimit == 99 ? "" : std::to_string(Key100(h).upperLimit); },
+         [](QV3HANDLE h) { return std::string(Key100(h).name) == "CUSTOMER" ? "" : Key100(h).name; }},
+        {"a group is renamed while another program adds a member to it",
+         [](QV3HANDLE h) { Block b; return Qv3Adm_RenameUserGroup(h, "CLERKS", "STAFF", 0, &b); },
+         [](sqlite3 *db) {
+             // Only while the group is there under its old name.
+             return Exec(db, "INSERT INTO members(grp, usr) SELECT 'CLERKS', 'VLTADMIN' WHERE EXISTS "
+                             "(SELECT 1 FROM records WHERE kind=24 AND key='CLERKS')") && sqlite3_changes(db) == 1;
+         },
+         [](QV3HANDLE h) {
+             Block b;
+             std::string names;
+             if (Qv3Adm_QueryGroupMembers(h, "STAFF", 0, &b) == 0 && b.data) {
+                 for (intptr_t i = 0; i < b.count; ++i)
+                     names += std::string(reinterpret_cast<const QV3_USERGROUP *>(b.data)[i].name) + " ";
+                 Block s;
+                 Qv3Buf_FreeReply(h, reinterpret_cast<void *>(b.data), &s);
+             }
+             return names.find("VLTADMIN") != std::string::npos ? "" : "members of STAFF: " + names;
+         },
+         [](QV3HANDLE h) { Block b; return Qv3Adm_QueryUserGroups(h, "STAFF", 0, &b) == 0 ? (Qv3Buf_FreeReply(h, reinterpret_cast<void *>(b.data), &b), "") : "no STAFF"; }},
+    };
+}
+
+} // namespace
+
+TEST_F(ClientLibs, AnotherProgramsChangeDuringAChangeIsKept)
+{
+    ASSERT_EQ(LogonAdmin(), 0);
+    const std::string file = store->catalogueFile();
+    const storetest::Saved saved(vltsrv::Catalogue().handle());
+    for (const Case &c : Cases()) {
+        SCOPED_TRACE(c.name);
+        int outsideWrote = 0;
+        for (int n = 1;; ++n) {
+            SCOPED_TRACE("before call " + std::to_string(n));
+            bool wrote = false;
+            qv3test::BeforeStoreCall(n, [&] { wrote = OutsideSql(file, c.outside); });
+            const int32_t rc = c.change(session);
+            const bool reached = !qv3test::StoreCallActionPending();
+            qv3test::ClearFaults();
+            EXPECT_EQ(rc, 0);
+            EXPECT_EQ(c.ours(session), "");
+            if (wrote) {
+                ++outsideWrote;
+                EXPECT_EQ(c.check(session), "") << "the other program's committed change was undone";
+            }
+            ASSERT_TRUE(saved.restoreInto(vltsrv::Catalogue().handle()));
+            if (!reached)
+                break;
+            ASSERT_LT(n, 500);
+        }
+        // The other program came before the change at least at its first call (the change
+        // then read what it had written).
+        EXPECT_GT(outsideWrote, 0);
+    }
+}
