@@ -53,6 +53,7 @@ std::string Key(const char *name)
 int16_t CheckChange(StorageSession *s)
 {
     if (!s) return QV3_SRC_NOT_LOGGED_ON;
+    if (s->catalogueFailed) return QV3_SRC_LIBSERVER_FAILED;  // the privileges could not be read
     return s->MayChange() ? QV3_SRC_OK : QV3_SRC_NO_PRIVILEGE;
 }
 

@@ -428,6 +428,21 @@ TEST_F(PrivilegeRules, StorageSessionsFollowTheirUsersSetAndDeletion)
     EXPECT_EQ(Qv3VOXDeleteEntity(h, 1, "NOSUCH", 0, &b3), 9944);
 }
 
+TEST_F(PrivilegeRules, AStorageChangeWhosePrivilegesCannotBeReadSaysSo)
+{
+    QV3HANDLE h = 0;
+    Block logon;
+    ASSERT_EQ(Qv3VOXLogonTIKU(qv3test::kAdminUser, qv3test::kAdminPassword, "OSDOV01", &h, &logon), 0);
+    // The first SQLite call of the change reads the user's privileges in the catalogue.
+    qv3test::FailStoreCall(1);
+    Block b1;
+    EXPECT_EQ(Qv3VOXDeleteEntity(h, 1, "NOSUCH", 0, &b1), 9975);
+    EXPECT_TRUE(qv3test::StoreCallFailed());
+    qv3test::ClearFaults();
+    Block b2;
+    EXPECT_EQ(Qv3VOXDeleteEntity(h, 1, "NOSUCH", 0, &b2), 9949);
+}
+
 // ---- logon ------------------------------------------------------------------------------
 
 TEST_F(ClientLibs, UnknownAndKnownUsersCostOnePasswordCheckEach)

@@ -107,8 +107,8 @@ TEST_F(StorageTest, AFailureAtAnyStoreCallOfAChangeLeavesTheObjectServerAsItWas)
                     EXPECT_EQ(storetest::FirstDifference(now, after), "") << "success answered, but not (or not all) stored";
                 } else {
                     // A failure in the object server's database answers 9967; one in the
-                    // library server's catalogue, read for the user's privileges, 9964.
-                    EXPECT_TRUE(rc == QV3_SRC_STORE_FAILED || rc == QV3_SRC_NO_PRIVILEGE) << rc;
+                    // library server's catalogue, read for the user's privileges, 9975.
+                    EXPECT_TRUE(rc == QV3_SRC_STORE_FAILED || rc == QV3_SRC_LIBSERVER_FAILED) << rc;
                     EXPECT_EQ(storetest::FirstDifference(now, before), "")
                         << "failure " << rc << " answered, but the database changed";
                 }

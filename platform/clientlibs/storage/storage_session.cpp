@@ -117,8 +117,10 @@ StorageSession *Session(QV3HANDLE handle)
             return nullptr;
         }
         s->privs = user->privs;
+        s->catalogueFailed = false;
     } catch (const vltsrv::ServerError &) {
         s->privs.clear();  // not known now: nothing may be changed
+        s->catalogueFailed = true;
     }
     return s;
 }

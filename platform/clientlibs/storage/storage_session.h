@@ -15,6 +15,7 @@ struct StorageSession {
     std::string objServer;
     std::string userId;
     std::string privs;           // the user's privilege string, read again at every call
+    bool catalogueFailed = false; // the last reading of the privileges failed
     std::unique_ptr<ObjServerStore> store;
 
     bool MayChange() const;      // privilege 110: object servers and their storage
