@@ -5,6 +5,7 @@
 #include "app/ObjServerLink.h"
 #include "app/OpenDlg.h"
 
+#include "library/SAWpriv.h"
 #include "model/SAPrivSet.h"
 
 #include <QApplication>
@@ -57,6 +58,27 @@ TEST_F(MainWindowTest, OpenNeedsKindAndNameAndStaysOpenForAnUnknownName)
     });
     CSAOpenDlg dlg;
     EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+}
+
+// A privilege set opened by its name shows in its sheet, read-only.
+TEST_F(MainWindowTest, OpenByNameShowsAPrivilegeSetReadOnly)
+{
+    SetPrivileges({103});
+    MakeWindow(true);
+    AfxTestExpectModal(1700, [&](CModalDriver &d) {
+        ASSERT_EQ(d.Items(1702), (std::vector<CString>{"STR 33058", "STR 33051"}));
+        d.ChooseComboItem(1702, 1);
+        d.Type(1701, " maxprivs ");
+        AfxTestExpectModal<CSAWpriv>([](CModalDriver &s, CSAWpriv &) {
+            EXPECT_EQ(s.Text(6226), "MAXPRIVS");
+            EXPECT_FALSE(s.Enabled(IDOK));
+            s.PressCancel();
+        });
+        d.PressOK();
+    });
+    CSAOpenDlg dlg;
+    EXPECT_EQ(dlg.DoModal(), IDOK);   // the sheet ran
+    EXPECT_TRUE(qv3test::CallsTo("Qv3Adm_CreatePrivSet").empty());
 }
 
 TEST_F(MainWindowTest, OpenWithoutAPrivilegeSetShowsNoKinds)
