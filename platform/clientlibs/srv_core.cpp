@@ -50,6 +50,8 @@ struct State {
     // Something a test runs just before the nth store call from now (0 = nothing armed).
     int storeCallsBeforeAction = 0;
     std::function<void()> storeAction;
+    // The replies handed out by the call that runs now (NULL outside calls).
+    std::vector<void *> *callReplies = nullptr;
 };
 
 State &state()
@@ -256,11 +258,37 @@ int32_t CallScope::run(const std::function<int32_t()> &body)
     } else if (m_blockRequired && !m_block) {
         result = RC_BAD_ARGUMENT;  // nowhere to answer
     } else {
+        // A call that fails on the way takes back the replies it made: the caller never sees
+        // them, so nobody else would release them.
+        std::vector<void *> made;
+        std::vector<void *> *outer = s.callReplies;
+        s.callReplies = &made;
+        struct Restore {
+            State &s;
+            std::vector<void *> *outer;
+            ~Restore() { s.callReplies = outer; }
+        } restore{s, outer};
+        auto takeBack = [&] {
+            for (void *p : made) {
+                auto it = s.outstanding.find(p);
+                if (it == s.outstanding.end())
+                    continue;
+                s.outstanding.erase(it);
+                if (m_block && m_block->data == reinterpret_cast<intptr_t>(p)) {
+                    m_block->data = 0;
+                    m_block->count = 0;
+                }
+                if (m_block && m_block->count == reinterpret_cast<intptr_t>(p))
+                    m_block->count = 0;
+                std::free(p);
+            }
+        };
         try {
             result = body();
             if (m_block && result != RC_OK && m_block->rc == 0)
                 m_block->rc = result;
         } catch (const ServerError &e) {
+            takeBack();
             result = e.rc;
             if (m_block) {
                 m_block->rc = e.rc;
@@ -268,6 +296,7 @@ int32_t CallScope::run(const std::function<int32_t()> &body)
                 m_block->extRc = e.extRc;
             }
         } catch (const std::bad_alloc &) {
+            takeBack();
             result = RC_SERVER_ERROR;
             if (m_block) {
                 m_block->rc = RC_SERVER_ERROR;
@@ -275,6 +304,7 @@ int32_t CallScope::run(const std::function<int32_t()> &body)
                 m_block->extRc = SQLITE_NOMEM;
             }
         } catch (const std::exception &e) {
+            takeBack();
             std::fprintf(stderr, "vltlom: a library call failed: %s\n", e.what());
             result = RC_SERVER_ERROR;
             if (m_block) {
@@ -300,6 +330,8 @@ void *AllocReply(size_t size, const std::string &origin)
         throw std::bad_alloc();
     State &s = state();
     s.outstanding[p] = origin + " (reply " + std::to_string(++s.replySerial) + ")";
+    if (s.callReplies)
+        s.callReplies->push_back(p);
     return p;
 }
 

@@ -194,6 +194,7 @@ std::map<std::string, std::string> DemoPasswordHashes(const std::string &adminPa
 
 void WriteDemoServerList(const std::string &path)
 {
+    CreatePrivateFile(path);
     std::ofstream out(path);
     out << "# Configured servers: one per line, the server's name and its kind\n"
            "# (VLTLS = library server, VLTOS = object server, followed by the platform).\n";

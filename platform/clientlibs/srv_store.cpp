@@ -17,6 +17,8 @@
 #include <map>
 #include <memory>
 #include <sstream>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -269,6 +271,22 @@ CREATE TABLE IF NOT EXISTS texts(
     PRIMARY KEY(kind, number, language, role)) WITHOUT ROWID;
 )SQL";
 
+// The catalogue's format: what its tables and records look like. Format 0 is a catalogue
+// written before the format was recorded; its layout is that of format 1.
+constexpr int64_t kCatalogueFormat = 1;
+
+int64_t CatalogueFormat(Db &db)
+{
+    Stmt st(db.handle(), "PRAGMA user_version");
+    return st.step() ? st.i64(0) : 0;
+}
+
+void SetCatalogueFormat(Db &db)
+{
+    db.exec("PRAGMA user_version=1");
+    static_assert(kCatalogueFormat == 1, "the statement above writes the current format");
+}
+
 std::string EnvOr(const char *name, const std::string &fallback)
 {
     const char *v = std::getenv(name);
@@ -331,6 +349,30 @@ void RegisterCloseHook(std::function<void()> hook)
     CloseHooks().push_back(std::move(hook));
 }
 
+void MakePrivateFolder(const std::string &dir, std::error_code &ec)
+{
+    ec.clear();
+    fs::path path = fs::path(dir).lexically_normal();
+    if (!path.has_filename())
+        path = path.parent_path();  // written with a trailing '/'
+    if (path.has_parent_path())
+        fs::create_directories(path.parent_path(), ec);
+    if (ec)
+        return;
+    // The folder itself is the owner's alone; one that exists keeps what its owner chose.
+    if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST)
+        ec.assign(errno, std::generic_category());
+}
+
+void CreatePrivateFile(const std::string &path)
+{
+    // Created readable and writable by the owner only; SQLite gives a database's journal
+    // files the database's own permissions.
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    if (fd >= 0)
+        ::close(fd);
+}
+
 std::string CatalogueFile()
 {
     return DataDir() + "/catalogue.db";
@@ -349,16 +391,27 @@ Db &Catalogue()
     }
     CloseAll();
     std::error_code ec;
-    fs::create_directories(dir, ec);
+    MakePrivateFolder(dir, ec);
     if (ec)
         throw ServerError{RC_SERVER_ERROR, REASON_STORE_FAILED, ec.value()};
     const std::string file = dir + "/catalogue.db";
+    CreatePrivateFile(file);
     g_catalogue = std::make_unique<Db>(file);
     g_catalogueDir = dir;
     Db &db = *g_catalogue;
     bool installed = false;
     std::string adminPassword;
     try {
+        // A catalogue of a format this program does not know is not touched, not even by the
+        // creation of missing tables.
+        const int64_t format = CatalogueFormat(db);
+        if (format > kCatalogueFormat || format < 0) {
+            std::fprintf(stderr,
+                         "vltlom: the catalogue in %s has format %lld, which this program does not know "
+                         "(it knows format %lld and older): it is not used\n",
+                         dir.c_str(), static_cast<long long>(format), static_cast<long long>(kCatalogueFormat));
+            throw ServerError{RC_SERVER_ERROR, REASON_STORE_FAILED, SQLITE_FORMAT};
+        }
         db.exec(kSchema);
         {
             Stmt st(db.handle(), "SELECT value FROM meta WHERE key='installed'");
@@ -382,7 +435,14 @@ Db &Catalogue()
             if (!installed) {
                 CreateDemoInstallation(db, hashes, g_sampleObjects);
                 Stmt(db.handle(), "INSERT INTO meta(key, value) VALUES('installed', '1')").exec();
+                SetCatalogueFormat(db);
             }
+            t.commit();
+        }
+        if (installed && format < kCatalogueFormat) {
+            Transaction t(db);
+            if (CatalogueFormat(db) < kCatalogueFormat)
+                SetCatalogueFormat(db);  // format 0 (before formats were counted) is format 1
             t.commit();
         }
         if (!fs::exists(dir + "/servers.conf"))
@@ -747,6 +807,55 @@ bool RecordExists(int kind, const std::string &key)
     return st.step();
 }
 
+namespace {
+
+// What a stored record of each kind must look like: a fixed head and, for kinds with an array
+// after it, a whole number of array elements.
+struct StoredShape {
+    int kind;
+    const char *name;
+    size_t head;
+    size_t element;  // 0: the head alone
+};
+
+// The type-23 members and the index-class fields follow their record; definitions of kind 2
+// are stored like index classes.
+const StoredShape kShapes[] = {
+    {kKindEntity1, "type-1 object", sizeof(QV3_ENTITY1), 0},
+    {kKindKeyField, "key field", sizeof(QV3_KEYFIELD), 0},
+    {kKindIndexClass, "index class", sizeof(QV3_INDEXCLASS), sizeof(QV3_INDEXCLASSFIELD)},
+    {kKindLibSrvConfig, "library-server configuration", sizeof(QV3_LIBSRVCONFIG), 0},
+    {kKindPrivSet, "privilege set", sizeof(QV3_PRIVSET), 0},
+    {kKindAccessList, "access list", sizeof(QV3_ACCESSLIST), sizeof(QV3_ACCESSENTRY)},
+    {kKindEntity22, "type-22 object", sizeof(QV3_ENTITY22), 0},
+    {kKindEntity23, "type-23 object", sizeof(QV3_ENTITY23), QV3_ENTITY23_MEMBER_SIZE},
+    {kKindUserGroup, "user group", sizeof(QV3_USERGROUP), 0},
+    {kKindUser, "user", sizeof(QV3_USER), 0},
+    {kKindLanguage, "language", sizeof(QV3_LANGUAGE), 0},
+    {kKindObjServer, "object server", sizeof(QV3_OBJSERVER), 0},
+    {kKindClassIndex, "class index", sizeof(QV3_CLASSINDEX), sizeof(QV3_CLASSINDEXPART)},
+    {kKindIndexClassDefinition2, "index-class definition", sizeof(QV3_INDEXCLASS), sizeof(QV3_INDEXCLASSFIELD)},
+};
+
+} // namespace
+
+void CheckStoredRecord(int kind, const std::string &key, size_t size)
+{
+    for (const StoredShape &shape : kShapes) {
+        if (shape.kind != kind)
+            continue;
+        const bool fits = shape.element ? size >= shape.head && (size - shape.head) % shape.element == 0
+                                        : size == shape.head;
+        if (fits)
+            return;
+        // A damaged record, or one written by a program with other record layouts: it is never
+        // read past its end nor half read.
+        std::fprintf(stderr, "vltlom: the catalogue's %s record \"%s\" has %zu bytes, not %zu%s: it is refused\n",
+                     shape.name, key.c_str(), size, shape.head, shape.element ? " and whole entries" : "");
+        throw ServerError{RC_SERVER_ERROR, REASON_STORE_FAILED, SQLITE_CORRUPT};
+    }
+}
+
 std::optional<StoredRecord> GetRecord(int kind, const std::string &key)
 {
     Stmt st(Catalogue().handle(), "SELECT key, number, data FROM records WHERE kind=? AND key=?");
@@ -756,6 +865,7 @@ std::optional<StoredRecord> GetRecord(int kind, const std::string &key)
     StoredRecord r;
     r.key = st.str(0);
     r.number = st.i64(1);
+    CheckStoredRecord(kind, r.key, static_cast<size_t>(st.blobSize(2)));
     const auto *p = static_cast<const uint8_t *>(st.blob(2));
     r.data.assign(p, p + st.blobSize(2));
     return r;
@@ -770,6 +880,7 @@ std::vector<StoredRecord> ListRecords(int kind)
         StoredRecord r;
         r.key = st.str(0);
         r.number = st.i64(1);
+        CheckStoredRecord(kind, r.key, static_cast<size_t>(st.blobSize(2)));
         const auto *p = static_cast<const uint8_t *>(st.blob(2));
         r.data.assign(p, p + st.blobSize(2));
         out.push_back(std::move(r));
@@ -781,8 +892,11 @@ void ForEachRecord(int kind, const std::function<void(const std::string &, int64
 {
     Stmt st(Catalogue().handle(), "SELECT key, number, data FROM records WHERE kind=? ORDER BY key");
     st.bind(1, kind);
-    while (st.step())
-        fn(st.str(0), st.i64(1), st.blob(2), static_cast<size_t>(st.blobSize(2)));
+    while (st.step()) {
+        const std::string key = st.str(0);
+        CheckStoredRecord(kind, key, static_cast<size_t>(st.blobSize(2)));
+        fn(key, st.i64(1), st.blob(2), static_cast<size_t>(st.blobSize(2)));
+    }
 }
 
 size_t CountRecords(int kind)

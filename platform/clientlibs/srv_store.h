@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 struct sqlite3;
@@ -85,6 +86,11 @@ bool TestMode();
 // Whether the demonstration's sample objects are created with a new installation.
 void SetSampleObjects(bool on);
 bool SampleObjects();
+
+// The data folder and its files are the owner's alone: a folder created here gets 0700 (its
+// parents the usual permissions), a file 0600.
+void MakePrivateFolder(const std::string &dir, std::error_code &ec);
+void CreatePrivateFile(const std::string &path);  // creates it empty when missing
 
 // The catalogue (opened on first use; a missing installation is created first).
 Db &Catalogue();
@@ -210,7 +216,12 @@ enum : int {
     kKindLanguage = 26,
     kKindObjServer = 27,
     kKindClassIndex = 103,  // class indexes of one index class: key "<class>/<name>"
+    kKindIndexClassDefinition2 = 203,  // index-class definitions of kind 2: key the class number
 };
+// Every record read from the catalogue is checked against its kind's layout (size, or head
+// and whole array entries); a record that does not fit is refused with a message naming the
+// kind and key (6288, extended code SQLITE_CORRUPT).
+void CheckStoredRecord(int kind, const std::string &key, size_t size);
 struct StoredRecord {
     std::string key;   // name or identifier
     int64_t number = 0;

@@ -413,7 +413,7 @@ namespace {
 
 // Definitions of kind 1 are the classes themselves (kind 3, keyed by name); those of kind 2
 // are kept under their class number.
-constexpr int kKindDefinition2 = 203;
+constexpr int kKindDefinition2 = kKindIndexClassDefinition2;
 
 std::string Kind2Key(int32_t number)
 {

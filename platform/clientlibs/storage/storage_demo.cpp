@@ -177,7 +177,7 @@ int16_t SeedDemoStorage(const std::string &dataDir, const std::string &serverNam
     std::string k = kind.compare(0, 5, "VLTOS") == 0 ? kind : "VLTOS" + kind;
     if (!platformFromKind(k, platform)) return QV3_SRC_SERVER_UNKNOWN;
     std::error_code ec;
-    std::filesystem::create_directories(std::filesystem::path(dataDir) / "objservers", ec);
+    vltsrv::MakePrivateFolder((std::filesystem::path(dataDir) / "objservers").string(), ec);
     if (ec) return QV3_SRC_STORE_FAILED;
     int16_t rc = QV3_SRC_OK;
     auto store = ObjServerStore::open(ObjServerDatabase(dataDir, serverName), platform, rc);

@@ -74,7 +74,7 @@ int16_t Logon(const std::string &userId, const std::string &password, const std:
     if (objServer.empty() || kind.empty() || !platformFromKind(kind, platform)) return QV3_SRC_SERVER_UNKNOWN;
 
     std::error_code ec;
-    std::filesystem::create_directories(std::filesystem::path(dataDir) / "objservers", ec);
+    vltsrv::MakePrivateFolder((std::filesystem::path(dataDir) / "objservers").string(), ec);
     if (ec) return QV3_SRC_STORE_FAILED;
     int16_t rc = QV3_SRC_OK;
     std::unique_ptr<ObjServerStore> store = ObjServerStore::open(ObjServerDatabase(dataDir, objServer), platform, rc);

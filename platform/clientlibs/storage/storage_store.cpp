@@ -2,9 +2,11 @@
  * storage_store.cpp - the SQLite database of one object server's storage management.
  */
 #include "storage_store.h"
+#include "storage_kinds.h"
 
 #include "qv3records.h"
 #include "srv_core.h"
+#include "srv_store.h"
 #include "storage_codes.h"
 
 #include <sqlite3.h>
@@ -83,6 +85,9 @@ int execSql(sqlite3 *db, const char *sql)
     int rc = vltsrv::StoreCallFault();
     return rc != SQLITE_OK ? rc : sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
 }
+
+/* The database's format (SQLite's user version); 0 is a database not yet set up. */
+constexpr int64_t kStoreFormat = 1;
 
 const char *const kSchema =
     "CREATE TABLE IF NOT EXISTS entity("
@@ -219,6 +224,7 @@ std::unique_ptr<ObjServerStore> ObjServerStore::open(const std::string &path, Pl
 
 int16_t ObjServerStore::connect()
 {
+    vltsrv::CreatePrivateFile(m_path);  // the owner's alone, like its journal files after it
     if (sqlite3_open_v2(m_path.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
                         nullptr) != SQLITE_OK) {
         sqlite3_close_v2(m_db);
@@ -247,13 +253,22 @@ void ObjServerStore::reset() noexcept
 int16_t ObjServerStore::initialise()
 {
     Transaction t(*this);
-    if (!t.ok() || !exec(kSchema)) return QV3_SRC_STORE_FAILED;
+    if (!t.ok()) return QV3_SRC_STORE_FAILED;
     int64_t version = 0;
     {
         Stmt s(m_db, "PRAGMA user_version");
         if (!s.ok() || s.step() != SQLITE_ROW) return QV3_SRC_STORE_FAILED;
         version = s.integer(0);
     }
+    // A database of a format this program does not know is left as it is.
+    if (version < 0 || version > kStoreFormat) {
+        fprintf(stderr,
+                "vltlom: the object server's database %s has format %lld, which this program does not know "
+                "(it knows format %lld and older): it is not used\n",
+                m_path.c_str(), static_cast<long long>(version), static_cast<long long>(kStoreFormat));
+        return QV3_SRC_STORE_FAILED;
+    }
+    if (!exec(kSchema)) return QV3_SRC_STORE_FAILED;
     if (version == 0) {
         // A new server: its settings record and the drives its machine offers.
         Stmt s(m_db, "INSERT INTO entity(kind, name, record) VALUES(?1, ?2, ?3)");
@@ -282,6 +297,7 @@ int16_t ObjServerStore::initialise()
             ins.bind(1, int64_t(0x3C));
             if (ins.step() != SQLITE_DONE) return QV3_SRC_STORE_FAILED;
         }
+        static_assert(kStoreFormat == 1, "a new database gets the current format");
         if (!exec("PRAGMA user_version=1")) return QV3_SRC_STORE_FAILED;
     }
     return t.commit() ? QV3_SRC_OK : QV3_SRC_STORE_FAILED;
@@ -305,6 +321,31 @@ int64_t ObjServerStore::entityId(int32_t entity, const std::string &name, int16_
     return 0;
 }
 
+/* A stored record that does not have its kind's size (damaged, or written with other record
+ * layouts) is refused with a message naming it: it is never read past nor half read. */
+static bool sizeFits(sqlite3 *db, const char *what, int32_t entity, const std::string &name, size_t size,
+                     size_t expected)
+{
+    if (size == expected) return true;
+    fprintf(stderr, "vltlom: %s: the entity-%d %s \"%s\" has %zu bytes, not %zu: it is refused\n",
+            sqlite3_db_filename(db, "main"), int(entity), what, name.c_str(), size, expected);
+    return false;
+}
+
+static bool recordFits(sqlite3 *db, int32_t entity, const StoredEntity &e)
+{
+    const EntityKind *kind = FindKind(entity);
+    return !kind || sizeFits(db, "record", entity, e.name, e.record.size(), kind->size);
+}
+
+static bool stepsFit(sqlite3 *db, const StoredEntity &e)
+{
+    for (const Bytes &step : e.steps)
+        if (!sizeFits(db, "step of", QV3_SENTITY_6, e.name, step.size(), sizeof(QV3_STORAGEENTITY6STEP)))
+            return false;
+    return true;
+}
+
 static int16_t readSteps(sqlite3 *db, StoredEntity &e)
 {
     Stmt s(db, "SELECT record FROM step WHERE owner = ?1 ORDER BY pos");
@@ -312,7 +353,8 @@ static int16_t readSteps(sqlite3 *db, StoredEntity &e)
     s.bind(1, e.id);
     int r;
     while ((r = s.step()) == SQLITE_ROW) e.steps.push_back(s.bytes(0));
-    return r == SQLITE_DONE ? QV3_SRC_OK : QV3_SRC_STORE_FAILED;
+    if (r != SQLITE_DONE) return QV3_SRC_STORE_FAILED;
+    return stepsFit(db, e) ? QV3_SRC_OK : QV3_SRC_STORE_FAILED;
 }
 
 int16_t ObjServerStore::query(int32_t entity, const std::string *name, uint32_t maxCount,
@@ -331,6 +373,7 @@ int16_t ObjServerStore::query(int32_t entity, const std::string *name, uint32_t 
         e.id = s.integer(0);
         e.name = s.text(1);
         e.record = s.bytes(2);
+        if (!recordFits(m_db, entity, e)) return QV3_SRC_STORE_FAILED;
         out.push_back(std::move(e));
     }
     if (r != SQLITE_DONE) return QV3_SRC_STORE_FAILED;
@@ -345,7 +388,10 @@ int16_t ObjServerStore::query(int32_t entity, const std::string *name, uint32_t 
     st.bind(1, int64_t(QV3_SENTITY_6));
     while ((r = st.step()) == SQLITE_ROW)
         if (auto it = byId.find(st.integer(0)); it != byId.end()) it->second->steps.push_back(st.bytes(1));
-    return r == SQLITE_DONE ? QV3_SRC_OK : QV3_SRC_STORE_FAILED;
+    if (r != SQLITE_DONE) return QV3_SRC_STORE_FAILED;
+    for (const StoredEntity &e : out)
+        if (!stepsFit(m_db, e)) return QV3_SRC_STORE_FAILED;
+    return QV3_SRC_OK;
 }
 
 int16_t ObjServerStore::find(int32_t entity, const std::string &name, StoredEntity &out, bool withSteps)
@@ -361,6 +407,7 @@ int16_t ObjServerStore::find(int32_t entity, const std::string &name, StoredEnti
     out.id = s.integer(0);
     out.name = s.text(1);
     out.record = s.bytes(2);
+    if (!recordFits(m_db, entity, out)) return QV3_SRC_STORE_FAILED;
     if (withSteps) return readSteps(m_db, out);
     return QV3_SRC_OK;
 }
@@ -565,7 +612,11 @@ int16_t ObjServerStore::driveRecords(std::vector<Bytes> &records)
     Stmt s(m_db, "SELECT record FROM drive ORDER BY seq");
     if (!s.ok()) return QV3_SRC_STORE_FAILED;
     int r;
-    while ((r = s.step()) == SQLITE_ROW) records.push_back(s.bytes(0));
+    while ((r = s.step()) == SQLITE_ROW) {
+        records.push_back(s.bytes(0));
+        if (!sizeFits(m_db, "drive record", QV3_SENTITY_4, "", records.back().size(), sizeof(QV3_STORAGEENTITY4)))
+            return QV3_SRC_STORE_FAILED;
+    }
     return r == SQLITE_DONE ? QV3_SRC_OK : QV3_SRC_STORE_FAILED;
 }
 

@@ -1,0 +1,160 @@
+// What the catalogue holds on disk: records that do not fit their kind are refused with a
+// message naming kind and key; the catalogue carries its format and one of an unknown format
+// is left alone; the data folder and its files are the owner's alone.
+#include "clientlibs_fixture.h"
+#include "support/store_snapshot.h"
+
+#include "srv_store.h"
+
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <functional>
+
+namespace {
+
+bool Sql(const std::string &file, const std::string &sql)
+{
+    sqlite3 *db = nullptr;
+    bool ok = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
+              sqlite3_busy_timeout(db, 5000) == SQLITE_OK &&
+              sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    return ok;
+}
+
+int64_t UserVersion(const std::string &file)
+{
+    sqlite3 *db = nullptr;
+    sqlite3_stmt *st = nullptr;
+    int64_t v = -1;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+        sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+        v = sqlite3_column_int64(st, 0);
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return v;
+}
+
+// Permission bits of a file or folder; -1 when it is missing.
+int Mode(const std::string &path)
+{
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 ? int(st.st_mode & 0777) : -1;
+}
+
+} // namespace
+
+TEST_F(ClientLibs, AStoredRecordThatDoesNotFitItsKindIsRefusedAndNamed)
+{
+    ASSERT_EQ(LogonAdmin(), 0);
+    QV3_CLASSINDEX index{};
+    index.cb = sizeof index;
+    std::strcpy(index.name, "BYNUMBER");
+    Block ci;
+    ASSERT_EQ(Qv3Adm_CreateClassIndex(session, 10, &index, 0, &ci), 0);
+    const std::string file = store->catalogueFile();
+
+    struct Case {
+        const char *what;
+        const char *damage;  // SQL that changes one stored record's size
+        std::function<int32_t(QV3HANDLE, QV3_RESULT *)> read;
+        const char *named;  // what the message names
+    };
+    const Case cases[] = {
+        {"a user one byte short, listed", "UPDATE records SET data=substr(data, 1, length(data) - 1) WHERE kind=25 AND key='CLERK01'",
+         [](QV3HANDLE h, QV3_RESULT *b) { return Qv3Adm_QueryUsers(h, nullptr, 0, b); }, "user record \"CLERK01\""},
+        {"a user four bytes long, read by name", "UPDATE records SET data=data || x'00000000' WHERE kind=25 AND key='CLERK01'",
+         [](QV3HANDLE h, QV3_RESULT *b) { return Qv3Adm_QueryUsers(h, "CLERK01", 0, b); }, "user record \"CLERK01\""},
+        {"a class index shorter than its head", "UPDATE records SET data=x'25000000' WHERE kind=103 AND key='10/BYNUMBER'",
+         [](QV3HANDLE h, QV3_RESULT *b) { return Qv3Ses_ListClassIndexes(h, 10, 0, b); }, "class index record \"10/BYNUMBER\""},
+        {"an index class with a partial field", "UPDATE records SET data=data || x'0102' WHERE kind=3 AND key='INVOICES'",
+         [](QV3HANDLE h, QV3_RESULT *b) { return Qv3Ses_QueryIndexClassDefinition(h, 1, 10, 0, b); }, "index class record \"INVOICES\""},
+        {"an access list with a partial entry", "UPDATE records SET data=substr(data, 1, length(data) - 3) WHERE kind=21 AND key='PUBLIC'",
+         [](QV3HANDLE h, QV3_RESULT *b) { return Qv3Adm_QueryAccessLists(h, nullptr, 0, b); }, "access list record \"PUBLIC\""},
+        {"a type-23 object with a partial member", "UPDATE records SET data=data || x'41' WHERE kind=23",
+         [](QV3HANDLE h, QV3_RESULT *b) { return Qv3Adm_ReadEntity23(h, "B000000000000001", 1, 0, b); }, "type-23 object record \"B000000000000001\""},
+        {"a language record empty", "UPDATE records SET data=x'' WHERE kind=26 AND key='FRA'",
+         [](QV3HANDLE h, QV3_RESULT *b) { return Qv3Adm_QueryLanguages(h, 0, b); }, "language record \"FRA\""},
+    };
+    const storetest::Saved saved(vltsrv::Catalogue().handle());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(Sql(file, c.damage));
+        testing::internal::CaptureStderr();
+        Block b;
+        const int32_t rc = c.read(session, &b);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(rc, 6288);
+        EXPECT_EQ(+b.extRc, SQLITE_CORRUPT);
+        EXPECT_EQ(+b.data, 0);
+        EXPECT_NE(said.find(c.named), std::string::npos) << said;
+        // Other records are read as before.
+        Block other;
+        EXPECT_EQ(Qv3Adm_QueryPrivSets(session, "VIEWER", 0, &other), 0);
+        Release(other);
+        ASSERT_TRUE(saved.restoreInto(vltsrv::Catalogue().handle()));
+    }
+    std::string why;
+    EXPECT_TRUE(qv3test::LedgerClean(&why)) << why;
+}
+
+TEST_F(ClientLibs, ACatalogueOfAnUnknownFormatIsLeftAloneAndAnUnnumberedOneIsTakenOver)
+{
+    const std::string file = store->catalogueFile();
+    EXPECT_EQ(UserVersion(file), 1);
+
+    // A catalogue written by a later program: refused, named, not touched.
+    vltsrv::CloseAll();
+    ASSERT_TRUE(Sql(file, "PRAGMA user_version=2"));
+    const std::string before = storetest::CommittedContent(file);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(LogonAdmin(), 6288);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(+lastBlock.extRc, SQLITE_FORMAT);
+    EXPECT_NE(said.find(store->dataDir()), std::string::npos) << said;
+    EXPECT_NE(said.find("format 2"), std::string::npos) << said;
+    EXPECT_EQ(storetest::CommittedContent(file), before);
+    EXPECT_EQ(UserVersion(file), 2);
+
+    // A catalogue from before formats were recorded (format 0) has the current layout: it
+    // is taken over as it is and marked.
+    ASSERT_TRUE(Sql(file, "PRAGMA user_version=0"));
+    ASSERT_EQ(LogonAdmin(), 0);
+    EXPECT_EQ(UserVersion(file), 1);
+    Block q;
+    ASSERT_EQ(Qv3Adm_QueryUsers(session, "CLERK01", 0, &q), 0);
+    Release(q);
+}
+
+TEST_F(ClientLibs, TheDataFolderAndItsFilesAreTheOwnersAlone)
+{
+    // A data folder that does not exist yet, two levels below an existing one.
+    const std::string dir = store->dataDir() + "/home/vltlom";
+    vltsrv::SetDataDirOverride(dir);
+    ASSERT_EQ(LogonAdmin(), 0);
+    Block b;
+    QV3HANDLE os = 0;
+    ASSERT_EQ(Qv3VOXLogonTIKU(qv3test::kAdminUser, qv3test::kAdminPassword, "OSDOV01", &os, &b), 0);
+    for (const std::string &folder : {dir, dir + "/objservers"}) {
+        SCOPED_TRACE(folder);
+        EXPECT_EQ(Mode(folder), 0700);
+    }
+    int files = 0;
+    for (const auto &entry : std::filesystem::recursive_directory_iterator(dir)) {
+        if (!entry.is_regular_file())
+            continue;
+        SCOPED_TRACE(entry.path().string());
+        EXPECT_EQ(Mode(entry.path().string()) & 077, 0);
+        ++files;
+    }
+    EXPECT_GE(files, 6);  // catalogue, its journal files, the server list, object-server databases
+    EXPECT_EQ(Mode(dir + "/catalogue.db"), 0600);
+    EXPECT_EQ(Mode(dir + "/servers.conf"), 0600);
+    Block off;
+    Qv3VOXLogoffTIKU(os, &off);
+    Qv3Ses_Logoff(session, 0, &scratch);
+    session = 0;
+    vltsrv::SetDataDirOverride(store->dataDir());
+}

@@ -1,0 +1,90 @@
+// What an object server's database holds: records and steps that do not fit their entity
+// number are refused with a message naming them, and a database of an unknown format is
+// left alone.
+#include "storagelibs_fixture.h"
+
+#include "srv_store.h"
+
+#include <sqlite3.h>
+
+#include <functional>
+
+using namespace stortest;
+
+namespace {
+
+bool Sql(const std::string &file, const std::string &sql)
+{
+    sqlite3 *db = nullptr;
+    bool ok = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
+              sqlite3_busy_timeout(db, 5000) == SQLITE_OK &&
+              sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK &&
+              (sql.rfind("UPDATE", 0) != 0 || sqlite3_changes(db) > 0);  // a change that found its row
+    sqlite3_close(db);
+    return ok;
+}
+
+} // namespace
+
+TEST_F(StorageTest, AStoredRecordOrStepThatDoesNotFitIsRefusedAndNamed)
+{
+    struct Case {
+        const char *what;
+        const char *server;
+        const char *damage;
+        std::function<int16_t(QV3HANDLE)> read;
+        const char *named;
+    };
+    const Case cases[] = {
+        {"a step one byte short, its plan read by name", kKep,
+         "UPDATE step SET record=substr(record, 1, 24) WHERE pos=1 AND owner=(SELECT id FROM entity WHERE kind=6 AND name=CAST('PLAN01' AS BLOB))",
+         [this](QV3HANDLE h) { return Query(h, 6, "PLAN01").rc; }, "step of \"PLAN01\""},
+        {"a step too long, every plan listed", kLur,
+         "UPDATE step SET record=record || x'00' WHERE owner=(SELECT id FROM entity WHERE kind=6 AND name=CAST('PLAN01' AS BLOB))",
+         [this](QV3HANDLE h) { return Query(h, 6, nullptr, 0xFFFF).rc; }, "step of \"PLAN01\""},
+        {"a device record too long, listed", kLur,
+         "UPDATE entity SET record=record || x'0000' WHERE kind=5 AND name=CAST('DISK02' AS BLOB)",
+         [this](QV3HANDLE h) { return Query(h, 5, nullptr, 0xFFFF).rc; }, "entity-5 record \"DISK02\""},
+        {"the settings record short", kDov, "UPDATE entity SET record=x'08000000' WHERE kind=8",
+         [this](QV3HANDLE h) { return Query(h, 8, nullptr).rc; }, "entity-8 record"},
+        {"an entity to rename short", kKep, "UPDATE entity SET record=substr(record, 1, 10) WHERE kind=3 AND name=CAST('GROUP02' AS BLOB)",
+         [this](QV3HANDLE h) { return Query(h, 3, "GROUP02").rc; }, "entity-3 record \"GROUP02\""},
+        {"a drive record short", kDov, "UPDATE drive SET record=substr(record, 1, 100) WHERE seq=2",
+         [](QV3HANDLE h) { Block b; return Qv3VOXQueryDriveInfo(h, &b); }, "drive record"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QV3HANDLE h = Logon(c.server);
+        ASSERT_NE(h, 0u);
+        ASSERT_TRUE(Sql(DatabaseOf(c.server), c.damage));
+        testing::internal::CaptureStderr();
+        const int16_t rc = c.read(h);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(rc, QV3_SRC_STORE_FAILED);
+        EXPECT_NE(said.find(c.named), std::string::npos) << said;
+        EXPECT_NE(said.find(DatabaseOf(c.server)), std::string::npos) << said;
+        // The other entities are read as before.
+        EXPECT_EQ(Query(h, 2, nullptr, 0xFFFF).rc, 0);
+    }
+    std::string why;
+    EXPECT_TRUE(qv3test::LedgerClean(&why)) << why;
+}
+
+TEST_F(StorageTest, ADatabaseOfAnUnknownFormatIsLeftAlone)
+{
+    ASSERT_NE(Logon(kLur), 0u);
+    vltsrv::CloseAll();  // the object servers close with the library server
+    ASSERT_TRUE(Sql(DatabaseOf(kLur), "PRAGMA user_version=3"));
+    testing::internal::CaptureStderr();
+    int16_t rc = 0;
+    EXPECT_EQ(Logon(kLur, qv3test::kAdminUser, qv3test::kAdminPassword, &rc), 0u);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(rc, QV3_SRC_STORE_FAILED);
+    EXPECT_NE(said.find(DatabaseOf(kLur)), std::string::npos) << said;
+    EXPECT_NE(said.find("format 3"), std::string::npos) << said;
+    // Its own format again: the same database is used as before.
+    ASSERT_TRUE(Sql(DatabaseOf(kLur), "PRAGMA user_version=1"));
+    QV3HANDLE h = Logon(kLur);
+    ASSERT_NE(h, 0u);
+    EXPECT_EQ(Query(h, 5, "DISK01").records.size(), 1u);
+}
