@@ -6,6 +6,8 @@
 #include "library/SALanguage.h"
 #include "library/SALanguageDlg.h"
 
+#include <QWidget>
+
 #include <map>
 #include <memory>
 
@@ -228,6 +230,41 @@ TEST_F(LanguageTest, TheLanguagesListNeitherCopiesNorHidesReservedNames)
     EXPECT_EQ(pGerman->NewLike(), nullptr);
     EXPECT_EQ(languages.GetLargeImageList()->GetImageCount(), 1);
     EXPECT_EQ(languages.GetSmallImageList()->GetImageCount(), 1);
+}
+
+TEST_F(LanguageTest, ListBoxLinesWithCodesAreNameTabCodeWithAStopPastTheLongestName)
+{
+    CSALanguageContainer languages;
+    ASSERT_EQ(languages.Load(0), 0);
+    CWnd parent;
+    ASSERT_TRUE(parent.Attach(new QWidget, TRUE));
+    CListBox list;
+    ASSERT_TRUE(list.Create(WS_CHILD | LBS_SORT | LBS_USETABSTOPS, CRect(0, 0, 200, 100), &parent, 100));
+    CListBox names;
+    ASSERT_TRUE(names.Create(WS_CHILD | LBS_SORT, CRect(0, 0, 200, 100), &parent, 101));
+    EXPECT_TRUE(languages.FillListBox(&list, TRUE));
+    EXPECT_TRUE(languages.FillListBox(&names, FALSE));
+    std::vector<std::string> lines, plain;
+    for (int i = 0; i < list.GetCount(); ++i) {
+        CString text;
+        list.GetText(i, text);
+        lines.push_back(text.GetString());
+        auto *pLanguage = reinterpret_cast<CSALanguage *>(list.GetItemData(i));
+        ASSERT_NE(pLanguage, nullptr);
+        EXPECT_EQ(text, pLanguage->GetName() + "\t" + pLanguage->m_strLangCode);
+        names.GetText(i, text);
+        plain.push_back(text.GetString());
+    }
+    EXPECT_EQ(lines, (std::vector<std::string>{"English (United States)\tENU", "French\tFRA", "German\tDEU"}));
+    EXPECT_EQ(plain, (std::vector<std::string>{"English (United States)", "French", "German"}));
+    ASSERT_EQ(list.GetTabStopPixels().size(), 1u);
+    EXPECT_GT(list.GetTabStopPixels()[0], 0);
+
+    CSALanguageContainer empty;
+    CListBox untouched;
+    ASSERT_TRUE(untouched.Create(WS_CHILD | LBS_USETABSTOPS, CRect(0, 0, 200, 100), &parent, 102));
+    EXPECT_TRUE(empty.FillListBox(&untouched, TRUE));
+    EXPECT_EQ(untouched.GetCount(), 0);
 }
 
 // ---- Per-language texts ------------------------------------------------------------------------
