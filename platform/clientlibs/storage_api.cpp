@@ -183,7 +183,10 @@ QV3API int16_t Qv3VOXUpdateEntity(QV3HANDLE handle, int32_t entity, const char *
         if (int16_t rc = TakeRecord(entity, record, s->store->platform(), stored, steps, newName); rc != QV3_SRC_OK)
             return rc;
         if (!kind->named) {
-            // The settings: the current size is the server's own and stays as it is.
+            // The settings: the current size is the server's own and stays as it is; it is
+            // read and the record written in one transaction.
+            Transaction t(*s->store);
+            if (!t.ok()) return QV3_SRC_STORE_FAILED;
             StoredEntity old;
             int16_t rc = s->store->find(entity, std::string(), old, false);
             if (rc == QV3_SRC_OK && old.record.size() == sizeof(QV3_STORAGEENTITY8))
@@ -194,9 +197,12 @@ QV3API int16_t Qv3VOXUpdateEntity(QV3HANDLE handle, int32_t entity, const char *
             if (rc == QV3_SRC_NOT_FOUND) {
                 double zero = 0;
                 memcpy(stored.data() + offsetof(QV3_STORAGEENTITY8, currentSize), &zero, sizeof zero);
-                return s->store->create(entity, std::string(), stored, steps);
+                rc = s->store->create(entity, std::string(), stored, steps);
+            } else {
+                rc = s->store->update(entity, std::string(), std::string(), stored, steps);
             }
-            return s->store->update(entity, std::string(), std::string(), stored, steps);
+            if (rc != QV3_SRC_OK) return rc;
+            return t.commit() ? QV3_SRC_OK : QV3_SRC_STORE_FAILED;
         }
         std::string oldName = Key(name);
         if (oldName.empty()) return QV3_SRC_NAME_MISSING;

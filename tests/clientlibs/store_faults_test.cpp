@@ -246,6 +246,18 @@ std::vector<Change> Changes()
              Block b;
              return Released(h, Qv3Ses_CreateItem(h, 1, 4, 1, &a, 2, 0, &b), b);
          }},
+        {"Logon with a password change", [](QV3HANDLE) {
+             // OPER01, whose password the administrator set, changes it at logon.
+             char srv[9] = "VLTLIB01", usr[9] = "OPER01", pw[9] = "OPER1PW", npw[9] = "OPER2PW";
+             Block b;
+             const int32_t rc = Qv3Ses_Logon(srv, "", usr, pw, npw, 0, 0, 1, 0, &b);
+             if (rc == 0 || rc == 3355 || rc == 3356) {
+                 Block f, o;
+                 Qv3Buf_FreeReply(b.data, reinterpret_cast<void *>(b.count), &f);
+                 Qv3Ses_Logoff(b.data, 0, &o);
+             }
+             return rc;
+         }},
         {"CloseItem", [](QV3HANDLE h) {
              Block o;
              if (Qv3Ses_OpenItem(h, "X0000000000000001", 4, 2, 0, &o) != 0)
@@ -263,7 +275,7 @@ std::vector<Change> Changes()
 }
 
 // Objects only there to be deleted: a privilege set no user has, a type-22 object no list
-// names, a key field no class uses, a class index.
+// names, a key field no class uses, a class index; and a known password for OPER01.
 void AddSpareObjects(QV3HANDLE h)
 {
     QV3_PRIVSET p{};
@@ -290,6 +302,10 @@ void AddSpareObjects(QV3HANDLE h)
     std::strcpy(index.name, "LOOSE");
     Block b4;
     ASSERT_EQ(Qv3Adm_CreateClassIndex(h, 10, &index, 0, &b4), 0);
+    QV3_USER u = User("OPER01", "OPERATOR");
+    std::strcpy(u.password, "OPER1PW");
+    Block b5;
+    ASSERT_EQ(Qv3Adm_UpdateUser(h, &u, QV3_USER_CHANGE_PASSWORD, 0, &b5), 0);
 }
 
 sqlite3 *Live()
