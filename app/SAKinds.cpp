@@ -1,5 +1,6 @@
 #include "app/SAKinds.h"
 
+#include "indexclasses/SAKeyField.h"
 #include "library/SAEntity1.h"
 #include "library/SALanguage.h"
 #include "model/SAObject.h"
@@ -74,7 +75,8 @@ const SAKind kKinds[] = {
     // ---- Index definitions ----
     {.nType = SA_TYPE_KEYFIELD, .group = G::IndexDefs, .nTreeString = SA_STR_TREE_KEYFIELD,
      .nTreePrivilege = SA_PRIV_KEYFIELDS, .nOpenString = SA_STR_OPEN_KEYFIELD, .nOpenRank = 130,
-     .nPrivilege = SA_PRIV_KEYFIELDS, .newCommands = {{SA_ID_NEW_KEYFIELD}}},
+     .nPrivilege = SA_PRIV_KEYFIELDS, .newCommands = {{SA_ID_NEW_KEYFIELD}}, .pfnMakeItem = &Item_<CSAKeyField>,
+     .pfnMakeContainer = &Container_<CSAKeyFieldContainer>, .bHasEditor = TRUE},
     {.nType = SA_TYPE_INDEXCLASS, .group = G::IndexDefs, .nTreeString = SA_STR_TREE_INDEXCLASS,
      .nTreePrivilege = SA_PRIV_INDEXCLASSES, .nOpenString = SA_STR_OPEN_INDEXCLASS, .nOpenRank = 140,
      .nPrivilege = SA_PRIV_INDEXCLASSES, .newCommands = {{SA_ID_NEW_INDEXCLASS}}},

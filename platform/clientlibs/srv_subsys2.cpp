@@ -267,9 +267,16 @@ namespace keyfields {
 
 namespace {
 
+// Key-field numbers travel as 16-bit values (some calls pass them sign-extended): they are
+// compared on their low 16 bits.
+int32_t Number16(int32_t number)
+{
+    return number & 0xFFFF;
+}
+
 StoredRecord Require(int32_t number)
 {
-    auto r = GetRecordByNumber(kKindKeyField, number);
+    auto r = GetRecordByNumber(kKindKeyField, Number16(number));
     if (!r)
         Fail(RC_NOT_FOUND);
     return std::move(*r);
@@ -293,7 +300,7 @@ std::vector<int16_t> UsedBy(int32_t number)
     std::vector<int16_t> classes;
     for (auto &r : ListRecords(kKindIndexClass)) {
         auto f = FieldsOf(r.data);
-        if (std::find(f.begin(), f.end(), number) != f.end())
+        if (std::find_if(f.begin(), f.end(), [&](int n) { return Number16(n) == Number16(number); }) != f.end())
             classes.push_back(static_cast<int16_t>(r.number));
     }
     return classes;
@@ -344,7 +351,10 @@ int32_t Create(Session &s, const QV3_KEYFIELD *rec, QV3_RESULT *b)
     VLT_SET(k, name, name);
     k.attrFlag = 1;
     Transaction t(Catalogue());
+    RequirePriv(s, kPrivKeyFields);
     const int64_t number = std::max<int64_t>(NextNumber(kKindKeyField), 100);
+    if (number > 0xFFFF)
+        Fail(RC_SERVER_ERROR);   // every 16-bit number is taken
     InsertRecord(kKindKeyField, name, number, &k, sizeof k);
     PutText(kKindKeyField, number, VLT_FIELD(k, language), 0, name);
     t.commit();
@@ -377,8 +387,13 @@ int32_t Update(Session &s, int32_t number, const QV3_KEYFIELD *rec, int32_t flag
     } else {
         VLT_SET(k, name, old.key);
     }
+    // While an index class uses the key field its definition stays as it is: only names.
+    if (flag && !UsedBy(number).empty() &&
+        (k.dataType != stored.dataType || k.subType != stored.subType || k.lowerLimit != stored.lowerLimit ||
+         k.upperLimit != stored.upperLimit))
+        Fail(RC_IN_USE);
     UpdateRecord(kKindKeyField, old.key, key, &k, sizeof k);
-    PutText(kKindKeyField, number, language, 0, name);
+    PutText(kKindKeyField, old.number, language, 0, name);
     t.commit();
     return RC_OK;
 }
@@ -391,7 +406,7 @@ int32_t Delete(Session &s, int32_t number)
     if (!UsedBy(number).empty())
         Fail(RC_IN_USE);
     DeleteRecord(kKindKeyField, old.key);
-    DropTexts(kKindKeyField, number);
+    DropTexts(kKindKeyField, old.number);
     t.commit();
     return RC_OK;
 }
@@ -400,7 +415,7 @@ int32_t Names(Session &, int32_t number, QV3_RESULT *b)
 {
     StoredRecord r = Require(number);
     QV3_KEYFIELD k = Load<QV3_KEYFIELD>(r.data);
-    return ReplyTexts(kKindKeyField, number, 0, Trim(VLT_FIELD(k, language)), r.key, b);
+    return ReplyTexts(kKindKeyField, r.number, 0, Trim(VLT_FIELD(k, language)), r.key, b);
 }
 
 } // namespace keyfields

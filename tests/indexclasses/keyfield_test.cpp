@@ -1,0 +1,545 @@
+// Key fields against the real library server: the list and delete, creation in every
+// language, the limit corrections per data type, the OK rule, the attributes, and the saves
+// that fail.
+#include "support/session_fixture.h"
+
+#include "access/SAApiContext.h"
+#include "access/SAShellLink.h"
+#include "access/session.h"
+#include "afxtest.h"
+#include "indexclasses/SAKeyField.h"
+#include "indexclasses/SAKeyFieldSheet.h"
+
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+
+namespace {
+
+using P1 = CSAWKypg1;
+using P2 = CSAWKypg2;
+
+// The shell as the sheet sees it: the application's session is the test's logon, in the
+// installation's language.
+class SessionShell : public CSAShellLink {
+public:
+    void SetStatusText(const CString &) override {}
+    void RebuildServerTree() override {}
+    CSAObjServer *GetContextServer() override { return nullptr; }
+    CSAObjServerContainer *GetObjServers() override { return nullptr; }
+    CSASession *GetSession() override { return &m_session; }
+    CSASession m_session;
+};
+
+class KeyFieldTest : public vlt_test::RecordedTest {
+protected:
+    void SetUp() override
+    {
+        RecordedTest::SetUp();
+        m_shell.m_session.m_hSession = m_session.m_hSession;
+        m_shell.m_session.m_strLanguage = "ENU";
+        m_pOldShell = SASetShellLink(&m_shell);
+        UsePackedResources();
+        m_resources->SetString(33094, "%1 Properties");
+        qv3test::ClearCallLog();
+    }
+    void TearDown() override
+    {
+        SASetShellLink(m_pOldShell);
+        m_shell.m_session.m_hSession = 0;
+        RecordedTest::TearDown();
+    }
+
+    SessionShell m_shell;
+    CSAShellLink *m_pOldShell = nullptr;
+
+    // The script for the next run of the key-field sheet.
+    static void ExpectSheet(std::function<void(CModalDriver &)> script)
+    {
+        AfxTestExpectModal<CSAKeyFieldSheet>([script](CModalDriver &d, CSAKeyFieldSheet &) { script(d); });
+    }
+
+    // The listed key field of that name (a copy the test owns), or NULL.
+    static std::unique_ptr<CSAKeyField> Listed(const char *pszName)
+    {
+        CSAKeyFieldContainer keyFields;
+        keyFields.Refresh();
+        auto *pFound = static_cast<CSAKeyField *>(keyFields.FindByName(pszName));
+        if (pFound == NULL)
+            return nullptr;
+        auto pKeyField = std::make_unique<CSAKeyField>(0, pszName);
+        pKeyField->CopyFrom(pFound);
+        return pKeyField;
+    }
+
+    // The key field's record as the session library reads it.
+    static QV3_KEYFIELD Stored(unsigned short nNumber)
+    {
+        QV3_KEYFIELD record{};
+        CSASession session;
+        QV3_RESULT *pReply = session.QueryKeyField(nNumber);
+        EXPECT_NE(pReply, nullptr);
+        if (pReply != NULL && pReply->data != 0)
+            std::memcpy(&record, reinterpret_cast<const void *>(pReply->data), sizeof record);
+        session.FreeResult(pReply);
+        return record;
+    }
+
+    // Creates a key field through the sheet: name, data type button, the two limit texts.
+    unsigned short CreateThroughSheet(const char *pszName, UINT nTypeButton = P1::IDC_TYPE1,
+                                      const char *pszFirst = nullptr, const char *pszSecond = nullptr)
+    {
+        CSAKeyField keyField;
+        keyField.SetNew(1);
+        ExpectSheet([&](CModalDriver &d) {
+            d.Type(P1::IDC_NAME, pszName);
+            d.Click(int(nTypeButton));
+            if (pszFirst)
+                d.Type(P1::IDC_FIRST_LIMIT, pszFirst);
+            if (pszSecond)
+                d.Type(P1::IDC_SECOND_LIMIT, pszSecond);
+            d.PressOK();
+        });
+        EXPECT_EQ(keyField.Edit(nullptr), IDOK);
+        EXPECT_FALSE(keyField.IsNew());
+        return keyField.m_nKeyFieldNumber;
+    }
+};
+
+} // namespace
+
+// ---- Items and container ----------------------------------------------------------------
+
+TEST_F(KeyFieldTest, TheListShowsTrimmedNamesWithTheirNumbersAndDropsReservedOnes)
+{
+    CSAKeyFieldContainer keyFields;
+    EXPECT_EQ(keyFields.Refresh(), 1);
+    std::set<std::string> names;
+    keyFields.ForEachItem([&](const CString &strKey, CSAObject *) { names.insert(strKey.GetString()); });
+    EXPECT_EQ(names, (std::set<std::string>{"CUSTNO", "INVDATE"}));   // no VLT$EXT...
+    auto *pCustNo = static_cast<CSAKeyField *>(keyFields.FindByName("CUSTNO"));
+    ASSERT_NE(pCustNo, nullptr);
+    EXPECT_EQ(pCustNo->m_nKeyFieldNumber, 100);
+    EXPECT_EQ(pCustNo->m_strListName, "CUSTNO");
+    EXPECT_EQ(pCustNo->GetTypeCode(), SA_TYPE_KEYFIELD);
+}
+
+TEST_F(KeyFieldTest, BlankAndRepeatedListEntriesGiveOneItemPerTrimmedName)
+{
+    QV3_KEYFIELDENTRY entries[3] = {};
+    entries[0].number = 7;
+    std::strcpy(entries[0].name, "  DUP  ");
+    entries[1].number = 8;
+    std::strcpy(entries[1].name, "   ");
+    entries[2].number = 9;
+    std::strcpy(entries[2].name, "DUP");
+    QV3_RESULT block{};
+    block.data = reinterpret_cast<intptr_t>(entries);
+    block.count = 3;
+    CSAKeyFieldContainer keyFields;
+    keyFields.FillFromRecords(&block);
+    EXPECT_EQ(keyFields.GetCount(), 1);
+    auto *pDup = static_cast<CSAKeyField *>(keyFields.FindByName("DUP"));
+    ASSERT_NE(pDup, nullptr);
+    EXPECT_EQ(pDup->m_nKeyFieldNumber, 9);
+}
+
+TEST_F(KeyFieldTest, DeleteSendsTheNumberAndTheServerKeepsAKeyFieldInUse)
+{
+    auto pCustNo = Listed("CUSTNO");   // INVOICES uses it
+    ASSERT_TRUE(pCustNo);
+    EXPECT_EQ(pCustNo->Delete(), 6064);
+    EXPECT_EQ(TakeMessageNumbers().size(), 1u);
+
+    const unsigned short nNumber = CreateThroughSheet("SPARE");
+    auto pSpare = Listed("SPARE");
+    ASSERT_TRUE(pSpare);
+    qv3test::ClearCallLog();
+    EXPECT_EQ(pSpare->Delete(), 0);
+    auto calls = qv3test::CallsTo("Qv3Adm_DeleteKeyField");
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].arg("keyFieldNo"), std::to_string(nNumber));
+    EXPECT_FALSE(Listed("SPARE"));
+    EXPECT_TRUE(TakeMessageNumbers().empty());
+}
+
+// ---- Creating in every language -----------------------------------------------------------
+
+TEST_F(KeyFieldTest, ANewKeyFieldIsCreatedInTheChosenLanguageThenNamedInEveryOther)
+{
+    const std::string strLong(32, 'L');
+    for (const std::string &name : {std::string("ABC"), strLong}) {
+        qv3test::ClearCallLog();
+        const unsigned short nNumber = CreateThroughSheet(name.c_str());
+        ASSERT_NE(nNumber, 0);
+
+        auto created = SentRecords<QV3_KEYFIELD>("Qv3Adm_CreateKeyField", 1);
+        ASSERT_EQ(created.size(), 1u);
+        EXPECT_EQ(vlt_test::FieldText(created[0].name, 33), name);
+        EXPECT_EQ(vlt_test::FieldText(created[0].language, 4), "ENU");
+        EXPECT_EQ(created[0].cb, 75);
+        EXPECT_EQ(created[0].attrFlag, 0);
+        EXPECT_EQ(created[0].yesNoA, 0);
+        EXPECT_EQ(created[0].reserved, 0);
+
+        auto updates = qv3test::CallsTo("Qv3Adm_UpdateKeyField");
+        auto records = SentRecords<QV3_KEYFIELD>("Qv3Adm_UpdateKeyField", 2);
+        ASSERT_EQ(updates.size(), 3u);   // ENU, then DEU and FRA
+        EXPECT_EQ(updates[0].arg("flag"), "1");
+        EXPECT_EQ(vlt_test::FieldText(records[0].language, 4), "ENU");
+        EXPECT_EQ(vlt_test::FieldText(records[0].name, 33), name);
+        std::set<std::string> others;
+        for (size_t i = 1; i < 3; ++i) {
+            EXPECT_EQ(updates[i].arg("flag"), "0");
+            EXPECT_EQ(updates[i].arg("keyFieldNo"), std::to_string(nNumber));
+            EXPECT_EQ(vlt_test::FieldText(records[i].name, 33), ("*" + name).substr(0, 32));
+            others.insert(vlt_test::FieldText(records[i].language, 4));
+        }
+        EXPECT_EQ(others, (std::set<std::string>{"DEU", "FRA"}));
+        EXPECT_TRUE(Listed(name.c_str()));
+    }
+    EXPECT_TRUE(TakeMessageNumbers().empty());
+}
+
+TEST_F(KeyFieldTest, TheNameInAnotherLanguageIsShownWhenThatLanguageIsChosen)
+{
+    CreateThroughSheet("ORDERNO");
+    auto pKeyField = Listed("ORDERNO");
+    ASSERT_TRUE(pKeyField);
+    ExpectSheet([&](CModalDriver &d) {
+        EXPECT_EQ(d.Text(P1::IDC_NAME), "ORDERNO");
+        ASSERT_TRUE(d.ChooseComboText(P1::IDC_LANGUAGE, "German"));
+        EXPECT_EQ(d.Text(P1::IDC_NAME), "*ORDERNO");
+        d.PressCancel();
+    });
+    EXPECT_EQ(pKeyField->Edit(nullptr), IDCANCEL);
+}
+
+// ---- Limits ---------------------------------------------------------------------------------
+
+TEST_F(KeyFieldTest, LimitsAreCorrectedOncePerDataTypeIntoAValidPair)
+{
+    struct Case {
+        const char *serverKind;
+        UINT button;
+        const char *first, *second;   // typed in this order (nullptr: left as the default)
+        const char *wantFirst, *wantSecond;
+    } cases[] = {
+        {"VLTLSDOV", P1::IDC_TYPE1, nullptr, "5000", "1", "3984"},
+        {"VLTLSBAZ", P1::IDC_TYPE1, nullptr, "5000", "1", "264"},
+        {"VLTLSDOV", P1::IDC_TYPE1, "0", nullptr, "1", "32"},
+        {"VLTLSDOV", P1::IDC_TYPE1, "40", nullptr, "32", "32"},
+        {"VLTLSDOV", P1::IDC_TYPE1, nullptr, "0", "1", "1"},        // second below the first's bound
+        {"VLTLSDOV", P1::IDC_TYPE2, "0", nullptr, "1", ""},
+        {"VLTLSDOV", P1::IDC_TYPE2, "300", nullptr, "254", ""},
+        {"VLTLSDOV", P1::IDC_TYPE3, nullptr, "32768", "1", "32767"},
+        {"VLTLSDOV", P1::IDC_TYPE3, "-32768", nullptr, "-32767", "1000"},
+        {"VLTLSDOV", P1::IDC_TYPE3, nullptr, "-40000", "-32767", "-32767"},
+        {"VLTLSDOV", P1::IDC_TYPE4, "-40000", "90000", "-40000", "90000"},
+        {"VLTLSDOV", P1::IDC_TYPE6, nullptr, "9", "5", "5"},
+        {"VLTLSDOV", P1::IDC_TYPE6, "3", nullptr, "3", "2"},
+    };
+    for (const Case &c : cases) {
+        WriteServerList({{qv3test::kLibServer, c.serverKind}});
+        CSAKeyField keyField;
+        keyField.SetNew(1);
+        ExpectSheet([&](CModalDriver &d) {
+            d.Click(int(c.button));
+            if (c.first)
+                d.Type(P1::IDC_FIRST_LIMIT, c.first);
+            if (c.second)
+                d.Type(P1::IDC_SECOND_LIMIT, c.second);
+            EXPECT_EQ(d.Text(P1::IDC_FIRST_LIMIT), c.wantFirst) << c.serverKind << " " << c.button;
+            if (*c.wantSecond) {
+                EXPECT_EQ(d.Text(P1::IDC_SECOND_LIMIT), c.wantSecond) << c.serverKind << " " << c.button;
+            }
+            d.PressCancel();
+        });
+        EXPECT_EQ(keyField.Edit(nullptr), IDCANCEL);
+    }
+    EXPECT_TRUE(TakeMessageNumbers().empty());
+}
+
+TEST_F(KeyFieldTest, ANewKeyFieldOpensAsFixedLengthTextAndType1ShowsItsDefaultsAndRanges)
+{
+    CSAKeyField keyField;
+    keyField.SetNew(1);
+    ExpectSheet([&](CModalDriver &d) {
+        EXPECT_EQ(d.Checked(P1::IDC_TYPE2), BST_CHECKED);
+        EXPECT_EQ(d.Checked(P1::IDC_SUB1), BST_CHECKED);
+        EXPECT_EQ(d.Text(P1::IDC_FIRST_LIMIT), "8");
+        EXPECT_FALSE(d.Visible(P1::IDC_SECOND_LIMIT));
+        EXPECT_FALSE(d.Enabled(IDOK));
+        d.Click(P1::IDC_TYPE1);
+        EXPECT_EQ(d.Text(P1::IDC_FIRST_LIMIT), "1");
+        EXPECT_EQ(d.Text(P1::IDC_SECOND_LIMIT), "32");
+        EXPECT_TRUE(d.Visible(P1::IDC_SECOND_LIMIT));
+        int lo = 0, hi = 0;
+        static_cast<CSpinButtonCtrl *>(d.Item(P1::IDC_SECOND_SPIN))->GetRange32(lo, hi);
+        EXPECT_EQ(lo, 2);
+        EXPECT_EQ(hi, 3984);
+        d.Click(P1::IDC_TYPE8);
+        EXPECT_FALSE(d.Visible(P1::IDC_FIRST_LIMIT));
+        EXPECT_FALSE(d.Enabled(P1::IDC_SUB1));
+        EXPECT_EQ(d.Text(P1::IDC_EXPLANATION), "");
+        d.PressCancel();
+    });
+    EXPECT_EQ(keyField.Edit(nullptr), IDCANCEL);
+}
+
+TEST_F(KeyFieldTest, Type6ShowsTheDigitsFirstAndChoosingItAgainNeverExchangesTheLimits)
+{
+    const unsigned short nNumber = CreateThroughSheet("AMOUNT", P1::IDC_TYPE6, "9", "3");
+    QV3_KEYFIELD stored = Stored(nNumber);
+    EXPECT_EQ(stored.dataType, 6);
+    EXPECT_EQ(stored.upperLimit, 9);
+    EXPECT_EQ(stored.lowerLimit, 3);
+
+    auto pKeyField = Listed("AMOUNT");
+    ASSERT_TRUE(pKeyField);
+    ExpectSheet([&](CModalDriver &d) {
+        EXPECT_EQ(d.Text(P1::IDC_FIRST_LIMIT), "9");
+        EXPECT_EQ(d.Text(P1::IDC_SECOND_LIMIT), "3");
+        d.Click(P1::IDC_TYPE6);
+        d.Click(P1::IDC_TYPE6);
+        EXPECT_EQ(d.Text(P1::IDC_FIRST_LIMIT), "9");
+        EXPECT_EQ(d.Text(P1::IDC_SECOND_LIMIT), "3");
+        d.PressOK();
+    });
+    EXPECT_EQ(pKeyField->Edit(nullptr), IDOK);
+    stored = Stored(nNumber);
+    EXPECT_EQ(stored.upperLimit, 9);
+    EXPECT_EQ(stored.lowerLimit, 3);
+}
+
+// ---- OK rule and names --------------------------------------------------------------------
+
+TEST_F(KeyFieldTest, OkNeedsANameUnlessTheKeyFieldIsInUseAndABlankNameIsNeverSent)
+{
+    // New: blanks keep OK off.
+    CSAKeyField fresh;
+    fresh.SetNew(1);
+    ExpectSheet([&](CModalDriver &d) {
+        d.Type(P1::IDC_NAME, "   ");
+        EXPECT_FALSE(d.Enabled(IDOK));
+        d.Type(P1::IDC_NAME, " X ");
+        EXPECT_TRUE(d.Enabled(IDOK));
+        d.PressCancel();
+    });
+    EXPECT_EQ(fresh.Edit(nullptr), IDCANCEL);
+
+    // A copy starts without a name, is never in use, and keeps its source's limits.
+    auto pCustNo = Listed("CUSTNO");
+    ASSERT_TRUE(pCustNo);
+    ExpectSheet([&](CModalDriver &d) {
+        EXPECT_EQ(d.Text(P1::IDC_NAME), "");
+        EXPECT_FALSE(d.Enabled(IDOK));
+        EXPECT_TRUE(d.Enabled(P1::IDC_TYPE1));
+        EXPECT_EQ(d.Text(P1::IDC_SECOND_LIMIT), "10");
+        d.Type(P1::IDC_NAME, "CUSTNO2");
+        d.PressOK();
+    });
+    CSAObject *pCopy = pCustNo->NewLike();
+    ASSERT_NE(pCopy, nullptr);
+    EXPECT_EQ(pCopy->GetName(), "CUSTNO2");
+    QV3_KEYFIELD stored = Stored(static_cast<CSAKeyField *>(pCopy)->m_nKeyFieldNumber);
+    EXPECT_EQ(stored.dataType, 1);
+    EXPECT_EQ(stored.upperLimit, 10);
+    delete pCopy;
+
+    // Not in use: an emptied name turns OK off.
+    auto pCopied = Listed("CUSTNO2");
+    ASSERT_TRUE(pCopied);
+    ExpectSheet([&](CModalDriver &d) {
+        EXPECT_TRUE(d.Enabled(IDOK));
+        d.Type(P1::IDC_NAME, "");
+        EXPECT_FALSE(d.Enabled(IDOK));
+        d.PressCancel();
+    });
+    EXPECT_EQ(pCopied->Edit(nullptr), IDCANCEL);
+
+    // In use: OK stays on, the types are locked, and a blank name is refused with a message.
+    qv3test::ClearCallLog();
+    ExpectSheet([&](CModalDriver &d) {
+        EXPECT_FALSE(d.Enabled(P1::IDC_TYPE1));
+        EXPECT_FALSE(d.Enabled(P1::IDC_SECOND_LIMIT));
+        d.Type(P1::IDC_NAME, "  ");
+        EXPECT_TRUE(d.Enabled(IDOK));
+        d.PressOK();
+        EXPECT_EQ(TakeMessageNumbers(), std::vector<int>{CSAKeyFieldSheet::MSG_NAME_MISSING});
+        EXPECT_TRUE(d.Window()->GetSafeHwnd() != NULL);   // still open
+        d.Type(P1::IDC_NAME, "CUSTOMER");
+        d.PressOK();
+    });
+    EXPECT_EQ(pCustNo->Edit(nullptr), IDOK);
+    auto updates = qv3test::CallsTo("Qv3Adm_UpdateKeyField");
+    ASSERT_EQ(updates.size(), 1u);
+    EXPECT_EQ(updates[0].arg("flag"), "0");
+    EXPECT_TRUE(Listed("CUSTOMER"));
+    EXPECT_TRUE(TakeMessageNumbers().empty());
+}
+
+// ---- Attributes -----------------------------------------------------------------------------
+
+TEST_F(KeyFieldTest, AttributesFollowTheCheckBoxAndTheDataTypeGroup)
+{
+    struct Case {
+        UINT button;
+        bool check;
+        bool wantAToD, wantE;
+        int wantB, wantD, wantE2;
+    } cases[] = {
+        {P1::IDC_TYPE2, true, true, true, 1, 0, 1},
+        {P1::IDC_TYPE3, true, false, true, 1, 0, 1},
+        {P1::IDC_TYPE7, true, false, false, 1, 0, 1},
+        {P1::IDC_TYPE2, false, false, false, 0, 0, 0},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        qv3test::ClearCallLog();
+        CSAKeyField keyField;
+        keyField.SetNew(1);
+        const std::string name = "ATTR" + std::to_string(n++);
+        ExpectSheet([&](CModalDriver &d) {
+            d.Type(P1::IDC_NAME, name.c_str());
+            d.Click(int(c.button));
+            d.ClickTab(1);
+            EXPECT_EQ(d.Checked(P2::IDC_ATTRIBUTES), BST_UNCHECKED);
+            EXPECT_EQ(d.Checked(P2::IDC_E_YES), BST_CHECKED);
+            EXPECT_FALSE(d.Enabled(P2::IDC_E_YES));
+            if (c.check)
+                d.Click(P2::IDC_ATTRIBUTES);
+            EXPECT_EQ(bool(d.Enabled(P2::IDC_B_YES)), c.wantAToD) << c.button;
+            EXPECT_EQ(bool(d.Enabled(P2::IDC_E_NO)), c.wantE) << c.button;
+            d.PressOK();
+        });
+        EXPECT_EQ(keyField.Edit(nullptr), IDOK);
+        auto records = SentRecords<QV3_KEYFIELD>("Qv3Adm_CreateKeyField", 1);
+        ASSERT_EQ(records.size(), 1u);
+        EXPECT_EQ(records[0].yesNoB, c.wantB) << c.button;
+        EXPECT_EQ(records[0].yesNoD, c.wantD) << c.button;
+        EXPECT_EQ(records[0].yesNoE, c.wantE2) << c.button;
+        EXPECT_EQ(records[0].attrValue, 0);
+        EXPECT_EQ(records[0].yesNoA, 0);
+    }
+}
+
+TEST_F(KeyFieldTest, ASaveWithoutPage2SendsTheAttributesThatWereRead)
+{
+    CSAKeyField keyField;
+    keyField.SetNew(1);
+    ExpectSheet([&](CModalDriver &d) {
+        d.Type(P1::IDC_NAME, "FLAGGED");
+        d.ClickTab(1);
+        d.Click(P2::IDC_ATTRIBUTES);
+        d.Click(P2::IDC_D_YES);
+        d.PressOK();
+    });
+    ASSERT_EQ(keyField.Edit(nullptr), IDOK);
+    const unsigned short nNumber = keyField.m_nKeyFieldNumber;
+    EXPECT_EQ(Stored(nNumber).yesNoD, 1);
+
+    auto pListed = Listed("FLAGGED");
+    ASSERT_TRUE(pListed);
+    qv3test::ClearCallLog();
+    ExpectSheet([&](CModalDriver &d) {
+        d.Type(P1::IDC_FIRST_LIMIT, "12");
+        d.PressOK();
+    });
+    ASSERT_EQ(pListed->Edit(nullptr), IDOK);
+    auto records = SentRecords<QV3_KEYFIELD>("Qv3Adm_UpdateKeyField", 2);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].yesNoB, 1);
+    EXPECT_EQ(records[0].yesNoD, 1);
+    EXPECT_EQ(records[0].yesNoE, 1);
+    QV3_KEYFIELD stored = Stored(nNumber);
+    EXPECT_EQ(stored.yesNoD, 1);
+    EXPECT_EQ(stored.upperLimit, 12);
+}
+
+// ---- Failures -------------------------------------------------------------------------------
+
+TEST_F(KeyFieldTest, AFailedUpdateKeepsTheSheetOpenAndTheKeyFieldAsItWas)
+{
+    const unsigned short nNumber = CreateThroughSheet("STABLE");
+    auto pKeyField = Listed("STABLE");
+    ASSERT_TRUE(pKeyField);
+    qv3test::FailNext("Qv3Adm_UpdateKeyField", {.result = 6288, .rc = 6288, .reason = 8635});
+    ExpectSheet([&](CModalDriver &d) {
+        d.Type(P1::IDC_SECOND_LIMIT, "20");
+        d.PressOK();
+        EXPECT_EQ(TakeMessageNumbers().size(), 1u);
+        EXPECT_TRUE(d.Window()->GetSafeHwnd() != NULL);
+        EXPECT_EQ(d.Text(P1::IDC_SECOND_LIMIT), "20");
+        d.PressCancel();
+    });
+    EXPECT_EQ(pKeyField->Edit(nullptr), IDCANCEL);
+    EXPECT_EQ(Stored(nNumber).upperLimit, 32);
+}
+
+TEST_F(KeyFieldTest, AFailedCreateKeepsWhatWasTypedAndOkCreatesItAfterwards)
+{
+    CreateThroughSheet("TAKEN");
+    CSAKeyField keyField;
+    keyField.SetNew(1);
+    ExpectSheet([&](CModalDriver &d) {
+        d.Type(P1::IDC_NAME, "TAKEN");
+        d.Click(P1::IDC_TYPE3);
+        d.PressOK();
+        EXPECT_EQ(TakeMessageNumbers(), std::vector<int>{6057});
+        EXPECT_EQ(d.Text(P1::IDC_NAME), "TAKEN");
+        EXPECT_EQ(d.Checked(P1::IDC_TYPE3), BST_CHECKED);
+        d.Type(P1::IDC_NAME, "FREE");
+        d.PressOK();
+    });
+    EXPECT_EQ(keyField.Edit(nullptr), IDOK);
+    EXPECT_EQ(keyField.GetName(), "FREE");
+    EXPECT_EQ(Stored(keyField.m_nKeyFieldNumber).dataType, 3);
+}
+
+TEST_F(KeyFieldTest, ALaterLanguageFailingLeavesTheCreatedKeyFieldAndOkFinishesIt)
+{
+    CSAKeyField keyField;
+    keyField.SetNew(1);
+    qv3test::FailNth("Qv3Adm_UpdateKeyField", 2, {.result = 6288, .rc = 6288, .reason = 8635});
+    ExpectSheet([&](CModalDriver &d) {
+        d.Type(P1::IDC_NAME, "HALFWAY");
+        d.PressOK();
+        EXPECT_EQ(TakeMessageNumbers().size(), 1u);
+        d.PressOK();
+    });
+    EXPECT_EQ(keyField.Edit(nullptr), IDOK);
+    EXPECT_EQ(qv3test::CallsTo("Qv3Adm_CreateKeyField").size(), 1u);
+    EXPECT_EQ(qv3test::CallsTo("Qv3Adm_UpdateKeyField").size(), 2u + 3u);
+    EXPECT_TRUE(Listed("HALFWAY"));
+}
+
+TEST_F(KeyFieldTest, APrototypeThatIsNotListedShowsOneMessageAndNoSheet)
+{
+    CSAKeyField prototype;
+    prototype.SetName("custno");   // names are compared exactly
+    EXPECT_EQ(prototype.Edit(nullptr), -1);
+    EXPECT_EQ(TakeMessageNumbers().size(), 1u);
+
+    CSAKeyField listed;
+    listed.SetName("CUSTNO");
+    ExpectSheet([&](CModalDriver &d) {
+        EXPECT_EQ(d.Text(P1::IDC_NAME), "CUSTNO");
+        d.PressCancel();
+    });
+    EXPECT_EQ(listed.Edit(nullptr), IDCANCEL);
+    EXPECT_EQ(listed.m_nKeyFieldNumber, 100);
+}
+
+TEST_F(KeyFieldTest, TheServerKeepsTheDefinitionOfAKeyFieldInUse)
+{
+    QV3_KEYFIELD record = Stored(100);   // CUSTNO, used by INVOICES
+    record.dataType = 3;
+    CSAApiContext ctx;
+    QV3_RESULT *pReply = ctx.UpdateKeyField(100, &record, 1);
+    EXPECT_EQ(pReply, nullptr);
+    EXPECT_EQ(ctx.GetLastErrorCode(), 6064);
+    EXPECT_EQ(Stored(100).dataType, 1);
+    TakeMessageNumbers();
+}
