@@ -148,8 +148,10 @@ std::vector<Change> Changes()
         {"UpdateKeyField", [](QV3HANDLE h) {
              QV3_KEYFIELD k{};
              k.cb = sizeof k;
+             // CUSTNO is used by an index class: its definition stays, its name changes.
              k.dataType = 1;
-             k.upperLimit = 12;
+             k.lowerLimit = 1;
+             k.upperLimit = 10;
              std::strcpy(k.name, "CUSTOMER");
              std::strcpy(k.language, "ENU");
              Block b;
