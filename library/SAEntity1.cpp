@@ -5,7 +5,6 @@
 #include "library/SAEntity1Dlg.h"
 
 #include <cstring>
-#include <memory>
 
 // ---- CSAEntity1 -----------------------------------------------------------------------------
 
@@ -44,12 +43,7 @@ int CSAEntity1::Create()
 {
     const QV3_ENTITY1 record = BuildEntity1Record();
     CSAApiContext ctx;
-    int rc = ctx.CreateEntity1(&record);
-    if (rc == 0) {
-        m_bNew = 0;
-        m_bCopy = 0;
-    }
-    return rc;
+    return MarkCreated(ctx.CreateEntity1(&record));
 }
 
 int CSAEntity1::Update()
@@ -71,38 +65,15 @@ int CSAEntity1::Delete()
 
 int CSAEntity1::RefreshFromServer()
 {
-    auto pEntities = std::make_unique<CSAEntity1Container>();
-    int rc = pEntities->Load();
-    if (rc != 0)
-        return rc;
-    CSAObject *pFound = pEntities->FindByName(m_strName);
-    if (pFound == NULL)
-        return ShowNotFound();
-    CopyFrom(pFound);
-    return 0;
+    return ReReadListed<CSAEntity1Container>();
 }
 
 int CSAEntity1::Edit(CWnd *pParent)
 {
-    if (!m_bNew && RefreshFromServer() != 0)
-        return -1;
-    CSAEntity1Dlg dlg(pParent, this);
-    return int(dlg.DoModal());
+    return EditWith<CSAEntity1Dlg>(pParent, &CSAEntity1::RefreshFromServer);
 }
 
 // ---- CSAEntity1Container --------------------------------------------------------------------
-
-int CSAEntity1Container::Refresh()
-{
-    ReloadIcons();
-    Load();
-    return 1;
-}
-
-BOOL CSAEntity1Container::LoadIcons()
-{
-    return LoadIconsOf({CSAEntity1::ICON_ENTITY1});
-}
 
 int CSAEntity1Container::Load()
 {

@@ -43,13 +43,11 @@ public:
     CString m_strText;
 };
 
-class CSAEntity1Container : public CSAObjectContainer {
+class CSAEntity1Container : public CSAListedContainer<CSAEntity1Container, CSAEntity1::ICON_ENTITY1> {
 public:
     BOOL CanDelete() override { return 0; }
     BOOL CanCopy() override { return 0; }
-    int Refresh() override;
     void FillFromRecords(QV3_RESULT *pResult) override;
-    BOOL LoadIcons() override;
 
     // Reads every object of the kind: 0, or the return code of the failed (shown) query.
     int Load();

@@ -28,10 +28,7 @@ BOOL CSAEntity1Dlg::OnInitDialog()
     m_editName.LimitText(CSAEntity1::NAME_LENGTH);
     m_editText.LimitText(CSAEntity1::TEXT_LENGTH);
 
-    if (m_pItem->IsNew() || m_pItem->IsCopy())
-        SetObjectCaption(LoadResString(IDS_NEW_CAPTION));
-    else
-        SetObjectCaption(m_pItem->GetName());
+    SetItemCaption(m_pItem, IDS_NEW_CAPTION);
 
     if (!m_pItem->IsNew()) {
         m_editText.SetWindowText(m_pItem->m_strText);
@@ -58,13 +55,9 @@ void CSAEntity1Dlg::UpdateOK()
 
 void CSAEntity1Dlg::OnOK()
 {
-    int rc = 0;
-    {
-        CWaitCursor wait;
+    SaveThenEnd([this] {
         m_pItem->SetName(TrimmedText(IDC_NAME));
         m_pItem->m_strText = TrimmedText(IDC_TEXT);
-        rc = (m_pItem->IsNew() || m_pItem->IsCopy()) ? m_pItem->Create() : m_pItem->Update();
-    }
-    if (rc == 0)
-        CSADialog::OnOK();
+        return m_pItem->IsNewOrCopy() ? m_pItem->Create() : m_pItem->Update();
+    });
 }

@@ -4,8 +4,6 @@
 #include "afxctl.h"
 #include "library/SALanguageDlg.h"
 
-#include <memory>
-
 // ---- CSALanguage ----------------------------------------------------------------------------
 
 CSALanguage::CSALanguage()
@@ -38,12 +36,9 @@ int CSALanguage::Create()
 {
     CSAApiContext ctx;
     int rc = ctx.ApplyLanguage(m_strLangName, m_strLangCode, CSAApiContext::ACTION_CREATE);
-    if (rc == 0) {
+    if (rc == 0)
         m_strName = m_strLangName;
-        m_bNew = 0;
-        m_bCopy = 0;
-    }
-    return rc;
+    return MarkCreated(rc);
 }
 
 int CSALanguage::Update()
@@ -63,35 +58,18 @@ int CSALanguage::Delete()
 
 int CSALanguage::ReRead()
 {
-    auto pLanguages = std::make_unique<CSALanguageContainer>();
-    int rc = pLanguages->Load(0);
-    if (rc != 0)
-        return rc;
     // The language is looked up under the name it is listed under, exactly: a stored name
     // may hold lower-case letters. Only when that finds nothing is the name tried in upper
     // case, the form in which this system stores the names it is given, so that a name
     // typed in lower case still opens its language.
-    CSAObject *pFound = pLanguages->FindByName(m_strName);
-    if (pFound == NULL) {
-        CString strUpper = m_strName;
-        UpperText(strUpper);
-        pFound = pLanguages->FindByName(strUpper);
-    }
-    if (pFound == NULL)
-        return ShowNotFound();
-    CopyFrom(pFound);
-    return 0;
+    return ReReadListed<CSALanguageContainer>(&CSAObject::ShowNotFound, NAME_OR_UPPER);
 }
 
 int CSALanguage::Edit(CWnd *pParent)
 {
     // The name stays as it is listed: upper-casing it here would lose a language whose
     // stored name holds lower-case letters (ReRead tries the upper-case form itself).
-    if (!m_bNew && ReRead() != 0)
-        return -1;
-    CSALanguageDlg dlg(pParent);
-    dlg.m_pLanguage = this;
-    return int(dlg.DoModal());
+    return EditWith<CSALanguageDlg>(pParent, &CSALanguage::ReRead);
 }
 
 // ---- CSALanguageContainer -------------------------------------------------------------------
@@ -101,22 +79,10 @@ int CSALanguageContainer::Load(int)
     return LoadFromQuery([](CSAApiContext &ctx) { return ctx.QueryLanguages(); });
 }
 
-int CSALanguageContainer::Refresh()
-{
-    ReloadIcons();
-    Load(0);
-    return 1;
-}
-
 void CSALanguageContainer::FillFromRecords(QV3_RESULT *pResult)
 {
     FillItems<CSALanguage>(pResult, &QV3_LANGUAGE::name,
                            [](CSALanguage &language, const QV3_LANGUAGE &record) { language.ReadRecord(&record); });
-}
-
-BOOL CSALanguageContainer::LoadIcons()
-{
-    return LoadIconsOf({CSALanguage::ICON_LANGUAGE});
 }
 
 BOOL CSALanguageContainer::FillListBox(CListBox *pListBox, int bWithCode)

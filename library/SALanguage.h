@@ -56,16 +56,14 @@ public:
     CString m_strLangCode;   // the three-character code
 };
 
-class CSALanguageContainer : public CSAObjectContainer {
+class CSALanguageContainer : public CSAListedContainer<CSALanguageContainer, CSALanguage::ICON_LANGUAGE> {
 public:
     BOOL CanDelete() override { return 1; }
     BOOL CanCopy() override { return 0; }
     // bWithCode 0: the base's lines (names). Otherwise one line "name<TAB>code" per language
     // with a tab stop past the longest name, the item as item data. Always 1.
     BOOL FillListBox(CListBox *pListBox, int bWithCode) override;
-    int Refresh() override;
     void FillFromRecords(QV3_RESULT *pResult) override;
-    BOOL LoadIcons() override;
 
     // Reads every language: 0, also when there is none, or the return code of the failed
     // (already shown) query, after which the container stays empty. The argument is not

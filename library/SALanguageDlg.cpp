@@ -9,7 +9,7 @@ BEGIN_MESSAGE_MAP(CSALanguageDlg, CSADialog)
     ON_EN_UPDATE(IDC_NAME, OnNameUpdate)
 END_MESSAGE_MAP()
 
-CSALanguageDlg::CSALanguageDlg(CWnd *pParent) : CSADialog(IDD, pParent)
+CSALanguageDlg::CSALanguageDlg(CWnd *pParent, CSALanguage *pLanguage) : CSADialog(IDD, pParent), m_pLanguage(pLanguage)
 {
 }
 
@@ -55,10 +55,7 @@ void CSALanguageDlg::UpdateOKButton()
 
 void CSALanguageDlg::SetCaption()
 {
-    if (m_pLanguage->IsNew())
-        SetObjectCaption(LoadResString(IDS_NEW_CAPTION));
-    else
-        SetObjectCaption(m_pLanguage->GetName());
+    SetItemCaption(m_pLanguage, IDS_NEW_CAPTION);
 }
 
 void CSALanguageDlg::FocusByError(int rc)
@@ -91,29 +88,24 @@ BOOL CSALanguageDlg::OnInitDialog()
 
 void CSALanguageDlg::OnOK()
 {
-    int rc = 0;
-    {
-        CWaitCursor wait;
-        if (!m_pLanguage->IsNew()) {
-            const CString strOldName = m_pLanguage->m_strLangName;
-            const CString strOldCode = m_pLanguage->m_strLangCode;
+    const int rc = SaveThenEnd([this] {
+        if (m_pLanguage->IsNew()) {
             m_pLanguage->m_strLangName = GetNameText();
             m_pLanguage->m_strLangCode = GetCodeText();
-            rc = m_pLanguage->Update();
-            if (rc != 0) {
-                m_pLanguage->m_strLangName = strOldName;
-                m_pLanguage->m_strLangCode = strOldCode;
-            }
-        } else {
-            m_pLanguage->m_strLangName = GetNameText();
-            m_pLanguage->m_strLangCode = GetCodeText();
-            rc = m_pLanguage->Create();
+            return m_pLanguage->Create();
         }
-    }
-    if (rc == 0) {
-        CSADialog::OnOK();
-        return;
-    }
-    // The server-access layer has shown the message.
-    FocusByError(rc);
+        const CString strOldName = m_pLanguage->m_strLangName;
+        const CString strOldCode = m_pLanguage->m_strLangCode;
+        m_pLanguage->m_strLangName = GetNameText();
+        m_pLanguage->m_strLangCode = GetCodeText();
+        const int rcUpdate = m_pLanguage->Update();
+        if (rcUpdate != 0) {
+            m_pLanguage->m_strLangName = strOldName;
+            m_pLanguage->m_strLangCode = strOldCode;
+        }
+        return rcUpdate;
+    });
+    // A refusal: the server-access layer has shown the message.
+    if (rc != 0)
+        FocusByError(rc);
 }

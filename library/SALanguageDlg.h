@@ -19,7 +19,7 @@ public:
         MSG_NAME_TAKEN = 8185,
     };
 
-    explicit CSALanguageDlg(CWnd *pParent);
+    CSALanguageDlg(CWnd *pParent, CSALanguage *pLanguage);
 
     void DoDataExchange(CDataExchange *pDX) override;
     BOOL OnInitDialog() override;

@@ -66,6 +66,26 @@ int CSAObject::ShowNotFound()
     return SA_MSG_NOT_FOUND;
 }
 
+int CSAObject::MarkCreated(int rc)
+{
+    if (rc == 0) {
+        m_bNew = 0;
+        m_bCopy = 0;
+    }
+    return rc;
+}
+
+CSAObject *CSAObject::FindListed(CSAObjectContainer &items, ListedName nFind) const
+{
+    CSAObject *pFound = items.FindByName(m_strName);
+    if (pFound == NULL && nFind == NAME_OR_UPPER) {
+        CString strUpper = m_strName;
+        UpperText(strUpper);
+        pFound = items.FindByName(strUpper);
+    }
+    return pFound;
+}
+
 // ---------------------------------------------------------------------------------------
 // CSAObjectContainer
 

@@ -14,9 +14,11 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 
 class CSAApiContext;
 class CSAObjServer;
+class CSAObjectContainer;
 
 // Object type codes: the item data of a tree node, the document's current kind and
 // m_nTypeCode of every item. 6, 15, 16, 18 and 20 are not used.
@@ -73,6 +75,8 @@ public:
     void SetNew(int bNew) { m_bNew = bNew; }
     int IsCopy() const { return m_bCopy; }
     void SetCopy(int bCopy) { m_bCopy = bCopy; }
+    // An item that its editor's OK creates rather than updates: a new item or a copy.
+    int IsNewOrCopy() const { return m_bNew || m_bCopy; }
     int GetNumber() const { return m_nNumber; }
     void SetNumber(int nNumber) { m_nNumber = nNumber; }
     short GetTypeCode() const { return m_nTypeCode; }
@@ -89,11 +93,65 @@ public:
     // Reports that the item is no longer on the server (message 2191) and returns 2191.
     static int ShowNotFound();
 
+    // ---- The steps every kind's Create, re-read and Edit share -------------------------
+    //
+    // A kind with an editor dialog writes its Edit, its re-read and the end of its Create
+    // with these, for instance
+    //     int CSAKind::ReRead() { return ReReadListed<CSAKindContainer>(); }
+    //     int CSAKind::Edit(CWnd *pParent) { return EditWith<CSAKindDlg>(pParent, &CSAKind::ReRead); }
+    //     int CSAKind::Create() { ...; return MarkCreated(ctx.CreateKind(&record)); }
+    // and writes itself only what differs: its record, its calls, its dialog.
+
+    // The end of a Create: on rc 0 the item is neither new nor a copy any more. Returns rc.
+    int MarkCreated(int rc);
+
+    // How a re-read finds the item in the fresh list.
+    enum ListedName {
+        NAME_EXACT,      // under the name it is listed under, exactly
+        NAME_OR_UPPER,   // that; when it finds nothing, the name in upper case
+    };
+
+    // A re-read through the kind's list: a fresh Container is loaded (Load(); a failed load's
+    // return code is returned, its message having been shown); the item listed under this
+    // item's name (see ListedName) is copied into this one with the virtual CopyFrom and 0
+    // returned. When none is listed, missing() reports it and its answer is returned
+    // (ShowNotFound: message 2191, 2191).
+    template <typename Container, typename Missing = int (*)()>
+    int ReReadListed(Missing missing = &CSAObject::ShowNotFound, ListedName nFind = NAME_EXACT)
+    {
+        auto pItems = std::make_unique<Container>();
+        int rc = pItems->Load();
+        if (rc != 0)
+            return rc;
+        CSAObject *pFound = FindListed(*pItems, nFind);
+        if (pFound == NULL)
+            return missing();
+        CopyFrom(pFound);
+        return 0;
+    }
+
+    // The Edit of a kind with an editor dialog: a stored item (not new) is read again first
+    // with reread (any answer but 0: -1, and no dialog); then Dialog(pParent, item) runs
+    // modally and its result is returned.
+    template <typename Dialog, typename Item>
+    int EditWith(CWnd *pParent, int (Item::*pfnReRead)())
+    {
+        Item *pItem = static_cast<Item *>(this);
+        if (!IsNew() && (pItem->*pfnReRead)() != 0)
+            return -1;
+        Dialog dlg(pParent, pItem);
+        return int(dlg.DoModal());
+    }
+
     int m_bCopy = 0;
     short m_nTypeCode = 0;
     int m_nNumber = 0;
     CString m_strName;
     int m_bNew = 0;
+
+private:
+    // The item of items listed under this item's name (ListedName); NULL when none is.
+    CSAObject *FindListed(CSAObjectContainer &items, ListedName nFind) const;
 };
 
 class CSAObjectContainer : public CMap<CString, LPCSTR, CObject *, CObject *> {
@@ -222,4 +280,22 @@ protected:
     {
         FillItems<Item>(pResult, pName, [](Item &, const Record &) {});
     }
+};
+
+// The container of a kind whose Refresh is "the icons again, then Load" and whose list shows
+// one icon (nIcon; bLargeOnly: on the large list only). A kind's container derives from
+//     class CSAKindContainer : public CSAListedContainer<CSAKindContainer, CSAKind::ICON_KIND>
+// and writes its Load (usually LoadFromQuery with its list wrapper), FillFromRecords and,
+// where it differs from the base, CanDelete and CanCopy. Refresh answers 1 whatever Load
+// answered (a failed load has shown its message and left the container empty).
+template <typename Derived, UINT nIcon, BOOL bLargeOnly = FALSE>
+class CSAListedContainer : public CSAObjectContainer {
+public:
+    int Refresh() override
+    {
+        ReloadIcons();
+        static_cast<Derived *>(this)->Load();
+        return 1;
+    }
+    BOOL LoadIcons() override { return LoadIconsOf({nIcon}, bLargeOnly); }
 };

@@ -155,11 +155,7 @@ int CSAPrivSet::Create()
     }
     rc = ctx.CreatePrivSet(pRecord);
     free(pRecord);
-    if (rc == 0) {
-        m_bNew = 0;
-        m_bCopy = 0;
-    }
-    return rc;
+    return MarkCreated(rc);
 }
 
 int CSAPrivSet::Delete()
@@ -270,18 +266,6 @@ SA_DEFINE_SETPRIV(178)
 
 // ---------------------------------------------------------------------------------------
 // CSAPrivSetContainer
-
-int CSAPrivSetContainer::Refresh()
-{
-    ReloadIcons();
-    Load();
-    return 1;
-}
-
-BOOL CSAPrivSetContainer::LoadIcons()
-{
-    return LoadIconsOf({CSAPrivSet::ICON_PRIVSET});
-}
 
 int CSAPrivSetContainer::Load()
 {

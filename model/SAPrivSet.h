@@ -97,11 +97,9 @@ private:
     void GrantPriv(int n, BOOL bGrant);
 };
 
-class CSAPrivSetContainer : public CSAObjectContainer {
+class CSAPrivSetContainer : public CSAListedContainer<CSAPrivSetContainer, CSAPrivSet::ICON_PRIVSET> {
 public:
-    int Refresh() override;
     void FillFromRecords(QV3_RESULT *pResult) override;
-    BOOL LoadIcons() override;
 
     // Reads every privilege set; 0, or the return code of the failed (reported) query.
     int Load();

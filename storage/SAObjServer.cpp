@@ -124,10 +124,8 @@ int CSAObjServer::SendRecord(int nAction)
 
 int CSAObjServer::Create()
 {
-    int rc = SendRecord(CSAApiContext::ACTION_CREATE);
+    int rc = MarkCreated(SendRecord(CSAApiContext::ACTION_CREATE));
     if (rc == 0) {
-        SetNew(0);
-        SetCopy(0);
         rc = CreateDefaultCollection();
         UpdateTreeServers();
     }
@@ -160,30 +158,16 @@ int CSAObjServer::Delete()
 
 int CSAObjServer::RefreshFromServer()
 {
-    auto *pServers = new CSAObjServerContainer;
-    int rc = pServers->Load();
-    if (rc == 0) {
-        auto *pFound = static_cast<CSAObjServer *>(pServers->FindByName(m_strName));
-        if (pFound != NULL) {
-            CSAObject::CopyFrom(pFound);
-            m_nPlatform = pFound->m_nPlatform;
-            CopyDefinition(*pFound);
-        } else {
-            CSAMessage msg;
-            msg.ShowId(MSG_NOT_IN_CATALOGUE);
-            rc = MSG_NOT_IN_CATALOGUE;
-        }
-    }
-    delete pServers;
-    return rc;
+    return ReReadListed<CSAObjServerContainer>([] {
+        CSAMessage msg;
+        msg.ShowId(MSG_NOT_IN_CATALOGUE);
+        return int(MSG_NOT_IN_CATALOGUE);
+    });
 }
 
 int CSAObjServer::Edit(CWnd *pParent)
 {
-    if (!IsNew() && RefreshFromServer() != 0)
-        return -1;
-    CSAObjServerDlg dlg(pParent, this);
-    return int(dlg.DoModal());
+    return EditWith<CSAObjServerDlg>(pParent, &CSAObjServer::RefreshFromServer);
 }
 
 int CSAObjServer::EnsureStorageLogon(CSAObjServer *pServer)
@@ -230,18 +214,6 @@ void CSAObjServer::UpdateTreeServers()
 }
 
 // ---- CSAObjServerContainer ------------------------------------------------------------------
-
-int CSAObjServerContainer::Refresh()
-{
-    ReloadIcons();
-    Load();
-    return 1;
-}
-
-BOOL CSAObjServerContainer::LoadIcons()
-{
-    return LoadIconsOf({CSAObjServer::ICON_OBJSERVER});
-}
 
 int CSAObjServerContainer::Load()
 {

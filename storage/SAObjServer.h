@@ -107,11 +107,9 @@ private:
     int SendRecord(int nAction);
 };
 
-class CSAObjServerContainer : public CSAObjectContainer {
+class CSAObjServerContainer : public CSAListedContainer<CSAObjServerContainer, CSAObjServer::ICON_OBJSERVER> {
 public:
-    int Refresh() override;
     void FillFromRecords(QV3_RESULT *pResult) override;
-    BOOL LoadIcons() override;
 
     // Reads every object-server definition: 0, or the return code of the failed query.
     int Load();

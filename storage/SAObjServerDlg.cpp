@@ -146,11 +146,9 @@ void CSAObjServerDlg::OnKindS()
 
 void CSAObjServerDlg::OnOK()
 {
-    int rc = 0;
-    {
-        CWaitCursor wait;
+    SaveThenEnd([this] {
         const CString strName = TrimmedText(IDC_NAME);
-        const BOOL bNewItem = m_pServer->IsNew() || m_pServer->IsCopy();
+        const BOOL bNewItem = m_pServer->IsNewOrCopy();
 
         auto *pServers = new CSAObjServerContainer;
         pServers->Load();   // a failed load leaves it empty: the server itself decides then
@@ -160,7 +158,7 @@ void CSAObjServerDlg::OnOK()
             CSAMessage msg;
             msg.ShowId(MSG_NAME_TAKEN);
             GotoDlgCtrl(GetDlgItem(IDC_NAME));
-            return;
+            return int(MSG_NAME_TAKEN);
         }
 
         if (bNewItem)
@@ -194,8 +192,6 @@ void CSAObjServerDlg::OnOK()
         }
         m_pServer->m_strText9 = " ";
 
-        rc = bNewItem ? m_pServer->Create() : m_pServer->Update();
-    }
-    if (rc == 0)
-        EndDialog(IDOK);
+        return bNewItem ? m_pServer->Create() : m_pServer->Update();
+    });
 }

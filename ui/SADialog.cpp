@@ -106,6 +106,23 @@ void CSADialog::SetObjectCaption(CString strName)
     SetWindowText(strCaption);
 }
 
+void CSADialog::SetItemCaption(const CSAObject *pItem, UINT nIDNewCaption)
+{
+    SetObjectCaption(pItem->IsNewOrCopy() ? LoadResString(nIDNewCaption) : pItem->GetName());
+}
+
+int CSADialog::SaveThenEnd(const std::function<int()> &save)
+{
+    int rc = 0;
+    {
+        CWaitCursor wait;
+        rc = save();
+    }
+    if (rc == 0)
+        CDialog::OnOK();
+    return rc;
+}
+
 void CSADialog::EnableOK(BOOL bEnable)
 {
     if (CWnd *pOK = GetDlgItem(IDOK))

@@ -7,6 +7,8 @@
 
 #include "afxdlg.h"
 
+class CSAObject;
+
 // Control number of the Help push button in the dialog templates, and of the button that a
 // sheet's Apply button becomes.
 enum : UINT {
@@ -37,6 +39,27 @@ public:
     // The text of control nID trimmed on both sides (CSAObject::TrimText), as the editors
     // read their fields; empty when the dialog has no such control.
     CString TrimmedText(int nID) const;
+
+    // ---- The steps every item editor shares ---------------------------------------------
+    //
+    // An editor of one item (made with (pParent, pItem), run by the item's Edit through
+    // CSAObject::EditWith) writes its caption and its OK with these, for instance
+    //     SetItemCaption(m_pItem, IDS_NEW_CAPTION);                      // in OnInitDialog
+    //     void CSAKindDlg::OnOK()
+    //     {
+    //         SaveThenEnd([this] {
+    //             m_pItem->m_strText = TrimmedText(IDC_TEXT);
+    //             return m_pItem->IsNewOrCopy() ? m_pItem->Create() : m_pItem->Update();
+    //         });
+    //     }
+
+    // The caption "<name> Properties" (string 33094): the name is string nIDNewCaption for
+    // an item that OK creates (new or a copy), else the item's name.
+    void SetItemCaption(const CSAObject *pItem, UINT nIDNewCaption);
+    // The OK of an editor: save runs under the wait cursor and answers 0, or the return code
+    // of the refusal, whose message has been shown. On 0 the dialog ends with IDOK
+    // (CDialog::OnOK); otherwise it stays open with what was typed. Returns save's answer.
+    int SaveThenEnd(const std::function<int()> &save);
 
     CFont *m_pBoldFont = NULL;   // owned; deleted when the window is destroyed
 
