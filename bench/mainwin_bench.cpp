@@ -11,6 +11,7 @@
 //
 //     build/mainwin_bench                                  (every kind, 1,000 to 100,000)
 //     build/mainwin_bench --benchmark_filter='privsets'    (one kind)
+//     build/mainwin_bench --benchmark_filter='reply'       (the server's reply beside the bare read)
 //     build/mainwin_bench --benchmark_filter='parts'       (the steps of a show, one by one)
 #include "access/SAApiContext.h"
 #include "access/session.h"
@@ -78,22 +79,24 @@ struct ListedKind {
     size_t nameOffset;
     size_t nameWidth;
     void (*initRecord)(void *record);   // fields besides the name (the name is set after)
+    QV3_RESULT *(*query)(CSAApiContext &ctx);   // the kind's list query
 };
 
 template <typename Record, size_t N>
-ListedKind Kind(const char *label, short typeCode, char (Record::*name)[N], void (*init)(Record &))
+ListedKind Kind(const char *label, short typeCode, char (Record::*name)[N], QV3_RESULT *(*query)(CSAApiContext &),
+                void (*init)(Record &))
 {
     static void (*s_init)(Record &) = init;
     alignas(Record) static unsigned char probe[sizeof(Record)];
     const size_t offset = size_t(reinterpret_cast<unsigned char *>(&(reinterpret_cast<Record *>(probe)->*name)) - probe);
-    return {label, typeCode, typeCode, sizeof(Record), offset, N, [](void *r) { s_init(*static_cast<Record *>(r)); }};
+    return {label, typeCode, typeCode, sizeof(Record), offset, N, [](void *r) { s_init(*static_cast<Record *>(r)); }, query};
 }
 
 // Adding a kind to the benchmark is one row here.
 const std::vector<ListedKind> kListedKinds = {
-    Kind("privsets", SA_TYPE_PRIVSET, &QV3_PRIVSET::name,
+    Kind("privsets", SA_TYPE_PRIVSET, &QV3_PRIVSET::name, +[](CSAApiContext &c) { return c.QueryPrivSets(nullptr); },
          +[](QV3_PRIVSET &r) { r.cb = sizeof r; std::strcpy(r.privs, "1000000000"); }),
-    Kind("objservers", SA_TYPE_OBJSERVER, &QV3_OBJSERVER::name,
+    Kind("objservers", SA_TYPE_OBJSERVER, &QV3_OBJSERVER::name, +[](CSAApiContext &c) { return c.QueryObjServers(); },
          +[](QV3_OBJSERVER &r) { r.cb = sizeof r; r.kind = 'A'; std::strcpy(r.code, "X1"); }),
 };
 
@@ -177,9 +180,9 @@ Installation *InstallationWith(const ListedKind &k, int n)
 
 // ---- the two measurements --------------------------------------------------------------
 
-// The bare cost: the kind's N records read from SQLite, each copied out, and their names
-// sorted. Returns the number of names.
-size_t BareReadAndSort(sqlite3 *db, const ListedKind &k)
+// The bare cost: the kind's N records read from SQLite, each copied out, and (bSort) their
+// names sorted. Returns the number of names.
+size_t BareReadAndSort(sqlite3 *db, const ListedKind &k, bool bSort = true)
 {
     std::vector<std::string> names;
     std::vector<unsigned char> record(k.recordSize);
@@ -193,7 +196,8 @@ size_t BareReadAndSort(sqlite3 *db, const ListedKind &k)
         names.emplace_back(name, strnlen(name, k.nameWidth));
     }
     sqlite3_finalize(st);
-    std::sort(names.begin(), names.end());
+    if (bSort)
+        std::sort(names.begin(), names.end());
     benchmark::DoNotOptimize(names.data());
     return names.size();
 }
@@ -267,6 +271,41 @@ void BM_List(benchmark::State &state, const ListedKind *k)
     state.counters["peak_MB"] = peak;
     state.SetItemsProcessed(state.iterations() * n);
     g_samples[{k->label, n}].push_back({state.iterations(), 1000 * listTotal / iterations, 1000 * bareTotal / iterations, peak});
+}
+
+// The server's reply: the kind's list query through the access layer (and the block freed),
+// beside the bare read of the same records without the sort.
+void BM_Reply(benchmark::State &state, const ListedKind *k)
+{
+    Installation *inst = InstallationWith(*k, int(state.range(0)));
+    if (!inst) {
+        state.SkipWithError("installation failed");
+        return;
+    }
+    sqlite3 *db = nullptr;
+    sqlite3_open(inst->store->catalogueFile().c_str(), &db);
+    double replyTotal = 0, bareTotal = 0;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        BareReadAndSort(db, *k, false);
+        auto t1 = std::chrono::steady_clock::now();
+        CSAApiContext ctx;
+        QV3_RESULT *pResult = k->query(ctx);
+        if (pResult == nullptr || pResult->count < state.range(0)) {
+            state.SkipWithError("the query did not answer every record");
+            break;
+        }
+        ctx.FreeResult(pResult);
+        auto t2 = std::chrono::steady_clock::now();
+        bareTotal += Seconds(t1 - t0);
+        replyTotal += Seconds(t2 - t1);
+        state.SetIterationTime(Seconds(t2 - t1));
+    }
+    sqlite3_close(db);
+    const double iterations = double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    state.counters["reply_ms"] = 1000 * replyTotal / iterations;
+    state.counters["bare_read_ms"] = 1000 * bareTotal / iterations;
+    state.counters["ratio"] = bareTotal > 0 ? replyTotal / bareTotal : 0;
 }
 
 // ---- the steps of a show, one by one (for profiling) -----------------------------------
@@ -368,6 +407,11 @@ void RegisterBenchmarks()
             b->Arg(n);
         b->UseManualTime()->Unit(benchmark::kMillisecond);
     }
+    for (const ListedKind &k : kListedKinds)
+        benchmark::RegisterBenchmark((std::string("reply/") + k.label).c_str(), BM_Reply, &k)
+            ->Arg(100000)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
     for (const ListedKind &k : kListedKinds) {
         benchmark::RegisterBenchmark((std::string("parts/refresh/") + k.label).c_str(), BM_PartRefreshContainer, &k)
             ->Arg(100000)

@@ -259,6 +259,8 @@ protected:
 void AfxRegisterCommonControls();
     friend class AfxListEngine;
     friend class AfxListWidget;
+    friend unsigned long long AfxTestListWork(const CListCtrl &list);
+    friend unsigned long long AfxTestListSizeHints(const CListCtrl &list);
 
 private:
     std::unique_ptr<AfxListEngine> m_engine;
@@ -441,6 +443,11 @@ void AfxRegisterCommonControls();
 BOOL AfxTestClickListItem(CListCtrl &list, int nItem, Qt::KeyboardModifiers mods = Qt::NoModifier);
 BOOL AfxTestDoubleClickListItem(CListCtrl &list, int nItem);
 BOOL AfxTestRightClickListItem(CListCtrl &list, int nItem);
+// What a list control did since it was made, for tests of its cost: rows moved, scanned or
+// measured by inserts, removals, sorts (one per callback call), and width and selection
+// passes; and the row sizes its view asked for.
+unsigned long long AfxTestListWork(const CListCtrl &list);
+unsigned long long AfxTestListSizeHints(const CListCtrl &list);
 BOOL AfxTestClickTreeItem(CTreeCtrl &tree, HTREEITEM hItem);
 BOOL AfxTestDoubleClickTreeItem(CTreeCtrl &tree, HTREEITEM hItem);
 BOOL AfxTestRightClickTreeItem(CTreeCtrl &tree, HTREEITEM hItem);

@@ -6,9 +6,13 @@
 #include "afxtypes.h"
 
 #include <cstring>
+#include <algorithm>
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <unordered_map>
 #include <utility>
@@ -96,38 +100,54 @@ inline UINT AfxHashKey(T *key)
     return static_cast<UINT>(reinterpret_cast<uintptr_t>(key) >> 4);
 }
 
-// Hash of the side index that makes look-ups independent of the bucket lengths.
+// Keys of the side index: a key is looked up through a view of it, so that a look-up by
+// LPCSTR needs no CString made. Views of text keys are their bytes.
 template <typename KEY>
-struct CMapIndexHash {
-    size_t operator()(const KEY &k) const { return std::hash<KEY>()(k); }
+struct CMapKeyView {
+    using View = KEY;
+    template <typename A>
+    static View Of(const A &a) { return View(a); }
+    static size_t Hash(const View &v) { return std::hash<View>()(v); }
 };
 template <>
-struct CMapIndexHash<CString> {
-    size_t operator()(const CString &k) const { return std::hash<std::string>()(k.str()); }
+struct CMapKeyView<CString> {
+    using View = std::string_view;
+    static View Of(const CString &k) { return k.str(); }
+    static View Of(const char *p) { return p ? View(p) : View(); }
+    static size_t Hash(View v) { return std::hash<View>()(v); }
 };
 
 // CMap: a hash map whose walk order is the framework's: buckets 0 to size-1 in turn, and
 // within a bucket the most recently added entry first. Replacing the value of a key keeps
 // the entry where it is. A walk (GetStartPosition/GetNextAssoc) may remove the entry it
-// has just returned. Look-ups go through a side index, so neither look-ups nor insertions
-// depend on how long a bucket has grown.
+// has just returned. Look-ups go through a side index (open addressing over the entries),
+// so neither look-ups nor insertions depend on how long a bucket has grown. The entries
+// are kept in blocks, so that a walk over a hundred thousand of them stays in memory that
+// lies together.
 template <class KEY, class ARG_KEY, class VALUE, class ARG_VALUE>
 class CMap : public CObject {
+    using Keys = CMapKeyView<KEY>;
+    using View = typename Keys::View;
+
     struct CAssoc {
         CAssoc *pNext = nullptr;
         CAssoc *pPrev = nullptr;
+        size_t nIndexHash = 0;
         UINT nBucket = 0;
-        const KEY *pKey = nullptr; // the key stored in the side index
+        KEY key{};
         VALUE value{};
     };
 
 public:
-    explicit CMap(int nBlockSize = 10) : m_nBlockSize(nBlockSize) { m_buckets.assign(m_nHashTableSize, nullptr); }
+    explicit CMap(int nBlockSize = 10) : m_nBlockSize(nBlockSize > 0 ? nBlockSize : 10)
+    {
+        m_buckets.assign(m_nHashTableSize, nullptr);
+    }
     ~CMap() override { RemoveAll(); }
 
-    int GetCount() const { return int(m_index.size()); }
+    int GetCount() const { return int(m_nCount); }
     int GetSize() const { return GetCount(); }
-    bool IsEmpty() const { return m_index.empty(); }
+    bool IsEmpty() const { return m_nCount == 0; }
     UINT GetHashTableSize() const { return m_nHashTableSize; }
 
     // Sets the number of buckets. Only an empty map changes its table; on a filled map the
@@ -144,7 +164,8 @@ public:
 
     BOOL Lookup(ARG_KEY key, VALUE &rValue) const
     {
-        const CAssoc *a = find(KEY(key));
+        const View v = Keys::Of(key);
+        const CAssoc *a = find(v, Keys::Hash(v));
         if (!a)
             return FALSE;
         rValue = a->value;
@@ -154,37 +175,37 @@ public:
     // The value of the key; a new entry with a default value when the key is not stored.
     VALUE &operator[](ARG_KEY key)
     {
-        KEY k(key);
-        if (CAssoc *a = find(k))
+        const View v = Keys::Of(key);
+        const size_t h = Keys::Hash(v);
+        if (CAssoc *a = find(v, h))
             return a->value;
-        return insertNew(std::move(k))->value;
+        return insertNew(KEY(key), h)->value;
     }
 
     void SetAt(ARG_KEY key, ARG_VALUE newValue) { (*this)[key] = newValue; }
 
     BOOL RemoveKey(ARG_KEY key)
     {
-        auto it = m_index.find(KEY(key));
-        if (it == m_index.end())
+        const View v = Keys::Of(key);
+        const size_t h = Keys::Hash(v);
+        size_t slot = 0;
+        CAssoc *a = find(v, h, &slot);
+        if (!a)
             return FALSE;
-        CAssoc *a = it->second;
+        eraseSlot(slot);
         unlink(a);
-        m_index.erase(it);
-        delete a;
+        release(a);
         return TRUE;
     }
 
     void RemoveAll()
     {
-        for (CAssoc *&head : m_buckets) {
-            for (CAssoc *a = head; a;) {
-                CAssoc *next = a->pNext;
-                delete a;
-                a = next;
-            }
-            head = nullptr;
-        }
-        m_index.clear();
+        m_buckets.assign(m_nHashTableSize, nullptr);
+        m_slots.clear();
+        m_blocks.clear();
+        m_pFree = nullptr;
+        m_nCount = 0;
+        m_nNextBlock = 0;
     }
 
     POSITION GetStartPosition() const { return toPos(firstFrom(0)); }
@@ -194,7 +215,8 @@ public:
         CAssoc *a = reinterpret_cast<CAssoc *>(rNextPosition);
         if (!a)
             throw std::logic_error("CMap::GetNextAssoc past the end of the walk");
-        rKey = *a->pKey;
+        ++m_nWork;
+        rKey = a->key;
         rValue = a->value;
         rNextPosition = toPos(a->pNext ? a->pNext : firstFrom(a->nBucket + 1));
     }
@@ -202,19 +224,114 @@ public:
     // The bucket a key falls into (exposed for tests of the walk order).
     UINT BucketOf(ARG_KEY key) const { return AfxHashKey(KEY(key)) % m_nHashTableSize; }
 
+    // Entries the side index looked at (look-ups, insertions, removals) and entries walked,
+    // since the map was made: what the tests hold against the number of entries.
+    unsigned long long GetWorkCount() const { return m_nWork; }
+
 private:
-    CAssoc *find(const KEY &k) const
+    // The side index: a power-of-two table of entries, linear probing from the slot that
+    // the key's mixed hash picks.
+    size_t home(size_t h) const { return size_t((uint64_t(h) * 0x9E3779B97F4A7C15ull) >> m_nShift); }
+
+    CAssoc *find(const View &v, size_t h, size_t *pSlot = nullptr) const
     {
-        auto it = m_index.find(k);
-        return it == m_index.end() ? nullptr : it->second;
+        if (m_slots.empty())
+            return nullptr;
+        const size_t mask = m_slots.size() - 1;
+        for (size_t i = home(h);; i = (i + 1) & mask) {
+            ++m_nWork;
+            CAssoc *a = m_slots[i];
+            if (!a)
+                return nullptr;
+            if (a->nIndexHash == h && Keys::Of(a->key) == v) {
+                if (pSlot)
+                    *pSlot = i;
+                return a;
+            }
+        }
     }
 
-    CAssoc *insertNew(KEY &&k)
+    void place(CAssoc *a)
     {
-        CAssoc *a = new CAssoc;
-        auto ins = m_index.emplace(std::move(k), a);
-        a->pKey = &ins.first->first;
-        a->nBucket = AfxHashKey(*a->pKey) % m_nHashTableSize;
+        const size_t mask = m_slots.size() - 1;
+        size_t i = home(a->nIndexHash);
+        while (m_slots[i]) {
+            ++m_nWork;
+            i = (i + 1) & mask;
+        }
+        m_slots[i] = a;
+    }
+
+    void grow()
+    {
+        size_t size = m_slots.empty() ? 16 : m_slots.size() * 2;
+        m_nShift = 64;
+        for (size_t s = size; s > 1; s >>= 1)
+            --m_nShift;
+        std::vector<CAssoc *> old(size, nullptr);
+        old.swap(m_slots);
+        for (CAssoc *a : old)
+            if (a)
+                place(a);
+    }
+
+    // Backward-shift removal: the entries after the slot move up so that no probe stops short.
+    void eraseSlot(size_t i)
+    {
+        const size_t mask = m_slots.size() - 1;
+        m_slots[i] = nullptr;
+        for (size_t j = (i + 1) & mask; m_slots[j]; j = (j + 1) & mask) {
+            ++m_nWork;
+            const size_t k = home(m_slots[j]->nIndexHash);
+            // The entry at j may fill the hole at i unless its home lies cyclically in (i, j].
+            const bool stays = (i <= j) ? (i < k && k <= j) : (i < k || k <= j);
+            if (!stays) {
+                m_slots[i] = m_slots[j];
+                m_slots[j] = nullptr;
+                i = j;
+            }
+        }
+    }
+
+    CAssoc *allocate()
+    {
+        if (!m_pFree) {
+            // Blocks grow with the map (from the block size given), up to 4096 entries.
+            size_t n = std::max<size_t>(size_t(m_nBlockSize), std::min<size_t>(m_nNextBlock, 4096));
+            m_nNextBlock = n * 2;
+            m_blocks.push_back(std::make_unique<CAssoc[]>(n));
+            CAssoc *block = m_blocks.back().get();
+            for (size_t i = n; i-- > 0;) {
+                block[i].pNext = m_pFree;
+                m_pFree = &block[i];
+            }
+        }
+        CAssoc *a = m_pFree;
+        m_pFree = a->pNext;
+        a->pNext = a->pPrev = nullptr;
+        return a;
+    }
+
+    void release(CAssoc *a)
+    {
+        a->key = KEY{};
+        a->value = VALUE{};
+        a->pPrev = nullptr;
+        a->pNext = m_pFree;
+        m_pFree = a;
+        --m_nCount;
+    }
+
+    CAssoc *insertNew(KEY &&k, size_t h)
+    {
+        if ((m_nCount + 1) * 2 > m_slots.size())
+            grow();
+        CAssoc *a = allocate();
+        a->key = std::move(k);
+        a->nIndexHash = h;
+        a->nBucket = AfxHashKey(a->key) % m_nHashTableSize;
+        place(a);
+        ++m_nCount;
         CAssoc *&head = m_buckets[a->nBucket];
         a->pNext = head;
         if (head)
@@ -246,7 +363,13 @@ private:
     UINT m_nHashTableSize = 17;
     int m_nBlockSize;
     std::vector<CAssoc *> m_buckets;
-    std::unordered_map<KEY, CAssoc *, CMapIndexHash<KEY>> m_index;
+    std::vector<CAssoc *> m_slots;                  // the side index
+    unsigned m_nShift = 64;
+    size_t m_nCount = 0;
+    std::vector<std::unique_ptr<CAssoc[]>> m_blocks;
+    size_t m_nNextBlock = 0;
+    CAssoc *m_pFree = nullptr;
+    mutable unsigned long long m_nWork = 0;
 };
 
 class CMapStringToOb : public CMap<CString, LPCSTR, CObject *, CObject *> {

@@ -14,7 +14,6 @@
 #include <QTimer>
 #include <algorithm>
 #include <array>
-#include <numeric>
 #include <cmath>
 #include <cstring>
 #include <optional>
@@ -259,6 +258,7 @@ public:
         r.image = image;
         r.data = data;
         TrackWidth(r);
+        m_work += 1 + (m_rows.size() - size_t(at));   // the rows after it move
         {
             Guard g(m_internal);
             m_model->insertRowsAt(at, at);
@@ -280,6 +280,7 @@ public:
             // The widest text (or a near tie) leaving: the width is found again when next needed.
             if (m_rows[size_t(i)].textWidth >= m_textWidth - kWidthSlack) m_widthStale = true;
             m_model->removeRowsAt(i, i);
+            m_work += m_rows.size() - size_t(i);
             m_rows.erase(m_rows.begin() + i);
             m_model->removeDone();
             if (m_focused == i) m_focused = -1;
@@ -374,6 +375,7 @@ public:
         if (m_widthStale && m_view) {
             m_textWidth = 0;
             m_widestText = CString();
+            m_work += m_rows.size();
             for (AfxListRow &r : m_rows) {
                 if (r.textWidth < 0) r.textWidth = MeasureText(r.text);
                 if (r.textWidth > m_textWidth) {
@@ -387,6 +389,7 @@ public:
         if (!m_widestExact && m_view && m_widths) {
             double best = -1;
             int shaped = 0;
+            m_work += m_rows.size();
             for (const AfxListRow &r : m_rows) {
                 if (r.textWidth < m_textWidth - kWidthSlack) continue;
                 double w = m_widths->Shaped(r.text);
@@ -491,6 +494,7 @@ public:
         QItemSelection sel;
         int n = Count();
         int seen = 0;
+        m_work += size_t(n);
         for (int i = 0; i < n && seen < m_selected;) {
             if (!(m_rows[size_t(i)].state & LVIS_SELECTED)) { ++i; continue; }
             int j = i;
@@ -507,6 +511,10 @@ public:
     {
         if (m_internal) return;
         // The user changed the selection: the rows follow, each change reported.
+        for (const QItemSelectionRange &r : desel)
+            m_work += size_t(r.bottom() - r.top() + 1);
+        for (const QItemSelectionRange &r : sel)
+            m_work += size_t(r.bottom() - r.top() + 1);
         for (const QItemSelectionRange &r : desel)
             for (int i = r.top(); i <= r.bottom(); ++i)
                 if (Valid(i) && (m_rows[size_t(i)].state & LVIS_SELECTED)) ApplyState(i, 0, LVIS_SELECTED);
@@ -568,15 +576,16 @@ public:
         emit m_model->layoutAboutToBeChanged();
         // The rows' positions are sorted (light to move), then the rows are laid out once in
         // that order. Stable: rows the callback calls equal keep their order.
-        std::vector<unsigned> order(m_rows.size());
-        std::iota(order.begin(), order.end(), 0u);
-        std::stable_sort(order.begin(), order.end(), [this, pfn, lParamSort](unsigned a, unsigned b) {
-            ++m_comparisons;
-            return pfn(m_rows[a].data, m_rows[b].data, lParamSort) < 0;
+        std::vector<std::pair<LPARAM, size_t>> order(m_rows.size());
+        for (size_t i = 0; i < m_rows.size(); ++i) order[i] = {m_rows[i].data, i};
+        std::stable_sort(order.begin(), order.end(), [this, pfn, lParamSort](const auto &a, const auto &b) {
+            ++m_work;
+            return pfn(a.first, b.first, lParamSort) < 0;
         });
+        m_work += m_rows.size();
         std::vector<AfxListRow> sorted;
         sorted.reserve(m_rows.capacity());
-        for (unsigned i : order) sorted.push_back(std::move(m_rows[i]));
+        for (const auto &o : order) sorted.push_back(std::move(m_rows[o.second]));
         m_rows.swap(sorted);
         m_focused = -1;
         if (hadFocus) {
@@ -637,7 +646,10 @@ public:
 
     AfxListModel *m_model = nullptr;
     std::vector<AfxListRow> m_rows;
-    unsigned long long m_comparisons = 0;   // calls of sort callbacks, for the tests of the sort's cost
+    // What the list did, for the tests of its cost: rows moved, scanned or measured (inserts,
+    // removals, sorts, width and selection passes), and the row sizes the view asked for.
+    unsigned long long m_work = 0;
+    unsigned long long m_sizeHints = 0;
     CImageList *m_normal = nullptr;
     CImageList *m_small = nullptr;
     int m_selected = 0;
@@ -702,6 +714,7 @@ static constexpr int kIconCellGap = 4;
 
 QSize AfxListDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
+    ++m_e->m_sizeHints;
     if (!index.isValid()) return QStyledItemDelegate::sizeHint(option, index);
     if (m_e->m_mode == LVS_ICON) {
         // Every label gets the width of the icon cell (less a small gap), not the width of
@@ -1177,6 +1190,18 @@ BOOL AfxTestDoubleClickListItem(CListCtrl &list, int nItem)
     if (!listPoint(list, nItem, p)) return FALSE;
     AfxTestClickViewport(list.GetListView()->viewport(), p, Qt::LeftButton, Qt::NoModifier, true);
     return TRUE;
+}
+
+unsigned long long AfxTestListWork(const CListCtrl &list)
+{
+    const AfxListEngine *e = list.E();
+    return e ? e->m_work : 0;
+}
+
+unsigned long long AfxTestListSizeHints(const CListCtrl &list)
+{
+    const AfxListEngine *e = list.E();
+    return e ? e->m_sizeHints : 0;
 }
 
 BOOL AfxTestRightClickListItem(CListCtrl &list, int nItem)

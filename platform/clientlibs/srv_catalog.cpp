@@ -68,12 +68,14 @@ int32_t ReplyKind(int kind, const char *name, size_t size, QV3_RESULT *b, const 
         Transaction t(Catalogue(), false);  // count and rows from one snapshot
         const size_t n = CountRecords(kind);
         uint8_t *p = ReplyRecords(b, size, n, origin);
-        size_t i = 0;
-        if (p)
-            ForEachRecord(kind, [&](const std::string &, int64_t, const void *data, size_t bytes) {
-                if (i < n)
-                    std::memcpy(p + i++ * size, data, std::min(size, bytes));
-            });
+        if (p) {
+            // Only the record bytes are read, each copied once into its place in the reply.
+            Stmt st(Catalogue().handle(), "SELECT data FROM records WHERE kind=? ORDER BY key");
+            st.bind(1, kind);
+            for (size_t i = 0; i < n && st.step(); ++i)
+                if (const void *data = st.blob(0))
+                    std::memcpy(p + i * size, data, std::min(size, size_t(st.blobSize(0))));
+        }
         t.commit();
         return RC_OK;
     }

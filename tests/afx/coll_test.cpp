@@ -1,7 +1,6 @@
 #include "afxcoll.h"
 
 #include <algorithm>
-#include <chrono>
 #include <string>
 #include <vector>
 
@@ -134,10 +133,11 @@ TEST(CMap, InitHashTableChangesTheBucketsOfAnEmptyMapOnly)
     EXPECT_EQ(m.GetHashTableSize(), 7u);
 }
 
-TEST(CMap, HundredThousandEntriesFillAndEmptyInLinearTime)
+TEST(CMap, HundredThousandEntriesFillAndEmptyInLinearWork)
 {
+    // The work is what the map counts itself (entries its index looked at, entries walked),
+    // not the clock, so that a busy machine cannot fail the test.
     auto run = [](int n) {
-        auto t0 = std::chrono::steady_clock::now();
         CMapStringToPtr m;
         for (int i = 0; i < n; ++i)
             m.SetAt(("OBJ" + std::to_string(i)).c_str(), nullptr);
@@ -147,15 +147,18 @@ TEST(CMap, HundredThousandEntriesFillAndEmptyInLinearTime)
         for (int i = 0; i < n; i += 2)
             m.RemoveKey(("OBJ" + std::to_string(i)).c_str());
         EXPECT_EQ(m.GetCount(), n / 2);
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        CString key;
+        int walked = 0;
+        for (POSITION p = m.GetStartPosition(); p; ++walked)
+            m.GetNextAssoc(p, key, v);
+        EXPECT_EQ(walked, n / 2);
+        return double(m.GetWorkCount());
     };
-    // The best of five runs each, so that a busy machine does not decide the outcome.
-    double small = std::min({run(10000), run(10000), run(10000), run(10000), run(10000)});
-    double large = std::min({run(100000), run(100000), run(100000), run(100000), run(100000)});
-    // A quadratic fill (a scan per insertion) takes ~100 times longer for 10 times the
-    // entries; a linear one ~10 times. The bound leaves room for a loaded or instrumented
-    // run, with a floor for timer noise.
-    EXPECT_LT(large, 50 * small + 0.2) << "10k: " << small << " s, 100k: " << large << " s";
+    const double small = run(10000), large = run(100000);
+    // About 1.7 operations per entry: a few entries looked at each, whatever the size. A
+    // scan of a bucket per insertion looks at thousands.
+    EXPECT_LT(large, 12 * small) << "10k: " << small << ", 100k: " << large;
+    EXPECT_LT(large, 10.0 * 100000) << "entries looked at per entry stored";
 }
 
 TEST(CObjectRtti, KindOfAndCreation)

@@ -5,7 +5,6 @@
 #include <QFontMetrics>
 #include <QListView>
 #include <QStyledItemDelegate>
-#include <chrono>
 #include <gtest/gtest.h>
 
 namespace {
@@ -498,20 +497,28 @@ TEST_F(ListTest, LargeIconLabelsTakeTheWidthOfTheirCell)
     EXPECT_GT(v->visualRect(v->model()->index(3, 0)).width(), cell / 2);
 }
 
+int g_compareCalls = 0;
+
 int CompareInts(LPARAM a, LPARAM b, LPARAM)
 {
+    ++g_compareCalls;
     return a < b ? -1 : a > b ? 1 : 0;
 }
 
-TEST(ListControlScale, HundredThousandRowsFillAndSortQuickly)
+// A hundred thousand rows filled, sorted, laid out, all selected and then one clicked: each
+// step is held against the work it may take (rows moved or scanned, callback calls, row sizes
+// asked), not against the clock, so that a busy machine cannot fail it. A quadratic step
+// (rows moved on every insert, a scan per row) does billions of steps here.
+TEST(ListControlScale, HundredThousandRowsFillSortAndSelectInLinearWork)
 {
     RecordingParent parent;
     CListCtrl list;
     ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LVS_LIST, CRect(0, 0, 400, 300), &parent, 1));
     parent.GetWidget()->show();
-    const int n = 100000;
-    auto t0 = std::chrono::steady_clock::now();
-    list.SetItemCount(n);
+    QApplication::processEvents();
+    const long long n = 100000;
+    const unsigned long long w0 = AfxTestListWork(list);
+    list.SetItemCount(int(n));
     for (int i = 0; i < n; ++i) {
         // A scrambled order: 37 is prime to n.
         int v = int((long long)i * 37 % n);
@@ -519,35 +526,34 @@ TEST(ListControlScale, HundredThousandRowsFillAndSortQuickly)
         name.Format("N%06d", v);
         ASSERT_EQ(list.InsertItem(LVIF_TEXT | LVIF_PARAM, i, name, 0, 0, 0, v), i);
     }
-    auto t1 = std::chrono::steady_clock::now();
+    const unsigned long long fill = AfxTestListWork(list) - w0;
+    EXPECT_LE(fill, static_cast<unsigned long long>(2 * n)) << "rows moved while filling";
+
+    g_compareCalls = 0;
     ASSERT_TRUE(list.SortItems(CompareInts, 0));
-    auto t2 = std::chrono::steady_clock::now();
+    // A merge sort: at most n log2 n comparisons (17 * n for 100,000 rows).
+    EXPECT_LE(g_compareCalls, 17 * n) << g_compareCalls;
+    EXPECT_GT(g_compareCalls, n);
+
+    const unsigned long long sizeHints = AfxTestListSizeHints(list);
+    const unsigned long long beforeLayout = AfxTestListWork(list);
     QApplication::processEvents();
-    auto t3 = std::chrono::steady_clock::now();
+    // Uniform rows: the view asks one row's size, not every row's; the widest text is found
+    // in a pass or two over the rows.
+    EXPECT_LE(AfxTestListSizeHints(list) - sizeHints, 64u);
+    EXPECT_LE(AfxTestListWork(list) - beforeLayout, static_cast<unsigned long long>(3 * n));
+
     ASSERT_EQ(list.GetItemCount(), n);
     for (int i = 0; i < n; i += 9973) EXPECT_EQ(list.GetItemData(i), DWORD_PTR(i));
-    EXPECT_EQ(list.GetItemText(n - 1, 0), "N099999");
+    EXPECT_EQ(list.GetItemText(int(n - 1), 0), "N099999");
     // Selecting every row by code, then the user's first click, stay linear too.
+    const unsigned long long beforeSelect = AfxTestListWork(list);
     list.SetItemState(-1, LVIS_SELECTED, LVIS_SELECTED);
     EXPECT_EQ(list.GetSelectedCount(), UINT(n));
     QListView *v = list.GetListView();
     Click(v->viewport(), v->visualRect(v->model()->index(0, 0)).center());
     EXPECT_EQ(list.GetSelectedCount(), 1u);
-    auto t4 = std::chrono::steady_clock::now();
-    using ms = std::chrono::milliseconds;
-    auto fill = std::chrono::duration_cast<ms>(t1 - t0).count();
-    auto sort = std::chrono::duration_cast<ms>(t2 - t1).count();
-    auto paint = std::chrono::duration_cast<ms>(t3 - t2).count();
-    auto select = std::chrono::duration_cast<ms>(t4 - t3).count();
-    RecordProperty("fill_ms", int(fill));
-    RecordProperty("sort_ms", int(sort));
-    // Generous bounds (sanitizer builds are slow); a quadratic path takes minutes here.
-    EXPECT_LT(fill, 15000);
-    EXPECT_LT(sort, 15000);
-    EXPECT_LT(paint, 15000);
-    EXPECT_LT(select, 15000);
-    std::printf("100000 rows: fill %lld ms, sort %lld ms, layout %lld ms, select all + click %lld ms\n",
-                (long long)fill, (long long)sort, (long long)paint, (long long)select);
+    EXPECT_LE(AfxTestListWork(list) - beforeSelect, static_cast<unsigned long long>(4 * n));
 }
 
 } // namespace

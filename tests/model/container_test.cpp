@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -194,8 +193,10 @@ TEST_F(ContainerStepsTest, IconsGoIntoBothListsOrTheLargeOnlyAndReloadingStartsA
     EXPECT_EQ(largeOnly.GetSmallImageList(), &largeOnly.m_imageListLarge);
 }
 
-TEST_F(ContainerStepsTest, AHundredThousandRecordsFillAndDropReservedNamesInLinearTime)
+TEST_F(ContainerStepsTest, AHundredThousandRecordsFillAndDropReservedNamesInLinearWork)
 {
+    // The work is what the container's map counts (entries its index looked at, entries
+    // walked), not the clock, so that a busy machine cannot fail the test.
     auto run = [](int n) {
         std::vector<TestRecord> records;
         records.reserve(size_t(n));
@@ -206,22 +207,20 @@ TEST_F(ContainerStepsTest, AHundredThousandRecordsFillAndDropReservedNamesInLine
             records.push_back(Record(name, int16_t(i)));
         }
         QV3_RESULT block = Block(records);
-        auto t0 = std::chrono::steady_clock::now();
         RecordContainer c;
         c.FillFromRecords(&block);
         EXPECT_EQ(c.GetCount(), n);
         EXPECT_TRUE(c.RemoveReserved());
         EXPECT_EQ(c.GetCount(), n / 2);
         c.RemoveAll();
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        return double(c.GetWorkCount());
     };
-    // The best of three runs each, so that a busy machine does not decide the outcome. A
-    // quadratic step takes over 100 times longer for 10 times the records (over a minute for
-    // 100,000 here); a linear one 10 to 50 times (the small list fits the caches), or well
-    // under two seconds in any case.
-    double small = std::min({run(10000), run(10000), run(10000)});
-    double large = std::min({run(100000), run(100000), run(100000)});
-    EXPECT_TRUE(large < 60 * small || large < 2.0) << "10k: " << small << " s, 100k: " << large << " s";
+    const double small = run(10000), large = run(100000);
+    // Linear: ten times the records, about ten times the work, a few steps per record. A
+    // walk started again after each removal, or a bucket scanned per insertion, does
+    // thousands of steps per record.
+    EXPECT_LT(large, 12 * small) << "10k: " << small << ", 100k: " << large;
+    EXPECT_LT(large, 20.0 * 100000) << "steps per record";
 }
 
 } // namespace
