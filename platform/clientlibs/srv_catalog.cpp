@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
 
 namespace vltsrv {
@@ -69,12 +70,22 @@ int32_t ReplyKind(int kind, const char *name, size_t size, QV3_RESULT *b, const 
         const size_t n = CountRecords(kind);
         uint8_t *p = ReplyRecords(b, size, n, origin);
         if (p) {
-            // Only the record bytes are read, each copied once into its place in the reply.
-            Stmt st(Catalogue().handle(), "SELECT data FROM records WHERE kind=? ORDER BY key");
+            // Each record's bytes are copied once into their place in the reply; its key is
+            // read only when its size has not been checked against the kind yet (the check
+            // depends on the size alone, and the records of a kind share one).
+            Stmt st(Catalogue().handle(), "SELECT data, key FROM records WHERE kind=? ORDER BY key");
             st.bind(1, kind);
-            for (size_t i = 0; i < n && st.step(); ++i)
-                if (const void *data = st.blob(0))
-                    std::memcpy(p + i * size, data, std::min(size, size_t(st.blobSize(0))));
+            size_t checked = SIZE_MAX;
+            for (size_t i = 0; i < n && st.step(); ++i) {
+                const void *data = st.blob(0);
+                const size_t bytes = static_cast<size_t>(st.blobSize(0));
+                if (bytes != checked) {
+                    CheckStoredRecord(kind, st.str(1), bytes);
+                    checked = bytes;
+                }
+                if (data)
+                    std::memcpy(p + i * size, data, std::min(size, bytes));
+            }
         }
         t.commit();
         return RC_OK;
