@@ -1,0 +1,78 @@
+// Storage entity 1 (object type code 7): a named entity of an object server's storage
+// management that ties one storage entity 6 to one storage entity 2 valid for it. Each is
+// also registered with the library server under its object server's name; the library
+// server lists the names registered for a server (the collections a user may be given).
+//
+// CSAStorageEntity1Container loads either the entities of its object server (Load, through
+// storage management) or the names registered for an object server on the library server
+// (LoadLinked, with each registration's two words); both answer 0 or the return code of the
+// failed, already shown call.
+#pragma once
+
+#include "storage/SAStorageEntityBase.h"
+
+class CSAObjServer;
+
+class CSAStorageEntity1 : public CSAStorageEntityBase {
+public:
+    enum : int {
+        NAME_LENGTH = 44,          // characters of the name in the record
+        ENTITY2_LENGTH = 32,
+        ENTITY6_LENGTH = 8,
+        ICON_STORAGEENTITY1 = 163,
+    };
+
+    CSAStorageEntity1();
+    CSAStorageEntity1(int nImage, LPCTSTR pszName);
+
+    // Entities of this kind are not copied (NewLike of the base: none).
+    // The item part, the server and the three texts.
+    void CopyFrom(const CSAObject *pSource) override;
+    // Creates the entity on the object server, then registers its name with the library
+    // server. An entity created whose registration failed is no longer new: the result is
+    // the registration's code and a second OK updates it.
+    int Create() override;
+    // Deregisters first; only when that succeeded is the entity deleted on the object server.
+    // The return code of the last call made.
+    int Delete() override;
+    // -1 when no object server was found or the entity could not be read again (a deleted
+    // entity included); else the dialog's result.
+    int Edit(CWnd *pParent) override;
+
+    // Reads the entity again by its name (trimmed in the item): 0, the failed call's code, or
+    // 2191 (shown) when the object server no longer holds it.
+    int Reread();
+    // Sends the two references under the entity's name; on 0 the name follows the edited name.
+    int Update();
+    // Registers m_strEntityName for the item's object server; the return code.
+    int Register();
+
+    // The storage record (malloc, zero-filled, texts cut to their fields); the caller frees it.
+    QV3_STORAGEENTITY1 *BuildRecord() const;
+    // Takes the two references (trimmed on the right); the name is not read.
+    void ReadRecord(const QV3_STORAGEENTITY1 *pRecord);
+
+    CString m_strEntity6Name;   // storage entity 6 used
+    CString m_strEntityName;    // the name as edited: the record's and the registered name
+    CString m_strEntity2Name;   // storage entity 2 used
+    short m_nLinkWord1 = 0;     // the registration's number on the library server
+    short m_nLinkWord2 = 0;
+};
+
+class CSAStorageEntity1Container : public CSAObjectContainer {
+public:
+    CSAStorageEntity1Container();
+    explicit CSAStorageEntity1Container(CSAObjServer *pServer);
+
+    BOOL CanCopy() override { return 0; }
+    int Refresh() override;
+    // Registration entries (the reply of LoadLinked): one item per non-blank name, carrying
+    // the entry's two words; no server.
+    void FillFromRecords(QV3_RESULT *pResult) override;
+    BOOL LoadIcons() override;
+    // The names registered on the library server for the object server of that name.
+    virtual int LoadLinked(const CString &strObjServer);
+
+    // Every storage entity 1 of the container's object server (logged on first).
+    int Load();
+};

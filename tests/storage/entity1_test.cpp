@@ -1,0 +1,133 @@
+// Storage entity 1 against the real embedded servers: created on the object server and then
+// registered with the library server, updated, deregistered before it is deleted, listed from
+// both sides, and not opened when it was deleted meanwhile.
+#include "support/mainwin_fixture.h"
+
+#include "access/SAApiContext.h"
+#include "storage/SAObjServer.h"
+#include "storage/SAStorageEntity1.h"
+
+#include <set>
+#include <string>
+
+using namespace vlt_test;
+
+namespace {
+
+std::set<std::string> Names(CSAObjectContainer &c)
+{
+    std::set<std::string> names;
+    c.ForEachItem([&](const CString &strKey, CSAObject *) { names.insert(strKey.str()); });
+    return names;
+}
+
+std::set<std::string> OnServer(CSAObjServer *pServer)
+{
+    CSAStorageEntity1Container entities(pServer);
+    EXPECT_EQ(entities.Load(), 0);
+    return Names(entities);
+}
+
+std::set<std::string> Registered(const char *pszServer)
+{
+    CSAStorageEntity1Container entities;
+    EXPECT_EQ(entities.LoadLinked(pszServer), 0);
+    return Names(entities);
+}
+
+std::vector<std::string> Changes()
+{
+    std::vector<std::string> out;
+    for (const qv3test::Call &c : qv3test::CallLog())
+        if (c.function == "Qv3Adm_SetStorageEntity1Link" || c.function == "Qv3VOXCreateEntity" ||
+            c.function == "Qv3VOXUpdateEntity" || c.function == "Qv3VOXDeleteEntity")
+            out.push_back(c.function);
+    return out;
+}
+
+} // namespace
+
+using StorageEntity1Test = MainWindowTest;
+
+TEST_F(StorageEntity1Test, BothLoadsListTheServersEntitiesAndTheirRegistrations)
+{
+    CSAObjServer server(0, "OSDOV01");
+    EXPECT_EQ(OnServer(&server), (std::set<std::string>{"DWX.CLLCT001", "DWX.CLLCT002"}));
+    CSAStorageEntity1Container linked;
+    EXPECT_EQ(linked.LoadLinked("OSDOV01"), 0);
+    ASSERT_NE(linked.FindByName("DWX.CLLCT001"), nullptr);
+    auto *pLink = static_cast<CSAStorageEntity1 *>(linked.FindByName("DWX.CLLCT001"));
+    EXPECT_NE(pLink->m_nLinkWord1, 0) << "the registration's number is carried";
+    EXPECT_EQ(pLink->m_pServer, nullptr);
+    // A server with no registrations: empty, and no failure.
+    for (const std::string &name : Registered("OSLUR01")) {
+        CSAApiContext ctx;
+        ASSERT_EQ(ctx.RemoveStorageEntity1Link("OSLUR01", name.c_str()), 0);
+    }
+    EXPECT_EQ(Registered("OSLUR01"), std::set<std::string>{});
+}
+
+TEST_F(StorageEntity1Test, CreateRegistersUpdateSendsTheReferencesDeleteDeregistersFirst)
+{
+    CSAObjServer server(0, "OSDOV01");
+    CSAStorageEntity1 entity;
+    entity.SetNew(1);
+    entity.m_pServer = &server;
+    entity.m_strEntityName = "DWX.CLLCT009";
+    entity.m_strEntity6Name = "PLAN01";
+    entity.m_strEntity2Name = "DOCSET01";
+    qv3test::ClearCallLog();
+    EXPECT_EQ(entity.Create(), 0);
+    EXPECT_FALSE(entity.IsNew());
+    EXPECT_EQ(Changes(), (std::vector<std::string>{"Qv3VOXCreateEntity", "Qv3Adm_SetStorageEntity1Link"}));
+    EXPECT_EQ(qv3test::CallsTo("Qv3Adm_SetStorageEntity1Link")[0].arg("action"), "1");
+    EXPECT_TRUE(OnServer(&server).count("DWX.CLLCT009"));
+    EXPECT_TRUE(Registered("OSDOV01").count("DWX.CLLCT009"));
+
+    entity.m_strEntity2Name = "DOCSET02";
+    EXPECT_EQ(entity.Update(), 0);
+    CSAStorageEntity1 reread(0, "DWX.CLLCT009");
+    reread.m_pServer = &server;
+    EXPECT_EQ(reread.Reread(), 0);
+    EXPECT_EQ(reread.m_strEntity2Name, "DOCSET02");
+    EXPECT_EQ(reread.m_strEntity6Name, "PLAN01");
+
+    qv3test::ClearCallLog();
+    EXPECT_EQ(entity.Delete(), 0);
+    EXPECT_EQ(Changes(), (std::vector<std::string>{"Qv3Adm_SetStorageEntity1Link", "Qv3VOXDeleteEntity"}));
+    EXPECT_EQ(qv3test::CallsTo("Qv3Adm_SetStorageEntity1Link")[0].arg("action"), "3");
+    EXPECT_FALSE(OnServer(&server).count("DWX.CLLCT009"));
+    EXPECT_FALSE(Registered("OSDOV01").count("DWX.CLLCT009"));
+}
+
+TEST_F(StorageEntity1Test, AFailedRegistrationLeavesTheEntityCreatedAndAFailedDeregistrationDeletesNothing)
+{
+    CSAObjServer server(0, "OSDOV01");
+    CSAStorageEntity1 entity;
+    entity.SetNew(1);
+    entity.m_pServer = &server;
+    entity.m_strEntityName = "DWX.CLLCT008";
+    entity.m_strEntity6Name = "PLAN01";
+    entity.m_strEntity2Name = "DOCSET01";
+    qv3test::FailNext("Qv3Adm_SetStorageEntity1Link", {.result = 6288, .rc = 6288});
+    EXPECT_EQ(entity.Create(), 6288);
+    EXPECT_FALSE(entity.IsNew()) << "created on the object server: a second OK updates it";
+    EXPECT_TRUE(OnServer(&server).count("DWX.CLLCT008"));
+
+    qv3test::FailNext("Qv3Adm_SetStorageEntity1Link", {.result = 6288, .rc = 6288});
+    qv3test::ClearCallLog();
+    EXPECT_EQ(entity.Delete(), 6288);
+    EXPECT_EQ(Changes(), (std::vector<std::string>{"Qv3Adm_SetStorageEntity1Link"}));
+    EXPECT_TRUE(OnServer(&server).count("DWX.CLLCT008"));
+    EXPECT_EQ(TakeMessageNumbers().size(), 2u);
+}
+
+TEST_F(StorageEntity1Test, AnEntityDeletedMeanwhileIsNotOpened)
+{
+    CSAObjServer server(0, "OSDOV01");
+    CSAStorageEntity1 entity(0, "DWX.CLLCT001");
+    entity.m_pServer = &server;
+    qv3test::FailNext("Qv3VOXQueryEntityInfo", {.result = 0, .rc = 0, .data = 0, .count = 0});
+    EXPECT_EQ(entity.Edit(nullptr), -1);
+    EXPECT_EQ(TakeMessageNumbers(), std::vector<int>{SA_MSG_NOT_FOUND});
+}
