@@ -3,9 +3,12 @@
 #include "indexclasses/SAKeyField.h"
 #include "library/SAEntity1.h"
 #include "library/SALanguage.h"
+#include "library/SAUser.h"
+#include "library/SAUserGroup.h"
 #include "model/SAObject.h"
 #include "model/SAPrivSet.h"
 #include "storage/SAObjServer.h"
+#include "storage/SAStorageEntity1.h"
 
 static_assert(SA_ON_LUR == 1u << CSAObjServer::PLATFORM_LUR);
 static_assert(SA_ON_DOV == 1u << CSAObjServer::PLATFORM_DOV);
@@ -48,7 +51,10 @@ const SAKind kKinds[] = {
      .bServerResident = TRUE, .newCommands = {{SA_ID_NEW_STORAGEENTITY2}}},
     {.nType = SA_TYPE_STORAGEENTITY1, .group = G::Servers, .nTreeString = SA_STR_TREE_STORAGEENTITY1,
      .nOpenString = SA_STR_OPEN_STORAGEENTITY1, .nOpenRank = 60, .nPrivilege = SA_PRIV_STORAGE,
-     .bServerResident = TRUE, .newCommands = {{SA_ID_NEW_STORAGEENTITY1}}},
+     .bServerResident = TRUE, .newCommands = {{SA_ID_NEW_STORAGEENTITY1}},
+     // The editor's two lists need the storage-entity-6 and -2 kinds: until they are part
+     // of the system the entities are listed, and neither created nor opened from here.
+     .pfnMakeItem = &Item_<CSAStorageEntity1>, .pfnMakeContainer = &Container_<CSAStorageEntity1Container>},
     {.nType = SA_TYPE_STORAGEENTITY11, .group = G::Servers, .nTreeString = SA_STR_TREE_STORAGEENTITY11,
      .nOpenString = SA_STR_OPEN_STORAGEENTITY11, .nOpenRank = 70, .nPrivilege = SA_PRIV_STORAGE,
      .bServerResident = TRUE, .newCommands = {{SA_ID_NEW_STORAGEENTITY11}}},
@@ -106,10 +112,12 @@ const SAKind kKinds[] = {
     // ---- At the root ----
     {.nType = SA_TYPE_USER, .group = G::Root, .nTreeString = SA_STR_TREE_USER, .nTreePrivilege = SA_PRIV_USERS,
      .nOpenString = SA_STR_OPEN_USER, .nOpenRank = 200, .nPrivilege = SA_PRIV_USERS,
-     .newCommands = {{SA_ID_NEW_USER}}},
+     .newCommands = {{SA_ID_NEW_USER}}, .pfnMakeItem = &Item_<CSAUser>,
+     .pfnMakeContainer = &Container_<CSAUserContainer>, .bHasEditor = TRUE},
     {.nType = SA_TYPE_USERGROUP, .group = G::Root, .nTreeString = SA_STR_TREE_USERGROUP,
      .nTreePrivilege = SA_PRIV_USERGROUPS, .nOpenString = SA_STR_OPEN_USERGROUP, .nOpenRank = 210,
-     .nPrivilege = SA_PRIV_USERGROUPS, .newCommands = {{SA_ID_NEW_USERGROUP}}},
+     .nPrivilege = SA_PRIV_USERGROUPS, .newCommands = {{SA_ID_NEW_USERGROUP}}, .pfnMakeItem = &Item_<CSAUserGroup>,
+     .pfnMakeContainer = &Container_<CSAUserGroupContainer>, .bHasEditor = TRUE},
 };
 
 } // namespace

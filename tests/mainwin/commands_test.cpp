@@ -167,8 +167,9 @@ TEST_F(MainWindowTest, ACreatedItemJoinsTheListOnlyWhenItsKindIsShown)
     EXPECT_NE(Doc()->GetContainer()->FindByName("AUDITORS"), nullptr);
 
     OpenTreeItem("STR 33052");   // users shown: a privilege set is not added (and is deleted)
+    const size_t nUsers = Rows().size();
     m_pFrame->AddItemToListView(new CSAPrivSet(0, "OTHERS"));
-    EXPECT_TRUE(Rows().empty());
+    EXPECT_EQ(Rows().size(), nUsers);
     EXPECT_EQ(Doc()->GetContainer()->FindByName("OTHERS"), nullptr);
 }
 

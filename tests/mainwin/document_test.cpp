@@ -32,11 +32,11 @@ TEST_F(MainWindowTest, ShowFamilySetsTypeAndServerOnlyForServerKinds)
     EXPECT_EQ(pDoc->GetContainer()->m_pServer, FakeServer(serverA));
     EXPECT_TRUE(pDoc->ReShow());   // a refresh keeps server A
     EXPECT_EQ(pDoc->GetCurrentServer(), FakeServer(serverA));
-    EXPECT_TRUE(pDoc->ShowContainer25());
-    EXPECT_EQ(pDoc->GetTypeCode(), 25);
+    EXPECT_TRUE(pDoc->ShowContainer21());
+    EXPECT_EQ(pDoc->GetTypeCode(), 21);
     EXPECT_EQ(pDoc->GetCurrentServer(), FakeServer(serverA));   // only read for server kinds
     EXPECT_EQ(pDoc->GetContainer()->m_pServer, nullptr);
-    EXPECT_EQ(pDoc->GetContainer()->GetCount(), 0);             // users come with their own kind
+    EXPECT_EQ(pDoc->GetContainer()->GetCount(), 0);             // access lists come with their own kind
 
     // Every code with a container shows; the others do nothing.
     for (short t = 0; t <= 30; ++t) {
@@ -66,10 +66,10 @@ TEST_F(MainWindowTest, AddItemTakesOnlyItemsOfTheShownType)
     MakeWindow(false);
     CountingItem group(24);
     EXPECT_FALSE(Doc()->AddItem(&group));   // nothing shown at all
-    Doc()->ShowContainer25();
+    Doc()->ShowContainer21();
     EXPECT_FALSE(Doc()->AddItem(&group));
     EXPECT_EQ(Doc()->GetContainer()->GetCount(), 0);
-    auto *pUser = new CountingItem(25);
+    auto *pUser = new CountingItem(21);
     pUser->SetName("NEWUSER");
     EXPECT_TRUE(Doc()->AddItem(pUser));
     EXPECT_EQ(Rows(), std::vector<std::string>{"NEWUSER"});
@@ -78,8 +78,8 @@ TEST_F(MainWindowTest, AddItemTakesOnlyItemsOfTheShownType)
 TEST_F(MainWindowTest, EditCurrentItemNeedsASelection)
 {
     MakeWindow(false);
-    Doc()->ShowContainer25();
-    auto *pUser = new CountingItem(25);
+    Doc()->ShowContainer21();
+    auto *pUser = new CountingItem(21);
     pUser->SetName("U1");
     Doc()->AddItem(pUser);
     Doc()->EditCurrentItem(nullptr);
@@ -88,7 +88,7 @@ TEST_F(MainWindowTest, EditCurrentItemNeedsASelection)
     Doc()->EditCurrentItem(nullptr);
     EXPECT_EQ(pUser->m_nEdits, 1);
     // A new show releases the container: no current item, no selection.
-    Doc()->ShowContainer25();
+    Doc()->ShowContainer21();
     EXPECT_EQ(Doc()->GetCurrentItem(), nullptr);
     EXPECT_EQ(Doc()->GetSelected(), -1);
 }

@@ -1,0 +1,205 @@
+#include "library/SAUser.h"
+
+#include "access/SAApiContext.h"
+#include "library/SAUserDlg.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+void CopyField(char *pField, size_t nSize, const CString &str)
+{
+    std::strncpy(pField, str.GetString(), nSize - 1);
+    pField[nSize - 1] = '\0';
+}
+
+CString TrimmedField(const char *pField, size_t nSize)
+{
+    CString str = AfxReadField(pField, nSize);
+    CSAObject::TrimText(str);
+    return str;
+}
+
+} // namespace
+
+// ---- CSAUser --------------------------------------------------------------------------------
+
+CSAUser::CSAUser()
+{
+    m_nTypeCode = SA_TYPE_USER;
+}
+
+CSAUser::CSAUser(int nNumber, LPCTSTR pszName) : CSAUser()
+{
+    m_nNumber = nNumber;
+    m_strName = pszName;
+}
+
+CSAObject *CSAUser::NewLike()
+{
+    return EditAsCopy(new CSAUser);
+}
+
+void CSAUser::CopyFrom(const CSAObject *pSource)
+{
+    CSAObject::CopyFrom(pSource);
+    if (auto *pUser = dynamic_cast<const CSAUser *>(pSource)) {
+        m_strCollection = pUser->m_strCollection;
+        m_strObjServer = pUser->m_strObjServer;
+        m_strSecondId = pUser->m_strSecondId;
+        m_strFolder = pUser->m_strFolder;
+        m_strPrivSet = pUser->m_strPrivSet;
+        m_strPassword = pUser->m_strPassword;
+        m_strNewId = pUser->m_strNewId;
+    }
+}
+
+QV3_USER *CSAUser::BuildUserRecord()
+{
+    auto *pRecord = static_cast<QV3_USER *>(std::calloc(1, sizeof(QV3_USER)));
+    if (pRecord == NULL)
+        return NULL;
+    TrimText(m_strName);
+    UpperText(m_strName);
+    CopyField(pRecord->id, sizeof pRecord->id, m_strName);
+    CopyField(pRecord->newId, sizeof pRecord->newId, m_strNewId);
+    CopyField(pRecord->password, sizeof pRecord->password, m_strPassword);
+    CopyField(pRecord->privSet, sizeof pRecord->privSet, m_strPrivSet);
+    CopyField(pRecord->folder, sizeof pRecord->folder, m_strFolder);
+    if (m_strSecondId == "VLT$PUBLIC")
+        m_strSecondId = "VLTADMIN";
+    CopyField(pRecord->secondId, sizeof pRecord->secondId, m_strSecondId);
+    CopyField(pRecord->objServer, sizeof pRecord->objServer, m_strObjServer);
+    CopyField(pRecord->collection, sizeof pRecord->collection, m_strCollection);
+    pRecord->cb = sizeof(QV3_USER);
+    return pRecord;
+}
+
+void CSAUser::ReadUserRecord(const QV3_USER *pRecord)
+{
+    m_strPassword = AfxReadField(pRecord->password, sizeof pRecord->password);
+    m_strPrivSet = TrimmedField(pRecord->privSet, sizeof pRecord->privSet);
+    m_strFolder = AfxReadField(pRecord->folder, sizeof pRecord->folder);
+    m_strSecondId = TrimmedField(pRecord->secondId, sizeof pRecord->secondId);
+    m_strCollection = TrimmedField(pRecord->collection, sizeof pRecord->collection);
+    m_strObjServer = TrimmedField(pRecord->objServer, sizeof pRecord->objServer);
+    m_strNewId = AfxReadField(pRecord->newId, sizeof pRecord->newId);
+}
+
+int CSAUser::Create()
+{
+    QV3_USER *pRecord = BuildUserRecord();
+    if (pRecord == NULL)
+        return -1;
+    CSAApiContext ctx;
+    int rc = ctx.CreateUser(pRecord);
+    std::free(pRecord);
+    if (rc == 0) {
+        m_bNew = 0;
+        m_bCopy = 0;
+    }
+    return rc;
+}
+
+int CSAUser::Update(int nMask)
+{
+    QV3_USER *pRecord = BuildUserRecord();
+    if (pRecord == NULL)
+        return -1;
+    CSAApiContext ctx;
+    int rc = ctx.UpdateUser(pRecord, nMask);
+    std::free(pRecord);
+    return rc;
+}
+
+int CSAUser::Delete()
+{
+    CSAApiContext ctx;
+    return ctx.DeleteUser(m_strName);
+}
+
+int CSAUser::RefreshFromServer()
+{
+    TrimText(m_strName);
+    CSAApiContext ctx;
+    QV3_RESULT *pResult = ctx.QueryUsers(m_strName);
+    if (pResult == NULL)
+        return ctx.GetLastErrorCode();
+    // The query answers every user whose ID it matches; only the user's own record counts.
+    const QV3_USER *pFound = NULL;
+    if (pResult->data != 0) {
+        const auto *pRecords = reinterpret_cast<const QV3_USER *>(pResult->data);
+        for (intptr_t i = 0; i < pResult->count && pFound == NULL; ++i)
+            if (TrimmedField(pRecords[i].id, sizeof pRecords[i].id) == m_strName)
+                pFound = &pRecords[i];
+    }
+    if (pFound != NULL)
+        ReadUserRecord(pFound);
+    CSAApiContext::FreeResult(pResult);
+    // A user deleted meanwhile is reported, and its stale data is not opened.
+    return pFound != NULL ? 0 : ShowNotFound();
+}
+
+int CSAUser::Edit(CWnd *pParent)
+{
+    CSAUserDlg dlg(pParent);
+    if (!m_bNew) {
+        UpperText(m_strName);
+        dlg.m_strUserId = m_strName;
+        if (RefreshFromServer() != 0)
+            return -1;
+    }
+    dlg.m_pUser = this;
+    return int(dlg.DoModal());
+}
+
+// ---- CSAUserContainer -----------------------------------------------------------------------
+
+int CSAUserContainer::Refresh()
+{
+    ReloadIcons();
+    Load();
+    return 1;
+}
+
+BOOL CSAUserContainer::LoadIcons()
+{
+    return LoadIconsOf({CSAUser::ICON_USER});
+}
+
+int CSAUserContainer::Load()
+{
+    m_bMembers = FALSE;
+    return LoadFromQuery([](CSAApiContext &ctx) { return ctx.QueryUsers(""); });
+}
+
+int CSAUserContainer::LoadMembersOf(const CString &strGroup)
+{
+    if (strGroup.IsEmpty())
+        return 0;
+    m_bMembers = TRUE;
+    int rc = LoadFromQuery([&strGroup](CSAApiContext &ctx) { return ctx.QueryGroupMembers(strGroup); });
+    m_bMembers = FALSE;
+    return rc;
+}
+
+void CSAUserContainer::FillFromRecords(QV3_RESULT *pResult)
+{
+    if (m_bMembers)
+        FillFromMemberRecords(pResult);
+    else
+        FillItems<CSAUser>(pResult, &QV3_USER::id);
+}
+
+void CSAUserContainer::FillFromMemberRecords(QV3_RESULT *pResult)
+{
+    FillItems<CSAUser>(pResult, &QV3_USERGROUP::name);
+}
+
+CSAObject *CSAUserContainer::CloneItem(const CSAObject *pItem)
+{
+    if (pItem == NULL)
+        return new CSAUser;
+    return new CSAUser(pItem->GetNumber(), pItem->GetName());
+}

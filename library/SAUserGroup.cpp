@@ -1,0 +1,156 @@
+#include "library/SAUserGroup.h"
+
+#include "access/SAApiContext.h"
+#include "library/SAUser.h"
+#include "library/SAUserGroupDlg.h"
+
+#include <cstdlib>
+#include <cstring>
+
+// ---- CSAUserGroup ---------------------------------------------------------------------------
+
+CSAUserGroup::CSAUserGroup()
+{
+    m_nTypeCode = SA_TYPE_USERGROUP;
+}
+
+CSAUserGroup::CSAUserGroup(int nNumber, LPCTSTR pszName) : CSAUserGroup()
+{
+    m_nNumber = nNumber;
+    m_strName = pszName;
+}
+
+CSAUserGroup::~CSAUserGroup()
+{
+    delete m_pMembers;
+}
+
+CSAObject *CSAUserGroup::NewLike()
+{
+    return EditAsCopy(new CSAUserGroup);
+}
+
+void CSAUserGroup::CopyFrom(const CSAObject *pSource)
+{
+    CSAObject::CopyFrom(pSource);
+    if (auto *pGroup = dynamic_cast<const CSAUserGroup *>(pSource)) {
+        m_strNewName = pGroup->m_strNewName;
+        delete m_pMembers;
+        m_pMembers = pGroup->CloneMembers();
+    }
+}
+
+QV3_USERGROUP *CSAUserGroup::BuildUserGroupRecord() const
+{
+    auto *pRecord = static_cast<QV3_USERGROUP *>(std::calloc(1, sizeof(QV3_USERGROUP)));
+    if (pRecord == NULL)
+        return NULL;
+    pRecord->cb = sizeof(QV3_USERGROUP);
+    std::strncpy(pRecord->name, m_strName.GetString(), sizeof pRecord->name - 1);
+    return pRecord;
+}
+
+int CSAUserGroup::Create()
+{
+    QV3_USERGROUP *pRecord = BuildUserGroupRecord();
+    if (pRecord == NULL)
+        return -1;
+    CSAApiContext ctx;
+    int rc = ctx.CreateUserGroup(pRecord);
+    std::free(pRecord);
+    if (rc == 0) {
+        m_bNew = 0;
+        m_bCopy = 0;
+    }
+    return rc;
+}
+
+int CSAUserGroup::Update()
+{
+    QV3_USERGROUP *pRecord = BuildUserGroupRecord();
+    if (pRecord == NULL)
+        return -1;
+    CSAApiContext ctx;
+    int rc = ctx.UpdateUserGroup(pRecord, m_strNewName);
+    std::free(pRecord);
+    if (rc == 0 && !m_strNewName.IsEmpty())
+        m_strName = m_strNewName;
+    return rc;
+}
+
+int CSAUserGroup::Delete()
+{
+    CSAApiContext ctx;
+    return ctx.DeleteUserGroup(m_strName);
+}
+
+int CSAUserGroup::RefreshFromServer()
+{
+    TrimText(m_strName);
+    CSAApiContext ctx;
+    QV3_RESULT *pResult = ctx.QueryUserGroups(m_strName);
+    if (pResult == NULL)
+        return ctx.GetLastErrorCode();
+    const bool bFound = pResult->data != 0 && pResult->count > 0;
+    CSAApiContext::FreeResult(pResult);
+    if (!bFound)
+        return ShowNotFound();
+    delete m_pMembers;
+    m_pMembers = new CSAUserContainer;
+    return m_pMembers->LoadMembersOf(m_strName);
+}
+
+CSAUserContainer *CSAUserGroup::CloneMembers() const
+{
+    if (m_pMembers == NULL)
+        return NULL;
+    auto *pCopy = new CSAUserContainer;
+    m_pMembers->ForEachItem([pCopy](const CString &, CSAObject *pItem) {
+        auto *pUser = new CSAUser;
+        pUser->CopyFrom(pItem);
+        pCopy->Add(pUser);
+    });
+    return pCopy;
+}
+
+int CSAUserGroup::Edit(CWnd *pParent)
+{
+    CSAUserGroupDlg dlg(pParent);
+    if (!m_bNew) {
+        UpperText(m_strName);
+        dlg.m_strName = m_strName;
+        if (RefreshFromServer() != 0)
+            return -1;
+    }
+    dlg.m_pGroup = this;
+    return int(dlg.DoModal());
+}
+
+// ---- CSAUserGroupContainer ------------------------------------------------------------------
+
+int CSAUserGroupContainer::Refresh()
+{
+    ReloadIcons();
+    Load();
+    return 1;
+}
+
+BOOL CSAUserGroupContainer::LoadIcons()
+{
+    return LoadIconsOf({CSAUserGroup::ICON_USERGROUP});
+}
+
+int CSAUserGroupContainer::Load()
+{
+    return LoadFromQuery([](CSAApiContext &ctx) { return ctx.QueryUserGroups(""); });
+}
+
+int CSAUserGroupContainer::LoadGroupsOfUser(const CString &strUser)
+{
+    return LoadFromQuery([&strUser](CSAApiContext &ctx) { return ctx.QueryGroupsOfUser(strUser); });
+}
+
+void CSAUserGroupContainer::FillFromRecords(QV3_RESULT *pResult)
+{
+    FillItems<CSAUserGroup>(pResult, &QV3_USERGROUP::name);
+}
