@@ -162,13 +162,10 @@ void CSAWKypg1::SetControls(int nMode)
     case 6: {
         m_editName.LimitText(CSAKeyField::NAME_LENGTH);
         const int members[] = {m_bType2, m_bType1, m_bType3, m_bType4, m_bType6, m_bType7, m_bType8, m_bType9};
-        void (CSAWKypg1::*handlers[])() = {&CSAWKypg1::OnType2, &CSAWKypg1::OnType1, &CSAWKypg1::OnType3,
-                                           &CSAWKypg1::OnType4, &CSAWKypg1::OnType6, &CSAWKypg1::OnType7,
-                                           &CSAWKypg1::OnType8, &CSAWKypg1::OnType9};
         for (int i = 0; i < 8; ++i) {
             CheckDlgButton(int(kTypeButtons[i]), members[i] ? BST_CHECKED : BST_UNCHECKED);
             if (members[i])
-                (this->*handlers[i])();
+                RunTypeHandler(kTypeButtons[i]);
         }
         CheckDlgButton(IDC_SUB1, m_bSub1 ? BST_CHECKED : BST_UNCHECKED);
         CheckDlgButton(IDC_SUB2, m_bSub2 ? BST_CHECKED : BST_UNCHECKED);
@@ -184,6 +181,21 @@ void CSAWKypg1::SetControls(int nMode)
         break;
     default:
         break;
+    }
+}
+
+void CSAWKypg1::RunTypeHandler(UINT nID)
+{
+    switch (nID) {
+    case IDC_TYPE1: OnType1(); break;
+    case IDC_TYPE2: OnType2(); break;
+    case IDC_TYPE3: OnType3(); break;
+    case IDC_TYPE4: OnType4(); break;
+    case IDC_TYPE6: OnType6(); break;
+    case IDC_TYPE7: OnType7(); break;
+    case IDC_TYPE8: OnType8(); break;
+    case IDC_TYPE9: OnType9(); break;
+    default: break;
     }
 }
 

@@ -120,6 +120,8 @@ protected:
 
 private:
     void ClearDataTypes();
+    // The handler of data-type button nID.
+    void RunTypeHandler(UINT nID);
     void SetSpinRanges(int nFirstLow, int nFirstHigh, int nSecondLow, int nSecondHigh);
     void SetLabels(UINT nFirst, UINT nSecond, UINT nExplanation);
     // The two limit edits: the defaults of the data type for a new key field, else the
