@@ -98,7 +98,8 @@ const std::vector<ListedKind> kListedKinds = {
          +[](QV3_PRIVSET &r) { r.cb = sizeof r; std::strcpy(r.privs, "1000000000"); }),
     Kind("objservers", SA_TYPE_OBJSERVER, &QV3_OBJSERVER::name, +[](CSAApiContext &c) { return c.QueryObjServers(); },
          +[](QV3_OBJSERVER &r) { r.cb = sizeof r; r.kind = 'A'; std::strcpy(r.code, "X1"); }),
-    Kind("keyfields", SA_TYPE_KEYFIELD, &QV3_KEYFIELD::name, +[](QV3_KEYFIELD &r) {
+    Kind("keyfields", SA_TYPE_KEYFIELD, &QV3_KEYFIELD::name, +[](CSAApiContext &c) { return c.QueryKeyFields(); },
+         +[](QV3_KEYFIELD &r) {
         r.cb = sizeof r;
         r.dataType = 2;
         r.lowerLimit = 1;
