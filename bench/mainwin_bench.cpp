@@ -106,6 +106,10 @@ const std::vector<ListedKind> kListedKinds = {
         r.upperLimit = 8;
         std::strcpy(r.language, "ENU");
     }),
+    Kind("users", SA_TYPE_USER, &QV3_USER::id, +[](CSAApiContext &c) { return c.QueryUsers(""); },
+         +[](QV3_USER &r) { r.cb = sizeof r; std::strcpy(r.privSet, "VIEWER"); }),
+    Kind("usergroups", SA_TYPE_USERGROUP, &QV3_USERGROUP::name,
+         +[](CSAApiContext &c) { return c.QueryUserGroups(""); }, +[](QV3_USERGROUP &r) { r.cb = sizeof r; }),
 };
 
 const int kSizes[] = {1000, 10000, 100000};

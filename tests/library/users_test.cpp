@@ -9,6 +9,7 @@
 #include "library/SAUserDlg.h"
 #include "library/SAUserGroup.h"
 #include "library/SAUserGroupDlg.h"
+#include "model/SAPrivSet.h"
 
 #include <algorithm>
 #include <cstring>
@@ -253,17 +254,32 @@ TEST_F(UserTest, AUserDeletedMeanwhileOpensNothing)
 
 TEST_F(UserTest, OnlySetsWithinTheAdministratorsOwnAreOfferedAndTheStoredOneIsFoundExactly)
 {
+    // A set whose name begins with OPER01's set name, granting only what the administrator holds.
+    CSAPrivSet near(0, "OPERATORS");
+    near.SetNew(1);
+    near.SetPrivString("1111");
+    ASSERT_EQ(near.Create(), 0);
     // The administrator's own set lacks 140, which OPERATOR grants.
     UserPrivileges("0,1,2,3,101,102,110");
+    qv3test::ClearCallLog();
     CSAUser user(0, "OPER01");
     AfxTestExpectModal(D::IDD, [&](CModalDriver &d) {
         std::vector<CString> sets = d.Items(D::IDC_PRIVSET);
         EXPECT_EQ(std::count(sets.begin(), sets.end(), CString("OPERATOR")), 0);
         EXPECT_EQ(std::count(sets.begin(), sets.end(), CString("MAXPRIVS")), 0);
-        EXPECT_EQ(d.Selection(D::IDC_PRIVSET), std::vector<int>{}) << "the stored set is not offered";
-        d.PressCancel();
+        EXPECT_EQ(std::count(sets.begin(), sets.end(), CString("OPERATORS")), 1);
+        // The stored set is not offered, and OPERATORS is not taken for it.
+        EXPECT_EQ(d.Selection(D::IDC_PRIVSET), std::vector<int>{});
+        ClickEntry(d, D::IDC_AVAILABLE_GROUPS, "ADMINS");
+        d.Click(D::IDC_ADD);
+        d.PressOK();
     });
-    EXPECT_EQ(user.Edit(nullptr), IDCANCEL);
+    EXPECT_EQ(user.Edit(nullptr), IDOK);
+    // Only the membership is sent; the user keeps its set.
+    EXPECT_EQ(Changes(), std::vector<std::string>{"AddGroupMember ADMINS OPER01"});
+    CSAUser stored(0, "OPER01");
+    ASSERT_EQ(stored.RefreshFromServer(), 0);
+    EXPECT_EQ(stored.m_strPrivSet, "OPERATOR");
 }
 
 TEST_F(UserTest, TheServerRefusesASetBeyondTheCallersOwn)
