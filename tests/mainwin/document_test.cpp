@@ -2,6 +2,7 @@
 #include "support/mainwin_fixture.h"
 
 #include "model/SAPrivSet.h"
+#include "storage/SAObjServer.h"
 
 using namespace vlt_test;
 
@@ -25,22 +26,23 @@ TEST_F(MainWindowTest, ShowFamilySetsTypeAndServerOnlyForServerKinds)
     MakeWindow(false);
     CSASplitCntrDoc *pDoc = Doc();
     EXPECT_EQ(pDoc->GetContainer(), nullptr);
-    int serverA = 0;
-    EXPECT_TRUE(pDoc->ShowContainer7(FakeServer(serverA)));
+    // A real server: the kinds with their own containers read from it.
+    CSAObjServer server(0, "OSDOV01");
+    EXPECT_TRUE(pDoc->ShowContainer7(&server));
     EXPECT_EQ(pDoc->GetTypeCode(), 7);
-    EXPECT_EQ(pDoc->GetCurrentServer(), FakeServer(serverA));
-    EXPECT_EQ(pDoc->GetContainer()->m_pServer, FakeServer(serverA));
+    EXPECT_EQ(pDoc->GetCurrentServer(), &server);
+    EXPECT_EQ(pDoc->GetContainer()->m_pServer, &server);
     EXPECT_TRUE(pDoc->ReShow());   // a refresh keeps server A
-    EXPECT_EQ(pDoc->GetCurrentServer(), FakeServer(serverA));
+    EXPECT_EQ(pDoc->GetCurrentServer(), &server);
     EXPECT_TRUE(pDoc->ShowContainer21());
     EXPECT_EQ(pDoc->GetTypeCode(), 21);
-    EXPECT_EQ(pDoc->GetCurrentServer(), FakeServer(serverA));   // only read for server kinds
+    EXPECT_EQ(pDoc->GetCurrentServer(), &server);   // only read for server kinds
     EXPECT_EQ(pDoc->GetContainer()->m_pServer, nullptr);
     EXPECT_EQ(pDoc->GetContainer()->GetCount(), 0);             // access lists come with their own kind
 
     // Every code with a container shows; the others do nothing.
     for (short t = 0; t <= 30; ++t) {
-        BOOL shown = pDoc->ShowByTypeCode(t, FakeServer(serverA));
+        BOOL shown = pDoc->ShowByTypeCode(t, &server);
         EXPECT_EQ(shown, CSASplitCntrDoc::HasContainerClass(t)) << t;
         if (shown) {
             EXPECT_EQ(pDoc->GetTypeCode(), t);

@@ -6,6 +6,7 @@
 #include "access/SAApiContext.h"
 #include "storage/SAObjServer.h"
 #include "storage/SAStorageEntity1.h"
+#include "storage/SAStorageEntity1Dlg.h"
 
 #include <set>
 #include <string>
@@ -130,4 +131,22 @@ TEST_F(StorageEntity1Test, AnEntityDeletedMeanwhileIsNotOpened)
     qv3test::FailNext("Qv3VOXQueryEntityInfo", {.result = 0, .rc = 0, .data = 0, .count = 0});
     EXPECT_EQ(entity.Edit(nullptr), -1);
     EXPECT_EQ(TakeMessageNumbers(), std::vector<int>{SA_MSG_NOT_FOUND});
+}
+
+TEST_F(StorageEntity1Test, TheEditorShowsAnEntityWithItsNameFixedAndNeedsAChoiceInBothLists)
+{
+    CSAObjServer server(0, "OSDOV01");
+    CSAStorageEntity1 entity(0, " DWX.CLLCT001 ");
+    entity.m_pServer = &server;
+    AfxTestExpectModal(CSAStorageEntity1Dlg::IDD, [](CModalDriver &d) {
+        EXPECT_EQ(d.Text(CSAStorageEntity1Dlg::IDC_NAME), "DWX.CLLCT001");
+        d.Type(CSAStorageEntity1Dlg::IDC_NAME, "OTHER");
+        EXPECT_EQ(d.Text(CSAStorageEntity1Dlg::IDC_NAME), "DWX.CLLCT001") << "read-only";
+        // Without a storage entity 6 and 2 chosen nothing can be stored.
+        EXPECT_FALSE(d.Enabled(IDOK));
+        d.PressCancel();
+    });
+    EXPECT_EQ(entity.Edit(nullptr), IDCANCEL);
+    EXPECT_EQ(entity.m_strEntity6Name, "PLAN01");
+    EXPECT_EQ(entity.m_strEntity2Name, "DOCSET01");
 }
