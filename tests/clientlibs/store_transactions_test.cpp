@@ -200,3 +200,104 @@ TEST_F(ClientLibs, AnotherProgramsChangeDuringAChangeIsKept)
         EXPECT_GT(outsideWrote, 0);
     }
 }
+
+namespace {
+
+// Rows that break the catalogue's references, as text ("" when there are none): users whose
+// privilege set does not exist, memberships of users or groups that do not exist.
+std::string BrokenReferences(const std::string &file)
+{
+    sqlite3 *db = nullptr;
+    std::string out;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return "catalogue not readable";
+    }
+    const char *queries[] = {
+        // The set name is the user record's field at offset 67, NUL-terminated.
+        "SELECT 'user ' || u.key || ' without its set' FROM records u WHERE u.kind=25 AND NOT EXISTS "
+        "(SELECT 1 FROM records p WHERE p.kind=19 AND "
+        "hex(substr(u.data, 68, length(p.key) + 1)) = hex(p.key) || '00')",
+        "SELECT 'membership of ' || usr || ' without the user' FROM members WHERE NOT EXISTS "
+        "(SELECT 1 FROM records WHERE kind=25 AND key=usr)",
+        "SELECT 'membership in ' || grp || ' without the group' FROM members WHERE NOT EXISTS "
+        "(SELECT 1 FROM records WHERE kind=24 AND key=grp)",
+    };
+    for (const char *q : queries) {
+        sqlite3_stmt *st = nullptr;
+        sqlite3_prepare_v2(db, q, -1, &st, nullptr);
+        while (st && sqlite3_step(st) == SQLITE_ROW)
+            out += std::string(reinterpret_cast<const char *>(sqlite3_column_text(st, 0))) + "; ";
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return out;
+}
+
+struct Race {
+    const char *name;
+    std::function<int32_t(QV3HANDLE)> change;
+    const char *outside;  // another program's change, made only where its own checks allow it
+};
+
+} // namespace
+
+// Another program deletes what a change depends on, at each moment of the change in turn:
+// the change either fails or finds what it needs, and never leaves a reference to something
+// that is gone.
+TEST_F(ClientLibs, WhatAChangeChecksStaysTrueUntilItIsWritten)
+{
+    ASSERT_EQ(LogonAdmin(), 0);
+    QV3_PRIVSET p{};
+    p.cb = sizeof p;
+    std::strcpy(p.name, "SPARE");
+    std::strcpy(p.privs, "1");
+    Block ps;
+    ASSERT_EQ(Qv3Adm_CreatePrivSet(session, &p, 0, &ps), 0);
+    const std::string file = store->catalogueFile();
+    ASSERT_EQ(BrokenReferences(file), "");
+    const Race races[] = {
+        {"a user is created with a set that another program deletes",
+         [](QV3HANDLE h) {
+             QV3_USER u{};
+             u.cb = sizeof u;
+             std::strcpy(u.id, "NEWUSER");
+             std::strcpy(u.password, "SECRET1");
+             std::strcpy(u.privSet, "SPARE");
+             Block b;
+             return Qv3Adm_CreateUser(h, &u, 0, &b);
+         },
+         // The other program deletes a set only while no user has it.
+         "DELETE FROM records WHERE kind=19 AND key='SPARE' AND NOT EXISTS (SELECT 1 FROM records u WHERE "
+         "u.kind=25 AND hex(substr(u.data, 68, 6)) = hex('SPARE') || '00')"},
+        {"a user is added to a group while another program deletes the user",
+         [](QV3HANDLE h) { Block b; return Qv3Adm_AddGroupMember(h, "ADMINS", "CLERK01", 0, &b); },
+         "DELETE FROM records WHERE kind=25 AND key='CLERK01'; DELETE FROM members WHERE usr='CLERK01'; "
+         "DELETE FROM passwords WHERE user='CLERK01'"},
+        {"a user is added to a group while another program deletes the group",
+         [](QV3HANDLE h) { Block b; return Qv3Adm_AddGroupMember(h, "CLERKS", "VLTADMIN", 0, &b); },
+         "DELETE FROM records WHERE kind=24 AND key='CLERKS'; DELETE FROM members WHERE grp='CLERKS'"},
+    };
+    const storetest::Saved saved(vltsrv::Catalogue().handle());
+    for (const Race &r : races) {
+        SCOPED_TRACE(r.name);
+        int refused = 0, done = 0;
+        for (int n = 1;; ++n) {
+            SCOPED_TRACE("before call " + std::to_string(n));
+            bool wrote = false;
+            qv3test::BeforeStoreCall(n, [&] { wrote = OutsideSql(file, [&](sqlite3 *db) { return Exec(db, r.outside); }); });
+            const int32_t rc = r.change(session);
+            const bool reached = !qv3test::StoreCallActionPending();
+            qv3test::ClearFaults();
+            (rc == 0 ? done : refused)++;
+            EXPECT_EQ(BrokenReferences(file), "") << "answered " << rc << (wrote ? ", the other program wrote" : "");
+            ASSERT_TRUE(saved.restoreInto(vltsrv::Catalogue().handle()));
+            if (!reached)
+                break;
+            ASSERT_LT(n, 500);
+        }
+        // Both orders happened: the other program first (the change refused) and the change first.
+        EXPECT_GT(refused, 0);
+        EXPECT_GT(done, 0);
+    }
+}
