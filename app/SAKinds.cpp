@@ -1,6 +1,7 @@
 #include "app/SAKinds.h"
 
 #include "indexclasses/SAKeyField.h"
+#include "library/SAAccessList.h"
 #include "library/SAEntity1.h"
 #include "library/SALanguage.h"
 #include "library/SAUser.h"
@@ -107,7 +108,9 @@ const SAKind kKinds[] = {
      .pfnMakeContainer = &Container_<CSAPrivSetContainer>, .bHasEditor = TRUE},
     {.nType = SA_TYPE_ACCESSLIST, .group = G::Security, .nTreeString = SA_STR_TREE_ACCESSLIST,
      .nTreePrivilege = SA_PRIV_ACCESSLISTS, .nOpenString = SA_STR_OPEN_ACCESSLIST, .nOpenRank = 190,
-     .nPrivilege = SA_PRIV_ACCESSLISTS, .newCommands = {{SA_ID_NEW_ACCESSLIST}}},
+     .nPrivilege = SA_PRIV_ACCESSLISTS, .newCommands = {{SA_ID_NEW_ACCESSLIST}},
+     .pfnMakeItem = &Item_<CSAAccessList>, .pfnMakeContainer = &Container_<CSAAccessListContainer>,
+     .bHasEditor = TRUE},
 
     // ---- At the root ----
     {.nType = SA_TYPE_USER, .group = G::Root, .nTreeString = SA_STR_TREE_USER, .nTreePrivilege = SA_PRIV_USERS,

@@ -21,7 +21,7 @@ TEST_F(MainWindowTest, OpenOffersTheKindsTheUserMayOpen)
     } cases[] = {
         // Type-1 objects are offered to every user.
         {{103}, {"STR 33058", "STR 33051"}},   // privilege sets
-        {{101, 102, 104}, {"STR 33058", "STR 33054", "STR 33056"}},   // access lists come with their own kind
+        {{101, 102, 104}, {"STR 33058", "STR 33053", "STR 33054", "STR 33056"}},   // users, groups and access lists
         {{103, 112}, {"STR 33084", "STR 33087", "STR 33058", "STR 33051"}},
         {{110}, {"STR 33058"}},                // no object server in the tree: no storage kinds
     };

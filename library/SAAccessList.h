@@ -1,0 +1,106 @@
+// Access lists of the library server (object type code 21): a named list of entries, each
+// granting one privilege set to one user, one user group or everyone.
+//
+// One call (VLTADM 34) creates, updates or deletes a list; it carries only the entries that
+// changed since the list was read: the added ones (state 1) and the removed ones (state 3,
+// sent under the name the server knows them by). Entries change state only in the editor;
+// the next edit reads the list again, which makes every entry "kept" (state 0).
+#pragma once
+
+#include "model/SAObject.h"
+
+#include <memory>
+#include <vector>
+
+// One entry of an access list.
+class CSAAccessListEntry {
+public:
+    enum : int {
+        STATE_KEPT = 0,
+        STATE_ADDED = 1,
+        STATE_REMOVED = 3,
+    };
+    enum : int {
+        KIND_EVERYONE = 0,
+        KIND_GROUP = 2,
+        KIND_USER = 3,
+    };
+
+    CSAAccessListEntry() = default;
+    CSAAccessListEntry(int nState, int nKind, const CString &strName, const CString &strPrivSet);
+    virtual ~CSAAccessListEntry() = default;
+
+    void CopyFrom(const CSAAccessListEntry &source);
+
+    int m_nState = STATE_KEPT;
+    CString m_strName;         // user ID, group name, or the text of string 33573; empty once removed
+    int m_nKind = KIND_EVERYONE;
+    CString m_strPrivSet;      // the privilege set granted
+    CString m_strServerName;   // the name as read; empty for an entry added since the read
+};
+
+// The records of one VLTADM 34 call: the list record and the entry array its pointer names.
+// The pointer stays valid while this object lives and is not moved.
+struct SAAccessListRecord {
+    QV3_ACCESSLIST record;
+    std::vector<QV3_ACCESSENTRY> entries;
+};
+
+class CSAAccessList : public CSAObject {
+public:
+    enum : int {
+        NAME_LENGTH = 16,            // characters the editor takes for a name
+        DESCRIPTION_LENGTH = 255,
+        ENTRY_NAME_LENGTH = 26,      // user, group and privilege-set names in an entry
+        ICON_ACCESSLIST = 130,
+        IDS_EVERYONE = 33573,        // the name shown (and sent) for the entry of everyone
+    };
+
+    CSAAccessList();
+    CSAAccessList(int nNumber, LPCTSTR pszName);
+    ~CSAAccessList() override;
+
+    CSAObject *NewLike() override;
+    // The item part, the description, then copies of the source's entries (same states).
+    void CopyFrom(const CSAObject *pSource) override;
+    // Apply with action 1; on 0 the list is neither new nor a copy any more.
+    int Create() override;
+    int Delete() override;
+    // A list that is not new is read again first (a failed read, or a list no longer on the
+    // server: -1 and no dialog); then the dialog and its result.
+    int Edit(CWnd *pParent) override;
+
+    int Update();
+    // The record with the changed entries, then VLTADM 34 with the action; the return code.
+    int Apply(int nAction);
+    // Reads the list again by its name (trimmed): 0; the failed call's code; or 2191
+    // (shown) when the reply holds no list of that name.
+    int RefreshFromServer();
+    // Trims the name in place; the record (cb its size, name, description) with the
+    // entries whose state is not 0, in list order: a removed entry under its server name.
+    // Texts are bounded to their fields.
+    SAAccessListRecord BuildAccessListRecord();
+    // Replaces every entry and the name, description and entries by the record's. A record
+    // without a name leaves an item with an empty name and no entries.
+    void ReadAccessListRecord(const QV3_ACCESSLIST *pRecord);
+
+    void DeleteEntries();
+    // Appends an entry (owned from now on).
+    CSAAccessListEntry *AddEntry(std::unique_ptr<CSAAccessListEntry> pEntry);
+    // Takes the entry out of the list and deletes it; FALSE when it is not one of the list's.
+    BOOL DeleteEntry(CSAAccessListEntry *pEntry);
+    const std::vector<std::unique_ptr<CSAAccessListEntry>> &Entries() const { return m_entries; }
+
+    CString m_strDescription;
+
+private:
+    std::vector<std::unique_ptr<CSAAccessListEntry>> m_entries;   // in insertion order
+};
+
+class CSAAccessListContainer : public CSAListedContainer<CSAAccessListContainer, CSAAccessList::ICON_ACCESSLIST> {
+public:
+    void FillFromRecords(QV3_RESULT *pResult) override;
+
+    // Reads every list with its entries: 0, or the return code of the failed (shown) query.
+    int Load();
+};

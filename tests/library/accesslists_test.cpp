@@ -1,0 +1,353 @@
+// Access lists against the real library server: create, change, copy and delete with entries
+// for users, groups and everyone; the server's refusals shown with nothing lost; a list
+// deleted meanwhile and a failed load of the editor's choices.
+#include "library_fixture.h"
+
+#include "access/SAApiContext.h"
+#include "library/SAAccessList.h"
+#include "library/SAAccessListDlg.h"
+
+#include <map>
+#include <memory>
+#include <tuple>
+
+using namespace library_test;
+
+namespace {
+
+using D = CSAAccessListDlg;
+
+// One entry as the server keeps it or as it was sent: state, kind, name, privilege set.
+using Entry = std::tuple<int, int, std::string, std::string>;
+
+struct Stored {
+    std::string description;
+    std::vector<Entry> entries;
+    bool operator==(const Stored &) const = default;
+};
+
+std::map<std::string, Stored> StoredLists()
+{
+    CSAAccessListContainer lists;
+    EXPECT_EQ(lists.Load(), 0);
+    std::map<std::string, Stored> stored;
+    lists.ForEachItem([&](const CString &strKey, CSAObject *pItem) {
+        auto *pList = static_cast<CSAAccessList *>(pItem);
+        Stored &s = stored[strKey.GetString()];
+        s.description = pList->m_strDescription.GetString();
+        for (const auto &pEntry : pList->Entries())
+            s.entries.emplace_back(pEntry->m_nState, pEntry->m_nKind, pEntry->m_strName.GetString(),
+                                   pEntry->m_strPrivSet.GetString());
+    });
+    return stored;
+}
+
+// The one VLTADM 34 call made: its action and the entries it carried.
+struct Sent {
+    int action = 0;
+    std::string name;
+    std::vector<Entry> entries;
+};
+
+Sent SentApply()
+{
+    std::vector<qv3test::Call> calls = qv3test::CallsTo("Qv3Adm_ApplyAccessList");
+    Sent sent;
+    EXPECT_EQ(calls.size(), 1u);
+    if (calls.size() != 1)
+        return sent;
+    sent.name = calls[0].arg("name");
+    sent.action = std::stoi(calls[0].arg("action"));
+    const std::vector<uint8_t> &bytes = calls[0].bytes(4);
+    EXPECT_EQ(std::to_string(bytes.size() / sizeof(QV3_ACCESSENTRY)), calls[0].arg("entryCount"));
+    for (size_t off = 0; off + sizeof(QV3_ACCESSENTRY) <= bytes.size(); off += sizeof(QV3_ACCESSENTRY)) {
+        QV3_ACCESSENTRY e;
+        std::memcpy(&e, bytes.data() + off, sizeof e);
+        EXPECT_EQ(e.cb, 66);
+        sent.entries.emplace_back(e.state, e.kind, FieldText(e.name, sizeof e.name), FieldText(e.privSet, sizeof e.privSet));
+    }
+    return sent;
+}
+
+bool Offers(CModalDriver &d, int nID, const char *text)
+{
+    for (const CString &s : d.Items(nID))
+        if (s == text)
+            return true;
+    return false;
+}
+
+void AddEntry(CModalDriver &d, const char *who, const char *privSet)
+{
+    ASSERT_TRUE(d.ChooseComboText(D::IDC_WHO, who)) << who;
+    ASSERT_TRUE(d.ChooseComboText(D::IDC_PRIVSET, privSet)) << privSet;
+    ASSERT_TRUE(d.Enabled(D::IDC_ADD));
+    d.Click(D::IDC_ADD);
+}
+
+void RemoveLine(CModalDriver &d, int nLine)
+{
+    d.ClickListItem(D::IDC_ENTRIES, nLine);
+    ASSERT_TRUE(d.Enabled(D::IDC_REMOVE));
+    d.Click(D::IDC_REMOVE);
+}
+
+bool Ending(CModalDriver &d) { return static_cast<CDialog *>(d.Window())->IsEnding(); }
+
+const char *const kEveryone = "STR 33573";
+
+} // namespace
+
+class AccessListTest : public LibraryTest {
+protected:
+    void SetUp() override
+    {
+        LibraryTest::SetUp();
+        AsAdministrator();
+    }
+    // The editors see the administrator's own set (every privilege).
+    static void AsAdministrator()
+    {
+        std::string all(CSAPrivSet::PRIVS_LENGTH, '1');
+        UserSet().SetPrivString(all.c_str());
+    }
+    // A user ACLMGR whose set ACLSET grants only 0, 104 and 140, and the session logged on as
+    // that user from here on.
+    void LogOnAsListManager()
+    {
+        CSAPrivSet set(0, "ACLSET");
+        set.SetDefaultPrivs();
+        set.SetPriv104(TRUE);
+        set.SetNew(1);
+        ASSERT_EQ(set.Create(), 0);
+        QV3_USER user{};
+        user.cb = sizeof user;
+        std::strcpy(user.id, "ACLMGR");
+        std::strcpy(user.password, "SECRET1");
+        std::strcpy(user.privSet, "ACLSET");
+        {
+            CSAApiContext ctx;
+            ASSERT_EQ(ctx.CreateUser(&user), 0);
+        }
+        m_session.Logoff();
+        const int rc = m_session.Logon("ACLMGR", "SECRET1");
+        ASSERT_TRUE(rc == 0 || rc == 3355 || rc == 3356) << rc;   // 3355, 3356: logged on
+        UserSet().SetPrivString(set.GetPrivString());
+        qv3test::ClearCallLog();
+    }
+};
+
+TEST_F(AccessListTest, ANewListIsCreatedWithAUserAGroupAndEveryone)
+{
+    CSAAccessList list;
+    list.SetNew(1);
+    AfxTestExpectModal(D::IDD, [&](CModalDriver &d) {
+        EXPECT_FALSE(d.Enabled(IDOK));
+        d.Type(D::IDC_NAME, "   ");
+        EXPECT_FALSE(d.Enabled(IDOK)) << "blanks are no name";
+        d.Type(D::IDC_NAME, " Payroll ");
+        EXPECT_TRUE(d.Enabled(IDOK)) << "OK follows typing in the name";
+        for (const char *who : {"CLERKS", "ADMINS", "CLERK01", "OPER01", "VLTADMIN", kEveryone})
+            EXPECT_TRUE(Offers(d, D::IDC_WHO, who)) << who;
+        EXPECT_FALSE(d.Enabled(D::IDC_ADD));
+        ASSERT_TRUE(d.ChooseComboText(D::IDC_WHO, "CLERK01"));
+        EXPECT_FALSE(d.Enabled(D::IDC_ADD)) << "no privilege set chosen";
+        AddEntry(d, "CLERK01", "VIEWER");
+        EXPECT_FALSE(Offers(d, D::IDC_WHO, "CLERK01")) << "a name with an entry is not offered again";
+        EXPECT_FALSE(d.Enabled(D::IDC_ADD)) << "the blanks are chosen again";
+        AddEntry(d, "CLERKS", "OPERATOR");
+        AddEntry(d, kEveryone, "VIEWER");
+        d.Type(D::IDC_DESCRIPTION, " Pay slips ");
+        EXPECT_EQ(d.Items(D::IDC_ENTRIES),
+                  (std::vector<CString>{"CLERK01\tVIEWER", "CLERKS\tOPERATOR", "STR 33573\tVIEWER"}));
+        d.PressOK();
+    });
+    EXPECT_EQ(list.Edit(nullptr), IDOK);
+    EXPECT_FALSE(list.IsNew());
+    Sent sent = SentApply();
+    EXPECT_EQ(sent.action, 1);
+    EXPECT_EQ(sent.name, "Payroll");
+    EXPECT_EQ(sent.entries, (std::vector<Entry>{{1, 3, "CLERK01", "VIEWER"},
+                                                 {1, 2, "CLERKS", "OPERATOR"},
+                                                 {1, 0, kEveryone, "VIEWER"}}));
+    auto stored = StoredLists();
+    ASSERT_EQ(stored.count("Payroll"), 1u);
+    EXPECT_EQ(stored["Payroll"], (Stored{"Pay slips", {{0, 3, "CLERK01", "VIEWER"},
+                                                        {0, 2, "CLERKS", "OPERATOR"},
+                                                        {0, 0, kEveryone, "VIEWER"}}}));
+}
+
+TEST_F(AccessListTest, AChangeSendsOnlyTheChangedEntriesInOneCall)
+{
+    CSAAccessList list(0, "PUBLIC");
+    AfxTestExpectModal(D::IDD, [&](CModalDriver &d) {
+        EXPECT_EQ(d.Text(D::IDC_NAME), "PUBLIC");
+        EXPECT_FALSE(d.Enabled(D::IDC_NAME)) << "the name of a stored list never changes";
+        EXPECT_EQ(d.Text(D::IDC_DESCRIPTION), "Everyone may read");
+        EXPECT_EQ(d.Items(D::IDC_ENTRIES), (std::vector<CString>{"STR 33573\tVIEWER", "CLERKS\tOPERATOR"}));
+        EXPECT_FALSE(Offers(d, D::IDC_WHO, "CLERKS"));
+        EXPECT_FALSE(Offers(d, D::IDC_WHO, kEveryone));
+        // The group's set replaced: its entry removed and added again.
+        RemoveLine(d, 1);
+        EXPECT_TRUE(Offers(d, D::IDC_WHO, "CLERKS")) << "a removed name is offered again";
+        AddEntry(d, "CLERKS", "VIEWER");
+        // Added and removed again before OK: nothing is sent for it.
+        AddEntry(d, "OPER01", "VIEWER");
+        RemoveLine(d, 2);
+        EXPECT_TRUE(Offers(d, D::IDC_WHO, "OPER01"));
+        EXPECT_EQ(d.Selection(D::IDC_ENTRIES), std::vector<int>{1}) << "the selection moves to the new last line";
+        RemoveLine(d, 0);
+        EXPECT_TRUE(Offers(d, D::IDC_WHO, kEveryone));
+        EXPECT_EQ(d.Items(D::IDC_ENTRIES), std::vector<CString>{"CLERKS\tVIEWER"});
+        d.Type(D::IDC_DESCRIPTION, "Clerks only");
+        d.PressOK();
+    });
+    EXPECT_EQ(list.Edit(nullptr), IDOK);
+    Sent sent = SentApply();
+    EXPECT_EQ(sent.action, 2);
+    EXPECT_EQ(sent.entries, (std::vector<Entry>{{3, 0, kEveryone, "VIEWER"},
+                                                 {3, 2, "CLERKS", "OPERATOR"},
+                                                 {1, 2, "CLERKS", "VIEWER"}}));
+    EXPECT_EQ(StoredLists()["PUBLIC"], (Stored{"Clerks only", {{0, 2, "CLERKS", "VIEWER"}}}));
+
+    // Opened again: a change of the description only sends no entries.
+    qv3test::ClearCallLog();
+    AfxTestExpectModal(D::IDD, [&](CModalDriver &d) {
+        EXPECT_EQ(d.Items(D::IDC_ENTRIES), std::vector<CString>{"CLERKS\tVIEWER"});
+        d.Type(D::IDC_DESCRIPTION, "Clerks");
+        d.PressOK();
+    });
+    EXPECT_EQ(list.Edit(nullptr), IDOK);
+    sent = SentApply();
+    EXPECT_EQ(sent.action, 2);
+    EXPECT_TRUE(sent.entries.empty());
+    EXPECT_EQ(qv3test::CallsTo("Qv3Adm_ApplyAccessList")[0].arg("entries"), "NULL");
+    EXPECT_EQ(StoredLists()["PUBLIC"].description, "Clerks");
+}
+
+TEST_F(AccessListTest, ACopyIsCreatedWithEveryEntryAddedAndCanBeDeleted)
+{
+    CSAAccessListContainer lists;
+    ASSERT_EQ(lists.Load(), 0);
+    CSAObject *pPublic = lists.FindByName("PUBLIC");
+    ASSERT_NE(pPublic, nullptr);
+    AfxTestExpectModal(D::IDD, [&](CModalDriver &d) {
+        EXPECT_EQ(d.Text(D::IDC_NAME), "");
+        EXPECT_TRUE(d.Enabled(D::IDC_NAME));
+        EXPECT_EQ(d.Items(D::IDC_ENTRIES), (std::vector<CString>{"STR 33573\tVIEWER", "CLERKS\tOPERATOR"}));
+        d.Type(D::IDC_NAME, "PUBLIC2");
+        d.PressOK();
+    });
+    std::unique_ptr<CSAObject> pCopy(pPublic->NewLike());
+    ASSERT_NE(pCopy, nullptr);
+    EXPECT_EQ(pCopy->GetName(), "PUBLIC2");
+    Sent sent = SentApply();
+    EXPECT_EQ(sent.action, 1);
+    EXPECT_EQ(sent.entries, (std::vector<Entry>{{1, 0, kEveryone, "VIEWER"}, {1, 2, "CLERKS", "OPERATOR"}}));
+    auto stored = StoredLists();
+    EXPECT_EQ(stored["PUBLIC2"].entries, stored["PUBLIC"].entries);
+
+    qv3test::ClearCallLog();
+    CSAAccessList gone(0, "PUBLIC2");
+    EXPECT_EQ(gone.Delete(), 0);
+    EXPECT_EQ(SentApply().action, 3);
+    EXPECT_EQ(StoredLists().count("PUBLIC2"), 0u);
+    EXPECT_EQ(StoredLists().count("PUBLIC"), 1u);
+}
+
+TEST_F(AccessListTest, TheEditorOffersOnlySetsWithinTheUsersOwnPrivileges)
+{
+    LogOnAsListManager();
+    CSAAccessList list;
+    list.SetNew(1);
+    AfxTestExpectModal(D::IDD, [&](CModalDriver &d) {
+        EXPECT_EQ(d.Items(D::IDC_PRIVSET), (std::vector<CString>{" ", "ACLSET", "VIEWER", "VLTRESERVED"}));
+        d.PressCancel();
+    });
+    EXPECT_EQ(list.Edit(nullptr), IDCANCEL);
+    // Without the user's own set nothing is offered.
+    SASetSessionPrivSetProvider(nullptr);
+    AfxTestExpectModal(D::IDD, [&](CModalDriver &d) {
+        EXPECT_EQ(d.Items(D::IDC_PRIVSET), std::vector<CString>{" "});
+        d.PressCancel();
+    });
+    EXPECT_EQ(list.Edit(nullptr), IDCANCEL);
+    EXPECT_TRUE(qv3test::CallsTo("Qv3Adm_ApplyAccessList").empty());
+}
+
+TEST_F(AccessListTest, TheServerRefusesEntriesBeyondTheCallerAndNothingIsLost)
+{
+    LogOnAsListManager();
+    AsAdministrator();   // another client that offers every set
+    const auto before = StoredLists();
+    struct Case {
+        const char *what;
+        std::function<void(CModalDriver &)> change;
+        int message;
+        std::vector<CString> lines;
+    } cases[] = {
+        {"an entry granting more than the caller holds",
+         [](CModalDriver &d) { AddEntry(d, "CLERK01", "OPERATOR"); }, 6289,
+         {"STR 33573\tVIEWER", "CLERKS\tOPERATOR", "CLERK01\tOPERATOR"}},
+        {"removing an entry that grants more than the caller holds",
+         [](CModalDriver &d) { RemoveLine(d, 1); }, 8361, {"STR 33573\tVIEWER"}},
+    };
+    for (const Case &c : cases) {
+        CSAAccessList list(0, "PUBLIC");
+        AfxTestExpectModal(D::IDD, [&](CModalDriver &d) {
+            c.change(d);
+            d.PressOK();
+            EXPECT_EQ(TakeMessageNumbers(), std::vector<int>{c.message}) << c.what;
+            EXPECT_FALSE(Ending(d)) << c.what;
+            EXPECT_EQ(d.Items(D::IDC_ENTRIES), c.lines) << c.what;
+            d.PressCancel();
+        });
+        EXPECT_EQ(list.Edit(nullptr), IDCANCEL) << c.what;
+        EXPECT_EQ(StoredLists(), before) << c.what;
+    }
+    CSAAccessList list(0, "PUBLIC");
+    EXPECT_EQ(list.Delete(), 8361) << "nor is the list deleted";
+    EXPECT_EQ(TakeMessageNumbers(), std::vector<int>{8361});
+    EXPECT_EQ(StoredLists(), before);
+}
+
+TEST_F(AccessListTest, AListDeletedMeanwhileOpensNothing)
+{
+    CSAAccessList stale(0, "PUBLIC");
+    CSAAccessListContainer lists;
+    ASSERT_EQ(lists.Load(), 0);
+    ASSERT_EQ(static_cast<CSAAccessList *>(lists.FindByName("PUBLIC"))->Delete(), 0);
+    // No dialog may open (an unexpected one fails the test).
+    EXPECT_EQ(stale.Edit(nullptr), -1);
+    EXPECT_EQ(TakeMessageNumbers(), std::vector<int>{6054}) << "the server's not-found";
+
+    // A reply without the list's record is the same: reported, and nothing opened.
+    CSAAccessList list(0, "PUBLIC2");
+    qv3test::FailNext("Qv3Adm_QueryAccessLists", {.result = 0});
+    EXPECT_EQ(list.Edit(nullptr), -1);
+    EXPECT_EQ(TakeMessageNumbers(), std::vector<int>{SA_MSG_NOT_FOUND});
+    EXPECT_TRUE(qv3test::CallsTo("Qv3Adm_ApplyAccessList").size() == 1u) << "only the delete";
+}
+
+TEST_F(AccessListTest, AFailedLoadOfTheGroupsEndsTheDialogAsCancelled)
+{
+    CSAAccessList list(0, "PUBLIC");
+    qv3test::FailNext("Qv3Adm_QueryUserGroups", {.result = 6288});
+    EXPECT_EQ(list.Edit(nullptr), IDCANCEL);
+    EXPECT_EQ(TakeMessageNumbers().size(), 1u);
+    EXPECT_TRUE(qv3test::CallsTo("Qv3Adm_ApplyAccessList").empty());
+    EXPECT_EQ(StoredLists()["PUBLIC"].entries.size(), 2u);
+}
+
+TEST_F(AccessListTest, AFailedLoadOfTheUsersLeavesOnlyTheGroupsToChoose)
+{
+    CSAAccessList list(0, "PUBLIC");
+    qv3test::FailNext("Qv3Adm_QueryUsers", {.result = 6288});
+    AfxTestExpectModal(D::IDD, [&](CModalDriver &d) {
+        EXPECT_EQ(TakeMessageNumbers().size(), 1u);
+        EXPECT_EQ(d.Items(D::IDC_WHO), (std::vector<CString>{" ", "ADMINS"}));
+        EXPECT_EQ(d.Items(D::IDC_ENTRIES).size(), 2u);
+        d.PressCancel();
+    });
+    EXPECT_EQ(list.Edit(nullptr), IDCANCEL);
+}
