@@ -113,8 +113,8 @@ TEST(KindTable, TheCheckFindsABrokenRow)
         void (*breakIt)(std::vector<SAKind> &);
         const char *fault;
     } cases[] = {
-        {"editor without item", [](auto &t) { RowOf(t, SA_TYPE_ACCESSLIST).bHasEditor = TRUE; },
-         "kind 21: an editor without an item"},
+        {"editor without item", [](auto &t) { RowOf(t, SA_TYPE_ENTITY22).bHasEditor = TRUE; },
+         "kind 22: an editor without an item"},
         {"item of another kind", [](auto &t) { RowOf(t, SA_TYPE_USER).pfnMakeItem = &MakeObjServer; },
          "kind 25: its item is of another kind"},
         {"command in two rows",

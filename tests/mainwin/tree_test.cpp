@@ -60,7 +60,7 @@ TEST_F(MainWindowTest, TreeWithoutAPrivilegeSetBuildsNothing)
 
 TEST_F(MainWindowTest, OpeningAKindShowsItsContainerMarksTheItemAndEnablesTheCombo)
 {
-    SetPrivileges({103, 104});
+    SetPrivileges({103, 112});
     MakeWindow(true);
     EXPECT_FALSE(m_pFrame->GetHistoryCombo().IsWindowEnabled());
     OpenTreeItem("STR 33051");
@@ -74,10 +74,10 @@ TEST_F(MainWindowTest, OpeningAKindShowsItsContainerMarksTheItemAndEnablesTheCom
     EXPECT_EQ(image, 1);
     EXPECT_TRUE(m_pFrame->GetHistoryCombo().IsWindowEnabled());
 
-    // Access lists have no container class yet: an empty list, the combo box disabled
+    // Server pairs have no container class yet: an empty list, the combo box disabled
     // again, and the mark moves.
-    OpenTreeItem("STR 33053");
-    EXPECT_EQ(Doc()->GetTypeCode(), 21);
+    OpenTreeItem("STR 33085");
+    EXPECT_EQ(Doc()->GetTypeCode(), 28);
     EXPECT_TRUE(Rows().empty());
     EXPECT_FALSE(m_pFrame->GetHistoryCombo().IsWindowEnabled());
     TreeCtrl().GetItemImage(hSets, image, selected);
