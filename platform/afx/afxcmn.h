@@ -255,8 +255,7 @@ protected:
     AfxListEngine *E() const;
     friend class CListView;
     friend CWnd *AfxCreateListControl(DWORD dwStyle, int nID, QWidget *parent);
-// Registers both with the dialog templates (done once; also at start-up).
-void AfxRegisterCommonControls();
+    template <class, class, class> friend struct AfxEngineCtrl;
     friend class AfxListEngine;
     friend class AfxListWidget;
     friend unsigned long long AfxTestListWork(const CListCtrl &list);
@@ -423,6 +422,7 @@ protected:
     AfxTreeEngine *E() const;
     friend class CTreeView;
     friend CWnd *AfxCreateTreeControl(DWORD dwStyle, int nID, QWidget *parent);
+    template <class, class, class> friend struct AfxEngineCtrl;
     friend class AfxTreeEngine;
     friend class AfxTreeWidget;
 

@@ -143,10 +143,9 @@ private:
     AfxListEngine *m_e;
 };
 
-class AfxListWidget : public QListView {
+class AfxListWidget : public AfxEngineView<QListView, AfxListEngine> {
 public:
-    AfxListWidget(AfxListEngine *e, QWidget *parent) : QListView(parent), m_e(e) {}
-    AfxListEngine *engine() const { return m_e; }
+    AfxListWidget(AfxListEngine *e, QWidget *parent) : AfxEngineView(e, parent) {}
     // Lays the rows out again once control returns to the event loop.
     void relayoutLater() { scheduleDelayedItemsLayout(); }
 
@@ -155,13 +154,11 @@ protected:
     void mousePressEvent(QMouseEvent *ev) override;
     void mouseDoubleClickEvent(QMouseEvent *ev) override;
     void keyPressEvent(QKeyEvent *ev) override;
-    void contextMenuEvent(QContextMenuEvent *ev) override;
     void focusInEvent(QFocusEvent *ev) override;
     void focusOutEvent(QFocusEvent *ev) override;
 
 private:
     void rightClickAt(QPoint viewportPos, bool keepSelection);
-    AfxListEngine *m_e;
 };
 
 class AfxListEngine : public AfxEngineBase<CListCtrl, AfxListWidget> {
@@ -802,19 +799,7 @@ void AfxListWidget::mouseDoubleClickEvent(QMouseEvent *ev)
 void AfxListWidget::keyPressEvent(QKeyEvent *ev)
 {
     m_e->SyncSelection();
-    NMLVKEYDOWN kd;
-    kd.hdr.code = UINT(LVN_KEYDOWN);
-    kd.wVKey = WORD(AfxQtKeyToVirtualKey(ev->key()));
-    if (kd.wVKey) m_e->Send(&kd.hdr);
-    if (!m_e->m_view) return;   // the handler destroyed the control
-    if (ev->key() == Qt::Key_Return || ev->key() == Qt::Key_Enter) {
-        NMHDR hdr;
-        hdr.code = UINT(NM_RETURN);
-        m_e->Send(&hdr);
-        ev->accept();
-        return;
-    }
-    if (AfxIsContextMenuKey(ev)) {
+    const bool used = AfxControlKeyPress<NMLVKEYDOWN>(m_e, ev, LVN_KEYDOWN, [this]() {
         // The keyboard's context menu: a right click on the focused row (the selection stays
         // as it is when that row is selected), or on empty space when no row has the focus.
         QPoint at = AfxEmptyPointOf(viewport(), [this](QPoint p) { return indexAt(p).isValid(); });
@@ -825,16 +810,8 @@ void AfxListWidget::keyPressEvent(QKeyEvent *ev)
             if (r.isValid()) at = r.center();
         }
         rightClickAt(at, false);
-        ev->accept();
-        return;
-    }
-    QListView::keyPressEvent(ev);
-}
-
-void AfxListWidget::contextMenuEvent(QContextMenuEvent *ev)
-{
-    // The right button and the context-menu keys are handled where they are pressed.
-    ev->accept();
+    });
+    if (!used) QListView::keyPressEvent(ev);
 }
 
 void AfxListWidget::focusInEvent(QFocusEvent *ev)
@@ -847,18 +824,14 @@ void AfxListWidget::focusInEvent(QFocusEvent *ev)
     }
     m_e->SyncCurrent();
     viewport()->update();
-    NMHDR hdr;
-    hdr.code = UINT(NM_SETFOCUS);
-    m_e->Send(&hdr);
+    m_e->SendCode(NM_SETFOCUS);
 }
 
 void AfxListWidget::focusOutEvent(QFocusEvent *ev)
 {
     QListView::focusOutEvent(ev);
     viewport()->update();
-    NMHDR hdr;
-    hdr.code = UINT(NM_KILLFOCUS);
-    m_e->Send(&hdr);
+    m_e->SendCode(NM_KILLFOCUS);
 }
 
 
@@ -866,11 +839,9 @@ void AfxListWidget::focusOutEvent(QFocusEvent *ev)
 // CListCtrl
 CListCtrl::CListCtrl() = default;
 
-CListCtrl::~CListCtrl()
-{
-    if (m_engine) m_engine->m_ctrl = nullptr;
-    if (GetWidget() && E() && GetWidget() == E()->m_view) Detach();
-}
+using AfxListCtrlHandle = AfxEngineCtrl<CListCtrl, AfxListEngine, AfxListWidget>;
+
+CListCtrl::~CListCtrl() { AfxListCtrlHandle::Release(this); }
 
 void CListCtrl::OnStyleChanged(int nStyleType, LPSTYLESTRUCT)
 {
@@ -879,23 +850,11 @@ void CListCtrl::OnStyleChanged(int nStyleType, LPSTYLESTRUCT)
 
 void CListCtrl::OnControlRButtonDown(UINT, CPoint) {}
 
-AfxListEngine *CListCtrl::E() const
-{
-    if (m_engine) return m_engine.get();
-    auto *w = dynamic_cast<AfxListWidget *>(GetWidget());
-    return w ? w->engine() : nullptr;
-}
+AfxListEngine *CListCtrl::E() const { return AfxListCtrlHandle::Engine(this); }
 
 CWnd *AfxCreateListControl(DWORD dwStyle, int nID, QWidget *parent)
 {
-    auto *h = new CListCtrl;
-    h->CreateEngine(parent);
-    QWidget *w = h->GetListView();
-    AfxSetWidgetCtrlID(w, nID);
-    AfxSetWidgetStyle(w, dwStyle, 0);
-    AfxBindAutoHandle(w, h);
-    h->ApplyStyle();
-    return h;
+    return AfxListCtrlHandle::CreateForTemplate(dwStyle, nID, parent);
 }
 
 void CListCtrl::CreateEngine(QWidget *parentWidget)
@@ -905,28 +864,12 @@ void CListCtrl::CreateEngine(QWidget *parentWidget)
 
 BOOL CListCtrl::Create(DWORD dwStyle, const RECT &rect, CWnd *pParentWnd, UINT nID)
 {
-    if (m_engine || GetSafeHwnd()) return FALSE;
-    QWidget *parent = pParentWnd ? pParentWnd->GetWidget() : nullptr;
-    CreateEngine(parent);
-    QListView *w = E()->m_view;
-    if (!Attach(w, FALSE)) {
-        m_engine.reset();
-        return FALSE;
-    }
-    AfxSetWidgetCtrlID(w, int(nID));
-    AfxSetWidgetStyle(w, dwStyle, 0);
-    E()->SetStyle(dwStyle);
-    w->setGeometry(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
-    if (dwStyle & WS_VISIBLE) w->show();
-    return TRUE;
+    return AfxListCtrlHandle::Create(this, dwStyle, rect, pParentWnd, nID);
 }
 
 QListView *CListCtrl::GetListView() const { return E() ? E()->m_view : nullptr; }
 
-void CListCtrl::ApplyStyle()
-{
-    if (E()) E()->SetStyle(GetStyle());
-}
+void CListCtrl::ApplyStyle() { AfxListCtrlHandle::ApplyStyle(this); }
 
 int CListCtrl::GetItemCount() const { return E() ? E()->Count() : 0; }
 void CListCtrl::SetItemCount(int nItems)

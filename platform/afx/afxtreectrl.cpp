@@ -22,22 +22,19 @@ public:
     int selImage = 0;
 };
 
-class AfxTreeWidget : public QTreeWidget {
+class AfxTreeWidget : public AfxEngineView<QTreeWidget, AfxTreeEngine> {
 public:
-    AfxTreeWidget(AfxTreeEngine *e, QWidget *parent) : QTreeWidget(parent), m_e(e) {}
-    AfxTreeEngine *engine() const { return m_e; }
+    AfxTreeWidget(AfxTreeEngine *e, QWidget *parent) : AfxEngineView(e, parent) {}
 
 protected:
     void mousePressEvent(QMouseEvent *ev) override;
     void mouseDoubleClickEvent(QMouseEvent *ev) override;
     void keyPressEvent(QKeyEvent *ev) override;
-    void contextMenuEvent(QContextMenuEvent *ev) override;
     void focusInEvent(QFocusEvent *ev) override;
     void focusOutEvent(QFocusEvent *ev) override;
 
 private:
     void rightClickAt(QPoint viewportPos);
-    AfxTreeEngine *m_e;
 };
 
 class AfxTreeEngine : public AfxEngineBase<CTreeCtrl, AfxTreeWidget> {
@@ -297,9 +294,7 @@ void AfxTreeWidget::rightClickAt(QPoint vp)
 {
     // Win32 trees keep the selection on a right click; the owner hears NM_RCLICK.
     setFocus(Qt::MouseFocusReason);
-    NMHDR hdr;
-    hdr.code = UINT(NM_RCLICK);
-    m_e->Send(&hdr);
+    m_e->SendCode(NM_RCLICK);
     if (!m_e->m_view) return;   // the handler destroyed the control
     QPoint p = viewport()->mapTo(this, vp);
     if (CTreeCtrl *c = m_e->Ctrl()) c->OnControlRButtonDown(MK_RBUTTON, CPoint(p.x(), p.y()));
@@ -329,9 +324,7 @@ void AfxTreeWidget::mouseDoubleClickEvent(QMouseEvent *ev)
     m_e->m_byMouse = true;
     QTreeWidget::mouseDoubleClickEvent(ev);
     m_e->m_byMouse = false;
-    NMHDR hdr;
-    hdr.code = UINT(NM_DBLCLK);
-    LRESULT r = m_e->Send(&hdr);
+    LRESULT r = m_e->SendCode(NM_DBLCLK);
     // Not handled (0): the item opens or closes, as a tree does on a double-click.
     if (r == 0 && hit && m_e->m_live.count(static_cast<AfxTreeItem *>(hit)) && m_e->m_view)
         m_e->Expand(static_cast<AfxTreeItem *>(hit), TVE_TOGGLE);
@@ -339,19 +332,7 @@ void AfxTreeWidget::mouseDoubleClickEvent(QMouseEvent *ev)
 
 void AfxTreeWidget::keyPressEvent(QKeyEvent *ev)
 {
-    NMTVKEYDOWN kd;
-    kd.hdr.code = UINT(TVN_KEYDOWN);
-    kd.wVKey = WORD(AfxQtKeyToVirtualKey(ev->key()));
-    if (kd.wVKey) m_e->Send(&kd.hdr);
-    if (!m_e->m_view) return;
-    if (ev->key() == Qt::Key_Return || ev->key() == Qt::Key_Enter) {
-        NMHDR hdr;
-        hdr.code = UINT(NM_RETURN);
-        m_e->Send(&hdr);
-        ev->accept();
-        return;
-    }
-    if (AfxIsContextMenuKey(ev)) {
+    const bool used = AfxControlKeyPress<NMTVKEYDOWN>(m_e, ev, TVN_KEYDOWN, [this]() {
         // The keyboard's context menu: a right click on the focused item, or on empty space
         // when no item has the focus.
         QPoint at = AfxEmptyPointOf(viewport(), [this](QPoint p) { return itemAt(p) != nullptr; });
@@ -361,16 +342,8 @@ void AfxTreeWidget::keyPressEvent(QKeyEvent *ev)
             if (r.isValid()) at = r.center();
         }
         rightClickAt(at);
-        ev->accept();
-        return;
-    }
-    QTreeWidget::keyPressEvent(ev);
-}
-
-void AfxTreeWidget::contextMenuEvent(QContextMenuEvent *ev)
-{
-    // The right button and the context-menu keys are handled where they are pressed.
-    ev->accept();
+    });
+    if (!used) QTreeWidget::keyPressEvent(ev);
 }
 
 void AfxTreeWidget::focusInEvent(QFocusEvent *ev)
@@ -385,17 +358,13 @@ void AfxTreeWidget::focusInEvent(QFocusEvent *ev)
             if (!prev) clearSelection();
         }
     }
-    NMHDR hdr;
-    hdr.code = UINT(NM_SETFOCUS);
-    m_e->Send(&hdr);
+    m_e->SendCode(NM_SETFOCUS);
 }
 
 void AfxTreeWidget::focusOutEvent(QFocusEvent *ev)
 {
     QTreeWidget::focusOutEvent(ev);
-    NMHDR hdr;
-    hdr.code = UINT(NM_KILLFOCUS);
-    m_e->Send(&hdr);
+    m_e->SendCode(NM_KILLFOCUS);
 }
 
 QTreeWidgetItem *AfxTreeItemFromHandle(HTREEITEM h) { return reinterpret_cast<AfxTreeItem *>(h); }
@@ -405,11 +374,9 @@ HTREEITEM AfxTreeHandleFromItem(QTreeWidgetItem *item) { return AfxTreeEngine::H
 // CTreeCtrl
 CTreeCtrl::CTreeCtrl() = default;
 
-CTreeCtrl::~CTreeCtrl()
-{
-    if (m_engine) m_engine->m_ctrl = nullptr;
-    if (GetWidget() && E() && GetWidget() == E()->m_view) Detach();
-}
+using AfxTreeCtrlHandle = AfxEngineCtrl<CTreeCtrl, AfxTreeEngine, AfxTreeWidget>;
+
+CTreeCtrl::~CTreeCtrl() { AfxTreeCtrlHandle::Release(this); }
 
 void CTreeCtrl::OnStyleChanged(int nStyleType, LPSTYLESTRUCT)
 {
@@ -418,23 +385,11 @@ void CTreeCtrl::OnStyleChanged(int nStyleType, LPSTYLESTRUCT)
 
 void CTreeCtrl::OnControlRButtonDown(UINT, CPoint) {}
 
-AfxTreeEngine *CTreeCtrl::E() const
-{
-    if (m_engine) return m_engine.get();
-    auto *w = dynamic_cast<AfxTreeWidget *>(GetWidget());
-    return w ? w->engine() : nullptr;
-}
+AfxTreeEngine *CTreeCtrl::E() const { return AfxTreeCtrlHandle::Engine(this); }
 
 CWnd *AfxCreateTreeControl(DWORD dwStyle, int nID, QWidget *parent)
 {
-    auto *h = new CTreeCtrl;
-    h->CreateEngine(parent);
-    QWidget *w = h->GetTreeWidget();
-    AfxSetWidgetCtrlID(w, nID);
-    AfxSetWidgetStyle(w, dwStyle, 0);
-    AfxBindAutoHandle(w, h);
-    h->ApplyStyle();
-    return h;
+    return AfxTreeCtrlHandle::CreateForTemplate(dwStyle, nID, parent);
 }
 
 void CTreeCtrl::CreateEngine(QWidget *parentWidget)
@@ -444,27 +399,12 @@ void CTreeCtrl::CreateEngine(QWidget *parentWidget)
 
 BOOL CTreeCtrl::Create(DWORD dwStyle, const RECT &rect, CWnd *pParentWnd, UINT nID)
 {
-    if (m_engine || GetSafeHwnd()) return FALSE;
-    CreateEngine(pParentWnd ? pParentWnd->GetWidget() : nullptr);
-    QTreeWidget *w = E()->m_view;
-    if (!Attach(w, FALSE)) {
-        m_engine.reset();
-        return FALSE;
-    }
-    AfxSetWidgetCtrlID(w, int(nID));
-    AfxSetWidgetStyle(w, dwStyle, 0);
-    E()->SetStyle(dwStyle);
-    w->setGeometry(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
-    if (dwStyle & WS_VISIBLE) w->show();
-    return TRUE;
+    return AfxTreeCtrlHandle::Create(this, dwStyle, rect, pParentWnd, nID);
 }
 
 QTreeWidget *CTreeCtrl::GetTreeWidget() const { return E() ? E()->m_view : nullptr; }
 
-void CTreeCtrl::ApplyStyle()
-{
-    if (E()) E()->SetStyle(GetStyle());
-}
+void CTreeCtrl::ApplyStyle() { AfxTreeCtrlHandle::ApplyStyle(this); }
 
 HTREEITEM CTreeCtrl::InsertItem(LPCTSTR lpszItem, HTREEITEM hParent, HTREEITEM hInsertAfter)
 {
