@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -32,9 +33,7 @@ CSASessionLink *SAGetSessionLink()
 
 CSASessionLink *SASetSessionLink(CSASessionLink *pLink)
 {
-    CSASessionLink *pOld = g_pSessionLink;
-    g_pSessionLink = pLink;
-    return pOld;
+    return std::exchange(g_pSessionLink, pLink);
 }
 
 // ---- Result blocks and errors ----------------------------------------------------------

@@ -1,6 +1,8 @@
 // The registered shell of the application (see SAShellLink.h).
 #include "access/SAShellLink.h"
 
+#include <utility>
+
 namespace {
 
 CSAShellLink *g_pShellLink = nullptr;
@@ -14,7 +16,5 @@ CSAShellLink *SAGetShellLink()
 
 CSAShellLink *SASetShellLink(CSAShellLink *pLink)
 {
-    CSAShellLink *pOld = g_pShellLink;
-    g_pShellLink = pLink;
-    return pOld;
+    return std::exchange(g_pShellLink, pLink);
 }

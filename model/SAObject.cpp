@@ -231,7 +231,12 @@ BOOL CSAObjectContainer::LoadIconsOf(std::initializer_list<UINT> icons, BOOL bLa
     return TRUE;
 }
 
-int CSAObjectContainer::LoadFromQuery(const ListQuery &query)
+namespace {
+
+// The body of LoadFromQuery and LoadFromStorageQuery: the query on a fresh context, a block
+// with data to the container's FillFromRecords, then release(ctx, block).
+template <typename Release>
+int LoadThrough(CSAObjectContainer &items, const std::function<QV3_RESULT *(CSAApiContext &)> &query, Release release)
 {
     CSAApiContext ctx;
     int nResult = 0;
@@ -239,22 +244,23 @@ int CSAObjectContainer::LoadFromQuery(const ListQuery &query)
     if (pResult == NULL)
         nResult = ctx.GetLastErrorCode();
     else if (pResult->data != 0)
-        FillFromRecords(pResult);
-    ctx.FreeResult(pResult);
+        items.FillFromRecords(pResult);
+    release(ctx, pResult);
     return nResult;
+}
+
+} // namespace
+
+int CSAObjectContainer::LoadFromQuery(const ListQuery &query)
+{
+    return LoadThrough(*this, query, [](CSAApiContext &ctx, QV3_RESULT *pResult) { ctx.FreeResult(pResult); });
 }
 
 int CSAObjectContainer::LoadFromStorageQuery(const ListQuery &query, int nReleaseEntity)
 {
-    CSAApiContext ctx;
-    int nResult = 0;
-    QV3_RESULT *pResult = query(ctx);
-    if (pResult == NULL)
-        nResult = ctx.GetLastErrorCode();
-    else if (pResult->data != 0)
-        FillFromRecords(pResult);
-    ctx.FreeStorageResult(pResult, nReleaseEntity);
-    return nResult;
+    return LoadThrough(*this, query, [nReleaseEntity](CSAApiContext &ctx, QV3_RESULT *pResult) {
+        ctx.FreeStorageResult(pResult, nReleaseEntity);
+    });
 }
 
 BOOL CSAObjectContainer::RemoveByName(const CString &strName)

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "access/SAApiContext.h"
 #include "access/SAMessage.h"
@@ -26,9 +27,7 @@ CSAPrivSet *SAGetSessionPrivSet()
 
 SAPrivSetEditor SASetPrivSetEditor(SAPrivSetEditor pfnEditor)
 {
-    SAPrivSetEditor pfnPrevious = g_pfnPrivSetEditor;
-    g_pfnPrivSetEditor = pfnEditor;
-    return pfnPrevious;
+    return std::exchange(g_pfnPrivSetEditor, pfnEditor);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -33,6 +33,18 @@ bool ProcessAlive(int64_t pid)
 
 // Sessions of `user` held by other programs: 7213 when one of them still runs, 7214 when
 // only sessions of ended programs remain, 0 when there are none.
+// A session opened inside a logon's transaction lives only when the transaction commits:
+// a failed commit forgets the session again (and passes the failure on).
+void CommitWithSession(Transaction &t, QV3HANDLE h)
+{
+    try {
+        t.commit();
+    } catch (...) {
+        ForgetSession(h);
+        throw;
+    }
+}
+
 int32_t OtherSessions(const std::string &user)
 {
     Stmt st(Catalogue().handle(), "SELECT pid FROM sessions WHERE user=? AND pending=0 AND pid<>?");
@@ -105,12 +117,7 @@ int32_t Logon(const char *libServer, const char *userId, const char *password, c
         // The user confirms with ConfirmLogon on this pending handle, then logs on again
         // (with the password change, if any: it was not made).
         QV3HANDLE pending = OpenSession(user, info->privs, info->language, true);
-        try {
-            t.commit();
-        } catch (...) {
-            ForgetSession(pending);
-            throw;
-        }
+        CommitWithSession(t, pending);
         b->data = pending;
         Fail(other);
     }
@@ -121,12 +128,7 @@ int32_t Logon(const char *libServer, const char *userId, const char *password, c
         daysLeft = maxDays > 0 ? maxDays : -1;
     }
     QV3HANDLE h = OpenSession(user, info->privs, info->language, false);
-    try {
-        t.commit();
-    } catch (...) {
-        ForgetSession(h);
-        throw;
-    }
+    CommitWithSession(t, h);
     auto *li = static_cast<QV3_LOGONINFO *>(AllocReply(sizeof(QV3_LOGONINFO), "logon information of " + user));
     li->cb = sizeof *li;
     VLT_SET(*li, userId, user);
