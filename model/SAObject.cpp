@@ -299,17 +299,16 @@ unsigned short CSAObjectContainer::GetMaxNameLength()
     return static_cast<unsigned short>(nMax);
 }
 
+int SATabStopForChars(unsigned short n)
+{
+    // A list box counts its tab stops in dialog units of its own font, four to the average
+    // character. Multiplying by the average width in pixels instead, as the stops were once
+    // computed, put the stop nearly twice as far out and cut off the column after it.
+    return int(n) * 4;
+}
+
 void CSAObjectContainer::SetNameTabStops(CListBox *pListBox)
 {
-    // The stop lies n average characters of the list box's font to the right, the average
-    // taken over the 52 letters.
-    static const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
-    int n = GetMaxNameLength();
-    CDC *pDC = pListBox->GetDC();
-    pDC->SelectObject(pListBox->GetFont());
-    SIZE size{};
-    pDC->GetTextExtentPoint32(kAlphabet, 52, &size);
-    int nStop = n * ((int(size.cx) / 26 + 1) / 2);
+    int nStop = SATabStopForChars(GetMaxNameLength());
     pListBox->SetTabStops(1, &nStop);
-    pListBox->ReleaseDC(pDC);
 }

@@ -154,6 +154,9 @@ private:
     CSAObject *FindListed(CSAObjectContainer &items, ListedName nFind) const;
 };
 
+// The list-box tab stop that lies n average characters of the list box's font to the right.
+int SATabStopForChars(unsigned short n);
+
 class CSAObjectContainer : public CMap<CString, LPCSTR, CObject *, CObject *> {
 public:
     CSAObjectContainer();

@@ -7,24 +7,6 @@
 #include "afxsvc.h"
 #include "model/SAObject.h"
 
-namespace {
-const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
-
-// The tab stop n average characters wide in the list box's font: the 52 letters measured
-// in that font give the average width, rounded as the stops have always been computed.
-int CharTabStop(unsigned short n, CListBox *pListBox)
-{
-    CDC *pDC = pListBox->GetDC();
-    pDC->SelectObject(pListBox->GetFont());
-    TEXTMETRIC tm;
-    pDC->GetTextMetrics(&tm);
-    SIZE size{};
-    pDC->GetTextExtentPoint32(kAlphabet, 52, &size);
-    pListBox->ReleaseDC(pDC);
-    return int(n) * ((int(size.cx) / 26 + 1) / 2);
-}
-} // namespace
-
 void SAWinHelpContext(DWORD_PTR dwContext)
 {
     AfxWinHelp(dwContext, HELP_CONTEXT);
@@ -80,7 +62,7 @@ void CSADialog::OnHelpButton()
 
 void CSADialog::SetTabStopChars(int n, CListBox *pListBox)
 {
-    int nStop = CharTabStop(static_cast<unsigned short>(n), pListBox);
+    int nStop = SATabStopForChars(static_cast<unsigned short>(n));
     pListBox->SetTabStops(1, &nStop);
 }
 

@@ -161,6 +161,18 @@ TEST_F(DialogBasesTest, CaptionOkStateAndTabStops)
         int eight = pList->GetTabStopPixels().at(0);
         EXPECT_GT(four, 0);
         EXPECT_NEAR(eight, 2 * four, 1);
+
+        // 22 characters lie 22 average characters of the list's font out, not further (a
+        // stop counted in pixels-times-average put the column after it out of sight).
+        CDC *pDC = pList->GetDC();
+        pDC->SelectObject(pList->GetFont());
+        SIZE size{};
+        pDC->GetTextExtentPoint32("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz", 52, &size);
+        pList->ReleaseDC(pDC);
+        int average = (int(size.cx) / 26 + 1) / 2;
+        ASSERT_GT(average, 4);   // else pixels and dialog units would agree by chance
+        dlg.SetTabStopChars(22, pList);
+        EXPECT_NEAR(pList->GetTabStopPixels().at(0), 22 * average, 1);
         d.PressOK();
     });
     EXPECT_EQ(dlg.DoModal(), IDOK);
