@@ -3,6 +3,8 @@
 #include "afxres.h"
 #include "afxseams.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QAction>
 #include <QApplication>
 #include <QChildEvent>
@@ -51,9 +53,58 @@ public:
         if (!action->isCheckable()) action->setCheckable(true);
         if (action->isChecked() != (nCheck != 0)) action->setChecked(nCheck != 0);
     }
-    void SetRadio(BOOL bOn) override { SetCheck(bOn ? 1 : 0); }
+    void SetRadio(BOOL bOn) override
+    {
+        // A radio mark: one choice among several, and a screen reader says so.
+        if (action && !action->property(kRadioMark).toBool()) {
+            action->setProperty(kRadioMark, true);
+            // A reader may already know the button as a check box: it asks again.
+            for (QObject *o : action->associatedObjects())
+                if (qobject_cast<QToolButton *>(o))
+                    if (QAccessibleInterface *i = QAccessible::queryAccessibleInterface(o))
+                        if (i->role() != QAccessible::RadioButton)
+                            QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(i));
+        }
+        SetCheck(bOn ? 1 : 0);
+    }
     void SetText(LPCTSTR) override {}
+    static constexpr const char *kRadioMark = "afxRadio";
 };
+
+// What a screen reader hears of a toolbar button whose command shows a radio mark (a view
+// mode, say): a radio button with the command's text and checked state, not a check box.
+class RadioToolAccessible : public QAccessibleWidget {
+public:
+    explicit RadioToolAccessible(QToolButton *b) : QAccessibleWidget(b, QAccessible::RadioButton) {}
+    QToolButton *button() const { return static_cast<QToolButton *>(widget()); }
+    QString text(QAccessible::Text t) const override
+    {
+        QAction *a = button()->defaultAction();
+        if (t == QAccessible::Name && widget()->accessibleName().isEmpty() && a) return a->iconText();
+        if (t == QAccessible::Description && widget()->accessibleDescription().isEmpty() && a) return a->toolTip();
+        return QAccessibleWidget::text(t);
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.checkable = true;
+        s.checked = button()->isChecked();
+        return s;
+    }
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString &name) override
+    {
+        if (name == pressAction() && widget()->isEnabled()) button()->click();
+    }
+};
+
+QAccessibleInterface *radioToolAccessibleFactory(const QString &, QObject *o)
+{
+    auto *b = qobject_cast<QToolButton *>(o);
+    QAction *a = b ? b->defaultAction() : nullptr;
+    if (a && a->property(AfxToolCmdUI::kRadioMark).toBool()) return new RadioToolAccessible(b);
+    return nullptr;
+}
 
 class AfxPaneCmdUI : public CCmdUI {
 public:
@@ -110,7 +161,11 @@ BOOL CControlBar::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT *pResult)
 
 // ======================================================================================
 // CToolBar
-CToolBar::CToolBar() = default;
+CToolBar::CToolBar()
+{
+    static const bool installed = (QAccessible::installFactory(&radioToolAccessibleFactory), true);
+    (void)installed;
+}
 
 CToolBar::~CToolBar()
 {

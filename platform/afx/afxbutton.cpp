@@ -2,6 +2,8 @@
 #include "afxctlimpl.h"
 #include "afxres.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -47,10 +49,49 @@ protected:
     }
 };
 
+// What a screen reader hears of a radio button. The dialog's own groups replace Qt's
+// exclusivity (auto-exclusive off), and Qt then reports a checkable button as a check box:
+// this reports it as the radio button it is, with its text, checked state and press action.
+class RadioAccessible : public QAccessibleWidget {
+public:
+    explicit RadioAccessible(QRadioButton *b) : QAccessibleWidget(b, QAccessible::RadioButton) {}
+    QRadioButton *button() const { return static_cast<QRadioButton *>(widget()); }
+    QString text(QAccessible::Text t) const override
+    {
+        if (t != QAccessible::Name) return QAccessibleWidget::text(t);
+        QString name = widget()->accessibleName();
+        if (!name.isEmpty()) return name;
+        // The text without its mnemonic marks: "&&" is an ampersand, a single '&' goes.
+        const QString raw = button()->text();
+        for (qsizetype i = 0; i < raw.size(); ++i) {
+            if (raw[i] == QLatin1Char('&') && i + 1 < raw.size()) ++i;
+            else if (raw[i] == QLatin1Char('&')) continue;
+            name += raw[i];
+        }
+        return name;
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.checkable = true;
+        s.checked = button()->isChecked();
+        return s;
+    }
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString &name) override
+    {
+        if (name == pressAction() && widget()->isEnabled()) button()->click();
+    }
+};
+
+QAccessibleInterface *radioAccessibleFactory(const QString &, QObject *o);
+
 class RadioWidget : public QRadioButton {
 public:
     RadioWidget(DWORD style, QWidget *parent) : QRadioButton(parent), m_auto((style & BS_TYPEMASK) == BS_AUTORADIOBUTTON)
     {
+        static const bool installed = (QAccessible::installFactory(&radioAccessibleFactory), true);
+        (void)installed;
         setAutoExclusive(false);
         QObject::connect(this, &QRadioButton::clicked, [this]() { notify(this, BN_CLICKED); });
     }
@@ -72,6 +113,12 @@ protected:
                         r->setChecked(false);
     }
 };
+
+QAccessibleInterface *radioAccessibleFactory(const QString &, QObject *o)
+{
+    if (auto *r = dynamic_cast<RadioWidget *>(o)) return new RadioAccessible(r);
+    return nullptr;
+}
 
 class GroupBoxWidget : public QGroupBox {
 public:

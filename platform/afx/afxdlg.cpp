@@ -291,6 +291,12 @@ static CWnd *firstTabStop(CWnd *pDlg) { return pDlg->GetNextDlgTabItem(nullptr, 
 void AfxShowModalWindow(QWidget *w, CWnd *owner)
 {
     w->setWindowModality(Qt::ApplicationModal);
+    // A dialog or sheet is as large as its template makes it: without a sizing border it can
+    // be neither resized nor maximized (the window manager then offers no maximize button).
+    if (!(AfxGetWidgetStyle(w) & WS_THICKFRAME)) {
+        w->setWindowFlag(Qt::WindowMinMaxButtonsHint, false);
+        w->setFixedSize(w->size());
+    }
     if (owner && owner->GetWidget()) {
         QRect area = owner->GetWidget()->window()->frameGeometry();
         QRect g(QPoint(0, 0), w->size());

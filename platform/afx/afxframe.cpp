@@ -928,13 +928,16 @@ BOOL AfxEnableControlContainer() { return TRUE; }
 BOOL CWinApp::InitApplication()
 {
     installFrameHooks();
-    if (m_strAppName.IsEmpty()) {
+    // Message boxes and the help window are captioned with the name given to the application,
+    // or else with its title from the resource library (AfxGetAppName).
+    const bool named = !m_strAppName.IsEmpty();
+    if (!named) {
         QString name = QCoreApplication::applicationName();
         if (name.isEmpty()) name = QFileInfo(QCoreApplication::applicationFilePath()).baseName();
         m_strAppName = CString::FromQString(name);
     }
     m_pszAppName = m_strAppName.GetString();
-    AfxSetAppName(m_pszAppName);
+    AfxSetAppName(named ? m_pszAppName : nullptr);
     return TRUE;
 }
 

@@ -59,6 +59,8 @@ QByteArray AfxLoadResourceBytes(HINSTANCE hLib, const char *kind, UINT id);
 
 // String id of the current resource library; "" when unknown (or no library is loaded).
 CString LoadResString(UINT id);
+// The application's title in the resource library (message boxes and help are captioned with it).
+inline constexpr UINT AFX_IDS_APP_TITLE = 0xE000;   // 57344
 // String id of a given library; false when it has none (text is then emptied).
 bool AfxLoadString(HINSTANCE hLib, UINT id, CString *text);
 

@@ -287,7 +287,11 @@ void CPropertySheet::LayoutSheet()
         (*it)->GetWidget()->setGeometry(x, y, bw, bh);
         x -= gap;
     }
-    w->resize(margin + page.width() + margin, y + bh + margin);
+    const QSize size(margin + page.width() + margin, y + bh + margin);
+    if (w->minimumSize() == w->maximumSize())
+        w->setFixedSize(size);   // shown already: the sheet keeps a fixed size
+    else
+        w->resize(size);
 }
 
 INT_PTR CPropertySheet::DoModal()

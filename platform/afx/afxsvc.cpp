@@ -40,7 +40,11 @@ const char *AfxGetAppName()
 {
     if (!appName().IsEmpty())
         return appName();
-    appNameShown() = CString::FromQString(QCoreApplication::applicationName());
+    // An application without a name of its own is called by its title in the resource
+    // library (the title its main window shows), else by the program's name.
+    appNameShown() = LoadResString(AFX_IDS_APP_TITLE);
+    if (appNameShown().IsEmpty())
+        appNameShown() = CString::FromQString(QCoreApplication::applicationName());
     return appNameShown();
 }
 

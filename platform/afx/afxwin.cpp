@@ -1053,7 +1053,11 @@ void CWnd::MoveWindow(int x, int y, int nWidth, int nHeight, BOOL)
         return;
     if (m_pWidget->isWindow()) {
         m_pWidget->move(x, y);
-        m_pWidget->resize(nWidth, nHeight);
+        // A window of fixed size (a dialog without a sizing border) gets its new fixed size.
+        if (m_pWidget->minimumSize() == m_pWidget->maximumSize())
+            m_pWidget->setFixedSize(nWidth, nHeight);
+        else
+            m_pWidget->resize(nWidth, nHeight);
     } else {
         m_pWidget->setGeometry(x, y, nWidth, nHeight);
     }

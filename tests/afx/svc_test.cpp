@@ -158,6 +158,21 @@ TEST(AppName, DefaultsToTheApplicationName)
     AfxSetAppName(nullptr);
 }
 
+TEST(AppName, WithoutANameOfItsOwnTheResourceTitleCaptionsBoxesAndHelp)
+{
+    CResourceFixture fx;
+    fx.SetString(AFX_IDS_APP_TITLE, "Library Administration");
+    AfxSetAppName(nullptr);
+    EXPECT_STREQ(AfxGetAppName(), "Library Administration") << "not the program's file name";
+    BoxRun r = runBox("Save changes?", MB_OK, QMessageBox::Ok);
+    EXPECT_EQ(r.title, "Library Administration");
+    CHelpWindow help;
+    EXPECT_TRUE(help.windowTitle().startsWith("Library Administration")) << help.windowTitle().toStdString();
+    AfxSetAppName("Admin");
+    EXPECT_STREQ(AfxGetAppName(), "Admin") << "a name given to the application wins";
+    AfxSetAppName(nullptr);
+}
+
 // ---------------------------------------------------------------------------- wait cursor
 
 TEST(WaitCursor, NestingCounterWithSuspension)

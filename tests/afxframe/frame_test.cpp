@@ -6,6 +6,7 @@
 #include "afxseams.h"
 #include "ctrl_helpers.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QEventLoop>
 #include <QLineEdit>
@@ -30,6 +31,7 @@ enum : UINT {
     ID_NO_HANDLER = 32806,   // no handler, no rule
     ID_RULE_ONLY = 32807,    // a rule that enables and checks, no handler
     ID_LISTCMD = 32808,      // handled by the list view
+    ID_RADIO = 32809,        // the frame's, with a radio mark (a view mode)
     ID_COMBO = 32774,
 };
 
@@ -178,6 +180,8 @@ public:
     void OnUpdateToolbar(CCmdUI *ui) { ui->SetCheck(m_wndToolBar.IsWindowVisible()); }
 
     CToolBar m_wndToolBar;
+    void OnRadio() {}
+    void OnUpdateRadio(CCmdUI *ui) { ui->SetRadio(TRUE); }
     CStatusBar m_wndStatusBar;
     CSplitterWnd m_wndSplitter;
     CComboBox m_combo;
@@ -190,6 +194,8 @@ BEGIN_MESSAGE_MAP(TestFrame, CFrameWnd)
     ON_COMMAND(ID_FRAMEANDAPP, OnFrameApp)
     ON_COMMAND(ID_VIEW_TOOLBAR, OnToolbar)
     ON_UPDATE_COMMAND_UI(ID_VIEW_TOOLBAR, OnUpdateToolbar)
+    ON_COMMAND(ID_RADIO, OnRadio)
+    ON_UPDATE_COMMAND_UI(ID_RADIO, OnUpdateRadio)
     ON_CBN_EDITCHANGE(ID_COMBO, OnComboEditChange)
 END_MESSAGE_MAP()
 
@@ -482,6 +488,35 @@ TEST_F(FrameTest, ToolbarButtonsTipsComboPlaceAndIdleUpdate)
     EXPECT_EQ(AfxTestCommandState(frame, ID_VIEW_TOOLBAR).nCheck, 0);
     EXPECT_TRUE(AfxTestRunCommand(frame, ID_VIEW_TOOLBAR));
     EXPECT_TRUE(tb.IsWindowVisible());
+}
+
+TEST(ToolbarAccess, AButtonWithARadioMarkIsARadioButtonToScreenReaders)
+{
+    CResourceFixture fx;
+    fx.SetBytes("MENU", 128, kMenu);
+    fx.SetBytes("TOOLBAR", 181, "181 TOOLBAR 16, 15\nBEGIN\n BUTTON 32809\n BUTTON 59392\nEND\n");
+    fx.SetString(32809, "Shows the items as a list\nList");
+    TestApp app;
+    ASSERT_TRUE(app.InitApplication());
+    ASSERT_TRUE(app.InitInstance());
+    auto *frame = dynamic_cast<TestFrame *>(app.m_pMainWnd);
+    ASSERT_NE(frame, nullptr);
+    auto *tb = qobject_cast<QToolBar *>(frame->m_wndToolBar.GetWidget());
+    ASSERT_NE(tb, nullptr);
+    QWidget *radio = tb->widgetForAction(frame->m_wndToolBar.GetButtonAction(0));
+    QWidget *check = tb->widgetForAction(frame->m_wndToolBar.GetButtonAction(1));
+    ASSERT_TRUE(radio && check);
+    QAccessible::queryAccessibleInterface(radio);   // a reader knew the button before the first pass
+    app.OnIdle(0);
+    QAccessibleInterface *a = QAccessible::queryAccessibleInterface(radio);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->role(), QAccessible::RadioButton);
+    EXPECT_TRUE(a->state().checked);
+    EXPECT_EQ(a->text(QAccessible::Name), QString("List"));
+    QAccessibleInterface *c = QAccessible::queryAccessibleInterface(check);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->role(), QAccessible::CheckBox) << "a check mark stays a check box";
+    app.m_pMainWnd->DestroyWindow();
 }
 
 TEST_F(FrameTest, StatusBarPanesRecordTheirTexts)

@@ -3,6 +3,9 @@
 // mnemonics; F1 and the caption's help button.
 #include "dlgtest_support.h"
 
+#include <QAccessible>
+#include <QWidget>
+
 namespace {
 
 std::vector<std::string> g_keys;
@@ -161,6 +164,32 @@ TEST_F(KeyboardTest, ArrowsMoveThroughARadioGroupAndCheck)
         EXPECT_EQ(m.FocusID(), 16);
         EXPECT_EQ(dlg.Only({BN_CLICKED}),
                   (std::vector<Notification>{{15, BN_CLICKED}, {16, BN_CLICKED}, {14, BN_CLICKED}, {16, BN_CLICKED}}));
+        m.PressCancel();
+    });
+    dlg.DoModal();
+}
+
+TEST_F(KeyboardTest, ScreenReadersHearRadioButtonsAsRadioButtons)
+{
+    CLoggingDialog dlg(100);
+    AfxTestExpectModal(100, [&](CModalDriver &m) {
+        dlg.CheckRadioButton(14, 16, 15);
+        for (int id : {14, 15}) {
+            QWidget *w = dlg.GetDlgItem(id)->GetWidget();
+            QAccessibleInterface *a = QAccessible::queryAccessibleInterface(w);
+            ASSERT_NE(a, nullptr);
+            EXPECT_EQ(a->role(), QAccessible::RadioButton) << id;
+            EXPECT_TRUE(a->state().checkable) << id;
+            EXPECT_EQ(bool(a->state().checked), id == 15) << id;
+            EXPECT_FALSE(a->text(QAccessible::Name).isEmpty()) << id;
+            EXPECT_FALSE(a->text(QAccessible::Name).contains('&')) << id << ": no mnemonic mark";
+        }
+        // The reader's press action checks the button as a click does.
+        QAccessibleInterface *first = QAccessible::queryAccessibleInterface(dlg.GetDlgItem(14)->GetWidget());
+        ASSERT_NE(first->actionInterface(), nullptr);
+        first->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        EXPECT_EQ(m.Checked(14), 1);
+        EXPECT_EQ(m.Checked(15), 0);
         m.PressCancel();
     });
     dlg.DoModal();

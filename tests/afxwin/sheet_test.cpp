@@ -4,6 +4,9 @@
 // from OnInitDialog, running the same sheet again, and the page's keys before the sheet's.
 #include "dlgtest_support.h"
 
+#include <QApplication>
+#include <QWidget>
+
 namespace {
 
 std::vector<std::string> g_log;
@@ -275,4 +278,40 @@ TEST_F(SheetTest, ApplyRenumberedToHelpAndF1GoesToTheSheet)
         m.PressOK();
     });
     EXPECT_EQ(hs.DoModal(), IDOK);
+}
+
+namespace {
+// What the window manager is told of a modal window: a fixed size (so it cannot be maximized
+// into an empty screen), a close button, and no minimize or maximize button.
+void ExpectFixedWithCloseOnly(QWidget *w, const char *what)
+{
+    ASSERT_NE(w, nullptr) << what;
+    const QSize size = w->size();
+    EXPECT_EQ(w->minimumSize(), size) << what;
+    EXPECT_EQ(w->maximumSize(), size) << what;
+    const Qt::WindowFlags f = w->windowFlags();
+    EXPECT_TRUE(f & Qt::WindowCloseButtonHint) << what;
+    EXPECT_FALSE(f & Qt::WindowMinimizeButtonHint) << what;
+    EXPECT_FALSE(f & Qt::WindowMaximizeButtonHint) << what;
+}
+}  // namespace
+
+TEST_F(SheetTest, DialogsAndSheetsAreFixedSizeWithACloseButtonOnly)
+{
+    AfxTestExpectModal<CPropertySheet>([&](CModalDriver &m, CPropertySheet &s) {
+        ExpectFixedWithCloseOnly(s.GetWidget(), "sheet");
+        m.PressCancel();
+    });
+    sheet.DoModal();
+    CLoggingDialog dlg(100);
+    AfxTestExpectModal(100, [&](CModalDriver &m) {
+        ExpectFixedWithCloseOnly(dlg.GetWidget(), "dialog");
+        // Moving it to another size keeps it fixed at that size.
+        const QSize larger = dlg.GetWidget()->size() + QSize(40, 30);
+        dlg.MoveWindow(10, 10, larger.width(), larger.height());
+        EXPECT_EQ(dlg.GetWidget()->size(), larger);
+        EXPECT_EQ(dlg.GetWidget()->maximumSize(), larger);
+        m.PressCancel();
+    });
+    dlg.DoModal();
 }

@@ -176,7 +176,9 @@ TEST(PackedFiles, LibrariesGiveTheTextsByNumber)
         ASSERT_TRUE(AfxLoadMessageText(msg, n, &text)) << n;
         EXPECT_EQ(std::string(text.GetString()), messages.texts[n]) << n;
     }
-    for (unsigned n : {33034u, 33088u, 32815u}) {
+    // Message boxes and help are captioned with the application's title: the main window's.
+    EXPECT_EQ(strings.texts[57344], strings.texts[33034]);
+    for (unsigned n : {33034u, 33088u, 32815u, 57344u}) {
         CString text;
         ASSERT_TRUE(AfxLoadString(res, n, &text)) << n;
         EXPECT_EQ(std::string(text.GetString()), strings.texts[n]) << n;
