@@ -13,6 +13,10 @@
 #include <QMainWindow>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTreeView>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -537,15 +541,28 @@ public:
     explicit AfxSplitterSizer(CSplitterWnd *s) : m_s(s) {}
     bool eventFilter(QObject *, QEvent *e) override
     {
-        if (e->type() == QEvent::Show || (e->type() == QEvent::Resize && !m_done)) {
-            m_s->RecalcLayout();
-            m_done = m_s->GetSplitterWidget() && m_s->GetSplitterWidget()->width() > 0;
-        }
+        // Every resize: a column that fits its content may take more room in a larger window.
+        if (e->type() == QEvent::Show || e->type() == QEvent::Resize) m_s->RecalcLayout();
         return false;
     }
     CSplitterWnd *m_s;
-    bool m_done = false;
 };
+
+// The width that a pane's content asks for: a tree's widest item (with its indentation), its
+// frame and its vertical scroll bar; 0 for a pane of another kind.
+int contentWidthOf(QWidget *pane)
+{
+    auto *tree = qobject_cast<QTreeView *>(pane);
+    if (!tree && pane) tree = pane->findChild<QTreeView *>();
+    if (!tree || !tree->model() || tree->model()->rowCount() == 0) return 0;
+    int w = tree->header()->length() + 2 * tree->frameWidth() + 4;
+    if (tree->verticalScrollBar() && tree->verticalScrollBar()->maximum() > 0)
+        w += tree->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, tree);
+    return w;
+}
+
+// Within reason: a column that fits its content takes at most this share of its row.
+constexpr int kFitShareNumerator = 2, kFitShareDenominator = 5;
 } // namespace
 
 CSplitterWnd::CSplitterWnd() = default;
@@ -569,6 +586,7 @@ BOOL CSplitterWnd::CreateStatic(CWnd *pParentWnd, int nRows, int nCols, DWORD dw
     m_nCols = nCols;
     m_panes.assign(size_t(nRows * nCols), {nullptr, QPointer<QWidget>()});
     m_colWidths.assign(size_t(nCols), 0);
+    m_userSized.assign(size_t(nCols), 0);
     m_rows.clear();
     if (nRows == 1) {
         m_rows.push_back(outer);
@@ -580,6 +598,8 @@ BOOL CSplitterWnd::CreateStatic(CWnd *pParentWnd, int nRows, int nCols, DWORD dw
             m_rows.push_back(row);
         }
     }
+    for (QSplitter *row : m_rows)
+        QObject::connect(row, &QSplitter::splitterMoved, row, [this, row]() { OnUserMovedBar(row); });
     auto *sizer = new AfxSplitterSizer(this);
     sizer->setParent(outer);
     outer->installEventFilter(sizer);
@@ -611,6 +631,18 @@ BOOL CSplitterWnd::CreateView(int row, int col, const CRuntimeClass *pViewClass,
     rowSplitter->insertWidget(at, w);
     rowSplitter->setStretchFactor(at, 0);
     m_panes[size_t(row * m_nCols + col)] = {view, QPointer<QWidget>(w)};
+    // A tree pane opens wide enough for its labels: its column follows the content's width
+    // (until the user moves the bar).
+    auto *tree = qobject_cast<QTreeView *>(w);
+    if (!tree) tree = w->findChild<QTreeView *>();
+    if (tree) {
+        QPointer<QSplitter> guard = rowSplitter;
+        QObject::connect(tree->header(), &QHeaderView::sectionResized, w, [this, guard]() {
+            QTimer::singleShot(0, guard, [this, guard]() {
+                if (guard) RecalcLayout();
+            });
+        });
+    }
     if (sizeInit.cx > m_colWidths[size_t(col)]) m_colWidths[size_t(col)] = sizeInit.cx;
     // The last column stretches.
     for (int i = 0; i < rowSplitter->count(); ++i) rowSplitter->setStretchFactor(i, i == rowSplitter->count() - 1 ? 1 : 0);
@@ -679,6 +711,16 @@ void CSplitterWnd::SetColumnInfo(int col, int cxIdeal, int)
     m_colWidths[size_t(col)] = cxIdeal;
 }
 
+void CSplitterWnd::OnUserMovedBar(QSplitter *row)
+{
+    // The user's position is kept: the columns before the last keep the widths now shown.
+    QList<int> sizes = row->sizes();
+    for (int i = 0; i + 1 < sizes.size() && i < m_nCols; ++i) {
+        m_colWidths[size_t(i)] = sizes[i];
+        m_userSized[size_t(i)] = 1;
+    }
+}
+
 void CSplitterWnd::GetColumnInfo(int col, int &cxCur, int &cxMin) const
 {
     cxCur = cxMin = 0;
@@ -689,14 +731,22 @@ void CSplitterWnd::GetColumnInfo(int col, int &cxCur, int &cxMin) const
 
 void CSplitterWnd::RecalcLayout()
 {
-    for (QSplitter *row : m_rows) {
+    for (size_t r = 0; r < m_rows.size(); ++r) {
+        QSplitter *row = m_rows[r];
         int n = row->count();
         if (n < 2 || row->width() <= 0) continue;
         int total = row->width() - row->handleWidth() * (n - 1);
         QList<int> sizes;
         int used = 0;
         for (int i = 0; i < n - 1; ++i) {
-            int w = std::max(m_colWidths[size_t(std::min(i, m_nCols - 1))], 1);
+            const size_t col = size_t(std::min(i, m_nCols - 1));
+            int w = std::max(m_colWidths[col], 1);
+            // A column the user has not sized is as wide as its content asks, within reason.
+            if (col < m_userSized.size() && !m_userSized[col]) {
+                int wanted = contentWidthOf(row->widget(i));
+                int cap = total * kFitShareNumerator / kFitShareDenominator;
+                w = std::max(w, std::min(wanted, cap));
+            }
             sizes << w;
             used += w;
         }

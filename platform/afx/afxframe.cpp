@@ -1038,6 +1038,7 @@ int AfxWinMain(int argc, char **argv)
     }
     CWinApp *app = AfxGetApp();
     if (!app) return -1;
+    AfxInstallEndSignals();
     if (!app->InitApplication() || !app->InitInstance()) {
         // A failed start: the main window goes (its destruction does the clean-up), then the
         // program ends normally through ExitInstance.

@@ -331,6 +331,8 @@ public:
     void RecalcLayout();
     void SetColumnInfo(int col, int cxIdeal, int cxMin);
     void GetColumnInfo(int col, int &cxCur, int &cxMin) const;
+    // The user dragged a bar of row: the columns keep the widths the user gave them.
+    void OnUserMovedBar(QSplitter *row);
 
     QSplitter *GetSplitterWidget() const;
 
@@ -338,6 +340,7 @@ private:
     int m_nRows = 0, m_nCols = 0;
     std::vector<std::pair<CWnd *, QPointer<QWidget>>> m_panes;   // row-major
     std::vector<int> m_colWidths;
+    std::vector<char> m_userSized;    // per column: the user moved its splitter bar
     std::vector<QSplitter *> m_rows;  // one horizontal splitter per row inside a vertical one
 };
 
@@ -510,6 +513,10 @@ BOOL AfxEnableControlContainer();
 // InitInstance returns FALSE the main window (if any) is destroyed, ExitInstance runs and its
 // result is returned; otherwise Run. A QApplication is made when there is none.
 int AfxWinMain(int argc, char **argv);
+// SIGTERM, SIGINT and SIGHUP end the program as File > Exit does: the modal windows are
+// cancelled, then the main window closes (its destruction does the clean-up). Installed
+// once by AfxWinMain; the signal handler itself only writes to a pipe.
+void AfxInstallEndSignals();
 
 // ---------------------------------------------------------------------------------------
 // Test seams

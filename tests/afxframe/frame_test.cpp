@@ -15,10 +15,16 @@
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QSplitter>
+#include <QTreeView>
+#include <QSplitterHandle>
+#include <QHeaderView>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
 #include <gtest/gtest.h>
+
+#include <QDialog>
+#include <csignal>
 
 namespace {
 
@@ -559,6 +565,61 @@ TEST_F(FrameTest, SplitterActivePaneFollowsFocusAndSetActivePane)
     EXPECT_EQ(sp.IdFromRowCol(0, 1), int(AFX_IDW_PANE_FIRST) + 1);
 }
 
+namespace {
+void Settle()
+{
+    for (int i = 0; i < 5; ++i) {
+        QApplication::processEvents();
+        QApplication::sendPostedEvents();
+    }
+}
+int TreeColumnWidth(CSplitterWnd &sp)
+{
+    int cx = 0, cxMin = 0;
+    sp.GetColumnInfo(0, cx, cxMin);
+    return cx;
+}
+} // namespace
+
+TEST_F(FrameTest, TheTreeColumnOpensWideEnoughForItsLabelsWithinReasonAndKeepsTheUsersPosition)
+{
+    CSplitterWnd &sp = frame->m_wndSplitter;
+    QWidget *mw = frame->GetMainWindowWidget();
+    mw->resize(1000, 600);
+    Settle();
+    EXPECT_EQ(TreeColumnWidth(sp), 175) << "an empty tree keeps its first width";
+    CTreeCtrl &t = tree()->GetTreeCtrl();
+    QTreeView *tv = t.GetTreeWidget();
+    t.InsertItem(TVIF_TEXT, "System Configuration of OSDOV01 (DOV)", 0, 0, 0, 0,
+                 0, TVI_ROOT, TVI_LAST);
+    Settle();
+    const int fitted = TreeColumnWidth(sp);
+    EXPECT_GT(fitted, 175);
+    EXPECT_GE(tv->viewport()->width(), tv->header()->length()) << "the label is not cut";
+    // Within reason: a label wider than the window takes at most two fifths of the row.
+    t.InsertItem(TVIF_TEXT, CString(std::string(300, 'W').c_str()), 0, 0, 0, 0, 0, TVI_ROOT, TVI_LAST);
+    Settle();
+    const QSplitter *row = sp.GetSplitterWidget();
+    EXPECT_LE(TreeColumnWidth(sp), row->width() * 2 / 5 + 1);
+    EXPECT_GE(TreeColumnWidth(sp), fitted);
+    // The user drags the bar: that position stays, also when the window grows.
+    QSplitterHandle *handle = row->handle(1);
+    ASSERT_NE(handle, nullptr);
+    const QPoint at = handle->rect().center();
+    SendMouse(handle, QEvent::MouseButtonPress, at, Qt::LeftButton);
+    SendMouse(handle, QEvent::MouseMove, at - QPoint(120, 0), Qt::LeftButton);
+    SendMouse(handle, QEvent::MouseButtonRelease, at - QPoint(120, 0), Qt::LeftButton);
+    Settle();
+    const int users = TreeColumnWidth(sp);
+    EXPECT_LT(users, row->width() * 2 / 5 - 60) << "the drag moved the bar";
+    mw->resize(1300, 700);
+    Settle();
+    EXPECT_EQ(TreeColumnWidth(sp), users);
+    t.InsertItem(TVIF_TEXT, CString(std::string(200, 'M').c_str()), 0, 0, 0, 0, 0, TVI_ROOT, TVI_LAST);
+    Settle();
+    EXPECT_EQ(TreeColumnWidth(sp), users) << "new content does not undo the user's position";
+}
+
 TEST_F(FrameTest, ViewControlsReflectTheirNotificationsToTheView)
 {
     CTreeCtrl &t = tree()->GetTreeCtrl();
@@ -671,6 +732,36 @@ TEST(AppStart, RunEndsWhenTheMainWindowCloses)
     EXPECT_EQ(TestFrame::alive, 0);
     EXPECT_EQ(TestDoc::alive, 0);
     EXPECT_EQ(g_log.back(), "app:exit");
+}
+
+TEST(AppStart, EndSignalsCancelModalWindowsThenEndTheProgramAsExitDoes)
+{
+    // A desktop logout (SIGHUP), a kill (SIGTERM) or Ctrl+C (SIGINT): a modal window that runs
+    // is cancelled, then the main window closes as File > Exit closes it and the program ends
+    // normally through ExitInstance.
+    for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
+        CResourceFixture fx;
+        fx.SetBytes("MENU", 128, kMenu);
+        g_log.clear();
+        TestApp app;
+        int modalResult = -2;
+        app.onInit = [&](TestApp *) {
+            QDialog modal;
+            QTimer::singleShot(0, [sig]() { ::raise(sig); });
+            modalResult = modal.exec();
+            // The main loop starts after the signal: the program still ends.
+            return TRUE;
+        };
+        char arg0[] = "vltlom";
+        char *argv[] = {arg0, nullptr};
+        EXPECT_EQ(AfxWinMain(1, argv), 7) << sig;
+        EXPECT_EQ(modalResult, int(QDialog::Rejected)) << sig;
+        EXPECT_EQ(app.m_pMainWnd, nullptr) << sig;
+        EXPECT_EQ(TestFrame::alive, 0) << sig;
+        EXPECT_EQ(TestDoc::alive, 0) << sig;
+        ASSERT_FALSE(g_log.empty());
+        EXPECT_EQ(g_log.back(), "app:exit") << sig;
+    }
 }
 
 TEST(AppStart, FailingFrameCreationLeavesNothingBehind)

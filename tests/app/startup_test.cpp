@@ -14,10 +14,15 @@
 #include "app/app.h"
 #include "app/logondlg.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <csignal>
 #include <unistd.h>
 
 using namespace app_test;
@@ -192,6 +197,49 @@ TEST_F(StartupTest, AGoodLogonBuildsTheTreeAndShowsTheUserInTheStatusBar)
     EXPECT_EQ(CountCalls("Qv3Ses_Logoff"), 1);
     EXPECT_EQ(theApp.m_pSession, nullptr);
     EXPECT_EQ(theApp.GetObjServerMap(), nullptr) << "no main window";
+}
+
+TEST_F(StartupTest, AnEndSignalInTheMainWindowLogsOffAndClosesTheStoresAsExitDoes)
+{
+    ScopedEnv root("VLTROOT", nullptr);
+    ExpectSplash();
+    ExpectLogon(true);
+    int storesOpenAtSignal = -1;
+    QTimer::singleShot(0, [&]() {
+        storesOpenAtSignal = CountCalls("Qv3VOXLogonTIKU") - CountCalls("Qv3VOXLogoffTIKU");
+        ::raise(SIGTERM);
+    });
+    char name[] = "vltlom";
+    char *argv[] = {name, nullptr};
+    EXPECT_EQ(AfxWinMain(1, argv), 0) << "ended normally";
+    EXPECT_EQ(CountCalls("Qv3Ses_Logon"), 1);
+    EXPECT_EQ(CountCalls("Qv3Ses_Logoff"), 1) << "the session does not stay on the server";
+    EXPECT_GE(storesOpenAtSignal, 0);
+    EXPECT_EQ(CountCalls("Qv3VOXLogoffTIKU"), CountCalls("Qv3VOXLogonTIKU")) << "every store is closed";
+    EXPECT_EQ(theApp.m_pSession, nullptr);
+    EXPECT_EQ(theApp.m_pMainWnd, nullptr);
+    EXPECT_EQ(theApp.m_hMessageLib, nullptr) << "ExitInstance ran";
+}
+
+TEST_F(StartupTest, AHangupDuringTheLogonCancelsItAndEndsTheProgram)
+{
+    ScopedEnv root("VLTROOT", nullptr);
+    ExpectSplash();
+    AfxTestExpectModal<CSALogonDlg>([&](CModalDriver &d, CSALogonDlg &dlg) {
+        d.Type(CSALogonDlg::IDC_USERID, qv3test::kAdminUser);
+        ::raise(SIGHUP);
+        QElapsedTimer waited;
+        waited.start();
+        while (!dlg.IsEnding() && waited.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        EXPECT_TRUE(dlg.IsEnding()) << "the signal cancels the dialog";
+    });
+    char name[] = "vltlom";
+    char *argv[] = {name, nullptr};
+    EXPECT_EQ(AfxWinMain(1, argv), 0);
+    EXPECT_EQ(CountCalls("Qv3Ses_Logon"), 0);
+    EXPECT_EQ(CountCalls("Qv3Ses_Logoff"), 1) << "the main window's destruction logs off, once";
+    EXPECT_EQ(theApp.m_pMainWnd, nullptr);
 }
 
 TEST_F(StartupTest, CreateMainFrameMakesOneVisibleFrameForANewDocument)
