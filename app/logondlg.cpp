@@ -117,6 +117,8 @@ void CSALogonDlg::OnOK()
         ShowLogonMessage(rc);
     if (IsLogonDone(rc))
         EndDialog(IDOK);
+    else
+        SelectPasswordAgain();
 }
 
 void CSALogonDlg::OnChangePassword()
@@ -137,6 +139,15 @@ void CSALogonDlg::OnChangePassword()
         ShowLogonMessage(rc);
     if (IsLogonDone(rc))
         EndDialog(IDOK);
+    else
+        SelectPasswordAgain();
+}
+
+void CSALogonDlg::SelectPasswordAgain()
+{
+    // A refused logon: the password is selected, so that typing it again replaces it.
+    if (m_editPassword.GetSafeHwnd())
+        GotoDlgCtrl(&m_editPassword);
 }
 
 void CSALogonDlg::SetNewPassword(CString strNewPassword)
@@ -185,6 +196,10 @@ void CSAConfirmPasswordDlg::OnConfirmOK()
     if (strNew != strConfirm) {
         CSAMessage message;
         message.ShowId(MSG_PASSWORDS_DIFFER);
+        // The message asks for both again: both fields are emptied, the first takes the focus.
+        SetDlgItemText(IDC_NEW_PASSWORD, "");
+        SetDlgItemText(IDC_CONFIRM_PASSWORD, "");
+        GotoDlgCtrl(GetDlgItem(IDC_NEW_PASSWORD));
         return;
     }
     EndDialog(IDOK);

@@ -48,6 +48,7 @@ public:
 
 private:
     static bool IsLogonDone(int rc);
+    void SelectPasswordAgain();
 };
 
 class CSAConfirmPasswordDlg : public CSADialog {

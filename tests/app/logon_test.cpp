@@ -139,7 +139,10 @@ TEST_F(LogonDialogTest, AFailedLogonShowsItsMessageAndKeepsTheDialogOpen)
                   openAfterFailure = !dlg.IsEnding();
                   EXPECT_EQ(d.Text(CSALogonDlg::IDC_USERID), "VLTADMIN") << "the inputs stay";
                   EXPECT_EQ(d.Text(CSALogonDlg::IDC_PASSWORD), "wrong");
-                  d.Type(CSALogonDlg::IDC_PASSWORD, "password");
+                  // The refused password has the focus, selected: typing replaces it.
+                  EXPECT_EQ(d.FocusID(), int(CSALogonDlg::IDC_PASSWORD));
+                  d.TypeKeys("password");
+                  EXPECT_EQ(d.Text(CSALogonDlg::IDC_PASSWORD), "password");
                   d.PressOK();
               }),
               IDOK);
@@ -266,6 +269,11 @@ TEST_F(LogonDialogTest, PasswordChangeAsksTwiceRefusesAMismatchAndLogsOnWithTheN
                       c.Type(CSAConfirmPasswordDlg::IDC_CONFIRM_PASSWORD, "NEWPASS1");
                       c.Click(CSAConfirmPasswordDlg::IDC_CONFIRM_OK);
                       confirmOpenAfterMismatch = !confirm.IsEnding();
+                      // The message asks for both again: both are empty, the first has the focus.
+                      EXPECT_EQ(c.Text(CSAConfirmPasswordDlg::IDC_NEW_PASSWORD), "");
+                      EXPECT_EQ(c.Text(CSAConfirmPasswordDlg::IDC_CONFIRM_PASSWORD), "");
+                      EXPECT_EQ(c.FocusID(), int(CSAConfirmPasswordDlg::IDC_NEW_PASSWORD));
+                      c.TypeKeys("newpass1");
                       c.Type(CSAConfirmPasswordDlg::IDC_CONFIRM_PASSWORD, "newpass1");
                       c.Click(CSAConfirmPasswordDlg::IDC_CONFIRM_OK);
                   });

@@ -287,6 +287,11 @@ TEST(PackedFiles, HelpWindowShowsEveryTopic)
         EXPECT_EQ(help.TopicTitle().toStdString(), title) << id;
         EXPECT_FALSE(help.PageText().trimmed().isEmpty()) << id;
     }
+    // A first start's only other word on the first logon is standard error: the Log On topic
+    // says how a demonstration installation is first logged on to.
+    help.ShowTopic(4900);
+    for (const char *fact : {"VLTLIB01", "VLTADMIN", "PASSWORD", "VLT_ADMIN_PASSWORD", "VLT_DATA_DIR"})
+        EXPECT_TRUE(help.PageText().contains(QLatin1String(fact))) << fact;
     for (const auto &[id, title] : titles) {
         if (id == 0)
             continue;
