@@ -921,6 +921,11 @@ int32_t Apply(Session &s, const QV3_OBJSERVER *rec, const char *name, int32_t ac
         Fail(RC_BAD_ARGUMENT);
     QV3_OBJSERVER r = *rec;
     const std::string current = NameArg(VLT_FIELD(r, name), 26);
+    // The configured-server list separates its fields with blanks: a name with a blank inside
+    // could never be configured there.
+    auto blankInside = [](const std::string &n) { return n.find_first_of(" \t") != std::string::npos; };
+    if (action == 1 && blankInside(current))
+        Fail(RC_BAD_NAME);
     Db &db = Catalogue();
     Transaction t(db);
     if (action == 1) {
@@ -937,7 +942,7 @@ int32_t Apply(Session &s, const QV3_OBJSERVER *rec, const char *name, int32_t ac
         std::string newName = Trim(ArgText(name));
         if (newName.empty())
             newName = current;
-        if (newName.size() > 26)
+        if (newName.size() > 26 || (newName != current && blankInside(newName)))
             Fail(RC_BAD_NAME);
         if (newName != current && RecordExists(kKindObjServer, newName))
             Fail(RC_OBJSERVER_EXISTS);

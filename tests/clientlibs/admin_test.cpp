@@ -368,6 +368,37 @@ TEST_F(ClientLibs, LanguagesAndObjServersAreQueriedAndChanged)
     EXPECT_TRUE(qv3test::LedgerClean(&why)) << why;
 }
 
+TEST_F(ClientLibs, AnObjectServerNameWithABlankInsideIsRefused)
+{
+    // The configured-server list separates its fields with blanks: such a server could
+    // never be configured. Blanks around a name are trimmed as ever.
+    ASSERT_EQ(LogonAdmin(), 0);
+    QV3_OBJSERVER os{};
+    os.cb = sizeof os;
+    os.kind = 'A';
+    struct Case {
+        const char *name;
+        int32_t rc;
+    } creates[] = {{"OS NEW", 6053}, {"OS\tNEW", 6053}, {"  OSNEW  ", 0}};
+    for (const Case &c : creates) {
+        std::memset(os.name, 0, sizeof os.name);
+        std::strcpy(os.name, c.name);
+        Block b;
+        EXPECT_EQ(Qv3Adm_ApplyObjServer(session, &os, "", 1, 0, &b), c.rc) << c.name;
+        EXPECT_EQ(b.rc, c.rc) << c.name;
+    }
+    std::memset(os.name, 0, sizeof os.name);
+    std::strcpy(os.name, "OSNEW");
+    Block rename;
+    EXPECT_EQ(Qv3Adm_ApplyObjServer(session, &os, "OS RENAMED", 2, 0, &rename), 6053);
+    Block q;
+    ASSERT_EQ(Qv3Adm_QueryObjServers(session, 0, &q), 0);
+    auto *servers = reinterpret_cast<const QV3_OBJSERVER *>(q.data);
+    for (intptr_t i = 0; i < q.count; ++i)
+        EXPECT_EQ(std::string(servers[i].name).find(' '), std::string::npos) << servers[i].name;
+    Release(q);
+}
+
 TEST(UserExits, CompareStringsIsATotalOrder)
 {
     EXPECT_EQ(Qv3ExitCompareStrings(0, "ABC", "ABC"), 1);
