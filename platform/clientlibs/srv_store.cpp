@@ -373,6 +373,69 @@ void CreatePrivateFile(const std::string &path)
         ::close(fd);
 }
 
+// A fault of the data folder itself: said in words on standard error, naming the folder and
+// the problem, and answered as a store failure whose extended code names the problem as a
+// SQLite result code (READONLY: not writable, FULL, CORRUPT: damaged, NOTFOUND: catalogue missing).
+[[noreturn]] static void DataFolderFailed(const std::string &dir, const std::string &problem, int code)
+{
+    std::fprintf(stderr, "vltlom: the data folder %s %s\n", dir.c_str(), problem.c_str());
+    throw ServerError{RC_SERVER_ERROR, REASON_STORE_FAILED, code};
+}
+
+static int SqliteCodeOfErrno(int e)
+{
+    if (e == ENOSPC || e == EDQUOT)
+        return SQLITE_FULL;
+    if (e == EACCES || e == EPERM || e == EROFS)
+        return SQLITE_READONLY;
+    return SQLITE_CANTOPEN;
+}
+
+// Before the catalogue is opened: a folder that cannot be written, and a folder that holds
+// object-server stores but lost its catalogue (a new demonstration installation is made only
+// in an empty folder, never beside the old stores).
+static void RefuseUnusableDataFolder(const std::string &dir)
+{
+    std::error_code ec;
+    const fs::path folder(dir);
+    if (!fs::exists(folder, ec))
+        return;   // made below; a failure there is described then
+    if (!fs::is_directory(folder, ec))
+        DataFolderFailed(dir, "is not a folder", SQLITE_CANTOPEN);
+    if (::access(dir.c_str(), W_OK | X_OK) != 0)
+        DataFolderFailed(dir, std::string("cannot be written (") + std::strerror(errno) +
+                                  "): give its owner write permission, or name another folder in VLT_DATA_DIR",
+                         SqliteCodeOfErrno(errno));
+    const fs::path stores = folder / "objservers";
+    if (!fs::exists(folder / "catalogue.db", ec) && fs::is_directory(stores, ec) && !fs::is_empty(stores, ec))
+        DataFolderFailed(dir,
+                         "holds object-server stores (objservers) but its catalogue, catalogue.db, is missing: "
+                         "restore catalogue.db, or name an empty folder in VLT_DATA_DIR for a new demonstration "
+                         "installation",
+                         SQLITE_NOTFOUND);
+}
+
+// A store failure while the catalogue is opened or made, said in words with the folder.
+static void DescribeCatalogueFailure(const std::string &dir, int code)
+{
+    switch (code & 0xFF) {
+    case SQLITE_FULL:
+        std::fprintf(stderr, "vltlom: the data folder %s is full: make room on its disk\n", dir.c_str());
+        break;
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        std::fprintf(stderr, "vltlom: the data folder %s holds a damaged catalogue (catalogue.db)\n", dir.c_str());
+        break;
+    case SQLITE_READONLY:
+    case SQLITE_CANTOPEN:
+    case SQLITE_PERM:
+        std::fprintf(stderr, "vltlom: the data folder %s cannot be written\n", dir.c_str());
+        break;
+    default:
+        break;
+    }
+}
+
 std::string CatalogueFile()
 {
     return DataDir() + "/catalogue.db";
@@ -390,13 +453,19 @@ Db &Catalogue()
         return *g_catalogue;
     }
     CloseAll();
+    RefuseUnusableDataFolder(dir);
     std::error_code ec;
     MakePrivateFolder(dir, ec);
     if (ec)
-        throw ServerError{RC_SERVER_ERROR, REASON_STORE_FAILED, ec.value()};
+        DataFolderFailed(dir, "cannot be made: " + ec.message(), SqliteCodeOfErrno(ec.value()));
     const std::string file = dir + "/catalogue.db";
     CreatePrivateFile(file);
-    g_catalogue = std::make_unique<Db>(file);
+    try {
+        g_catalogue = std::make_unique<Db>(file);
+    } catch (const ServerError &e) {
+        DescribeCatalogueFailure(dir, e.extRc);
+        throw;
+    }
     g_catalogueDir = dir;
     Db &db = *g_catalogue;
     bool installed = false;
@@ -447,6 +516,11 @@ Db &Catalogue()
         }
         if (!fs::exists(dir + "/servers.conf"))
             WriteDemoServerList(dir + "/servers.conf");
+    } catch (const ServerError &e) {
+        DescribeCatalogueFailure(dir, e.extRc);
+        g_catalogue.reset();
+        g_catalogueDir.clear();
+        throw;
     } catch (...) {
         g_catalogue.reset();
         g_catalogueDir.clear();
