@@ -124,6 +124,32 @@ int CSAMessage::ShowId(WORD nId)
     return Show();
 }
 
+// The problem of a failed data store (reason 8635) in words, from its extended code (a SQLite
+// result code: the data folder not writable, full, the catalogue damaged, missing or of an
+// unknown format); empty for any other failure.
+static CString StoreProblemText(int reason, int ext)
+{
+    if (reason != 8635)
+        return CString();
+    switch (ext & 0xFF) {
+    case 3:    // SQLITE_PERM
+    case 8:    // SQLITE_READONLY
+    case 14:   // SQLITE_CANTOPEN
+        return LoadResString(33950);
+    case 13:   // SQLITE_FULL
+        return LoadResString(33951);
+    case 11:   // SQLITE_CORRUPT
+    case 26:   // SQLITE_NOTADB
+        return LoadResString(33952);
+    case 12:   // SQLITE_NOTFOUND: the catalogue is missing beside the object servers' stores
+        return LoadResString(33953);
+    case 24:   // SQLITE_FORMAT
+        return LoadResString(33954);
+    default:
+        return CString();
+    }
+}
+
 UINT CSAMessage::ShowApiError()
 {
     const int rc = m_nReturnCode;
@@ -155,6 +181,7 @@ UINT CSAMessage::ShowApiError()
         } else {
             nId = 6288;
             SetArg1(UnsignedText(reason));
+            SetArg2(StoreProblemText(reason, ext));
         }
     } else if (rc == 8415) {
         nId = 8538;
@@ -192,6 +219,10 @@ int CSAMessage::ShowLogonResult(CString &strUserId, CString &strPassword)
     if (rc == 6288 || rc == 8635 || rc == 8759) {
         const int reason = rc == 6288 ? m_nSecondaryCode : rc;
         LoadId(reason == 8635 ? 6734 : reason == 8759 ? 6731 : 6737);
+        if (reason == 8635) {
+            SetArg1(StoreProblemText(reason, m_nExtendedCode));
+            FormatText();
+        }
         return Show();
     }
     if (rc == 7213 || rc == 7214) {

@@ -206,7 +206,8 @@ TEST_F(SAMessageTest, ShowLogonResultRows)
         ASSERT_EQ(shown.size(), 1u);
         EXPECT_EQ(shown[0].number, c.message);
         EXPECT_EQ(shown[0].style, c.style);
-        EXPECT_EQ(shown[0].arg1, c.formatted ? "x" : "%1");
+        // 6734 takes the data store's problem as its insert (none for extended code 0).
+        EXPECT_EQ(shown[0].arg1, c.message == 6734 ? "" : c.formatted ? "x" : "%1");
         const auto confirms = qv3test::CallsTo("Qv3Ses_ConfirmLogon");
         ASSERT_EQ(confirms.size(), c.confirms ? 1u : 0u);
         if (c.confirms) {

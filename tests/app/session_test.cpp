@@ -3,6 +3,7 @@
 // session-library calls of the index classes.
 #include "app_support.h"
 
+#include "access/SAApiContext.h"
 #include "access/SAMessage.h"
 #include "app/app.h"
 #include "model/SAPrivSet.h"
@@ -113,6 +114,45 @@ TEST_F(AppTest, AStoreFailureAtLogonIsShownAsSuchNotAsAWrongPassword)
         ASSERT_EQ(shown.size(), 1u);
         EXPECT_EQ(shown[0].number, unsigned(c.message)) << "reason " << c.reason;
         theApp.m_pSession->m_hSession = 0;
+    }
+}
+
+TEST_F(AppTest, AFailedDataStoreSaysWhatIsWrongWithTheDataFolder)
+{
+    // The extended code of a store failure (reason 8635) names the data folder's problem; the
+    // logon's message (6734) and any other call's (6288) say it in words.
+    const struct {
+        int ext;
+        UINT problem;   // 0: no problem to name
+    } cases[] = {{8, 33950}, {14, 33950}, {8 | (6 << 8), 33950}, {13, 33951}, {11, 33952}, {26, 33952}, {12, 33953}, {5, 0}};
+    for (const auto &c : cases) {
+        const CString problem = c.problem ? LoadResString(c.problem) : CString();
+        if (c.problem) {
+            ASSERT_FALSE(problem.IsEmpty()) << c.problem;
+        }
+        qv3test::FailNext("Qv3Ses_Logon", {.result = 6288, .rc = 6288, .reason = 8635, .extRc = c.ext});
+        EXPECT_EQ(LogonGlobal(), 8635);
+        CSAMessage *pMessage = theApp.m_pSession->GetLastMessage();
+        ASSERT_NE(pMessage, nullptr);
+        CString user = qv3test::kAdminUser, password = qv3test::kAdminPassword;
+        pMessage->ShowLogonResult(user, password);
+        auto shown = TakeShown();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].number, 6734u);
+        if (c.problem) {
+            EXPECT_NE(shown[0].text.find(problem.GetString()), std::string::npos) << c.ext << ": " << shown[0].text;
+        }
+        theApp.m_pSession->m_hSession = 0;
+
+        qv3test::FailNext("Qv3Adm_ListServers", {.result = 6288, .rc = 6288, .reason = 8635, .extRc = c.ext});
+        CSAApiContext context;
+        EXPECT_EQ(context.ListServers(), nullptr);
+        shown = TakeShown();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].number, 6288u);
+        if (c.problem) {
+            EXPECT_NE(shown[0].text.find(problem.GetString()), std::string::npos) << c.ext << ": " << shown[0].text;
+        }
     }
 }
 

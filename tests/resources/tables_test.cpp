@@ -79,11 +79,12 @@ TEST(MessageTable, InsertsMatchWhatTheProgramFillsIn)
     Table t = ReadTable(kRoot + "/vltmsg/messages.txt");
     auto has = [&](unsigned n, const char *seq) { return t.texts[n].find(seq) != std::string::npos; };
     EXPECT_TRUE(has(6056, "%1") && has(6056, "%2"));
-    EXPECT_TRUE(has(6288, "%1"));
+    EXPECT_TRUE(has(6288, "%1") && has(6288, "%2"));   // %2: the data store's problem
+    EXPECT_TRUE(has(6734, "%1"));                       // the data store's problem
     EXPECT_TRUE(has(8517, "%1"));
     EXPECT_TRUE(has(7311, "%1"));
     // Shown exactly as loaded: an insert marker would appear literally.
-    for (unsigned n : {2712u, 2713u, 6731u, 6734u})
+    for (unsigned n : {2712u, 2713u, 6731u})
         EXPECT_EQ(t.texts[n].find('%'), std::string::npos) << "message " << n;
     // Shown without inserts: no %1/%2 that would stay empty in the middle of a sentence.
     for (unsigned n : OwnMessageCodes()) {
