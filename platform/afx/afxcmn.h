@@ -253,6 +253,7 @@ protected:
     // The engine of the widget this control shows: its own, or the one of a control it
     // took over (a dialog template's control subclassed by a member).
     AfxListEngine *E() const;
+    AfxListEngine *Engine() const;
     friend class CListView;
     friend CWnd *AfxCreateListControl(DWORD dwStyle, int nID, QWidget *parent);
     template <class, class, class> friend struct AfxEngineCtrl;

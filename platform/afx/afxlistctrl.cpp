@@ -256,10 +256,21 @@ public:
         r.data = data;
         TrackWidth(r);
         m_work += 1 + (m_rows.size() - size_t(at));   // the rows after it move
-        {
+        if (size_t(at) == m_rows.size() && m_view) {
+            // Appended: the view hears of the appended rows together (AnnounceRows), before
+            // anything else reads or changes the list, or when control returns to the event
+            // loop, so that a list filled row by row is laid out once.
+            m_rows.push_back(std::move(r));
+            if (!m_announcePending) {
+                m_announcePending = true;
+                QTimer::singleShot(0, m_view, [this]() { AnnounceRows(); });
+            }
+        } else {
+            AnnounceRows();
             Guard g(m_internal);
             m_model->insertRowsAt(at, at);
             m_rows.insert(m_rows.begin() + at, std::move(r));
+            ++m_modelRows;
             m_model->insertDone();
             if (m_focused >= at) ++m_focused;
         }
@@ -268,9 +279,21 @@ public:
         return at;
     }
 
+    // The rows appended since the view last heard of the rows, announced as one insertion.
+    void AnnounceRows()
+    {
+        m_announcePending = false;
+        if (m_modelRows >= Count()) return;
+        Guard g(m_internal);
+        m_model->insertRowsAt(m_modelRows, Count() - 1);
+        m_modelRows = Count();
+        m_model->insertDone();
+    }
+
     bool Delete(int i)
     {
         if (!Valid(i)) return false;
+        AnnounceRows();
         {
             Guard g(m_internal);
             if (m_rows[size_t(i)].state & LVIS_SELECTED) --m_selected;
@@ -279,6 +302,7 @@ public:
             m_model->removeRowsAt(i, i);
             m_work += m_rows.size() - size_t(i);
             m_rows.erase(m_rows.begin() + i);
+            --m_modelRows;
             m_model->removeDone();
             if (m_focused == i) m_focused = -1;
             else if (m_focused > i) --m_focused;
@@ -295,6 +319,7 @@ public:
         Guard g(m_internal);
         m_model->resetBegin();
         m_rows.clear();
+        m_modelRows = 0;
         m_rows.shrink_to_fit();
         m_textWidth = 0;
         m_widestText = CString();
@@ -463,6 +488,7 @@ public:
     void SyncCurrent()
     {
         if (!m_view) return;
+        AnnounceRows();
         Guard g(m_internal);
         QModelIndex want = Valid(m_focused) ? m_model->index(m_focused) : QModelIndex();
         if (m_view->selectionModel()->currentIndex() != want)
@@ -487,6 +513,7 @@ public:
     void SyncSelection()
     {
         if (!m_selDirty || !m_view) return;
+        AnnounceRows();
         Guard g(m_internal);
         QItemSelection sel;
         int n = Count();
@@ -566,6 +593,7 @@ public:
     void Sort(PFNLVCOMPARE pfn, LPARAM lParamSort)
     {
         if (!pfn) return;
+        AnnounceRows();
         Guard g(m_internal);
         // The focused row is marked so that it can be found again after the sort.
         bool hadFocus = Valid(m_focused);
@@ -639,10 +667,16 @@ public:
         return prev;
     }
 
-    void RowChanged(int i) { m_model->rowChanged(i); }
+    void RowChanged(int i)
+    {
+        AnnounceRows();
+        m_model->rowChanged(i);
+    }
 
     AfxListModel *m_model = nullptr;
     std::vector<AfxListRow> m_rows;
+    int m_modelRows = 0;             // the rows the view knows of (the first ones of m_rows)
+    bool m_announcePending = false;  // appended rows wait for AnnounceRows
     // What the list did, for the tests of its cost: rows moved, scanned or measured (inserts,
     // removals, sorts, width and selection passes), and the row sizes the view asked for.
     unsigned long long m_work = 0;
@@ -670,7 +704,7 @@ public:
 
 int AfxListModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : m_e->Count();
+    return parent.isValid() ? 0 : m_e->m_modelRows;
 }
 
 QVariant AfxListModel::data(const QModelIndex &index, int role) const
@@ -850,7 +884,15 @@ void CListCtrl::OnStyleChanged(int nStyleType, LPSTYLESTRUCT)
 
 void CListCtrl::OnControlRButtonDown(UINT, CPoint) {}
 
-AfxListEngine *CListCtrl::E() const { return AfxListCtrlHandle::Engine(this); }
+AfxListEngine *CListCtrl::Engine() const { return AfxListCtrlHandle::Engine(this); }
+
+// Every operation but InsertItem works on rows the view knows of.
+AfxListEngine *CListCtrl::E() const
+{
+    AfxListEngine *e = Engine();
+    if (e) e->AnnounceRows();
+    return e;
+}
 
 CWnd *AfxCreateListControl(DWORD dwStyle, int nID, QWidget *parent)
 {
@@ -895,9 +937,10 @@ int CListCtrl::InsertItem(const LVITEM *p)
 
 int CListCtrl::InsertItem(UINT nMask, int nItem, LPCTSTR lpszItem, UINT nState, UINT nStateMask, int nImage, LPARAM lParam)
 {
-    if (!E()) return -1;
+    AfxListEngine *e = Engine();
+    if (!e) return -1;
     UINT state = (nMask & LVIF_STATE) ? (nState & nStateMask) : 0;
-    return E()->Insert(nItem, (nMask & LVIF_TEXT) && lpszItem ? CString(lpszItem) : CString(),
+    return e->Insert(nItem, (nMask & LVIF_TEXT) && lpszItem ? CString(lpszItem) : CString(),
                             (nMask & LVIF_IMAGE) ? nImage : 0, (nMask & LVIF_PARAM) ? lParam : 0, state);
 }
 
