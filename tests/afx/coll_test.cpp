@@ -133,6 +133,60 @@ TEST(CMap, InitHashTableChangesTheBucketsOfAnEmptyMapOnly)
     EXPECT_EQ(m.GetHashTableSize(), 7u);
 }
 
+// Look-ups and the walk order held against a plain model of the buckets (newest first within
+// a bucket, a replaced key keeping its place) through thousands of insertions, replacements
+// and removals, so that removals from the side index never lose or misplace an entry.
+TEST(CMap, LookupsAndWalkFollowAModelThroughInsertionsReplacementsAndRemovals)
+{
+    CMapStringToPtr m;
+    std::vector<std::vector<std::pair<std::string, void *>>> buckets(17);
+    auto bucketOf = [](const std::string &k) { return AfxHashKey(k.c_str()) % 17; };
+    auto findIn = [&](const std::string &k) {
+        auto &b = buckets[bucketOf(k)];
+        return std::find_if(b.begin(), b.end(), [&](const auto &e) { return e.first == k; });
+    };
+    unsigned seed = 12345;
+    auto next = [&seed]() { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7FFF; };
+    for (int step = 0; step < 20000; ++step) {
+        const std::string key = "K" + std::to_string(next() % 1500);
+        auto &b = buckets[bucketOf(key)];
+        auto it = findIn(key);
+        if (next() % 3 == 0) {
+            EXPECT_EQ(bool(m.RemoveKey(key.c_str())), it != b.end()) << key;
+            if (it != b.end())
+                b.erase(it);
+        } else {
+            void *value = reinterpret_cast<void *>(uintptr_t(step + 1));
+            m.SetAt(key.c_str(), value);
+            if (it != b.end())
+                it->second = value;
+            else
+                b.insert(b.begin(), {key, value});
+        }
+    }
+    std::vector<std::pair<std::string, void *>> expected;
+    for (const auto &b : buckets)
+        expected.insert(expected.end(), b.begin(), b.end());
+    ASSERT_EQ(m.GetCount(), int(expected.size()));
+    std::vector<std::pair<std::string, void *>> walked;
+    CString k;
+    void *v = nullptr;
+    for (POSITION p = m.GetStartPosition(); p;) {
+        m.GetNextAssoc(p, k, v);
+        walked.push_back({k.str(), v});
+    }
+    EXPECT_EQ(walked, expected);
+    for (int i = 0; i < 1500; ++i) {
+        const std::string key = "K" + std::to_string(i);
+        auto it = findIn(key);
+        void *found = nullptr;
+        ASSERT_EQ(bool(m.Lookup(key.c_str(), found)), it != buckets[bucketOf(key)].end()) << key;
+        if (found) {
+            EXPECT_EQ(found, it->second) << key;
+        }
+    }
+}
+
 TEST(CMap, HundredThousandEntriesFillAndEmptyInLinearWork)
 {
     // The work is what the map counts itself (entries its index looked at, entries walked),

@@ -33,6 +33,43 @@ public:
     CListCtrl list;
 };
 
+// Rows appended one by one reach the view as one insertion: before any other operation of
+// the list, or once the event loop runs; a row inserted among the others goes at once.
+TEST_F(ListTest, AppendedRowsReachTheViewTogetherBeforeTheyAreUsed)
+{
+    QAbstractItemModel *model = list.GetListView()->model();
+    std::vector<std::pair<int, int>> inserted;
+    QObject::connect(model, &QAbstractItemModel::rowsInserted,
+                     [&](const QModelIndex &, int first, int last) { inserted.push_back({first, last}); });
+    for (int i = 5; i < 105; ++i)
+        ASSERT_EQ(list.InsertItem(LVIF_TEXT | LVIF_PARAM, i, "Row", 0, 0, 0, i), i);
+    EXPECT_EQ(list.GetItemCount(), 105);
+    // A later operation finds every row in the view.
+    EXPECT_EQ(list.GetListView()->model()->rowCount(), 105);
+    EXPECT_EQ(inserted, (std::vector<std::pair<int, int>>{{5, 104}}));
+    list.SetItemState(104, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    EXPECT_EQ(list.GetNextItem(-1, LVNI_FOCUSED), 104);
+    EXPECT_EQ(list.GetListView()->selectionModel()->currentIndex().row(), 104);
+
+    // Appended rows left alone reach the view when the event loop runs.
+    inserted.clear();
+    list.InsertItem(LVIF_TEXT, 105, "Late", 0, 0, 0, 0);
+    list.InsertItem(LVIF_TEXT, 106, "Later", 0, 0, 0, 0);
+    QApplication::processEvents();
+    EXPECT_EQ(model->rowCount(), 107);
+    EXPECT_EQ(inserted, (std::vector<std::pair<int, int>>{{105, 106}}));
+
+    // A row inserted in the middle after appended ones: the appended rows first, then it.
+    inserted.clear();
+    list.InsertItem(LVIF_TEXT, 107, "Appended", 0, 0, 0, 0);
+    ASSERT_EQ(list.InsertItem(LVIF_TEXT, 1, "Middle", 0, 0, 0, 0), 1);
+    EXPECT_EQ(inserted, (std::vector<std::pair<int, int>>{{107, 107}, {1, 1}}));
+    EXPECT_EQ(model->rowCount(), 109);
+    EXPECT_EQ(model->data(model->index(1, 0)).toString(), "Middle");
+    EXPECT_EQ(model->data(model->index(108, 0)).toString(), "Appended");
+    EXPECT_EQ(list.GetNextItem(-1, LVNI_FOCUSED), 105) << "the focused row moved down with the insertion";
+}
+
 TEST_F(ListTest, ItemChangedReportsOldAndNewStateForCodeAndUserChanges)
 {
     struct Step {
