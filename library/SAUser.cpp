@@ -95,11 +95,7 @@ int CSAUser::Create()
     CSAApiContext ctx;
     int rc = ctx.CreateUser(pRecord);
     std::free(pRecord);
-    if (rc == 0) {
-        m_bNew = 0;
-        m_bCopy = 0;
-    }
-    return rc;
+    return MarkCreated(rc);
 }
 
 int CSAUser::Update(int nMask)
@@ -155,18 +151,6 @@ int CSAUser::Edit(CWnd *pParent)
 }
 
 // ---- CSAUserContainer -----------------------------------------------------------------------
-
-int CSAUserContainer::Refresh()
-{
-    ReloadIcons();
-    Load();
-    return 1;
-}
-
-BOOL CSAUserContainer::LoadIcons()
-{
-    return LoadIconsOf({CSAUser::ICON_USER});
-}
 
 int CSAUserContainer::Load()
 {

@@ -63,12 +63,10 @@ public:
     CString m_strNewId;
 };
 
-class CSAUserContainer : public CSAObjectContainer {
+class CSAUserContainer : public CSAListedContainer<CSAUserContainer, CSAUser::ICON_USER> {
 public:
-    int Refresh() override;
     void FillFromRecords(QV3_RESULT *pResult) override;
     CSAObject *CloneItem(const CSAObject *pItem) override;
-    BOOL LoadIcons() override;
 
     int Load();
     // The members of the group; no call (empty, 0) for an empty name.

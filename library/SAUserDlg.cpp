@@ -168,7 +168,7 @@ BOOL CSAUserDlg::OnInitDialog()
         delete m_pUserGroups;
         m_pUserGroups = nullptr;
     }
-    SetObjectCaption(bNew || bCopy ? LoadResString(IDS_NEW_CAPTION) : m_pUser->GetName());
+    SetItemCaption(m_pUser, IDS_NEW_CAPTION);
     UpdateOK();
     m_bModified = FALSE;
     m_bGroupsChanged = FALSE;

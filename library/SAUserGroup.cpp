@@ -58,11 +58,7 @@ int CSAUserGroup::Create()
     CSAApiContext ctx;
     int rc = ctx.CreateUserGroup(pRecord);
     std::free(pRecord);
-    if (rc == 0) {
-        m_bNew = 0;
-        m_bCopy = 0;
-    }
-    return rc;
+    return MarkCreated(rc);
 }
 
 int CSAUserGroup::Update()
@@ -127,18 +123,6 @@ int CSAUserGroup::Edit(CWnd *pParent)
 }
 
 // ---- CSAUserGroupContainer ------------------------------------------------------------------
-
-int CSAUserGroupContainer::Refresh()
-{
-    ReloadIcons();
-    Load();
-    return 1;
-}
-
-BOOL CSAUserGroupContainer::LoadIcons()
-{
-    return LoadIconsOf({CSAUserGroup::ICON_USERGROUP});
-}
 
 int CSAUserGroupContainer::Load()
 {

@@ -41,11 +41,9 @@ public:
     CSAUserContainer *m_pMembers = nullptr;   // owned
 };
 
-class CSAUserGroupContainer : public CSAObjectContainer {
+class CSAUserGroupContainer : public CSAListedContainer<CSAUserGroupContainer, CSAUserGroup::ICON_USERGROUP> {
 public:
-    int Refresh() override;
     void FillFromRecords(QV3_RESULT *pResult) override;
-    BOOL LoadIcons() override;
 
     int Load();
     int LoadGroupsOfUser(const CString &strUser);

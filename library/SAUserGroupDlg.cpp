@@ -76,7 +76,7 @@ BOOL CSAUserGroupDlg::OnInitDialog()
         }
     }
     m_editName.LimitText(CSAUserGroup::NAME_LENGTH);
-    SetObjectCaption(bNew || bCopy ? LoadResString(IDS_NEW_CAPTION) : m_pGroup->GetName());
+    SetItemCaption(m_pGroup, IDS_NEW_CAPTION);
     if (bCopy) {
         m_pGroup->SetName("");
         m_strName.Empty();
