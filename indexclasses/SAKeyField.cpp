@@ -80,8 +80,3 @@ CSAObject *CSAKeyFieldContainer::CloneItem(const CSAObject *pItem)
         return new CSAKeyField;
     return new CSAKeyField(pItem->GetNumber(), pItem->GetName());
 }
-
-BOOL CSAKeyFieldContainer::LoadIcons()
-{
-    return LoadIconsOf({CSAKeyField::ICON_KEYFIELD});
-}

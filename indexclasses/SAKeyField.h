@@ -40,7 +40,7 @@ public:
     CString m_strListName;                              // the name as listed, trimmed
 };
 
-class CSAKeyFieldContainer : public CSAObjectContainer {
+class CSAKeyFieldContainer : public CSAListedContainer<CSAKeyFieldContainer, CSAKeyField::ICON_KEYFIELD> {
 public:
     // Icons, Load, then the reserved names ("VLT$", "*VLT$") are dropped. Always 1.
     int Refresh() override;
@@ -49,7 +49,6 @@ public:
     void FillFromRecords(QV3_RESULT *pResult) override;
     // A key field with the item's image index and name; without one a default key field.
     CSAObject *CloneItem(const CSAObject *pItem) override;
-    BOOL LoadIcons() override;
 
     // Reads every key field: 0, or the return code of the failed (already shown) query,
     // after which the container is as it was.
