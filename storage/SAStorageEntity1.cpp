@@ -107,9 +107,7 @@ int CSAStorageEntity1::Create()
         CSAApiContext ctx;
         rc = ctx.CreateStorageEntity1(pServer, pRecord);
     }
-    if (rc == 0) {
-        SetNew(0);
-        SetCopy(0);
+    if (MarkCreated(rc) == 0) {
         m_strName = m_strEntityName;
         rc = Register();
     }
@@ -166,18 +164,6 @@ CSAStorageEntity1Container::CSAStorageEntity1Container() = default;
 CSAStorageEntity1Container::CSAStorageEntity1Container(CSAObjServer *pServer)
 {
     m_pServer = pServer;
-}
-
-int CSAStorageEntity1Container::Refresh()
-{
-    ReloadIcons();
-    Load();
-    return 1;
-}
-
-BOOL CSAStorageEntity1Container::LoadIcons()
-{
-    return LoadIconsOf({CSAStorageEntity1::ICON_STORAGEENTITY1}, TRUE);
 }
 
 int CSAStorageEntity1Container::Load()

@@ -59,17 +59,16 @@ public:
     short m_nLinkWord2 = 0;
 };
 
-class CSAStorageEntity1Container : public CSAObjectContainer {
+class CSAStorageEntity1Container
+    : public CSAListedContainer<CSAStorageEntity1Container, CSAStorageEntity1::ICON_STORAGEENTITY1, TRUE> {
 public:
     CSAStorageEntity1Container();
     explicit CSAStorageEntity1Container(CSAObjServer *pServer);
 
     BOOL CanCopy() override { return 0; }
-    int Refresh() override;
     // Registration entries (the reply of LoadLinked): one item per non-blank name, carrying
     // the entry's two words; no server.
     void FillFromRecords(QV3_RESULT *pResult) override;
-    BOOL LoadIcons() override;
     // The names registered on the library server for the object server of that name.
     virtual int LoadLinked(const CString &strObjServer);
 

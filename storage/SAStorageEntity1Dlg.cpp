@@ -57,9 +57,7 @@ void CSAStorageEntity1Dlg::UpdateOK()
 
 void CSAStorageEntity1Dlg::OnOK()
 {
-    int rc;
-    {
-        CWaitCursor wait;
+    const int rc = SaveThenEnd([this] {
         m_pEntity->m_strEntityName = TrimmedText(IDC_NAME);
         CString strText;
         m_comboEntity6.GetWindowText(strText);
@@ -68,14 +66,10 @@ void CSAStorageEntity1Dlg::OnOK()
         m_pEntity->m_strEntity2Name = strText;
         if (m_pEntity->IsNew()) {
             m_pEntity->SetName(m_pEntity->m_strEntityName);
-            rc = m_pEntity->Create();
-        } else {
-            rc = m_pEntity->Update();
+            return m_pEntity->Create();
         }
-    }
-    if (rc == 0) {
-        CSADialog::OnOK();
-        return;
-    }
-    GotoDlgCtrl(&m_editName);
+        return m_pEntity->Update();
+    });
+    if (rc != 0)
+        GotoDlgCtrl(&m_editName);
 }
