@@ -636,9 +636,12 @@ BOOL CSplitterWnd::CreateView(int row, int col, const CRuntimeClass *pViewClass,
     auto *tree = qobject_cast<QTreeView *>(w);
     if (!tree) tree = w->findChild<QTreeView *>();
     if (tree) {
-        QPointer<QSplitter> guard = rowSplitter;
+        // The guard is held as a plain object: the header also reports resizes while the
+        // splitter is being destroyed, when it is no longer a splitter to cast to.
+        QPointer<QObject> guard = rowSplitter;
         QObject::connect(tree->header(), &QHeaderView::sectionResized, w, [this, guard]() {
-            QTimer::singleShot(0, guard, [this, guard]() {
+            if (!guard) return;
+            QTimer::singleShot(0, guard.data(), [this, guard]() {
                 if (guard) RecalcLayout();
             });
         });
