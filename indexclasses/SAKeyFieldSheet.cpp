@@ -268,13 +268,14 @@ void CSAWKypg1::OnType2()
     Sheet()->SetLengthGroup();
 }
 
-void CSAWKypg1::OnType3()
+// Types 3 and 4 share their controls, ranges and limits; only their flag differs.
+void CSAWKypg1::ShowValueType(int &bTypeFlag)
 {
     SetControls(7);
     SetControls(2);
     SetControls(1);
     ClearDataTypes();
-    m_bType3 = 1;
+    bTypeFlag = 1;
     SetSpinRanges(-32768, 32767, -32768, 32767);
     SetLabels(IDS_MINIMUM, IDS_MAXIMUM, IDS_EXPLAIN_VALUES);
     SetLimits("1", "1000");
@@ -283,20 +284,9 @@ void CSAWKypg1::OnType3()
     Sheet()->SetValueGroup();
 }
 
-void CSAWKypg1::OnType4()
-{
-    SetControls(7);
-    SetControls(2);
-    SetControls(1);
-    ClearDataTypes();
-    m_bType4 = 1;
-    SetSpinRanges(-32768, 32767, -32768, 32767);
-    SetLabels(IDS_MINIMUM, IDS_MAXIMUM, IDS_EXPLAIN_VALUES);
-    SetLimits("1", "1000");
-    Sheet()->UpdateOkButton();
-    SetControls(5);
-    Sheet()->SetValueGroup();
-}
+void CSAWKypg1::OnType3() { ShowValueType(m_bType3); }
+
+void CSAWKypg1::OnType4() { ShowValueType(m_bType4); }
 
 // The record read has already put the upper limit (the digits) into the first limit, so
 // choosing this type again and again never exchanges the two.

@@ -108,6 +108,7 @@ protected:
     void OnType2();
     void OnType3();
     void OnType4();
+    void ShowValueType(int &bTypeFlag);
     void OnType6();
     void OnType7();
     void OnType8();

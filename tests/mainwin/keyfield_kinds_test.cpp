@@ -23,13 +23,6 @@ protected:
         SetPrivileges({SA_PRIV_KEYFIELDS});
         MakeWindow(true);
     }
-    int RowOf(const char *name) const
-    {
-        for (int i = 0; i < ListCtrl().GetItemCount(); ++i)
-            if (ListCtrl().GetItemText(i, 0) == name)
-                return i;
-        return -1;
-    }
     void Select(const char *pszRow)
     {
         m_pFrame->ActivateListView();

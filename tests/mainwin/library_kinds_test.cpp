@@ -19,23 +19,6 @@ protected:
         SetPrivileges({SA_PRIV_ENTITY1, SA_PRIV_SYSTEM});
         MakeWindow(true);
     }
-    int RowOf(const char *name) const
-    {
-        for (int i = 0; i < ListCtrl().GetItemCount(); ++i)
-            if (ListCtrl().GetItemText(i, 0) == name)
-                return i;
-        return -1;
-    }
-    // Opens the kind's list, makes it active and selects the row.
-    void SelectIn(const char *pszTreeItem, const char *pszRow)
-    {
-        OpenTreeItem(pszTreeItem);
-        m_pFrame->ActivateListView();
-        QApplication::processEvents();
-        int row = RowOf(pszRow);
-        ASSERT_GE(row, 0) << pszRow;
-        ListCtrl().SetItemState(row, LVIS_SELECTED, LVIS_SELECTED);
-    }
     bool Enabled(UINT nID) { return bool(AfxTestCommandState(m_pFrame, nID).bEnabled); }
 };
 

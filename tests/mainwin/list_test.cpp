@@ -18,13 +18,6 @@ protected:
         SetPrivileges({103});
         MakeWindow(true);
     }
-    int RowOf(const char *name) const
-    {
-        for (int i = 0; i < ListCtrl().GetItemCount(); ++i)
-            if (ListCtrl().GetItemText(i, 0) == name)
-                return i;
-        return -1;
-    }
     void Select(std::initializer_list<const char *> names)
     {
         for (const char *n : names)

@@ -22,22 +22,6 @@ protected:
         SetPrivileges(all);
         MakeWindow(true);
     }
-    int RowOf(const char *name) const
-    {
-        for (int i = 0; i < ListCtrl().GetItemCount(); ++i)
-            if (ListCtrl().GetItemText(i, 0) == name)
-                return i;
-        return -1;
-    }
-    void SelectIn(const char *pszTreeItem, const char *pszRow)
-    {
-        OpenTreeItem(pszTreeItem);
-        m_pFrame->ActivateListView();
-        QApplication::processEvents();
-        int row = RowOf(pszRow);
-        ASSERT_GE(row, 0) << pszRow;
-        ListCtrl().SetItemState(row, LVIS_SELECTED, LVIS_SELECTED);
-    }
 };
 
 TEST_F(UsersKindsTest, NewUserAndCopiedGroupAreCreatedAndListed)

@@ -143,4 +143,14 @@ int MainWindowTest::RowOf(const char *name) const
     return -1;
 }
 
+void MainWindowTest::SelectIn(const char *pszTreeItem, const char *pszRow)
+{
+    OpenTreeItem(pszTreeItem);
+    m_pFrame->ActivateListView();
+    QApplication::processEvents();
+    int row = RowOf(pszRow);
+    ASSERT_GE(row, 0) << pszRow;
+    ListCtrl().SetItemState(row, LVIS_SELECTED, LVIS_SELECTED);
+}
+
 } // namespace vlt_test

@@ -56,6 +56,9 @@ protected:
     // The list's row texts in row order, and the row of a text (-1 when none).
     std::vector<std::string> Rows() const;
     int RowOf(const char *name) const;
+    // Opens the kind's list, makes it active and selects the row (the test fails when the
+    // row is not there).
+    void SelectIn(const char *pszTreeItem, const char *pszRow);
 
     CMultiDocTemplate *m_pTemplate = nullptr;
     CSplitterFrame *m_pFrame = nullptr;
