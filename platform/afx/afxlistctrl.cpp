@@ -46,6 +46,107 @@ POINT toPoint(const QPoint &p)
     return r;
 }
 
+// Sorts v stably by less (a strict weak order), using the order v already has, so that the
+// callback behind less is asked as little as possible. v is cut into runs: rising (each
+// element not less than the one before) or strictly falling (turned round, which keeps the
+// order of equal elements since a strictly falling run has none); a run shorter than
+// kMinRun is made that long by binary insertion. Neighbouring runs are then merged, each
+// merge taking the left element unless the right one is less. Which neighbours are merged
+// when follows the runs' midpoints in the whole (the first binary digit at which the two
+// midpoints, as fractions of the length, differ: the larger that digit, the sooner), which
+// keeps the merges balanced: input made of r runs costs about n log2 r comparisons (n - 1
+// for input already in order or in reverse order), any input at most about n log2 n.
+template <class T, class Less> void AfxStableRunSort(std::vector<T> &v, Less less)
+{
+    constexpr size_t kMinRun = 24;
+    const size_t n = v.size();
+    if (n < 2) return;
+
+    // The end of the run that starts at lo, made at least kMinRun long (or to the end).
+    auto runFrom = [&](size_t lo) {
+        size_t hi = lo + 1;
+        if (hi == n) return hi;
+        if (less(v[hi], v[lo])) {
+            for (++hi; hi < n && less(v[hi], v[hi - 1]); ++hi) {}
+            std::reverse(v.begin() + std::ptrdiff_t(lo), v.begin() + std::ptrdiff_t(hi));
+        } else {
+            for (++hi; hi < n && !less(v[hi], v[hi - 1]); ++hi) {}
+        }
+        for (const size_t want = std::min(n, lo + kMinRun); hi < want; ++hi) {
+            // v[hi] goes after every element of [lo, hi) that is not greater.
+            size_t l = lo, r = hi;
+            while (l < r) {
+                const size_t m = l + (r - l) / 2;
+                if (less(v[hi], v[m])) r = m;
+                else l = m + 1;
+            }
+            if (l == hi) continue;
+            T x = std::move(v[hi]);
+            std::move_backward(v.begin() + std::ptrdiff_t(l), v.begin() + std::ptrdiff_t(hi),
+                               v.begin() + std::ptrdiff_t(hi + 1));
+            v[l] = std::move(x);
+        }
+        return hi;
+    };
+
+    // Merges the neighbouring sorted ranges [lo, mid) and [mid, hi).
+    std::vector<T> left;
+    auto merge = [&](size_t lo, size_t mid, size_t hi) {
+        if (!less(v[mid], v[mid - 1])) return;   // already in order
+        left.assign(std::make_move_iterator(v.begin() + std::ptrdiff_t(lo)),
+                    std::make_move_iterator(v.begin() + std::ptrdiff_t(mid)));
+        size_t i = 0, j = mid, k = lo;
+        const size_t nLeft = left.size();
+        while (i < nLeft && j < hi) {
+            if (less(v[j], left[i])) v[k++] = std::move(v[j++]);
+            else v[k++] = std::move(left[i++]);
+        }
+        while (i < nLeft) v[k++] = std::move(left[i++]);
+    };
+
+    // How early the runs [s1, s1 + n1) and [s1 + n1, s1 + n1 + n2) are merged (see above).
+    auto power = [n](size_t s1, size_t n1, size_t n2) {
+        const unsigned long long twoN = 2ull * n;
+        unsigned long long a = 2ull * s1 + n1, b = a + n1 + n2;   // twice the midpoints
+        for (int p = 1;; ++p) {
+            a <<= 1;
+            b <<= 1;
+            const bool da = a >= twoN, db = b >= twoN;
+            if (da != db) return p;
+            if (da) {
+                a -= twoN;
+                b -= twoN;
+            }
+        }
+    };
+
+    struct Run {
+        size_t start, len;
+        int power;   // of the border with the run after it
+    };
+    std::vector<Run> pending;
+    Run cur{0, runFrom(0), 0};
+    while (cur.start + cur.len < n) {
+        const size_t next = cur.start + cur.len;
+        const size_t nextLen = runFrom(next) - next;
+        const int p = power(cur.start, cur.len, nextLen);
+        while (!pending.empty() && pending.back().power > p) {
+            const Run before = pending.back();
+            pending.pop_back();
+            merge(before.start, cur.start, cur.start + cur.len);
+            cur = {before.start, before.len + cur.len, 0};
+        }
+        pending.push_back({cur.start, cur.len, p});
+        cur = {next, nextLen, 0};
+    }
+    while (!pending.empty()) {
+        const Run before = pending.back();
+        pending.pop_back();
+        merge(before.start, cur.start, cur.start + cur.len);
+        cur = {before.start, before.len + cur.len, 0};
+    }
+}
+
 } // namespace
 
 // Widths of texts in one font, without shaping each text: the advance of each character and
@@ -600,10 +701,11 @@ public:
         if (hadFocus) m_rows[size_t(m_focused)].state |= kSortMark;
         emit m_model->layoutAboutToBeChanged();
         // The rows' positions are sorted (light to move), then the rows are laid out once in
-        // that order. Stable: rows the callback calls equal keep their order.
+        // that order. Stable: rows the callback calls equal keep their order. Rows often come
+        // in runs already in order (or in reverse), which the sort uses.
         std::vector<std::pair<LPARAM, size_t>> order(m_rows.size());
         for (size_t i = 0; i < m_rows.size(); ++i) order[i] = {m_rows[i].data, i};
-        std::stable_sort(order.begin(), order.end(), [this, pfn, lParamSort](const auto &a, const auto &b) {
+        AfxStableRunSort(order, [this, pfn, lParamSort](const auto &a, const auto &b) {
             ++m_work;
             return pfn(a.first, b.first, lParamSort) < 0;
         });

@@ -7,6 +7,9 @@
 #include <QStyledItemDelegate>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 class ListTest : public ::testing::Test {
@@ -591,6 +594,89 @@ TEST(ListControlScale, HundredThousandRowsFillSortAndSelectInLinearWork)
     Click(v->viewport(), v->visualRect(v->model()->index(0, 0)).center());
     EXPECT_EQ(list.GetSelectedCount(), 1u);
     EXPECT_LE(AfxTestListWork(list) - beforeSelect, static_cast<unsigned long long>(4 * n));
+}
+
+// Rows sorted by a key the callback compares (the row's item data is its key times 2^20
+// plus its place before the sort, so that equal keys tell their rows apart).
+int g_keyCompares = 0;
+
+int CompareKeys(LPARAM a, LPARAM b, LPARAM)
+{
+    ++g_keyCompares;
+    const LPARAM ka = a >> 20, kb = b >> 20;
+    return ka < kb ? -1 : ka > kb ? 1 : 0;
+}
+
+// The order a list's rows come in when a map of 17 buckets hands out entries stored in key
+// order: bucket by bucket, the last stored first within a bucket.
+std::vector<int> BucketWalkOf(int n)
+{
+    std::vector<std::vector<int>> buckets(17);
+    for (int k = 0; k < n; ++k) buckets[size_t((unsigned(k) * 2654435761u >> 7) % 17)].push_back(k);
+    std::vector<int> walk;
+    for (auto &b : buckets) walk.insert(walk.end(), b.rbegin(), b.rend());
+    return walk;
+}
+
+// The sort gives exactly what a stable sort by the callback gives, for any input, and asks
+// the callback about as often as the order the rows already have calls for: once per row
+// for rows in order or in reverse, about log2 r times per row for r runs, and never more
+// than a merge sort.
+TEST(ListControlSort, StableByTheCallbackAndAsksLessForRowsInRuns)
+{
+    RecordingParent parent;
+    CListCtrl list;
+    ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LVS_LIST, CRect(0, 0, 400, 300), &parent, 1));
+    auto range = [](int n, auto key) {
+        std::vector<int> v(size_t(std::max(n, 0)));
+        for (int i = 0; i < n; ++i) v[size_t(i)] = key(i);
+        return v;
+    };
+    auto log2Of = [](double x) { return std::log2(std::max(x, 1.0)); };
+    struct Case {
+        const char *what;
+        std::vector<int> keys;
+        double maxComparesPerRow;   // 0: at most a merge sort's n log2 n
+    };
+    const int n = 20000;
+    std::vector<Case> cases = {
+        {"no rows", {}, 0},
+        {"one row", {7}, 0},
+        {"two rows in order", {1, 2}, 0},
+        {"two rows in reverse", {2, 1}, 0},
+        {"two equal rows", {3, 3}, 0},
+        {"random keys", range(n, [](int i) { return int((unsigned(i) * 2654435761u) % 1000003u); }), 0},
+        {"random keys with many equal", range(n, [](int i) { return int((unsigned(i) * 2654435761u >> 9) % 50); }), 0},
+        {"sorted", range(n, [](int i) { return i; }), 1},
+        {"reversed", range(n, [n](int i) { return n - i; }), 1},
+        {"all equal", range(n, [](int) { return 5; }), 1},
+        {"falling with equal neighbours", range(n, [n](int i) { return (n - i) / 2; }), 0},
+        {"the 17 falling runs of a map's walk", BucketWalkOf(n), 1 + log2Of(17) + 0.5},
+        {"37 rising runs", range(n, [n](int i) { return int((long long)i * 37 % n); }), 1 + log2Of(37) + 0.5},
+        {"sorted but for a row at the end", range(n, [n](int i) { return i == n - 1 ? -1 : i; }), 1.01},
+        {"runs of 3 up and down", range(n, [](int i) { return (i / 3) % 2 ? i : -i; }), 0},
+    };
+    for (const Case &c : cases) {
+        list.DeleteAllItems();
+        std::vector<LPARAM> data;
+        for (size_t i = 0; i < c.keys.size(); ++i) {
+            data.push_back(LPARAM(c.keys[i]) * (LPARAM(1) << 20) + LPARAM(i));
+            list.InsertItem(LVIF_TEXT | LVIF_PARAM, int(i), "R", 0, 0, 0, data.back());
+        }
+        std::vector<LPARAM> expected = data;
+        std::stable_sort(expected.begin(), expected.end(), [](LPARAM a, LPARAM b) { return CompareKeys(a, b, 0) < 0; });
+        g_keyCompares = 0;
+        ASSERT_TRUE(list.SortItems(CompareKeys, 0)) << c.what;
+        const int compares = g_keyCompares;
+        std::vector<LPARAM> got;
+        for (int i = 0; i < list.GetItemCount(); ++i) got.push_back(LPARAM(list.GetItemData(i)));
+        EXPECT_EQ(got, expected) << c.what;
+        const double rows = double(c.keys.size());
+        EXPECT_LE(compares, int(rows * log2Of(rows) + rows)) << c.what;
+        if (c.maxComparesPerRow > 0) {
+            EXPECT_LE(compares, int(c.maxComparesPerRow * rows)) << c.what;
+        }
+    }
 }
 
 } // namespace
