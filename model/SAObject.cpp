@@ -175,7 +175,10 @@ CImageList *CSAObjectContainer::GetSmallImageList()
 
 void CSAObjectContainer::RemoveAll()
 {
-    ForEachItem([](const CString &, CSAObject *pItem) { delete pItem; });
+    // The items are deleted in the order their entries lie in memory rather than in the
+    // walk order, which jumps between buckets: a hundred thousand of them are then read one
+    // after the other.
+    ForEachValueInPlace([](CObject *pValue) { delete static_cast<CSAObject *>(pValue); });
     CMap::RemoveAll();
 }
 
@@ -186,7 +189,16 @@ int CSAObjectContainer::Refresh()
 
 void CSAObjectContainer::Add(CSAObject *pItem)
 {
-    SetAt(pItem->GetName(), pItem);
+    Store(pItem);
+}
+
+CSAObject *CSAObjectContainer::Store(CSAObject *pItem)
+{
+    BOOL bAdded = FALSE;
+    CObject *&value = LookupOrAdd<CString>(pItem->GetName(), bAdded);
+    CSAObject *pEarlier = bAdded ? NULL : static_cast<CSAObject *>(value);
+    value = pItem;
+    return pEarlier;
 }
 
 void CSAObjectContainer::FillFromRecords(QV3_RESULT *)
@@ -266,17 +278,17 @@ int CSAObjectContainer::LoadFromStorageQuery(const ListQuery &query, int nReleas
 BOOL CSAObjectContainer::RemoveByName(const CString &strName)
 {
     CObject *pValue = NULL;
-    if (!Lookup(strName, pValue))
+    if (!Lookup<CString>(strName, pValue))
         return FALSE;
-    RemoveKey(strName);
+    RemoveKey<CString>(strName);
     delete pValue;
     return TRUE;
 }
 
-CSAObject *CSAObjectContainer::FindByName(CString strName)
+CSAObject *CSAObjectContainer::FindByName(const CString &strName)
 {
     CObject *pValue = NULL;
-    if (!Lookup(strName, pValue))
+    if (!Lookup<CString>(strName, pValue))
         return NULL;
     return static_cast<CSAObject *>(pValue);
 }

@@ -196,7 +196,7 @@ public:
     virtual BOOL LoadIcons();
 
     BOOL RemoveByName(const CString &strName);
-    CSAObject *FindByName(CString strName);
+    CSAObject *FindByName(const CString &strName);
     void DeleteImageLists();
     unsigned short GetMaxNameLength();
     void SetNameTabStops(CListBox *pListBox);
@@ -218,6 +218,10 @@ public:
     CImageList m_imageListLarge;
 
 protected:
+    // Add's work: stores the item under its current name and returns the item stored under
+    // that name before (NULL when there was none), which the container no longer holds.
+    CSAObject *Store(CSAObject *pItem);
+
     // ---- The steps every kind's Refresh, Load, LoadIcons and FillFromRecords share ------
 
     // One list wrapper called on the given context: the reply block, or NULL when the call
@@ -242,28 +246,29 @@ protected:
     // The fill loop of every kind: the block's count records of type Record, laid
     // sizeof(Record) apart from its data. Each record's name field (pName) is read up to its
     // NUL and trimmed on both sides; a record whose name is then empty is skipped; otherwise
-    // make(record, name) gives the item, which Add stores (a NULL item is skipped). A later
-    // record of a name already stored replaces the earlier item, which is deleted. Nothing
-    // for a NULL block or one without data. Linear in the number of records.
+    // make(record, name) gives the item, which is stored as Add stores it (a NULL item is
+    // skipped). A later record of a name already stored replaces the earlier item, which is
+    // deleted. Nothing for a NULL block or one without data. Linear in the number of
+    // records: the map makes room for them all first, and each item takes one search of it.
     template <typename Record, std::size_t N, typename Make>
     void AddFromRecords(const QV3_RESULT *pResult, char (Record::*pName)[N], Make make)
     {
         if (pResult == NULL || pResult->data == 0)
             return;
+        if (pResult->count > 0)
+            Reserve(GetCount() + INT_PTR(pResult->count));
         const auto *pBytes = reinterpret_cast<const unsigned char *>(pResult->data);
         for (intptr_t i = 0; i < pResult->count; ++i) {
             const auto &record = *reinterpret_cast<const Record *>(pBytes + size_t(i) * sizeof(Record));
-            CString strName = AfxReadField(record.*pName, N);
-            CSAObject::TrimText(strName);
+            const CString strName = AfxReadTrimmedField(record.*pName, N);
             if (strName.IsEmpty())
                 continue;
-            CSAObject *pItem = make(record, static_cast<const CString &>(strName));
+            CSAObject *pItem = make(record, strName);
             if (pItem == NULL)
                 continue;
-            CSAObject *pEarlier = FindByName(pItem->GetName());
-            Add(pItem);
-            if (pEarlier != NULL && pEarlier != pItem && FindByName(pItem->GetName()) != pEarlier)
-                delete pEarlier;   // Add no longer holds it
+            CSAObject *pEarlier = Store(pItem);
+            if (pEarlier != NULL && pEarlier != pItem)
+                delete pEarlier;   // the container no longer holds it
         }
     }
     // AddFromRecords with the kind's own item: Item(0, name), then init(item, record) for

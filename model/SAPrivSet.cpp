@@ -1,5 +1,6 @@
 #include "model/SAPrivSet.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -96,11 +97,13 @@ QV3_PRIVSET *CSAPrivSet::BuildRecord()
 
 void CSAPrivSet::ReadRecord(const QV3_PRIVSET *pRecord)
 {
-    m_strDescription = AfxReadField(pRecord->description, sizeof(pRecord->description));
-    m_strDescription.TrimRight();
-    m_strDescription.TrimLeft();
+    m_strDescription = AfxReadTrimmedField(pRecord->description, sizeof(pRecord->description));
     m_nFlags = pRecord->flags;
-    SetPrivString(AfxReadField(pRecord->privs, sizeof(pRecord->privs)));
+    // The privileges straight from the record's field (which may lack its NUL), at most
+    // 400 of them, the rest of the string zero-filled as SetPrivString leaves it.
+    const size_t nPrivs = strnlen(pRecord->privs, std::min(sizeof(pRecord->privs), size_t(PRIVS_LENGTH)));
+    std::memcpy(m_szPrivs, pRecord->privs, nPrivs);
+    std::memset(m_szPrivs + nPrivs, 0, sizeof(m_szPrivs) - nPrivs);
 }
 
 int CSAPrivSet::RefreshFromServer()

@@ -120,10 +120,10 @@ struct CMapKeyView<CString> {
 // CMap: a hash map whose walk order is the framework's: buckets 0 to size-1 in turn, and
 // within a bucket the most recently added entry first. Replacing the value of a key keeps
 // the entry where it is. A walk (GetStartPosition/GetNextAssoc) may remove the entry it
-// has just returned. Look-ups go through a side index (open addressing over the entries),
-// so neither look-ups nor insertions depend on how long a bucket has grown. The entries
-// are kept in blocks, so that a walk over a hundred thousand of them stays in memory that
-// lies together.
+// has just returned. Look-ups go through a side index (open addressing over the entries,
+// each slot holding its entry's hash, so that a probe reads another entry only when the
+// hashes agree), so neither look-ups nor insertions depend on how long a bucket has grown.
+// The entries are kept in blocks, so that a hundred thousand of them lie together.
 template <class KEY, class ARG_KEY, class VALUE, class ARG_VALUE>
 class CMap : public CObject {
     using Keys = CMapKeyView<KEY>;
@@ -132,11 +132,23 @@ class CMap : public CObject {
     struct CAssoc {
         CAssoc *pNext = nullptr;
         CAssoc *pPrev = nullptr;
-        size_t nIndexHash = 0;
         UINT nBucket = 0;
+        bool bStored = false;   // in the map (not on the free list)
         KEY key{};
         VALUE value{};
     };
+    struct CSlot {
+        CAssoc *pAssoc;
+        size_t nHash;
+    };
+    struct CBlock {
+        std::unique_ptr<CAssoc[]> pEntries;
+        size_t nEntries;
+    };
+    // Keys given as KEY where the argument type differs (a CString key of a map taking
+    // LPCSTR): looked up through their view directly, without a KEY made from the text.
+    template <class K>
+    static constexpr bool kOwnKeyArg = !std::is_same_v<K, std::remove_cvref_t<ARG_KEY>>;
 
 public:
     explicit CMap(int nBlockSize = 10) : m_nBlockSize(nBlockSize > 0 ? nBlockSize : 10)
@@ -162,40 +174,59 @@ public:
         return TRUE;
     }
 
-    BOOL Lookup(ARG_KEY key, VALUE &rValue) const
+    // Makes room for nCount entries in all: adding entries up to that number neither
+    // rebuilds the side index nor allocates entries one block at a time. The walk order is
+    // not touched.
+    void Reserve(INT_PTR nCount)
     {
-        const View v = Keys::Of(key);
-        const CAssoc *a = find(v, Keys::Hash(v));
-        if (!a)
-            return FALSE;
-        rValue = a->value;
-        return TRUE;
+        if (nCount <= 0)
+            return;
+        const size_t n = size_t(nCount);
+        if (n * 2 > m_slots.size())
+            rebuild(n * 2);
+        if (n > m_nCount + m_nFree)
+            addBlock(n - m_nCount - m_nFree);
+    }
+
+    BOOL Lookup(ARG_KEY key, VALUE &rValue) const { return lookupView(Keys::Of(key), rValue); }
+    template <class K = KEY, std::enable_if_t<kOwnKeyArg<K>, int> = 0>
+    BOOL Lookup(const std::type_identity_t<K> &key, VALUE &rValue) const
+    {
+        return lookupView(Keys::Of(key), rValue);
     }
 
     // The value of the key; a new entry with a default value when the key is not stored.
     VALUE &operator[](ARG_KEY key)
     {
-        const View v = Keys::Of(key);
-        const size_t h = Keys::Hash(v);
-        if (CAssoc *a = find(v, h))
-            return a->value;
-        return insertNew(KEY(key), h)->value;
+        BOOL bAdded = FALSE;
+        return LookupOrAdd(key, bAdded);
+    }
+
+    // The value stored under the key; when none is, a new entry with a default value is
+    // added first (bAdded TRUE), in one search of the index.
+    VALUE &LookupOrAdd(ARG_KEY key, BOOL &bAdded)
+    {
+        return lookupOrAdd(Keys::Of(key), [&key] { return KEY(key); }, bAdded);
+    }
+    template <class K = KEY, std::enable_if_t<kOwnKeyArg<K>, int> = 0>
+    VALUE &LookupOrAdd(const std::type_identity_t<K> &key, BOOL &bAdded)
+    {
+        return lookupOrAdd(Keys::Of(key), [&key] { return KEY(key); }, bAdded);
     }
 
     void SetAt(ARG_KEY key, ARG_VALUE newValue) { (*this)[key] = newValue; }
-
-    BOOL RemoveKey(ARG_KEY key)
+    template <class K = KEY, std::enable_if_t<kOwnKeyArg<K>, int> = 0>
+    void SetAt(const std::type_identity_t<K> &key, ARG_VALUE newValue)
     {
-        const View v = Keys::Of(key);
-        const size_t h = Keys::Hash(v);
-        size_t slot = 0;
-        CAssoc *a = find(v, h, &slot);
-        if (!a)
-            return FALSE;
-        eraseSlot(slot);
-        unlink(a);
-        release(a);
-        return TRUE;
+        BOOL bAdded = FALSE;
+        LookupOrAdd<K>(key, bAdded) = newValue;
+    }
+
+    BOOL RemoveKey(ARG_KEY key) { return removeView(Keys::Of(key)); }
+    template <class K = KEY, std::enable_if_t<kOwnKeyArg<K>, int> = 0>
+    BOOL RemoveKey(const std::type_identity_t<K> &key)
+    {
+        return removeView(Keys::Of(key));
     }
 
     void RemoveAll()
@@ -205,6 +236,7 @@ public:
         m_blocks.clear();
         m_pFree = nullptr;
         m_nCount = 0;
+        m_nFree = 0;
         m_nNextBlock = 0;
     }
 
@@ -221,6 +253,20 @@ public:
         rNextPosition = toPos(a->pNext ? a->pNext : firstFrom(a->nBucket + 1));
     }
 
+    // Calls fn(value) for every entry in the order the entries lie in memory, which is not
+    // the walk order: for work on every value where the order does not matter (releasing
+    // them), since it reads the entries one after the other. fn must not change the map.
+    template <class Fn>
+    void ForEachValueInPlace(Fn fn) const
+    {
+        for (const CBlock &block : m_blocks)
+            for (size_t i = 0; i < block.nEntries; ++i)
+                if (block.pEntries[i].bStored) {
+                    ++m_nWork;
+                    fn(block.pEntries[i].value);
+                }
+    }
+
     // The bucket a key falls into (exposed for tests of the walk order).
     UINT BucketOf(ARG_KEY key) const { return AfxHashKey(KEY(key)) % m_nHashTableSize; }
 
@@ -233,6 +279,8 @@ private:
     // the key's mixed hash picks.
     size_t home(size_t h) const { return size_t((uint64_t(h) * 0x9E3779B97F4A7C15ull) >> m_nShift); }
 
+    // The entry of the view, or NULL; *pSlot is its slot, or the empty slot where the
+    // search ended (where an entry of that key would go).
     CAssoc *find(const View &v, size_t h, size_t *pSlot = nullptr) const
     {
         if (m_slots.empty())
@@ -240,57 +288,106 @@ private:
         const size_t mask = m_slots.size() - 1;
         for (size_t i = home(h);; i = (i + 1) & mask) {
             ++m_nWork;
-            CAssoc *a = m_slots[i];
-            if (!a)
-                return nullptr;
-            if (a->nIndexHash == h && Keys::Of(a->key) == v) {
+            const CSlot &slot = m_slots[i];
+            if (!slot.pAssoc || (slot.nHash == h && Keys::Of(slot.pAssoc->key) == v)) {
                 if (pSlot)
                     *pSlot = i;
-                return a;
+                return slot.pAssoc;
             }
         }
     }
 
-    void place(CAssoc *a)
+    BOOL lookupView(const View &v, VALUE &rValue) const
+    {
+        const CAssoc *a = find(v, Keys::Hash(v));
+        if (!a)
+            return FALSE;
+        rValue = a->value;
+        return TRUE;
+    }
+
+    template <class MakeKey>
+    VALUE &lookupOrAdd(const View &v, MakeKey makeKey, BOOL &bAdded)
+    {
+        const size_t h = Keys::Hash(v);
+        if ((m_nCount + 1) * 2 > m_slots.size())
+            rebuild(m_slots.empty() ? 16 : m_slots.size() * 2);
+        size_t slot = 0;
+        if (CAssoc *a = find(v, h, &slot)) {
+            bAdded = FALSE;
+            return a->value;
+        }
+        bAdded = TRUE;
+        return insertAt(slot, makeKey(), h)->value;
+    }
+
+    BOOL removeView(const View &v)
+    {
+        size_t slot = 0;
+        CAssoc *a = find(v, Keys::Hash(v), &slot);
+        if (!a)
+            return FALSE;
+        eraseSlot(slot);
+        unlink(a);
+        release(a);
+        return TRUE;
+    }
+
+    void place(const CSlot &entry)
     {
         const size_t mask = m_slots.size() - 1;
-        size_t i = home(a->nIndexHash);
-        while (m_slots[i]) {
+        size_t i = home(entry.nHash);
+        while (m_slots[i].pAssoc) {
             ++m_nWork;
             i = (i + 1) & mask;
         }
-        m_slots[i] = a;
+        m_slots[i] = entry;
     }
 
-    void grow()
+    // An index of nSlots slots (rounded up to a power of two, at least 16) over the entries.
+    void rebuild(size_t nSlots)
     {
-        size_t size = m_slots.empty() ? 16 : m_slots.size() * 2;
+        size_t size = 16;
+        while (size < nSlots)
+            size *= 2;
         m_nShift = 64;
         for (size_t s = size; s > 1; s >>= 1)
             --m_nShift;
-        std::vector<CAssoc *> old(size, nullptr);
+        std::vector<CSlot> old(size, CSlot{nullptr, 0});
         old.swap(m_slots);
-        for (CAssoc *a : old)
-            if (a)
-                place(a);
+        for (const CSlot &entry : old)
+            if (entry.pAssoc)
+                place(entry);
     }
 
     // Backward-shift removal: the entries after the slot move up so that no probe stops short.
     void eraseSlot(size_t i)
     {
         const size_t mask = m_slots.size() - 1;
-        m_slots[i] = nullptr;
-        for (size_t j = (i + 1) & mask; m_slots[j]; j = (j + 1) & mask) {
+        m_slots[i] = CSlot{nullptr, 0};
+        for (size_t j = (i + 1) & mask; m_slots[j].pAssoc; j = (j + 1) & mask) {
             ++m_nWork;
-            const size_t k = home(m_slots[j]->nIndexHash);
+            const size_t k = home(m_slots[j].nHash);
             // The entry at j may fill the hole at i unless its home lies cyclically in (i, j].
             const bool stays = (i <= j) ? (i < k && k <= j) : (i < k || k <= j);
             if (!stays) {
                 m_slots[i] = m_slots[j];
-                m_slots[j] = nullptr;
+                m_slots[j] = CSlot{nullptr, 0};
                 i = j;
             }
         }
+    }
+
+    // A block of n free entries, put on the free list so that they are taken in address order.
+    void addBlock(size_t n)
+    {
+        m_blocks.push_back(CBlock{std::make_unique<CAssoc[]>(n), n});
+        CAssoc *block = m_blocks.back().pEntries.get();
+        for (size_t i = n; i-- > 0;) {
+            block[i].pNext = m_pFree;
+            m_pFree = &block[i];
+        }
+        m_nFree += n;
     }
 
     CAssoc *allocate()
@@ -299,16 +396,13 @@ private:
             // Blocks grow with the map (from the block size given), up to 4096 entries.
             size_t n = std::max<size_t>(size_t(m_nBlockSize), std::min<size_t>(m_nNextBlock, 4096));
             m_nNextBlock = n * 2;
-            m_blocks.push_back(std::make_unique<CAssoc[]>(n));
-            CAssoc *block = m_blocks.back().get();
-            for (size_t i = n; i-- > 0;) {
-                block[i].pNext = m_pFree;
-                m_pFree = &block[i];
-            }
+            addBlock(n);
         }
         CAssoc *a = m_pFree;
         m_pFree = a->pNext;
+        --m_nFree;
         a->pNext = a->pPrev = nullptr;
+        a->bStored = true;
         return a;
     }
 
@@ -316,21 +410,21 @@ private:
     {
         a->key = KEY{};
         a->value = VALUE{};
+        a->bStored = false;
         a->pPrev = nullptr;
         a->pNext = m_pFree;
         m_pFree = a;
+        ++m_nFree;
         --m_nCount;
     }
 
-    CAssoc *insertNew(KEY &&k, size_t h)
+    // A new entry of the key in the empty slot that the search for it ended on.
+    CAssoc *insertAt(size_t slot, KEY &&k, size_t h)
     {
-        if ((m_nCount + 1) * 2 > m_slots.size())
-            grow();
         CAssoc *a = allocate();
         a->key = std::move(k);
-        a->nIndexHash = h;
         a->nBucket = AfxHashKey(a->key) % m_nHashTableSize;
-        place(a);
+        m_slots[slot] = CSlot{a, h};
         ++m_nCount;
         CAssoc *&head = m_buckets[a->nBucket];
         a->pNext = head;
@@ -363,12 +457,13 @@ private:
     UINT m_nHashTableSize = 17;
     int m_nBlockSize;
     std::vector<CAssoc *> m_buckets;
-    std::vector<CAssoc *> m_slots;                  // the side index
+    std::vector<CSlot> m_slots;                     // the side index
     unsigned m_nShift = 64;
     size_t m_nCount = 0;
-    std::vector<std::unique_ptr<CAssoc[]>> m_blocks;
+    std::vector<CBlock> m_blocks;
     size_t m_nNextBlock = 0;
     CAssoc *m_pFree = nullptr;
+    size_t m_nFree = 0;                             // entries on the free list
     mutable unsigned long long m_nWork = 0;
 };
 

@@ -271,8 +271,18 @@ CString AfxReadField(const char *src, size_t cap)
 {
     if (!src)
         return CString();
-    size_t n = 0;
-    while (n < cap && src[n])
-        ++n;
-    return CString(src, int(n));
+    return CString(src, int(strnlen(src, cap)));
+}
+
+CString AfxReadTrimmedField(const char *src, size_t cap)
+{
+    if (!src)
+        return CString();
+    size_t last = strnlen(src, cap);
+    size_t first = 0;
+    while (first < last && AfxIsTrimSpace(src[first]))
+        ++first;
+    while (last > first && AfxIsTrimSpace(src[last - 1]))
+        --last;
+    return CString(src + first, int(last - first));
 }

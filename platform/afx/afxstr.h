@@ -157,3 +157,6 @@ bool AfxIsTrimSpace(char c);
 bool AfxCopyField(char *dst, size_t cap, const char *src);
 // Reads a fixed record field that may lack its NUL.
 CString AfxReadField(const char *src, size_t cap);
+// The same, trimmed on both sides (the white space of TrimLeft and TrimRight): the string is
+// made once, from the bytes between the blanks.
+CString AfxReadTrimmedField(const char *src, size_t cap);

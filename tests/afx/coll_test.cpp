@@ -148,6 +148,8 @@ TEST(CMap, LookupsAndWalkFollowAModelThroughInsertionsReplacementsAndRemovals)
     unsigned seed = 12345;
     auto next = [&seed]() { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7FFF; };
     for (int step = 0; step < 20000; ++step) {
+        if (step == 7000)
+            m.Reserve(m.GetCount() + 1200);   // room made midway changes neither order nor content
         const std::string key = "K" + std::to_string(next() % 1500);
         auto &b = buckets[bucketOf(key)];
         auto it = findIn(key);
@@ -157,7 +159,16 @@ TEST(CMap, LookupsAndWalkFollowAModelThroughInsertionsReplacementsAndRemovals)
                 b.erase(it);
         } else {
             void *value = reinterpret_cast<void *>(uintptr_t(step + 1));
-            m.SetAt(key.c_str(), value);
+            // The three ways in: by text, by CString key, and the one-search find-or-add.
+            if (step % 3 == 0) {
+                m.SetAt(key.c_str(), value);
+            } else if (step % 3 == 1) {
+                m.SetAt<CString>(CString(key), value);
+            } else {
+                BOOL bAdded = FALSE;
+                m.LookupOrAdd<CString>(CString(key), bAdded) = value;
+                EXPECT_EQ(bool(bAdded), it == b.end()) << key;
+            }
             if (it != b.end())
                 it->second = value;
             else
@@ -176,6 +187,14 @@ TEST(CMap, LookupsAndWalkFollowAModelThroughInsertionsReplacementsAndRemovals)
         walked.push_back({k.str(), v});
     }
     EXPECT_EQ(walked, expected);
+    // The walk in memory order meets the same values, each once.
+    std::vector<void *> inPlace, inWalk;
+    m.ForEachValueInPlace([&inPlace](void *value) { inPlace.push_back(value); });
+    for (const auto &e : expected)
+        inWalk.push_back(e.second);
+    std::sort(inPlace.begin(), inPlace.end());
+    std::sort(inWalk.begin(), inWalk.end());
+    EXPECT_EQ(inPlace, inWalk);
     for (int i = 0; i < 1500; ++i) {
         const std::string key = "K" + std::to_string(i);
         auto it = findIn(key);

@@ -57,6 +57,31 @@ TEST(CString, FieldCopyIsBoundedAndZeroFilled)
     EXPECT_EQ(AfxReadField("abcdef", 3), "abc");
 }
 
+TEST(CString, TrimmedFieldReadIsReadFieldThenBothTrims)
+{
+    struct Case {
+        const char *field;
+        size_t cap;
+        const char *expected;
+    } cases[] = {
+        {" \t NAME1 \r\n", 16, "NAME1"},
+        {"A B  ", 8, "A B"},          // blanks inside stay
+        {"ABCDEF  ", 4, "ABCD"},      // a field without its NUL ends at its width
+        {"  AB", 3, "A"},             // cut at the width first, then trimmed
+        {" \v\f ", 8, ""},
+        {"", 8, ""},
+        {"X\0 YZ", 6, "X"},          // read up to the NUL
+    };
+    for (const Case &c : cases) {
+        CString viaTrims = AfxReadField(c.field, c.cap);
+        viaTrims.TrimLeft();
+        viaTrims.TrimRight();
+        EXPECT_EQ(AfxReadTrimmedField(c.field, c.cap), c.expected) << '"' << c.field << '"';
+        EXPECT_EQ(AfxReadTrimmedField(c.field, c.cap), viaTrims) << '"' << c.field << '"';
+    }
+    EXPECT_EQ(AfxReadTrimmedField(nullptr, 8), "");
+}
+
 TEST(CString, LatinOneRoundTripAtTheWidgetBoundary)
 {
     CString s("M\xfcller");
