@@ -60,34 +60,32 @@ bool NoName(const char *name)
     return !name || Trim(ArgText(name)).empty();
 }
 
-// The stored records of a kind (or the one named) as fixed-size reply records.
+// The stored records of a kind (or the one named) as fixed-size reply records; `adjust`, when
+// given, is applied to each reply record after its bytes were copied.
 int32_t ReplyKind(int kind, const char *name, size_t size, QV3_RESULT *b, const char *origin,
-                  int32_t notFound = RC_NOT_FOUND, bool upper = false)
+                  int32_t notFound = RC_NOT_FOUND, bool upper = false, void (*adjust)(uint8_t *) = nullptr)
 {
     if (NoName(name)) {
-        // Every record, streamed from the store straight into the reply.
-        Transaction t(Catalogue(), false);  // count and rows from one snapshot
-        const size_t n = CountRecords(kind);
-        uint8_t *p = ReplyRecords(b, size, n, origin);
-        if (p) {
-            // Each record's bytes are copied once into their place in the reply; its key is
-            // read only when its size has not been checked against the kind yet (the check
-            // depends on the size alone, and the records of a kind share one).
-            Stmt st(Catalogue().handle(), "SELECT data, key FROM records WHERE kind=? ORDER BY key");
-            st.bind(1, kind);
-            size_t checked = SIZE_MAX;
-            for (size_t i = 0; i < n && st.step(); ++i) {
-                const void *data = st.blob(0);
-                const size_t bytes = static_cast<size_t>(st.blobSize(0));
-                if (bytes != checked) {
-                    CheckStoredRecord(kind, st.str(1), bytes);
-                    checked = bytes;
-                }
-                if (data)
-                    std::memcpy(p + i * size, data, std::min(size, bytes));
-            }
+        if (!b)
+            return RC_OK;
+        // Every record, streamed from the store straight into the reply: each record's bytes
+        // are copied once into their place, which grows with the records read (no count first,
+        // which would walk every record's pages a second time).
+        Transaction t(Catalogue(), false);  // the rows (and a damaged record's key) from one snapshot
+        RecordReply reply(size);
+        RecordCursor rows(kind, false);
+        while (rows.Next()) {
+            uint8_t *p = reply.Next();
+            const size_t bytes = std::min(size, rows.Size());
+            if (bytes)
+                std::memcpy(p, rows.Data(), bytes);
+            if (bytes < size)
+                std::memset(p + bytes, 0, size - bytes);
+            if (adjust)
+                adjust(p);
         }
         t.commit();
+        reply.Finish(b, origin);
         return RC_OK;
     }
     std::string key = Trim(ArgText(name));
@@ -97,8 +95,11 @@ int32_t ReplyKind(int kind, const char *name, size_t size, QV3_RESULT *b, const 
     if (!r)
         Fail(notFound);
     uint8_t *p = ReplyRecords(b, size, 1, origin);
-    if (p)
+    if (p) {
         std::memcpy(p, r->data.data(), std::min(size, r->data.size()));
+        if (adjust)
+            adjust(p);
+    }
     return RC_OK;
 }
 
@@ -296,12 +297,10 @@ const char *const kPasswordPlaceholder = "********";
 
 int32_t Query(Session &, const char *name, QV3_RESULT *b)
 {
-    ReplyKind(kKindUser, name, sizeof(QV3_USER), b, "users", RC_NOT_FOUND, true);
-    auto *p = reinterpret_cast<uint8_t *>(b->data);
-    for (intptr_t i = 0; p && i < b->count; ++i)
-        CopyField(reinterpret_cast<char *>(p + size_t(i) * sizeof(QV3_USER) + offsetof(QV3_USER, password)),
-                  sizeof(QV3_USER::password), kPasswordPlaceholder);
-    return RC_OK;
+    return ReplyKind(kKindUser, name, sizeof(QV3_USER), b, "users", RC_NOT_FOUND, true, [](uint8_t *rec) {
+        CopyField(reinterpret_cast<char *>(rec + offsetof(QV3_USER, password)), sizeof(QV3_USER::password),
+                  kPasswordPlaceholder);
+    });
 }
 
 int32_t Create(Session &s, const QV3_USER *rec)

@@ -25,6 +25,9 @@ std::recursive_mutex g_lock;
 bool g_logging = false;
 // g_logging or an armed fault, readable without the lock (CallsObserved).
 std::atomic<bool> g_observed{false};
+// A store-call failure or action is armed, readable without the lock: StoreCallFault runs
+// before every SQLite call (each row of a list), and takes the lock only while one is.
+std::atomic<bool> g_storeHookArmed{false};
 
 struct ArmedFault {
     std::string entryPoint;
@@ -64,6 +67,13 @@ State &state()
 void NoteObserved()
 {
     g_observed.store(g_logging || !state().faults.empty(), std::memory_order_release);
+}
+
+// After the armed store-call failure or action changed (under the lock).
+void NoteStoreHook()
+{
+    const State &s = state();
+    g_storeHookArmed.store(s.storeCallsToPass != 0 || s.storeCallsBeforeAction != 0, std::memory_order_release);
 }
 
 std::string Hex(const void *p)
@@ -322,16 +332,70 @@ int32_t CallScope::run(const std::function<int32_t()> &body)
     return result;
 }
 
-void *AllocReply(size_t size, const std::string &origin)
+namespace {
+
+// Enters a buffer just made (malloc'd) in the ledger as an outstanding reply of the call.
+void RegisterReply(void *p, const std::string &origin)
 {
     std::lock_guard<std::recursive_mutex> g(g_lock);
-    void *p = std::calloc(1, size ? size : 1);
-    if (!p)
-        throw std::bad_alloc();
     State &s = state();
     s.outstanding[p] = origin + " (reply " + std::to_string(++s.replySerial) + ")";
     if (s.callReplies)
         s.callReplies->push_back(p);
+}
+
+} // namespace
+
+void *AllocReply(size_t size, const std::string &origin)
+{
+    void *p = std::calloc(1, size ? size : 1);
+    if (!p)
+        throw std::bad_alloc();
+    try {
+        RegisterReply(p, origin);
+    } catch (...) {
+        std::free(p);
+        throw;
+    }
+    return p;
+}
+
+void RecordReply::Grow()
+{
+    // Doubling: a list of n records is moved at most log n times, and a large buffer is
+    // remapped by the allocator rather than copied.
+    const size_t capacity = m_capacity ? m_capacity * 2 : std::max<size_t>(1, kFirstBytes / m_size);
+    if (capacity > SIZE_MAX / m_size)
+        throw std::bad_alloc();
+    void *p = std::realloc(m_data, capacity * m_size);
+    if (!p)
+        throw std::bad_alloc();
+    m_data = static_cast<uint8_t *>(p);
+    m_capacity = capacity;
+}
+
+uint8_t *RecordReply::Finish(QV3_RESULT *block, const char *origin)
+{
+    if (!block)
+        return nullptr;
+    if (m_count == 0) {
+        block->data = 0;
+        block->count = 0;
+        return nullptr;
+    }
+    // The unused end is given back (in place: shrinking neither moves nor copies).
+    if (m_count < m_capacity) {
+        if (void *p = std::realloc(m_data, m_count * m_size)) {
+            m_data = static_cast<uint8_t *>(p);
+            m_capacity = m_count;
+        }
+    }
+    RegisterReply(m_data, origin);
+    uint8_t *p = m_data;
+    m_data = nullptr;
+    m_capacity = 0;
+    block->data = reinterpret_cast<intptr_t>(p);
+    block->count = static_cast<intptr_t>(m_count);
     return p;
 }
 
@@ -431,11 +495,14 @@ std::string Upper(const std::string &s)
 
 int StoreCallFault()
 {
+    if (!g_storeHookArmed.load(std::memory_order_acquire))
+        return 0;
     std::lock_guard<std::recursive_mutex> g(g_lock);
     State &s = state();
     if (s.storeCallsBeforeAction != 0 && --s.storeCallsBeforeAction == 0) {
         std::function<void()> action = std::move(s.storeAction);
         s.storeAction = nullptr;
+        NoteStoreHook();
         action();
     }
     if (s.storeCallsToPass == 0)
@@ -445,6 +512,7 @@ int StoreCallFault()
     s.storeFaultFired = true;
     if (--s.storeFaultRepeat > 0)
         s.storeCallsToPass = 1;  // the next call fails as well
+    NoteStoreHook();
     return s.storeFaultCode;
 }
 
@@ -459,6 +527,7 @@ void ResetStoreFault()
     s.storeFaultFired = false;
     s.storeCallsBeforeAction = 0;
     s.storeAction = nullptr;
+    NoteStoreHook();
 }
 
 void ResetCallLog()
@@ -497,6 +566,7 @@ namespace qv3test {
 
 using vltsrv::g_lock;
 using vltsrv::NoteObserved;
+using vltsrv::NoteStoreHook;
 using vltsrv::state;
 
 std::string Call::arg(size_t i) const
@@ -576,6 +646,7 @@ void FailStoreCall(int n, int code, int times)
     s.storeFaultCode = code;
     s.storeFaultRepeat = times < 1 ? 1 : times;
     s.storeFaultFired = false;
+    NoteStoreHook();
 }
 
 void BeforeStoreCall(int n, std::function<void()> action)
@@ -584,6 +655,7 @@ void BeforeStoreCall(int n, std::function<void()> action)
     auto &s = state();
     s.storeCallsBeforeAction = n < 1 ? 1 : n;
     s.storeAction = std::move(action);
+    NoteStoreHook();
 }
 
 bool StoreCallActionPending()

@@ -7,6 +7,7 @@
 #include "srv_entrypoints.h"
 
 #include <array>
+#include <cstdlib>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -189,6 +190,37 @@ void *AllocReply(size_t size, const std::string &origin);
 // 0 when released; RC_BAD_ARGUMENT for something that is no outstanding reply (recorded
 // in the ledger, nothing freed).
 int32_t ReleaseReply(void *reply);
+
+// A reply of fixed-size records whose number is known only at its end (a list streamed from
+// the store): each record is written in turn into one buffer that grows as needed, and Finish
+// makes the buffer the block's reply. A reply never finished is freed with its builder.
+class RecordReply {
+public:
+    explicit RecordReply(size_t recordSize) : m_size(recordSize ? recordSize : 1) {}
+    ~RecordReply() { std::free(m_data); }
+    RecordReply(const RecordReply &) = delete;
+    RecordReply &operator=(const RecordReply &) = delete;
+
+    // The place of the next record. Its bytes are undefined: the caller writes every one.
+    uint8_t *Next()
+    {
+        if (m_count == m_capacity)
+            Grow();
+        return m_data + m_size * m_count++;
+    }
+    size_t Count() const { return m_count; }
+    // Makes the records the block's reply (in the ledger; count 0 leaves data NULL) and
+    // returns them; a NULL block gets nothing.
+    uint8_t *Finish(QV3_RESULT *block, const char *origin);
+
+private:
+    static constexpr size_t kFirstBytes = 64 * 1024;
+    void Grow();
+    size_t m_size;
+    uint8_t *m_data = nullptr;
+    size_t m_count = 0;
+    size_t m_capacity = 0;
+};
 
 // Block helpers (the block may be NULL: then nothing is written).
 // Allocates count records of recordSize bytes, zero-filled, as the block's reply.

@@ -138,7 +138,11 @@ Db::Db(const std::string &path) : m_path(path)
 
 int Db::open()
 {
-    int rc = sqlite3_open_v2(m_path.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    // Without SQLite's own locking of the connection: every use of the catalogue's connection
+    // runs under the library lock (the entry points' CallScope), so that SQLite's mutexes,
+    // taken around each step and each column read, would only repeat it.
+    int rc = sqlite3_open_v2(m_path.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                             nullptr);
     if (rc != SQLITE_OK) {
         sqlite3_close(m_db);
         m_db = nullptr;
@@ -913,15 +917,27 @@ const StoredShape kShapes[] = {
 
 } // namespace
 
+namespace {
+
+// Whether a record of `size` bytes fits its kind's layout (kinds without one: any size).
+bool StoredRecordFits(int kind, size_t size)
+{
+    for (const StoredShape &shape : kShapes)
+        if (shape.kind == kind)
+            return shape.element ? size >= shape.head && (size - shape.head) % shape.element == 0
+                                 : size == shape.head;
+    return true;
+}
+
+} // namespace
+
 void CheckStoredRecord(int kind, const std::string &key, size_t size)
 {
+    if (StoredRecordFits(kind, size))
+        return;
     for (const StoredShape &shape : kShapes) {
         if (shape.kind != kind)
             continue;
-        const bool fits = shape.element ? size >= shape.head && (size - shape.head) % shape.element == 0
-                                        : size == shape.head;
-        if (fits)
-            return;
         // A damaged record, or one written by a program with other record layouts: it is never
         // read past its end nor half read.
         std::fprintf(stderr, "vltlom: the catalogue's %s record \"%s\" has %zu bytes, not %zu%s: it is refused\n",
@@ -960,6 +976,45 @@ std::vector<StoredRecord> ListRecords(int kind)
         out.push_back(std::move(r));
     }
     return out;
+}
+
+RecordCursor::RecordCursor(int kind, bool withKey)
+    : m_st(Catalogue().handle(), withKey ? "SELECT data, key, number FROM records WHERE kind=? ORDER BY key"
+                                         : "SELECT data FROM records WHERE kind=? ORDER BY key"),
+      m_kind(kind), m_withKey(withKey)
+{
+    m_st.bind(1, kind);
+}
+
+bool RecordCursor::Next()
+{
+    if (!m_st.step())
+        return false;
+    const size_t row = m_read++;
+    sqlite3_stmt *st = m_st.handle();
+    m_data = static_cast<const uint8_t *>(sqlite3_column_blob(st, 0));
+    m_size = m_data ? static_cast<size_t>(sqlite3_column_bytes(st, 0)) : 0;
+    if (m_withKey) {
+        const auto *key = reinterpret_cast<const char *>(sqlite3_column_text(st, 1));
+        m_key = key ? std::string_view(key, static_cast<size_t>(sqlite3_column_bytes(st, 1))) : std::string_view();
+        m_number = sqlite3_column_int64(st, 2);
+    }
+    if (m_size != m_checkedSize) {
+        if (!StoredRecordFits(m_kind, m_size)) {
+            // Refused, naming the record: its key is read only now (the same row of the same
+            // snapshot, by its place in key order).
+            std::string key(m_key);
+            if (!m_withKey) {
+                Stmt k(Catalogue().handle(), "SELECT key FROM records WHERE kind=? ORDER BY key LIMIT 1 OFFSET ?");
+                k.bind(1, m_kind).bind(2, static_cast<int64_t>(row));
+                if (k.step())
+                    key = k.str(0);
+            }
+            CheckStoredRecord(m_kind, key, m_size);
+        }
+        m_checkedSize = m_size;
+    }
+    return true;
 }
 
 void ForEachRecord(int kind, const std::function<void(const std::string &, int64_t, const void *, size_t)> &fn)

@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -34,6 +35,7 @@ public:
     bool isNull(int col) const;
     const void *blob(int col) const;
     int blobSize(int col) const;
+    sqlite3_stmt *handle() const { return m_st; }
 
 private:
     void checkBind(int rc);
@@ -231,6 +233,29 @@ bool RecordExists(int kind, const std::string &key);
 std::optional<StoredRecord> GetRecord(int kind, const std::string &key);
 std::vector<StoredRecord> ListRecords(int kind);
 size_t CountRecords(int kind);
+// The records of a kind in key order, read without copies: the data (and with `withKey`, the
+// key and number) of the current record stay valid until the next call of Next. Each record
+// is checked against its kind's layout like every record read (CheckStoredRecord).
+class RecordCursor {
+public:
+    RecordCursor(int kind, bool withKey);
+    bool Next();  // false after the last record
+    const uint8_t *Data() const { return m_data; }  // NULL when Size() is 0
+    size_t Size() const { return m_size; }
+    std::string_view Key() const { return m_key; }
+    int64_t Number() const { return m_number; }
+
+private:
+    Stmt m_st;
+    int m_kind;
+    bool m_withKey;
+    size_t m_read = 0;                // records read so far
+    size_t m_checkedSize = SIZE_MAX;  // a size that fits the kind (the check depends on it alone)
+    const uint8_t *m_data = nullptr;
+    size_t m_size = 0;
+    std::string_view m_key;
+    int64_t m_number = 0;
+};
 // Calls fn(key, number, data, size) for every record of the kind in key order, without copies.
 void ForEachRecord(int kind, const std::function<void(const std::string &, int64_t, const void *, size_t)> &fn);
 // Each throws RC_EXISTS / RC_NOT_FOUND as fits; they run inside the caller's transaction.

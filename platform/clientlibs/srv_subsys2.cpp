@@ -3,6 +3,7 @@
 #include "srv_catalog.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -310,16 +311,21 @@ std::vector<int16_t> UsedBy(int32_t number)
 
 int32_t List(Session &, QV3_RESULT *b)
 {
-    auto recs = ListRecords(kKindKeyField);
-    uint8_t *p = ReplyRecords(b, sizeof(QV3_KEYFIELDENTRY), recs.size(), "key fields");
-    for (size_t i = 0; i < recs.size(); ++i) {
-        QV3_KEYFIELD k = Load<QV3_KEYFIELD>(recs[i].data);
+    if (!b)
+        return RC_OK;
+    // Streamed from the store straight into the reply's entries, as the records are read.
+    RecordReply reply(sizeof(QV3_KEYFIELDENTRY));
+    RecordCursor rows(kKindKeyField, true);
+    while (rows.Next()) {
+        // The record's size was checked: it holds a whole QV3_KEYFIELD.
+        const char *language = reinterpret_cast<const char *>(rows.Data()) + offsetof(QV3_KEYFIELD, language);
         QV3_KEYFIELDENTRY e{};
-        e.number = static_cast<int16_t>(recs[i].number);
-        VLT_SET(e, name, recs[i].key);
-        VLT_SET(e, text, VLT_FIELD(k, language));
-        std::memcpy(p + i * sizeof e, &e, sizeof e);
+        e.number = static_cast<int16_t>(rows.Number());
+        std::memcpy(e.name, rows.Key().data(), std::min(rows.Key().size(), sizeof e.name - 1));
+        std::memcpy(e.text, language, std::min(strnlen(language, sizeof(QV3_KEYFIELD::language)), sizeof e.text - 1));
+        std::memcpy(reply.Next(), &e, sizeof e);
     }
+    reply.Finish(b, "key fields");
     return RC_OK;
 }
 

@@ -65,6 +65,10 @@ TEST_F(ClientLibs, AStoredRecordThatDoesNotFitItsKindIsRefusedAndNamed)
     const Case cases[] = {
         {"a user one byte short, listed", "UPDATE records SET data=substr(data, 1, length(data) - 1) WHERE kind=25 AND key='CLERK01'",
          [](QV3HANDLE h, QV3_RESULT *b) { return Qv3Adm_QueryUsers(h, nullptr, 0, b); }, "user record \"CLERK01\""},
+        {"a user one byte long, listed after another", "UPDATE records SET data=x'00' WHERE kind=25 AND key='OPER01'",
+         [](QV3HANDLE h, QV3_RESULT *b) { return Qv3Adm_QueryUsers(h, nullptr, 0, b); }, "user record \"OPER01\""},
+        {"a key field one byte short, listed", "UPDATE records SET data=substr(data, 1, length(data) - 1) WHERE kind=2 AND key='INVDATE'",
+         [](QV3HANDLE h, QV3_RESULT *b) { return Qv3Adm_QueryKeyFields(h, 0, b); }, "key field record \"INVDATE\""},
         {"a user four bytes long, read by name", "UPDATE records SET data=data || x'00000000' WHERE kind=25 AND key='CLERK01'",
          [](QV3HANDLE h, QV3_RESULT *b) { return Qv3Adm_QueryUsers(h, "CLERK01", 0, b); }, "user record \"CLERK01\""},
         {"a class index shorter than its head", "UPDATE records SET data=x'25000000' WHERE kind=103 AND key='10/BYNUMBER'",
