@@ -16,6 +16,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <optional>
 
 // ======================================================================================
@@ -56,19 +57,20 @@ POINT toPoint(const QPoint &p)
 // midpoints, as fractions of the length, differ: the larger that digit, the sooner), which
 // keeps the merges balanced: input made of r runs costs about n log2 r comparisons (n - 1
 // for input already in order or in reverse order), any input at most about n log2 n.
-template <class T, class Less> void AfxStableRunSort(std::vector<T> &v, Less less)
+template <class T, class Less> void AfxStableRunSort(std::vector<T> &vec, Less less)
 {
     constexpr size_t kMinRun = 24;
-    const size_t n = v.size();
+    const size_t n = vec.size();
     if (n < 2) return;
+    T *const v = vec.data();
 
     // The end of the run that starts at lo, made at least kMinRun long (or to the end).
-    auto runFrom = [&](size_t lo) {
+    auto runFrom = [v, n, &less](size_t lo) {
         size_t hi = lo + 1;
         if (hi == n) return hi;
         if (less(v[hi], v[lo])) {
             for (++hi; hi < n && less(v[hi], v[hi - 1]); ++hi) {}
-            std::reverse(v.begin() + std::ptrdiff_t(lo), v.begin() + std::ptrdiff_t(hi));
+            std::reverse(v + lo, v + hi);
         } else {
             for (++hi; hi < n && !less(v[hi], v[hi - 1]); ++hi) {}
         }
@@ -82,26 +84,25 @@ template <class T, class Less> void AfxStableRunSort(std::vector<T> &v, Less les
             }
             if (l == hi) continue;
             T x = std::move(v[hi]);
-            std::move_backward(v.begin() + std::ptrdiff_t(l), v.begin() + std::ptrdiff_t(hi),
-                               v.begin() + std::ptrdiff_t(hi + 1));
+            std::move_backward(v + l, v + hi, v + hi + 1);
             v[l] = std::move(x);
         }
         return hi;
     };
 
     // Merges the neighbouring sorted ranges [lo, mid) and [mid, hi).
-    std::vector<T> left;
-    auto merge = [&](size_t lo, size_t mid, size_t hi) {
+    std::vector<T> buffer;
+    auto merge = [v, &buffer, &less](size_t lo, size_t mid, size_t hi) {
         if (!less(v[mid], v[mid - 1])) return;   // already in order
-        left.assign(std::make_move_iterator(v.begin() + std::ptrdiff_t(lo)),
-                    std::make_move_iterator(v.begin() + std::ptrdiff_t(mid)));
-        size_t i = 0, j = mid, k = lo;
-        const size_t nLeft = left.size();
-        while (i < nLeft && j < hi) {
-            if (less(v[j], left[i])) v[k++] = std::move(v[j++]);
-            else v[k++] = std::move(left[i++]);
+        buffer.assign(std::make_move_iterator(v + lo), std::make_move_iterator(v + mid));
+        const Less cmp = less;   // held here, not reached through a reference on every step
+        T *left = buffer.data(), *const leftEnd = left + buffer.size();
+        T *right = v + mid, *const rightEnd = v + hi, *out = v + lo;
+        while (left != leftEnd && right != rightEnd) {
+            if (cmp(*right, *left)) *out++ = std::move(*right++);
+            else *out++ = std::move(*left++);
         }
-        while (i < nLeft) v[k++] = std::move(left[i++]);
+        std::move(left, leftEnd, out);
     };
 
     // How early the runs [s1, s1 + n1) and [s1 + n1, s1 + n1 + n2) are merged (see above).
@@ -157,14 +158,20 @@ class AfxTextWidths {
 public:
     explicit AfxTextWidths(const QFont &font) : m_metrics(font) { m_advance.fill(kUnknown); }
 
+    // The advances and pair kernings are added in the text's order (the first letter's
+    // advance, the kerning of the first pair, the second letter's advance, ...). A letter or
+    // pair not met before is kept as NaN, which makes the sum NaN: then the text's unknown
+    // letters and pairs are shaped and the sum is taken again.
     double Estimate(const CString &text)
     {
         const auto *p = reinterpret_cast<const unsigned char *>(text.GetString());
-        const int n = text.GetLength();
-        double w = 0;
-        for (int i = 0; i < n; ++i) {
-            w += Advance(p[i]);
-            if (i + 1 < n) w += Kerning(p[i], p[i + 1]);
+        const size_t n = size_t(text.GetLength());
+        if (n == 0) return 0;
+        if (n > 1 && m_kerning.empty()) m_kerning.assign(256 * 256, kUnknown);
+        double w = Sum(p, n);
+        if (std::isnan(w)) [[unlikely]] {
+            Learn(p, n);
+            w = Sum(p, n);
         }
         return w;
     }
@@ -173,24 +180,37 @@ public:
     double Shaped(const CString &text) { return m_metrics.horizontalAdvance(text.ToQString()); }
 
 private:
-    static constexpr float kUnknown = -1e9f;
+    static constexpr float kUnknown = std::numeric_limits<float>::quiet_NaN();
 
-    double Advance(unsigned char c)
+    // n > 0; the kerning table is there when n > 1.
+    double Sum(const unsigned char *p, size_t n) const
     {
-        double &a = m_advance[c];
-        if (a == kUnknown) a = m_metrics.horizontalAdvance(QString(QChar(c)));
-        return a;
+        const double *advance = m_advance.data();
+        const float *kerning = m_kerning.data();
+        double w = 0;
+        unsigned c = p[0];
+        for (size_t i = 1; i < n; ++i) {
+            const unsigned next = p[i];
+            w += advance[c];
+            w += kerning[c * 256 + next];
+            c = next;
+        }
+        return w + advance[c];
     }
 
-    double Kerning(unsigned char a, unsigned char b)
+    [[gnu::noinline]] void Learn(const unsigned char *p, size_t n)
     {
-        if (m_kerning.empty()) m_kerning.assign(256 * 256, kUnknown);
-        float &k = m_kerning[size_t(a) * 256 + b];
-        if (k == kUnknown) {
-            const QChar pair[2] = {QChar(a), QChar(b)};
-            k = float(m_metrics.horizontalAdvance(QString(pair, 2)) - Advance(a) - Advance(b));
+        for (size_t i = 0; i < n; ++i) {
+            double &a = m_advance[p[i]];
+            if (std::isnan(a)) a = m_metrics.horizontalAdvance(QString(QChar(p[i])));
         }
-        return k;
+        // The kerning of a pair: the shaped pair less the two advances.
+        for (size_t i = 0; i + 1 < n; ++i) {
+            float &k = m_kerning[size_t(p[i]) * 256 + p[i + 1]];
+            if (!std::isnan(k)) continue;
+            const QChar pair[2] = {QChar(p[i]), QChar(p[i + 1])};
+            k = float(m_metrics.horizontalAdvance(QString(pair, 2)) - m_advance[p[i]] - m_advance[p[i + 1]]);
+        }
     }
 
     QFontMetricsF m_metrics;
@@ -347,26 +367,29 @@ public:
     int Count() const { return int(m_rows.size()); }
     bool Valid(int i) const { return i >= 0 && size_t(i) < m_rows.size(); }
 
-    int Insert(int at, const CString &text, int image, LPARAM data, UINT state)
+    int Insert(int at, CString text, int image, LPARAM data, UINT state)
     {
         if (at < 0) return -1;
         if (size_t(at) > m_rows.size()) at = int(m_rows.size());
-        AfxListRow r;
-        r.text = text;
-        r.image = image;
-        r.data = data;
-        TrackWidth(r);
+        auto fill = [&](AfxListRow &r) {
+            r.text = std::move(text);
+            r.image = image;
+            r.data = data;
+            TrackWidth(r);
+        };
         m_work += 1 + (m_rows.size() - size_t(at));   // the rows after it move
         if (size_t(at) == m_rows.size() && m_view) {
             // Appended: the view hears of the appended rows together (AnnounceRows), before
             // anything else reads or changes the list, or when control returns to the event
             // loop, so that a list filled row by row is laid out once.
-            m_rows.push_back(std::move(r));
+            fill(m_rows.emplace_back());
             if (!m_announcePending) {
                 m_announcePending = true;
                 QTimer::singleShot(0, m_view, [this]() { AnnounceRows(); });
             }
         } else {
+            AfxListRow r;
+            fill(r);
             AnnounceRows();
             Guard g(m_internal);
             m_model->insertRowsAt(at, at);

@@ -24,13 +24,20 @@ static int16_t CompareNames(const char *first, const char *second)
     return r == 0 ? 1 : (r < 0 ? 2 : 3);
 }
 
-int16_t Qv3ExitCompareStrings(int32_t reserved, const char *first, const char *second)
+// The comparison while calls are observed: logged, and answering an armed fault. Kept out of
+// the exit itself, which a sort calls for every comparison and which then sets up nothing.
+[[gnu::noinline]] static int16_t ObservedCompareStrings(int32_t reserved, const char *first, const char *second)
 {
-    if (!CallsObserved())
-        return CompareNames(first, second);
-    CallScope c(EntryPointOf(__func__), nullptr, false);
+    CallScope c(EntryPointOf("Qv3ExitCompareStrings"), nullptr, false);
     c.args(VLT_ARGS(reserved, first, second));
     return static_cast<int16_t>(c.run([&] { return CompareNames(first, second); }));
+}
+
+int16_t Qv3ExitCompareStrings(int32_t reserved, const char *first, const char *second)
+{
+    if (CallsObserved()) [[unlikely]]
+        return ObservedCompareStrings(reserved, first, second);
+    return CompareNames(first, second);
 }
 
 } // extern "C"
