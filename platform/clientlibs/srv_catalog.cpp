@@ -60,6 +60,10 @@ bool NoName(const char *name)
     return !name || Trim(ArgText(name)).empty();
 }
 
+// The most address space a list reserves for its reply before reading it (a larger list
+// grows its reply beyond that).
+constexpr size_t kMaxReservedReply = size_t(1) << 30;
+
 // The stored records of a kind (or the one named) as fixed-size reply records; `adjust`, when
 // given, is applied to each reply record after its bytes were copied.
 int32_t ReplyKind(int kind, const char *name, size_t size, QV3_RESULT *b, const char *origin,
@@ -73,7 +77,10 @@ int32_t ReplyKind(int kind, const char *name, size_t size, QV3_RESULT *b, const 
         // which would walk every record's pages a second time).
         Transaction t(Catalogue(), false);  // the rows (and a damaged record's key) from one snapshot
         RecordReply reply(size);
+        // The records (stored with their keys) take less room than the file holding them:
+        // room for that many is reserved, and only what is written is ever taken.
         RecordCursor rows(kind, false);
+        reply.Reserve(std::min(CatalogueBytes(), kMaxReservedReply));
         while (rows.Next()) {
             uint8_t *p = reply.Next();
             const size_t bytes = std::min(size, rows.Size());

@@ -16,6 +16,8 @@
 #include <atomic>
 #include <type_traits>
 #include <unordered_map>
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace vltsrv {
 
@@ -334,6 +336,13 @@ int32_t CallScope::run(const std::function<int32_t()> &body)
 
 namespace {
 
+// Asks the system to take a range's pages for writing now (Linux 5.14 and later).
+#ifdef MADV_POPULATE_WRITE
+constexpr int kPopulateWrite = MADV_POPULATE_WRITE;
+#else
+constexpr int kPopulateWrite = 23;
+#endif
+
 // Enters a buffer just made (malloc'd) in the ledger as an outstanding reply of the call.
 void RegisterReply(void *p, const std::string &origin)
 {
@@ -372,6 +381,37 @@ void RecordReply::Grow()
         throw std::bad_alloc();
     m_data = static_cast<uint8_t *>(p);
     m_capacity = capacity;
+}
+
+void RecordReply::Prepare()
+{
+    if (m_count == m_capacity)
+        Grow();
+    m_ready = m_capacity;
+    const size_t bytes = m_capacity * m_size;
+    if (bytes < kPrepareFrom)
+        return;
+    // The pages of the next stretch are taken in one call instead of one fault each (an
+    // older system refuses the request: its pages are then taken as they are written).
+    const size_t from = m_count * m_size;
+    const size_t to = std::min(bytes, from + kPrepareStep);
+    const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+    const uintptr_t a = reinterpret_cast<uintptr_t>(m_data + from) & ~(page - 1);
+    const uintptr_t b = reinterpret_cast<uintptr_t>(m_data + to) & ~(page - 1);
+    if (b > a)
+        madvise(reinterpret_cast<void *>(a), b - a, kPopulateWrite);
+    m_ready = std::max(m_count + 1, to / m_size);
+}
+
+void RecordReply::Reserve(size_t bytes)
+{
+    const size_t capacity = bytes / m_size;
+    if (m_data || capacity == 0)
+        return;
+    if (void *p = std::malloc(capacity * m_size)) {
+        m_data = static_cast<uint8_t *>(p);
+        m_capacity = capacity;
+    }
 }
 
 uint8_t *RecordReply::Finish(QV3_RESULT *block, const char *origin)

@@ -204,22 +204,31 @@ public:
     // The place of the next record. Its bytes are undefined: the caller writes every one.
     uint8_t *Next()
     {
-        if (m_count == m_capacity)
-            Grow();
+        if (m_count == m_ready)
+            Prepare();
         return m_data + m_size * m_count++;
     }
     size_t Count() const { return m_count; }
+    // Reserves room for the records that `bytes` can hold before the first is written (a
+    // large reservation is address space only: its pages are taken as they are written),
+    // so that the buffer need not grow and move. Without that room the buffer just grows.
+    void Reserve(size_t bytes);
     // Makes the records the block's reply (in the ledger; count 0 leaves data NULL) and
     // returns them; a NULL block gets nothing.
     uint8_t *Finish(QV3_RESULT *block, const char *origin);
 
 private:
     static constexpr size_t kFirstBytes = 64 * 1024;
+    // A large reply takes its pages a stretch at a time ahead of the records written.
+    static constexpr size_t kPrepareFrom = 1024 * 1024;
+    static constexpr size_t kPrepareStep = 256 * 1024;
+    void Prepare();
     void Grow();
     size_t m_size;
     uint8_t *m_data = nullptr;
     size_t m_count = 0;
     size_t m_capacity = 0;
+    size_t m_ready = 0;  // records whose room is prepared (at most m_capacity)
 };
 
 // Block helpers (the block may be NULL: then nothing is written).

@@ -102,3 +102,51 @@ TEST_F(ClientLibs, CallLogKeepsTheLatestCalls)
     ASSERT_EQ(log.size(), qv3test::kMaxLoggedCalls);
     EXPECT_EQ(log.back().arg("second"), "LAST");
 }
+
+// A list's reply is written record by record into a buffer that grows past what was reserved
+// (and, once large, takes its pages a stretch at a time): every record keeps its bytes, and
+// the finished reply is an outstanding reply of the ledger; an empty list answers no buffer.
+TEST_F(ClientLibs, AListReplyGrowsPastItsReservationAndKeepsEveryRecord)
+{
+    struct Case {
+        size_t recordSize;
+        size_t reserved;  // bytes
+        size_t records;
+    };
+    const Case cases[] = {
+        {40, 0, 70000},          // from nothing, past the size where pages are taken ahead
+        {689, 3 * 689, 5000},    // a small reservation outgrown
+        {75, 1 << 22, 20000},    // reserved more than written: the rest is given back
+        {35, 1 << 16, 0},        // nothing written
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.recordSize) + " x " + std::to_string(c.records));
+        Block b;
+        {
+            vltsrv::RecordReply reply(c.recordSize);
+            reply.Reserve(c.reserved);
+            for (size_t i = 0; i < c.records; ++i) {
+                uint8_t *p = reply.Next();
+                for (size_t j = 0; j < c.recordSize; ++j)
+                    p[j] = static_cast<uint8_t>(i * 7 + j);
+            }
+            EXPECT_EQ(reply.Count(), c.records);
+            reply.Finish(&b, "test records");
+        }
+        ASSERT_EQ(size_t(b.count), c.records);
+        if (c.records == 0) {
+            EXPECT_EQ(+b.data, 0);
+            EXPECT_TRUE(qv3test::LedgerClean());
+            continue;
+        }
+        const auto *p = reinterpret_cast<const uint8_t *>(b.data);
+        size_t wrong = 0;
+        for (size_t i = 0; i < c.records; ++i)
+            for (size_t j = 0; j < c.recordSize; ++j)
+                wrong += p[i * c.recordSize + j] != static_cast<uint8_t>(i * 7 + j);
+        EXPECT_EQ(wrong, 0u);
+        EXPECT_EQ(qv3test::LedgerOutstanding().size(), 1u);
+        EXPECT_EQ(vltsrv::ReleaseReply(reinterpret_cast<void *>(b.data)), 0);
+        EXPECT_TRUE(qv3test::LedgerClean());
+    }
+}

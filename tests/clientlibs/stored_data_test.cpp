@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 
 namespace {
 
@@ -102,6 +103,63 @@ TEST_F(ClientLibs, AStoredRecordThatDoesNotFitItsKindIsRefusedAndNamed)
     }
     std::string why;
     EXPECT_TRUE(qv3test::LedgerClean(&why)) << why;
+}
+
+// A list of more records than fit a few pages of the reply (written in stretches as they are
+// read) answers every stored record once, byte for byte, in key order.
+TEST_F(ClientLibs, ALongListAnswersEveryStoredRecordInKeyOrder)
+{
+    ASSERT_EQ(LogonAdmin(), 0);
+    Block before;
+    ASSERT_EQ(Qv3Adm_QueryPrivSets(session, nullptr, 0, &before), 0);
+    const intptr_t builtIn = +before.count;
+    Release(before);
+
+    constexpr int kSets = 3000;  // about 2 MB of records
+    std::map<std::string, QV3_PRIVSET> stored;
+    {
+        sqlite3 *db = nullptr;
+        ASSERT_EQ(sqlite3_open(store->catalogueFile().c_str(), &db), SQLITE_OK);
+        sqlite3_busy_timeout(db, 5000);
+        sqlite3_stmt *st = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(db, "INSERT INTO records(kind, key, number, data) VALUES(19, ?, 0, ?)", -1, &st, nullptr),
+                  SQLITE_OK);
+        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+        for (int i = kSets; i > 0; --i) {  // stored in the opposite order
+            QV3_PRIVSET p{};
+            p.cb = sizeof p;
+            std::snprintf(p.name, sizeof p.name, "LIST%05d", i);
+            std::snprintf(p.description, sizeof p.description, "set %d", i * 31);
+            std::memset(p.privs, i % 2 ? '1' : '0', 1 + i % 300);
+            sqlite3_bind_text(st, 1, p.name, -1, SQLITE_TRANSIENT);
+            sqlite3_bind_blob(st, 2, &p, sizeof p, SQLITE_TRANSIENT);
+            ASSERT_EQ(sqlite3_step(st), SQLITE_DONE);
+            sqlite3_reset(st);
+            stored[p.name] = p;
+        }
+        sqlite3_finalize(st);
+        ASSERT_EQ(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+    }
+
+    Block b;
+    ASSERT_EQ(Qv3Adm_QueryPrivSets(session, nullptr, 0, &b), 0);
+    ASSERT_EQ(+b.count, builtIn + kSets);
+    const auto *sets = reinterpret_cast<const QV3_PRIVSET *>(b.data);
+    int listed = 0, different = 0, outOfOrder = 0;
+    for (intptr_t i = 0; i < b.count; ++i) {
+        if (i > 0 && std::strcmp(sets[i - 1].name, sets[i].name) >= 0)
+            ++outOfOrder;
+        auto it = stored.find(sets[i].name);
+        if (it == stored.end())
+            continue;
+        ++listed;
+        different += std::memcmp(&it->second, &sets[i], sizeof sets[i]) != 0;
+    }
+    EXPECT_EQ(listed, kSets);
+    EXPECT_EQ(different, 0);
+    EXPECT_EQ(outOfOrder, 0);
+    Release(b);
 }
 
 TEST_F(ClientLibs, ACatalogueOfAnUnknownFormatIsLeftAloneAndAnUnnumberedOneIsTakenOver)
