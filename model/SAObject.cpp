@@ -3,8 +3,224 @@
 #include "access/SAApiContext.h"
 #include "access/SAMessage.h"
 
+#include <atomic>
+#include <cstdint>
+#include <cstdlib>
+#include <mutex>
+#include <new>
+#include <thread>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+// Memory of the pool that no item owns is poisoned, so that the address sanitizer reports
+// an item used after it was deleted as it would for memory of its own allocation.
+#define SA_POOL_POISON(p, n) ASAN_POISON_MEMORY_REGION((p), (n))
+#define SA_POOL_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION((p), (n))
+#else
+#define SA_POOL_POISON(p, n) ((void)(p), (void)(n))
+#define SA_POOL_UNPOISON(p, n) ((void)(p), (void)(n))
+#endif
+
+// ---------------------------------------------------------------------------------------
+// The item pool
+
+namespace {
+
+// The pool's lock: items are made and deleted on the window's thread almost always, so the
+// lock is one atomic exchange when free; a thread that finds it taken yields until it is not.
+class PoolLock {
+public:
+    void lock()
+    {
+        while (m_bTaken.exchange(true, std::memory_order_acquire))
+            std::this_thread::yield();
+    }
+    void unlock() { m_bTaken.store(false, std::memory_order_release); }
+
+private:
+    std::atomic<bool> m_bTaken{false};
+};
+
+class ItemPool {
+public:
+    static constexpr std::size_t kGrain = 16;
+    static constexpr std::size_t kLargest = 1024;
+    static constexpr std::size_t kSlabBytes = 256 * 1024;
+    static constexpr std::size_t kKeptEmptyBytes = 64 * 1024 * 1024;
+
+    static bool Pooled(std::size_t nSize) { return nSize > 0 && nSize <= kLargest; }
+
+    void *Allocate(std::size_t nSize)
+    {
+        const std::size_t nClass = ClassOf(nSize);
+        std::lock_guard<PoolLock> lock(m_lock);
+        Slab *pSlab = m_open[nClass];
+        if (pSlab == nullptr)
+            pSlab = OpenSlab(nClass);
+        void *p;
+        if (pSlab->pFree != nullptr) {
+            p = pSlab->pFree;
+            SA_POOL_UNPOISON(p, nSize);
+            pSlab->pFree = pSlab->pFree->pNext;
+        } else {
+            p = reinterpret_cast<unsigned char *>(pSlab) + kHeader + pSlab->nCut * ItemBytes(nClass);
+            ++pSlab->nCut;
+            SA_POOL_UNPOISON(p, nSize);
+        }
+        ++pSlab->nLive;
+        ++m_nItems;
+        if (pSlab->pFree == nullptr && pSlab->nCut == Capacity(nClass))
+            Unlist(m_open[nClass], pSlab);   // full: off the list of slabs with room
+        return p;
+    }
+
+    void Release(void *p)
+    {
+        Slab *pSlab = reinterpret_cast<Slab *>(reinterpret_cast<std::uintptr_t>(p) & ~(kSlabBytes - 1));
+        std::lock_guard<PoolLock> lock(m_lock);
+        const std::size_t nClass = pSlab->nClass;
+        const bool bWasFull = pSlab->pFree == nullptr && pSlab->nCut == Capacity(nClass);
+        auto *pNode = static_cast<FreeNode *>(p);
+        pNode->pNext = pSlab->pFree;
+        pSlab->pFree = pNode;
+        SA_POOL_POISON(p, ItemBytes(nClass));
+        --pSlab->nLive;
+        --m_nItems;
+        if (bWasFull)
+            List(m_open[nClass], pSlab);
+        if (pSlab->nLive == 0) {
+            Unlist(m_open[nClass], pSlab);
+            KeepOrFree(pSlab);
+        }
+    }
+
+    SAItemPoolStats Stats()
+    {
+        std::lock_guard<PoolLock> lock(m_lock);
+        SAItemPoolStats stats;
+        stats.nSlabs = m_nSlabs;
+        stats.nEmptySlabs = m_nEmpty;
+        stats.nItems = m_nItems;
+        return stats;
+    }
+
+private:
+    struct FreeNode {
+        FreeNode *pNext;
+    };
+    // The head of a slab; the items follow it.
+    struct Slab {
+        Slab *pNext;
+        Slab *pPrev;
+        FreeNode *pFree;        // items deleted, most recent first
+        std::size_t nCut;       // items cut from the slab so far, from its beginning
+        std::size_t nLive;      // items handed out and not deleted
+        std::size_t nClass;
+    };
+    static constexpr std::size_t kHeader = (sizeof(Slab) + kGrain - 1) / kGrain * kGrain;
+    static constexpr std::size_t kClasses = kLargest / kGrain + 1;
+
+    static std::size_t ClassOf(std::size_t nSize) { return (nSize + kGrain - 1) / kGrain; }
+    static std::size_t ItemBytes(std::size_t nClass) { return nClass * kGrain; }
+    static std::size_t Capacity(std::size_t nClass) { return (kSlabBytes - kHeader) / ItemBytes(nClass); }
+
+    static void List(Slab *&pHead, Slab *pSlab)
+    {
+        pSlab->pPrev = nullptr;
+        pSlab->pNext = pHead;
+        if (pHead != nullptr)
+            pHead->pPrev = pSlab;
+        pHead = pSlab;
+    }
+    static void Unlist(Slab *&pHead, Slab *pSlab)
+    {
+        if (pSlab->pPrev != nullptr)
+            pSlab->pPrev->pNext = pSlab->pNext;
+        else if (pHead == pSlab)
+            pHead = pSlab->pNext;
+        if (pSlab->pNext != nullptr)
+            pSlab->pNext->pPrev = pSlab->pPrev;
+        pSlab->pNext = pSlab->pPrev = nullptr;
+    }
+
+    // A slab with room for the class: an empty one kept from before, else a new one.
+    Slab *OpenSlab(std::size_t nClass)
+    {
+        Slab *pSlab = m_empty;
+        if (pSlab != nullptr) {
+            Unlist(m_empty, pSlab);
+            --m_nEmpty;
+        } else {
+            pSlab = static_cast<Slab *>(std::aligned_alloc(kSlabBytes, kSlabBytes));
+            if (pSlab == nullptr)
+                throw std::bad_alloc();
+            ++m_nSlabs;
+            SA_POOL_POISON(reinterpret_cast<unsigned char *>(pSlab) + kHeader, kSlabBytes - kHeader);
+        }
+        pSlab->pFree = nullptr;
+        pSlab->nCut = 0;
+        pSlab->nLive = 0;
+        pSlab->nClass = nClass;
+        List(m_open[nClass], pSlab);
+        return pSlab;
+    }
+
+    // An empty slab starts again from its beginning when it is next opened; it is kept
+    // while the empty slabs stay within kKeptEmptyBytes.
+    void KeepOrFree(Slab *pSlab)
+    {
+        if ((m_nEmpty + 1) * kSlabBytes > kKeptEmptyBytes) {
+            SA_POOL_UNPOISON(pSlab, kSlabBytes);
+            std::free(pSlab);
+            --m_nSlabs;
+            return;
+        }
+        List(m_empty, pSlab);
+        ++m_nEmpty;
+    }
+
+    PoolLock m_lock;
+    Slab *m_open[kClasses] = {};   // per class: slabs with room
+    Slab *m_empty = nullptr;       // empty slabs kept
+    std::size_t m_nSlabs = 0;
+    std::size_t m_nEmpty = 0;
+    std::size_t m_nItems = 0;
+};
+
+// Never destroyed: items may be deleted during the program's own teardown.
+ItemPool &ThePool()
+{
+    static ItemPool *s_pPool = new ItemPool;
+    return *s_pPool;
+}
+
+} // namespace
+
+SAItemPoolStats SAGetItemPoolStats()
+{
+    return ThePool().Stats();
+}
+
 // ---------------------------------------------------------------------------------------
 // CSAObject
+
+void *CSAObject::operator new(std::size_t nSize)
+{
+    if (!ItemPool::Pooled(nSize))
+        return ::operator new(nSize);
+    return ThePool().Allocate(nSize);
+}
+
+void CSAObject::operator delete(void *p, std::size_t nSize) noexcept
+{
+    if (p == nullptr)
+        return;
+    if (!ItemPool::Pooled(nSize)) {
+        ::operator delete(p, nSize);
+        return;
+    }
+    ThePool().Release(p);
+}
 
 CSAObject::CSAObject() = default;
 
@@ -199,6 +415,14 @@ CSAObject *CSAObjectContainer::Store(CSAObject *pItem)
     CSAObject *pEarlier = bAdded ? NULL : static_cast<CSAObject *>(value);
     value = pItem;
     return pEarlier;
+}
+
+CSAObjectContainer::IndexOnExit::~IndexOnExit()
+{
+    items.IndexAdded([](CObject *pEarlier, CObject *pItem) {
+        if (pEarlier != pItem)
+            delete static_cast<CSAObject *>(pEarlier);   // the container no longer holds it
+    });
 }
 
 void CSAObjectContainer::FillFromRecords(QV3_RESULT *)

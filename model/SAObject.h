@@ -56,6 +56,12 @@ public:
     CSAObject();
     ~CSAObject() override;
 
+    // Items come from the item pool (SAItemPool below) rather than one allocation each: a
+    // list of a hundred thousand items is made and released many times over, and the pool
+    // lays the items of one list side by side and keeps their memory for the next list.
+    static void *operator new(std::size_t nSize);
+    static void operator delete(void *p, std::size_t nSize) noexcept;
+
     // A copy of this item's kind run through its editor (EditAsCopy); NULL for kinds that
     // cannot be copied.
     virtual CSAObject *NewLike();
@@ -154,6 +160,19 @@ private:
     CSAObject *FindListed(CSAObjectContainer &items, ListedName nFind) const;
 };
 
+// The item pool. Items up to 1 KB are cut from slabs of 256 KB, each slab holding items of
+// one size (in steps of 16 bytes); an item deleted goes back to its slab, and a slab whose
+// items are all deleted starts again from its beginning, so that the items of a list made
+// next lie in the order they are made. Empty slabs are kept for any size, up to 64 MB;
+// beyond that they go back to the system. Larger items are allocated on their own. Safe to
+// use from several threads.
+struct SAItemPoolStats {
+    std::size_t nSlabs = 0;        // slabs held, in use or empty
+    std::size_t nEmptySlabs = 0;   // of these, empty ones kept for reuse
+    std::size_t nItems = 0;        // items handed out and not yet deleted
+};
+SAItemPoolStats SAGetItemPoolStats();
+
 // The list-box tab stop that lies n average characters of the list box's font to the right.
 int SATabStopForChars(unsigned short n);
 
@@ -222,6 +241,16 @@ protected:
     // that name before (NULL when there was none), which the container no longer holds.
     CSAObject *Store(CSAObject *pItem);
 
+    // Puts the items AddUnindexed added into the map's index when it goes out of scope;
+    // an earlier item a later one replaced is deleted.
+    struct IndexOnExit {
+        CSAObjectContainer &items;
+        explicit IndexOnExit(CSAObjectContainer &c) : items(c) {}
+        IndexOnExit(const IndexOnExit &) = delete;
+        IndexOnExit &operator=(const IndexOnExit &) = delete;
+        ~IndexOnExit();
+    };
+
     // ---- The steps every kind's Refresh, Load, LoadIcons and FillFromRecords share ------
 
     // One list wrapper called on the given context: the reply block, or NULL when the call
@@ -249,7 +278,9 @@ protected:
     // make(record, name) gives the item, which is stored as Add stores it (a NULL item is
     // skipped). A later record of a name already stored replaces the earlier item, which is
     // deleted. Nothing for a NULL block or one without data. Linear in the number of
-    // records: the map makes room for them all first, and each item takes one search of it.
+    // records: the map makes room for them all first, and the items go into its index
+    // together once they are made (the earlier items replaced are deleted then), so make
+    // must not look into the container.
     template <typename Record, std::size_t N, typename Make>
     void AddFromRecords(const QV3_RESULT *pResult, char (Record::*pName)[N], Make make)
     {
@@ -257,6 +288,7 @@ protected:
             return;
         if (pResult->count > 0)
             Reserve(GetCount() + INT_PTR(pResult->count));
+        IndexOnExit indexed(*this);   // also when make throws
         const auto *pBytes = reinterpret_cast<const unsigned char *>(pResult->data);
         for (intptr_t i = 0; i < pResult->count; ++i) {
             const auto &record = *reinterpret_cast<const Record *>(pBytes + size_t(i) * sizeof(Record));
@@ -264,11 +296,8 @@ protected:
             if (strName.IsEmpty())
                 continue;
             CSAObject *pItem = make(record, strName);
-            if (pItem == NULL)
-                continue;
-            CSAObject *pEarlier = Store(pItem);
-            if (pEarlier != NULL && pEarlier != pItem)
-                delete pEarlier;   // the container no longer holds it
+            if (pItem != NULL)
+                AddUnindexed<CString>(pItem->GetName(), pItem);
         }
     }
     // AddFromRecords with the kind's own item: Item(0, name), then init(item, record) for

@@ -229,8 +229,55 @@ public:
         return removeView(Keys::Of(key));
     }
 
+    // ---- Adding many entries at once ----------------------------------------------------
+    //
+    // AddUnindexed adds an entry as SetAt adds a new key (linked into its bucket at once, so
+    // the walk order is that of adding one by one), but leaves it out of the side index, and
+    // does not look for the key. IndexAdded then puts the entries so added into the index in
+    // the order they were added; an entry whose key was stored already (before, or by an
+    // earlier AddUnindexed) is dropped again, and its value replaces the stored one, as
+    // SetAt would have done: replaced(the value replaced, the value replacing it) is called
+    // for each. In between the map must not be used otherwise (look-ups do not find the
+    // entries yet). The index is looked up for many keys at once, a few slots ahead of the
+    // one at hand, so that its memory is read in parallel rather than one miss at a time.
+    template <class K = KEY, std::enable_if_t<kOwnKeyArg<K>, int> = 0>
+    void AddUnindexed(const std::type_identity_t<K> &key, ARG_VALUE value)
+    {
+        addUnindexed(Keys::Hash(Keys::Of(key)), KEY(key))->value = value;
+    }
+    void AddUnindexed(ARG_KEY key, ARG_VALUE value) { addUnindexed(Keys::Hash(Keys::Of(key)), KEY(key))->value = value; }
+
+    template <class Replaced>
+    void IndexAdded(Replaced replaced)
+    {
+        std::vector<CSlot> added;
+        added.swap(m_unindexed);
+        if (added.empty())
+            return;
+        if (m_nCount * 2 > m_slots.size())
+            rebuild(m_nCount * 2);
+        constexpr size_t kAhead = 8;
+        const size_t n = added.size();
+        for (size_t i = 0; i < n; ++i) {
+            if (i + kAhead < n)
+                __builtin_prefetch(&m_slots[home(added[i + kAhead].nHash)], 1);
+            CAssoc *a = added[i].pAssoc;
+            size_t slot = 0;
+            if (CAssoc *stored = find(Keys::Of(a->key), added[i].nHash, &slot)) {
+                VALUE earlier = stored->value;
+                stored->value = a->value;
+                unlink(a);
+                release(a);
+                replaced(earlier, stored->value);
+            } else {
+                m_slots[slot] = added[i];
+            }
+        }
+    }
+
     void RemoveAll()
     {
+        m_unindexed.clear();
         m_buckets.assign(m_nHashTableSize, nullptr);
         m_slots.clear();
         m_blocks.clear();
@@ -421,10 +468,26 @@ private:
     // A new entry of the key in the empty slot that the search for it ended on.
     CAssoc *insertAt(size_t slot, KEY &&k, size_t h)
     {
+        CAssoc *a = link(std::move(k));
+        m_slots[slot] = CSlot{a, h};
+        return a;
+    }
+
+    CAssoc *addUnindexed(size_t h, KEY &&k)
+    {
+        if (m_unindexed.capacity() == 0)
+            m_unindexed.reserve(std::max<size_t>(16, m_nFree));
+        CAssoc *a = link(std::move(k));
+        m_unindexed.push_back(CSlot{a, h});
+        return a;
+    }
+
+    // A new entry of the key at the head of its bucket (not yet in the index).
+    CAssoc *link(KEY &&k)
+    {
         CAssoc *a = allocate();
         a->key = std::move(k);
         a->nBucket = AfxHashKey(a->key) % m_nHashTableSize;
-        m_slots[slot] = CSlot{a, h};
         ++m_nCount;
         CAssoc *&head = m_buckets[a->nBucket];
         a->pNext = head;
@@ -458,6 +521,7 @@ private:
     int m_nBlockSize;
     std::vector<CAssoc *> m_buckets;
     std::vector<CSlot> m_slots;                     // the side index
+    std::vector<CSlot> m_unindexed;                 // entries AddUnindexed added, in order
     unsigned m_nShift = 64;
     size_t m_nCount = 0;
     std::vector<CBlock> m_blocks;

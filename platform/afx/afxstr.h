@@ -150,7 +150,10 @@ private:
 };
 
 // True for the characters that the trims remove.
-bool AfxIsTrimSpace(char c);
+inline bool AfxIsTrimSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+}
 
 // Copies text into a fixed record field of cap bytes: at most cap-1 bytes, the rest
 // zero-filled, always NUL-terminated. Longer text is cut; the return value tells.

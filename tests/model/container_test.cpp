@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -222,5 +223,118 @@ TEST_F(ContainerStepsTest, AHundredThousandRecordsFillAndDropReservedNamesInLine
     EXPECT_LT(large, 12 * small) << "10k: " << small << ", 100k: " << large;
     EXPECT_LT(large, 20.0 * 100000) << "steps per record";
 }
+
+// ---- The item pool -----------------------------------------------------------------------
+
+// Items of a size no other item of these tests has, so that the pool's slabs of that size
+// hold only what a test makes.
+struct PooledItem : CSAObject {
+    char m_pad[200] = {};
+};
+struct LargeItem : CSAObject {
+    char m_pad[2000] = {};
+};
+
+TEST(ItemPool, ItemsOfAListLieSideBySideAndTheirMemoryServesTheNextList)
+{
+    const SAItemPoolStats before = SAGetItemPoolStats();
+    auto makeList = [](std::vector<CSAObject *> &items) {
+        for (int i = 0; i < 3000; ++i)
+            items.push_back(new PooledItem);
+    };
+    // One after the other in memory, a slab's change aside (a few hundred items each).
+    auto adjacent = [](const std::vector<CSAObject *> &items) {
+        const std::ptrdiff_t stride = std::ptrdiff_t((sizeof(PooledItem) + 15) / 16 * 16);
+        int n = 0;
+        for (size_t i = 1; i < items.size(); ++i)
+            if (reinterpret_cast<char *>(items[i]) - reinterpret_cast<char *>(items[i - 1]) == stride)
+                ++n;
+        return n;
+    };
+    std::vector<CSAObject *> first;
+    makeList(first);
+    EXPECT_EQ(SAGetItemPoolStats().nItems, before.nItems + 3000);
+    EXPECT_GE(adjacent(first), 2990);
+    const size_t slabsHeld = SAGetItemPoolStats().nSlabs;
+    for (CSAObject *p : first)
+        delete p;
+    EXPECT_EQ(SAGetItemPoolStats().nItems, before.nItems);
+    EXPECT_EQ(SAGetItemPoolStats().nSlabs, slabsHeld) << "the emptied slabs are kept";
+
+    // The next list takes the same memory, again in order: no slab is added.
+    std::vector<CSAObject *> second;
+    makeList(second);
+    EXPECT_EQ(SAGetItemPoolStats().nSlabs, slabsHeld);
+    EXPECT_GE(adjacent(second), 2990);
+    for (CSAObject *p : second)
+        delete p;
+}
+
+TEST(ItemPool, ItemsDeletedOutOfOrderAreReusedAndLargeItemsStayOutside)
+{
+    const SAItemPoolStats before = SAGetItemPoolStats();
+    std::vector<CSAObject *> items;
+    for (int i = 0; i < 1000; ++i)
+        items.push_back(new PooledItem);
+    // Every other item goes; new ones take exactly those places.
+    std::vector<CSAObject *> gone;
+    for (size_t i = 0; i < items.size(); i += 2) {
+        gone.push_back(items[i]);
+        delete items[i];
+        items[i] = nullptr;
+    }
+    std::vector<CSAObject *> again;
+    for (size_t i = 0; i < gone.size(); ++i)
+        again.push_back(new PooledItem);
+    std::sort(gone.begin(), gone.end());
+    std::sort(again.begin(), again.end());
+    EXPECT_EQ(gone, again);
+    for (CSAObject *p : again)
+        delete p;
+    for (CSAObject *p : items)
+        delete p;
+    EXPECT_EQ(SAGetItemPoolStats().nItems, before.nItems);
+
+    CSAObject *pLarge = new LargeItem;
+    EXPECT_EQ(SAGetItemPoolStats().nItems, before.nItems) << "items over 1 KB are allocated on their own";
+    delete pLarge;
+}
+
+TEST_F(ContainerStepsTest, AFilledContainerGivesEveryItemBackToThePool)
+{
+    const SAItemPoolStats before = SAGetItemPoolStats();
+    std::vector<TestRecord> records;
+    for (int i = 0; i < 10000; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "N%06d", i % 9000);   // 1,000 names come twice
+        records.push_back(Record(name, int16_t(i)));
+    }
+    QV3_RESULT block = Block(records);
+    {
+        RecordContainer c;
+        c.FillFromRecords(&block);
+        EXPECT_EQ(c.GetCount(), 9000);
+        EXPECT_EQ(RecordItem::s_destroyed, 1000) << "each earlier item of a name that came twice";
+        EXPECT_EQ(SAGetItemPoolStats().nItems, before.nItems + 9000);
+        EXPECT_EQ(static_cast<RecordItem *>(c.FindByName("N000005"))->m_nValue, 9005) << "the later record";
+    }
+    EXPECT_EQ(RecordItem::s_destroyed, 10000);
+    EXPECT_EQ(SAGetItemPoolStats().nItems, before.nItems);
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+TEST(ItemPoolDeathTest, AnItemUsedAfterItWasDeletedIsReported)
+{
+    // The pool keeps the memory, but the sanitizer still sees it as no item's.
+    EXPECT_DEATH(
+        {
+            CSAObject *p = new PooledItem;
+            delete p;
+            volatile int n = p->m_nNumber;
+            (void)n;
+        },
+        "use-after-poison");
+}
+#endif
 
 } // namespace
