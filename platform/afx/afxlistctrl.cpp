@@ -57,22 +57,30 @@ POINT toPoint(const QPoint &p)
 // midpoints, as fractions of the length, differ: the larger that digit, the sooner), which
 // keeps the merges balanced: input made of r runs costs about n log2 r comparisons (n - 1
 // for input already in order or in reverse order), any input at most about n log2 n.
-template <class T, class Less> void AfxStableRunSort(std::vector<T> &vec, Less less)
+// ahead(e) is told of the element e a few steps before the runs' scan or a merge compares
+// it (so that what less reads of it can be fetched meanwhile).
+template <class T, class Less, class Ahead> void AfxStableRunSort(std::vector<T> &vec, Less less, Ahead ahead)
 {
     constexpr size_t kMinRun = 24;
+    constexpr size_t kAhead = 8;
     const size_t n = vec.size();
     if (n < 2) return;
     T *const v = vec.data();
 
+    // Whether v[i] is less than the element before it.
+    auto fallsAt = [v, n, &less, &ahead](size_t i) {
+        if (i + kAhead < n) ahead(v[i + kAhead]);
+        return less(v[i], v[i - 1]);
+    };
     // The end of the run that starts at lo, made at least kMinRun long (or to the end).
-    auto runFrom = [v, n, &less](size_t lo) {
+    auto runFrom = [v, n, &less, &fallsAt](size_t lo) {
         size_t hi = lo + 1;
         if (hi == n) return hi;
-        if (less(v[hi], v[lo])) {
-            for (++hi; hi < n && less(v[hi], v[hi - 1]); ++hi) {}
+        if (fallsAt(hi)) {
+            for (++hi; hi < n && fallsAt(hi); ++hi) {}
             std::reverse(v + lo, v + hi);
         } else {
-            for (++hi; hi < n && !less(v[hi], v[hi - 1]); ++hi) {}
+            for (++hi; hi < n && !fallsAt(hi); ++hi) {}
         }
         for (const size_t want = std::min(n, lo + kMinRun); hi < want; ++hi) {
             // v[hi] goes after every element of [lo, hi) that is not greater.
@@ -92,13 +100,15 @@ template <class T, class Less> void AfxStableRunSort(std::vector<T> &vec, Less l
 
     // Merges the neighbouring sorted ranges [lo, mid) and [mid, hi).
     std::vector<T> buffer;
-    auto merge = [v, &buffer, &less](size_t lo, size_t mid, size_t hi) {
+    auto merge = [v, &buffer, &less, &ahead](size_t lo, size_t mid, size_t hi) {
         if (!less(v[mid], v[mid - 1])) return;   // already in order
         buffer.assign(std::make_move_iterator(v + lo), std::make_move_iterator(v + mid));
         const Less cmp = less;   // held here, not reached through a reference on every step
         T *left = buffer.data(), *const leftEnd = left + buffer.size();
         T *right = v + mid, *const rightEnd = v + hi, *out = v + lo;
         while (left != leftEnd && right != rightEnd) {
+            if (size_t(leftEnd - left) > kAhead) ahead(left[kAhead]);
+            if (size_t(rightEnd - right) > kAhead) ahead(right[kAhead]);
             if (cmp(*right, *left)) *out++ = std::move(*right++);
             else *out++ = std::move(*left++);
         }
@@ -728,14 +738,23 @@ public:
         // in runs already in order (or in reverse), which the sort uses.
         std::vector<std::pair<LPARAM, size_t>> order(m_rows.size());
         for (size_t i = 0; i < m_rows.size(); ++i) order[i] = {m_rows[i].data, i};
-        AfxStableRunSort(order, [this, pfn, lParamSort](const auto &a, const auto &b) {
-            ++m_work;
-            return pfn(a.first, b.first, lParamSort) < 0;
-        });
+        // A row's item data is most often the address of what the callback reads: it is
+        // fetched a little before it is compared (a fetch hint never faults, whatever the
+        // value), since rows handed out in a map's walk lie far apart in memory.
+        AfxStableRunSort(
+            order,
+            [this, pfn, lParamSort](const auto &a, const auto &b) {
+                ++m_work;
+                return pfn(a.first, b.first, lParamSort) < 0;
+            },
+            [](const auto &e) { __builtin_prefetch(reinterpret_cast<const void *>(e.first)); });
         m_work += m_rows.size();
         std::vector<AfxListRow> sorted;
         sorted.reserve(m_rows.capacity());
-        for (const auto &o : order) sorted.push_back(std::move(m_rows[o.second]));
+        for (size_t i = 0; i < order.size(); ++i) {
+            if (i + 8 < order.size()) __builtin_prefetch(&m_rows[order[i + 8].second]);
+            sorted.push_back(std::move(m_rows[order[i].second]));
+        }
         m_rows.swap(sorted);
         m_focused = -1;
         if (hadFocus) {
