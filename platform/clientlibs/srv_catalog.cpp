@@ -60,10 +60,6 @@ bool NoName(const char *name)
     return !name || Trim(ArgText(name)).empty();
 }
 
-// The most address space a list reserves for its reply before reading it (a larger list
-// grows its reply beyond that).
-constexpr size_t kMaxReservedReply = size_t(1) << 30;
-
 // The stored records of a kind (or the one named) as fixed-size reply records; `adjust`, when
 // given, is applied to each reply record after its bytes were copied.
 int32_t ReplyKind(int kind, const char *name, size_t size, QV3_RESULT *b, const char *origin,
@@ -80,7 +76,7 @@ int32_t ReplyKind(int kind, const char *name, size_t size, QV3_RESULT *b, const 
         // The records (stored with their keys) take less room than the file holding them:
         // room for that many is reserved, and only what is written is ever taken.
         RecordCursor rows(kind, false);
-        reply.Reserve(std::min(CatalogueBytes(), kMaxReservedReply));
+        reply.Reserve(CatalogueBytes());
         while (rows.Next()) {
             uint8_t *p = reply.Next();
             const size_t bytes = std::min(size, rows.Size());

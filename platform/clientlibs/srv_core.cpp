@@ -405,7 +405,7 @@ void RecordReply::Prepare()
 
 void RecordReply::Reserve(size_t bytes)
 {
-    const size_t capacity = bytes / m_size;
+    const size_t capacity = std::min(bytes, kMaxReserved) / m_size;
     if (m_data || capacity == 0)
         return;
     if (void *p = std::malloc(capacity * m_size)) {

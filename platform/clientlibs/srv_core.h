@@ -209,10 +209,12 @@ public:
         return m_data + m_size * m_count++;
     }
     size_t Count() const { return m_count; }
-    // Reserves room for the records that `bytes` can hold before the first is written (a
-    // large reservation is address space only: its pages are taken as they are written),
-    // so that the buffer need not grow and move. Without that room the buffer just grows.
+    // Reserves room for the records that `bytes` (at most kMaxReserved) can hold before the
+    // first is written (a large reservation is address space only: its pages are taken as
+    // they are written), so that the buffer need not grow and move. Without that room the
+    // buffer just grows.
     void Reserve(size_t bytes);
+    static constexpr size_t kMaxReserved = size_t(256) << 20;
     // Makes the records the block's reply (in the ledger; count 0 leaves data NULL) and
     // returns them; a NULL block gets nothing.
     uint8_t *Finish(QV3_RESULT *block, const char *origin);

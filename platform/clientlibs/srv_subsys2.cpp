@@ -318,7 +318,7 @@ int32_t List(Session &, QV3_RESULT *b)
     RecordCursor rows(kKindKeyField, true);
     // An entry takes about the room of a stored key field (record and key): room for as many
     // as the catalogue's file could hold is reserved (address space; pages taken as written).
-    reply.Reserve(std::min(CatalogueBytes(), size_t(1) << 30));
+    reply.Reserve(CatalogueBytes());
     while (rows.Next()) {
         // The record's size was checked: it holds a whole QV3_KEYFIELD.
         const char *language = reinterpret_cast<const char *>(rows.Data()) + offsetof(QV3_KEYFIELD, language);
