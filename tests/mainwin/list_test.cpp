@@ -8,6 +8,8 @@
 
 #include <QApplication>
 
+#include <set>
+
 using namespace vlt_test;
 
 class ListTest : public MainWindowTest {
@@ -42,6 +44,37 @@ TEST_F(ListTest, RowsAreSortedByTheUserExitComparison)
         ASSERT_NE(pItem, nullptr);
         EXPECT_EQ(pItem->GetName(), ListCtrl().GetItemText(i, 0));
         EXPECT_EQ(ListCtrl().GetItemImage(i), pItem->GetNumber());
+    }
+}
+
+// Every item of the kind gets one row with its name, its item and its number as image,
+// whether the kind has fewer items than the rows are fetched ahead or many more.
+TEST_F(ListTest, EveryItemGetsOneRowWithItsItemAndImage)
+{
+    int nCreated = 0;
+    for (int nTotal : {4, 15, 16, 17, 45}) {   // 4 built-in privilege sets
+        for (; 4 + nCreated < nTotal; ++nCreated) {
+            CString strName;
+            strName.Format("SET%03d", nCreated);
+            CSAPrivSet set(0, strName);
+            set.SetNew(1);
+            ASSERT_EQ(set.Create(), 0) << strName.GetString();
+        }
+        OpenTreeItem("STR 33051");
+        ASSERT_EQ(ListCtrl().GetItemCount(), nTotal);
+        std::set<const CSAObject *> items;
+        for (int i = 0; i < nTotal; ++i) {
+            auto *pItem = reinterpret_cast<CSAObject *>(ListCtrl().GetItemData(i));
+            ASSERT_NE(pItem, nullptr) << nTotal << " row " << i;
+            EXPECT_EQ(pItem->GetName(), ListCtrl().GetItemText(i, 0)) << nTotal << " row " << i;
+            EXPECT_EQ(ListCtrl().GetItemImage(i), pItem->GetNumber()) << nTotal << " row " << i;
+            items.insert(pItem);
+            if (i > 0) {
+                EXPECT_EQ(CSAApiContext::CompareStrings(ListCtrl().GetItemText(i - 1, 0), ListCtrl().GetItemText(i, 0)), 2)
+                    << nTotal << " row " << i;
+            }
+        }
+        EXPECT_EQ(items.size(), size_t(nTotal)) << "each item on one row";
     }
 }
 
