@@ -738,16 +738,21 @@ public:
         // in runs already in order (or in reverse), which the sort uses.
         std::vector<std::pair<LPARAM, size_t>> order(m_rows.size());
         for (size_t i = 0; i < m_rows.size(); ++i) order[i] = {m_rows[i].data, i};
-        // A row's item data is most often the address of what the callback reads: it is
-        // fetched a little before it is compared (a fetch hint never faults, whatever the
-        // value), since rows handed out in a map's walk lie far apart in memory.
+        // A row's item data is most often the address of what the callback reads, which
+        // mostly lies in its first two cache lines: they are fetched a little before the row
+        // is compared (a fetch hint never faults, whatever the value), since rows handed out
+        // in a map's walk lie far apart in memory.
         AfxStableRunSort(
             order,
             [this, pfn, lParamSort](const auto &a, const auto &b) {
                 ++m_work;
                 return pfn(a.first, b.first, lParamSort) < 0;
             },
-            [](const auto &e) { __builtin_prefetch(reinterpret_cast<const void *>(e.first)); });
+            [](const auto &e) {
+                const char *p = reinterpret_cast<const char *>(e.first);
+                __builtin_prefetch(p);
+                __builtin_prefetch(p + 64);
+            });
         m_work += m_rows.size();
         std::vector<AfxListRow> sorted;
         sorted.reserve(m_rows.capacity());
