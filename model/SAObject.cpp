@@ -47,16 +47,18 @@ public:
     static constexpr std::size_t kLargest = 1024;
     static constexpr std::size_t kSlabBytes = 256 * 1024;
     static constexpr std::size_t kKeptEmptyBytes = 64 * 1024 * 1024;
+    static constexpr unsigned kGroups = 33;   // group 0, and the groups SAItemPlacement names
 
     static bool Pooled(std::size_t nSize) { return nSize > 0 && nSize <= kLargest; }
 
-    void *Allocate(std::size_t nSize)
+    void *Allocate(std::size_t nSize, unsigned nGroup)
     {
         const std::size_t nClass = ClassOf(nSize);
+        nGroup %= kGroups;
         std::lock_guard<PoolLock> lock(m_lock);
-        Slab *pSlab = m_open[nClass];
+        Slab *pSlab = m_open[nGroup][nClass];
         if (pSlab == nullptr)
-            pSlab = OpenSlab(nClass);
+            pSlab = OpenSlab(nClass, nGroup);
         void *p;
         if (pSlab->pFree != nullptr) {
             p = pSlab->pFree;
@@ -70,7 +72,7 @@ public:
         ++pSlab->nLive;
         ++m_nItems;
         if (pSlab->pFree == nullptr && pSlab->nCut == Capacity(nClass))
-            Unlist(m_open[nClass], pSlab);   // full: off the list of slabs with room
+            Unlist(m_open[nGroup][nClass], pSlab);   // full: off the list of slabs with room
         return p;
     }
 
@@ -79,6 +81,7 @@ public:
         Slab *pSlab = reinterpret_cast<Slab *>(reinterpret_cast<std::uintptr_t>(p) & ~(kSlabBytes - 1));
         std::lock_guard<PoolLock> lock(m_lock);
         const std::size_t nClass = pSlab->nClass;
+        Slab *&pOpen = m_open[pSlab->nGroup][nClass];
         const bool bWasFull = pSlab->pFree == nullptr && pSlab->nCut == Capacity(nClass);
         auto *pNode = static_cast<FreeNode *>(p);
         pNode->pNext = pSlab->pFree;
@@ -87,9 +90,9 @@ public:
         --pSlab->nLive;
         --m_nItems;
         if (bWasFull)
-            List(m_open[nClass], pSlab);
+            List(pOpen, pSlab);
         if (pSlab->nLive == 0) {
-            Unlist(m_open[nClass], pSlab);
+            Unlist(pOpen, pSlab);
             KeepOrFree(pSlab);
         }
     }
@@ -116,6 +119,7 @@ private:
         std::size_t nCut;       // items cut from the slab so far, from its beginning
         std::size_t nLive;      // items handed out and not deleted
         std::size_t nClass;
+        unsigned nGroup;        // the placement group (SAItemPlacement) it serves
     };
     static constexpr std::size_t kHeader = (sizeof(Slab) + kGrain - 1) / kGrain * kGrain;
     static constexpr std::size_t kClasses = kLargest / kGrain + 1;
@@ -144,7 +148,7 @@ private:
     }
 
     // A slab with room for the class: an empty one kept from before, else a new one.
-    Slab *OpenSlab(std::size_t nClass)
+    Slab *OpenSlab(std::size_t nClass, unsigned nGroup)
     {
         Slab *pSlab = m_empty;
         if (pSlab != nullptr) {
@@ -161,7 +165,8 @@ private:
         pSlab->nCut = 0;
         pSlab->nLive = 0;
         pSlab->nClass = nClass;
-        List(m_open[nClass], pSlab);
+        pSlab->nGroup = nGroup;
+        List(m_open[nGroup][nClass], pSlab);
         return pSlab;
     }
 
@@ -180,12 +185,15 @@ private:
     }
 
     PoolLock m_lock;
-    Slab *m_open[kClasses] = {};   // per class: slabs with room
+    Slab *m_open[kGroups][kClasses] = {};   // per group and class: slabs with room
     Slab *m_empty = nullptr;       // empty slabs kept
     std::size_t m_nSlabs = 0;
     std::size_t m_nEmpty = 0;
     std::size_t m_nItems = 0;
 };
+
+// The placement group of the items this thread makes (SAItemPlacement).
+thread_local unsigned t_nPlacement = 0;
 
 // Never destroyed: items may be deleted during the program's own teardown.
 ItemPool &ThePool()
@@ -201,6 +209,21 @@ SAItemPoolStats SAGetItemPoolStats()
     return ThePool().Stats();
 }
 
+SAItemPlacement::SAItemPlacement(unsigned nGroup) : m_nPrevious(t_nPlacement)
+{
+    Set(nGroup);
+}
+
+SAItemPlacement::~SAItemPlacement()
+{
+    t_nPlacement = m_nPrevious;
+}
+
+void SAItemPlacement::Set(unsigned nGroup)
+{
+    t_nPlacement = 1 + nGroup % 32;
+}
+
 // ---------------------------------------------------------------------------------------
 // CSAObject
 
@@ -208,7 +231,7 @@ void *CSAObject::operator new(std::size_t nSize)
 {
     if (!ItemPool::Pooled(nSize))
         return ::operator new(nSize);
-    return ThePool().Allocate(nSize);
+    return ThePool().Allocate(nSize, t_nPlacement);
 }
 
 void CSAObject::operator delete(void *p, std::size_t nSize) noexcept

@@ -173,6 +173,23 @@ struct SAItemPoolStats {
 };
 SAItemPoolStats SAGetItemPoolStats();
 
+// While one lives, the items this thread makes are cut from the slabs of the placement
+// group it names (0 to 31), apart from other items: a container's fill places each item
+// by the bucket its name falls into, so that a walk of the container, which goes bucket by
+// bucket, reads the items of a bucket one after the other in memory rather than jumping
+// across the whole list. Only where items lie changes.
+class SAItemPlacement {
+public:
+    explicit SAItemPlacement(unsigned nGroup);
+    ~SAItemPlacement();
+    SAItemPlacement(const SAItemPlacement &) = delete;
+    SAItemPlacement &operator=(const SAItemPlacement &) = delete;
+    void Set(unsigned nGroup);
+
+private:
+    unsigned m_nPrevious;
+};
+
 // The list-box tab stop that lies n average characters of the list box's font to the right.
 int SATabStopForChars(unsigned short n);
 
@@ -289,12 +306,14 @@ protected:
         if (pResult->count > 0)
             Reserve(GetCount() + INT_PTR(pResult->count));
         IndexOnExit indexed(*this);   // also when make throws
+        SAItemPlacement placement(0);
         const auto *pBytes = reinterpret_cast<const unsigned char *>(pResult->data);
         for (intptr_t i = 0; i < pResult->count; ++i) {
             const auto &record = *reinterpret_cast<const Record *>(pBytes + size_t(i) * sizeof(Record));
             const CString strName = AfxReadTrimmedField(record.*pName, N);
             if (strName.IsEmpty())
                 continue;
+            placement.Set(AfxHashKey(strName) % GetHashTableSize());   // the bucket it will walk in
             CSAObject *pItem = make(record, strName);
             if (pItem != NULL)
                 AddUnindexed<CString>(pItem->GetName(), pItem);

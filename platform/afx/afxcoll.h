@@ -171,12 +171,15 @@ public:
             return FALSE;
         m_nHashTableSize = nHashSize;
         m_buckets.assign(m_nHashTableSize, nullptr);
+        spillBucketRooms();
         return TRUE;
     }
 
     // Makes room for nCount entries in all: adding entries up to that number neither
-    // rebuilds the side index nor allocates entries one block at a time. The walk order is
-    // not touched.
+    // rebuilds the side index nor allocates entries one block at a time. The new entries
+    // are set aside bucket by bucket (a room of the block per bucket, with a margin), so
+    // that the entries of one bucket lie together and a walk reads them in order. The walk
+    // order is not touched.
     void Reserve(INT_PTR nCount)
     {
         if (nCount <= 0)
@@ -184,8 +187,20 @@ public:
         const size_t n = size_t(nCount);
         if (n * 2 > m_slots.size())
             rebuild(n * 2);
-        if (n > m_nCount + m_nFree)
-            addBlock(n - m_nCount - m_nFree);
+        if (n <= m_nCount + m_nFree)
+            return;
+        const size_t nNeeded = n - m_nCount - m_nFree;
+        const size_t nBuckets = m_nHashTableSize;
+        const size_t nRoom = (nNeeded + nNeeded / 4) / nBuckets + 8;   // names spread unevenly
+        addBlock(nRoom * nBuckets, false);
+        CAssoc *block = m_blocks.back().pEntries.get();
+        m_bucketRooms.resize(nBuckets, nullptr);
+        for (size_t b = 0; b < nBuckets; ++b)
+            for (size_t i = nRoom; i-- > 0;) {
+                CAssoc &a = block[b * nRoom + i];
+                a.pNext = m_bucketRooms[b];
+                m_bucketRooms[b] = &a;
+            }
     }
 
     BOOL Lookup(ARG_KEY key, VALUE &rValue) const { return lookupView(Keys::Of(key), rValue); }
@@ -278,6 +293,7 @@ public:
     void RemoveAll()
     {
         m_unindexed.clear();
+        m_bucketRooms.clear();
         m_buckets.assign(m_nHashTableSize, nullptr);
         m_slots.clear();
         m_blocks.clear();
@@ -425,20 +441,45 @@ private:
         }
     }
 
-    // A block of n free entries, put on the free list so that they are taken in address order.
-    void addBlock(size_t n)
+    // A block of n free entries, put on the free list (bFreeList) so that they are taken in
+    // address order.
+    void addBlock(size_t n, bool bFreeList = true)
     {
         m_blocks.push_back(CBlock{std::make_unique<CAssoc[]>(n), n});
+        m_nFree += n;
+        if (!bFreeList)
+            return;
         CAssoc *block = m_blocks.back().pEntries.get();
         for (size_t i = n; i-- > 0;) {
             block[i].pNext = m_pFree;
             m_pFree = &block[i];
         }
-        m_nFree += n;
     }
 
-    CAssoc *allocate()
+    // The entries set aside per bucket go onto the free list (the buckets changed).
+    void spillBucketRooms()
     {
+        for (CAssoc *&room : m_bucketRooms)
+            while (room) {
+                CAssoc *a = room;
+                room = a->pNext;
+                a->pNext = m_pFree;
+                m_pFree = a;
+            }
+        m_bucketRooms.clear();
+    }
+
+    // A free entry for a key of the bucket: from the bucket's room when it has one left.
+    CAssoc *allocate(UINT nBucket)
+    {
+        if (nBucket < m_bucketRooms.size() && m_bucketRooms[nBucket]) {
+            CAssoc *a = m_bucketRooms[nBucket];
+            m_bucketRooms[nBucket] = a->pNext;
+            --m_nFree;
+            a->pNext = a->pPrev = nullptr;
+            a->bStored = true;
+            return a;
+        }
         if (!m_pFree) {
             // Blocks grow with the map (from the block size given), up to 4096 entries.
             size_t n = std::max<size_t>(size_t(m_nBlockSize), std::min<size_t>(m_nNextBlock, 4096));
@@ -485,9 +526,10 @@ private:
     // A new entry of the key at the head of its bucket (not yet in the index).
     CAssoc *link(KEY &&k)
     {
-        CAssoc *a = allocate();
+        const UINT nBucket = AfxHashKey(k) % m_nHashTableSize;
+        CAssoc *a = allocate(nBucket);
         a->key = std::move(k);
-        a->nBucket = AfxHashKey(a->key) % m_nHashTableSize;
+        a->nBucket = nBucket;
         ++m_nCount;
         CAssoc *&head = m_buckets[a->nBucket];
         a->pNext = head;
@@ -522,6 +564,7 @@ private:
     std::vector<CAssoc *> m_buckets;
     std::vector<CSlot> m_slots;                     // the side index
     std::vector<CSlot> m_unindexed;                 // entries AddUnindexed added, in order
+    std::vector<CAssoc *> m_bucketRooms;            // per bucket: free entries set aside (Reserve)
     unsigned m_nShift = 64;
     size_t m_nCount = 0;
     std::vector<CBlock> m_blocks;

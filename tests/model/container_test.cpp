@@ -322,6 +322,42 @@ TEST_F(ContainerStepsTest, AFilledContainerGivesEveryItemBackToThePool)
     EXPECT_EQ(SAGetItemPoolStats().nItems, before.nItems);
 }
 
+TEST_F(ContainerStepsTest, AWalkOfAFilledContainerReadsEachBucketsEntriesAndItemsInOrder)
+{
+    // The fill places entries and items by the bucket their name walks in, so that the walk
+    // (bucket by bucket, newest first) steps back one entry and one item at a time instead of
+    // jumping a bucket's share of the list ahead.
+    std::vector<TestRecord> records;
+    for (int i = 0; i < 20000; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "G%07d", (i * 7919) % 20000);
+        records.push_back(Record(name, int16_t(i)));
+    }
+    QV3_RESULT block = Block(records);
+    RecordContainer c;
+    c.FillFromRecords(&block);
+    ASSERT_EQ(c.GetCount(), 20000);
+    std::vector<uintptr_t> entries, items;
+    for (POSITION pos = c.GetStartPosition(); pos != NULL;) {
+        entries.push_back(reinterpret_cast<uintptr_t>(pos));
+        CString strKey;
+        CObject *pValue = NULL;
+        c.GetNextAssoc(pos, strKey, pValue);
+        items.push_back(reinterpret_cast<uintptr_t>(pValue));
+    }
+    auto stepsBackBy = [](const std::vector<uintptr_t> &addresses, uintptr_t stride) {
+        int n = 0;
+        for (size_t i = 1; i < addresses.size(); ++i)
+            if (addresses[i - 1] - addresses[i] == stride)
+                ++n;
+        return n;
+    };
+    const uintptr_t itemStride = (sizeof(RecordItem) + 15) / 16 * 16;
+    EXPECT_GE(stepsBackBy(items, itemStride), 19900) << "items of a bucket lie side by side";
+    const uintptr_t entryStride = entries[0] - entries[1];
+    EXPECT_GE(stepsBackBy(entries, entryStride), 19900) << "entries of a bucket lie side by side";
+}
+
 #if defined(__SANITIZE_ADDRESS__)
 TEST(ItemPoolDeathTest, AnItemUsedAfterItWasDeletedIsReported)
 {
