@@ -8,6 +8,8 @@
 // list_ms and bare_ms (per iteration), their ratio, and peak_MB: the process's peak resident
 // memory while that case ran (the peak is reset before the case starts). At the end a table
 // gives the medians per kind and N and the growth of the list time from 10,000 to 100,000.
+// A kind that cannot have 100,000 objects (languages: one per three-character code) runs at
+// its largest count and a tenth and a hundredth of it; its growth is over its last tenfold.
 //
 //     build/mainwin_bench                                  (every kind, 1,000 to 100,000)
 //     build/mainwin_bench --benchmark_filter='privsets'    (one kind)
@@ -26,6 +28,10 @@
 #include "qv3api.h"
 #include "qv3testing.h"
 #include "srv_core.h"
+#include "storage/SAObjServer.h"
+#include "storage/storage_session.h"
+#include "storage/storage_store.h"
+#include "storage_codes.h"
 
 #include <QApplication>
 #include <malloc.h>
@@ -38,6 +44,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -68,6 +75,13 @@ double PeakMegabytes()
 
 // ---- the kinds -------------------------------------------------------------------------
 
+// Where a kind's records are kept: the library server's catalogue (records table, keyed by
+// kind and key) or the object server's own store (entity table, keyed by entity and name).
+enum class Source { Catalogue, ObjServer };
+
+// The object server whose store holds the storage entities of the benchmark.
+constexpr const char *kObjServer = "OSKEP01";
+
 // One kind that the list pane shows: its type code, and how its records are stored (the
 // records table's kind, the record's size, where its name lies) so that the benchmark can
 // store N of them and read them back bare.
@@ -75,22 +89,59 @@ struct ListedKind {
     const char *label;
     short typeCode;
     int storeKind;
-    size_t recordSize;
+    size_t recordSize;       // the stored record (an access list's with its entries)
     size_t nameOffset;
     size_t nameWidth;
-    void (*initRecord)(void *record);   // fields besides the name (the name is set after)
-    QV3_RESULT *(*query)(CSAApiContext &ctx);   // the kind's list query
+    void (*initRecord)(void *record, int number);   // fields besides the name (the name is set after)
+    QV3_RESULT *(*query)(CSAApiContext &ctx, CSAObjServer *pServer);   // the kind's list query
+    Source source = Source::Catalogue;
+    const char *nameFormat = "OBJ%07d";   // the name of object `number`
+    int maxCount = 100000;                // the most objects the kind can have (the largest N)
+    size_t keyOffset = SIZE_MAX;          // the record's key when not its name (SIZE_MAX: the name),
+    size_t keyWidth = 0;                  // stored with the name in the name column
 };
+
+template <typename Record>
+using RecordInit = void (*)(Record &, int number);
+
+template <typename Record, size_t N>
+ListedKind Kind(const char *label, short typeCode, char (Record::*name)[N],
+                QV3_RESULT *(*query)(CSAApiContext &, CSAObjServer *), RecordInit<Record> init,
+                size_t recordSize = sizeof(Record))
+{
+    static RecordInit<Record> s_init = init;
+    alignas(Record) static unsigned char probe[sizeof(Record)];
+    const size_t offset = size_t(reinterpret_cast<unsigned char *>(&(reinterpret_cast<Record *>(probe)->*name)) - probe);
+    return {label, typeCode, typeCode, recordSize, offset, N,
+            [](void *r, int number) { s_init(*static_cast<Record *>(r), number); }, query};
+}
 
 template <typename Record, size_t N>
 ListedKind Kind(const char *label, short typeCode, char (Record::*name)[N], QV3_RESULT *(*query)(CSAApiContext &),
                 void (*init)(Record &))
 {
     static void (*s_init)(Record &) = init;
-    alignas(Record) static unsigned char probe[sizeof(Record)];
-    const size_t offset = size_t(reinterpret_cast<unsigned char *>(&(reinterpret_cast<Record *>(probe)->*name)) - probe);
-    return {label, typeCode, typeCode, sizeof(Record), offset, N, [](void *r) { s_init(*static_cast<Record *>(r)); }, query};
+    static QV3_RESULT *(*s_query)(CSAApiContext &) = query;
+    return Kind<Record, N>(label, typeCode, name, [](CSAApiContext &c, CSAObjServer *) { return s_query(c); },
+                           [](Record &r, int) { s_init(r); });
 }
+
+ListedKind With(ListedKind k, void (*change)(ListedKind &))
+{
+    change(k);
+    return k;
+}
+
+// A language code: three letters or digits (36^3 codes).
+constexpr const char kCodeLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+constexpr int kLanguageCodes = 36 * 36 * 36;
+
+// Two entries of an access list follow its stored record: a group and everyone.
+struct StoredAccessList {
+    QV3_ACCESSLIST head;
+    QV3_ACCESSENTRY entries[2];
+};
+static_assert(sizeof(StoredAccessList) == sizeof(QV3_ACCESSLIST) + 2 * sizeof(QV3_ACCESSENTRY));
 
 // Adding a kind to the benchmark is one row here.
 const std::vector<ListedKind> kListedKinds = {
@@ -110,9 +161,74 @@ const std::vector<ListedKind> kListedKinds = {
          +[](QV3_USER &r) { r.cb = sizeof r; std::strcpy(r.privSet, "VIEWER"); }),
     Kind("usergroups", SA_TYPE_USERGROUP, &QV3_USERGROUP::name,
          +[](CSAApiContext &c) { return c.QueryUserGroups(""); }, +[](QV3_USERGROUP &r) { r.cb = sizeof r; }),
+    // Languages are keyed by their three-character code, so that there can be no more of them
+    // than codes: 36^3 = 46,656 of letters and digits (the built-in ENU is one of them and
+    // stays as it is). The name (unique as well) is kept in the name column.
+    With(Kind<QV3_LANGUAGE, 33>(
+             "languages", SA_TYPE_LANGUAGE, &QV3_LANGUAGE::name,
+             +[](CSAApiContext &c, CSAObjServer *) { return c.QueryLanguages(); },
+             +[](QV3_LANGUAGE &r, int number) {
+                 r.code[0] = kCodeLetters[number / (36 * 36) % 36];
+                 r.code[1] = kCodeLetters[number / 36 % 36];
+                 r.code[2] = kCodeLetters[number % 36];
+             }),
+         +[](ListedKind &k) {
+             k.maxCount = kLanguageCodes;
+             k.keyOffset = offsetof(QV3_LANGUAGE, code);
+             k.keyWidth = sizeof QV3_LANGUAGE::code;
+         }),
+    // Names of type-1 objects have at most 8 characters; their 16-bit numbers repeat past
+    // 32,767 (as the server's own numbering does), the names alone are the key.
+    With(Kind<QV3_ENTITY1, 9>("entity1", SA_TYPE_ENTITY1, &QV3_ENTITY1::name,
+                              +[](CSAApiContext &c, CSAObjServer *) { return c.QueryEntity1List(); },
+                              +[](QV3_ENTITY1 &r, int number) {
+                                  r.cb = sizeof r;
+                                  r.number = int16_t(number % 32767 + 1);
+                                  std::strcpy(r.text, "Type-1 object of the benchmark");
+                              }),
+         +[](ListedKind &k) { k.nameFormat = "E%07d"; }),
+    // Each access list is stored with its entries (a group and everyone) after its record.
+    Kind<QV3_ACCESSLIST, 18>(
+        "accesslists", SA_TYPE_ACCESSLIST, &QV3_ACCESSLIST::name,
+        +[](CSAApiContext &c, CSAObjServer *) { return c.QueryAccessLists(nullptr); },
+        +[](QV3_ACCESSLIST &r, int) {
+            auto &stored = reinterpret_cast<StoredAccessList &>(r);
+            r.cb = sizeof r;
+            std::strcpy(r.description, "Access list of the benchmark");
+            r.entryCount = 2;
+            for (QV3_ACCESSENTRY &e : stored.entries)
+                e.cb = sizeof e;
+            stored.entries[0].kind = 2;
+            std::strcpy(stored.entries[0].name, "CLERKS");
+            std::strcpy(stored.entries[0].privSet, "VIEWER");
+            stored.entries[1].kind = 0;
+            std::strcpy(stored.entries[1].privSet, "VIEWER");
+        },
+        sizeof(StoredAccessList)),
+    // Storage entities 1 are listed from the object server's own store.
+    With(Kind<QV3_STORAGEENTITY1, 45>(
+             "sentity1", SA_TYPE_STORAGEENTITY1, &QV3_STORAGEENTITY1::name,
+             +[](CSAApiContext &c, CSAObjServer *pServer) { return c.QueryStorageEntity1(pServer, ""); },
+             +[](QV3_STORAGEENTITY1 &r, int) {
+                 r.entity = QV3_SENTITY_1;
+                 r.cb = sizeof r;
+                 std::strcpy(r.entity2Name, "DOCSET01");
+                 std::strcpy(r.entity6Name, "PLAN01");
+             }),
+         +[](ListedKind &k) {
+             k.source = Source::ObjServer;
+             k.storeKind = QV3_SENTITY_1;
+         }),
 };
 
 const int kSizes[] = {1000, 10000, 100000};
+
+// The sizes for a kind: 1,000 to 100,000, or for a kind that cannot have that many, its
+// largest count and a tenth and a hundredth of it.
+int SizeFor(const ListedKind &k, int n)
+{
+    return k.maxCount >= 100000 ? n : int((long long)k.maxCount * n / 100000);
+}
 
 // ---- the installation ------------------------------------------------------------------
 
@@ -124,10 +240,14 @@ struct Installation {
     std::unique_ptr<qv3test::TemporaryStore> store;
     CMultiDocTemplate *pTemplate = nullptr;
     CSplitterFrame *pFrame = nullptr;
+    std::unique_ptr<CSAObjServer> pOwnServer;   // the object server when the tree lists none
+    CSAObjServer *pServer = nullptr;            // the object server of a server-resident kind
 
     ~Installation() { Close(); }
     void Close()
     {
+        pServer = nullptr;
+        pOwnServer.reset();   // logs its storage session off
         if (pFrame)
             pFrame->DestroyWindow();   // logs the session off and deletes it
         pFrame = nullptr;
@@ -138,32 +258,76 @@ struct Installation {
         kind = nullptr;
         n = -1;
     }
-    bool Open(const ListedKind &k, int count)
+    // The file that holds the kind's records.
+    std::string Database(const ListedKind &k) const
     {
-        Close();
-        store = std::make_unique<qv3test::TemporaryStore>(qv3test::StoreOptions{.sampleObjects = false});
-        vltsrv::SetCallLogging(false);   // the test store logs every call; a normal run does not
+        return k.source == Source::ObjServer ? vltstor::ObjServerDatabase(store->dataDir(), kObjServer)
+                                             : store->catalogueFile();
+    }
+    static void NameObject(const ListedKind &k, int i, int count, std::vector<unsigned char> &record)
+    {
+        std::fill(record.begin(), record.end(), 0);
+        const int number = int((long long)i * 7919 % count);
+        k.initRecord(record.data(), number);
+        char *name = reinterpret_cast<char *>(record.data() + k.nameOffset);
+        std::snprintf(name, k.nameWidth, k.nameFormat, number);
+    }
+    bool StoreInCatalogue(const ListedKind &k, int count)
+    {
         sqlite3 *db = nullptr;
         if (sqlite3_open(store->catalogueFile().c_str(), &db) != SQLITE_OK)
             return false;
         sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
         sqlite3_stmt *st = nullptr;
-        sqlite3_prepare_v2(db, "INSERT INTO records(kind, key, number, data) VALUES(?, ?, 0, ?)", -1, &st, nullptr);
+        sqlite3_prepare_v2(db, "INSERT INTO records(kind, key, number, data, name) VALUES(?, ?, 0, ?, ?)", -1, &st,
+                           nullptr);
         std::vector<unsigned char> record(k.recordSize);
         for (int i = 0; i < count; ++i) {
-            std::fill(record.begin(), record.end(), 0);
-            k.initRecord(record.data());
-            char *name = reinterpret_cast<char *>(record.data() + k.nameOffset);
-            std::snprintf(name, k.nameWidth, "OBJ%07d", int((long long)i * 7919 % count));
+            NameObject(k, i, count, record);
+            const char *name = reinterpret_cast<char *>(record.data() + k.nameOffset);
             sqlite3_bind_int(st, 1, k.storeKind);
-            sqlite3_bind_text(st, 2, name, -1, SQLITE_TRANSIENT);
+            if (k.keyOffset == SIZE_MAX) {
+                sqlite3_bind_text(st, 2, name, -1, SQLITE_TRANSIENT);
+                sqlite3_bind_null(st, 4);
+            } else {
+                const char *key = reinterpret_cast<char *>(record.data() + k.keyOffset);
+                sqlite3_bind_text(st, 2, key, int(strnlen(key, k.keyWidth)), SQLITE_TRANSIENT);
+                sqlite3_bind_text(st, 4, name, -1, SQLITE_TRANSIENT);
+            }
             sqlite3_bind_blob(st, 3, record.data(), int(record.size()), SQLITE_TRANSIENT);
-            sqlite3_step(st);
+            sqlite3_step(st);   // a key the installation already has (a built-in) keeps its record
             sqlite3_reset(st);
         }
         sqlite3_finalize(st);
         sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
         sqlite3_close(db);
+        return true;
+    }
+    bool StoreInObjServer(const ListedKind &k, int count)
+    {
+        const std::string file = Database(k);
+        std::filesystem::create_directories(std::filesystem::path(file).parent_path());
+        int16_t rc = 0;
+        auto server = vltstor::ObjServerStore::open(file, vltstor::Platform::Kep, rc);
+        if (!server)
+            return false;
+        vltstor::Transaction all(*server);
+        std::vector<unsigned char> record(k.recordSize);
+        for (int i = 0; i < count; ++i) {
+            NameObject(k, i, count, record);
+            const char *name = reinterpret_cast<char *>(record.data() + k.nameOffset);
+            if (server->create(k.storeKind, name, vltstor::Bytes(record.begin(), record.end()), {}) != QV3_SRC_OK)
+                return false;
+        }
+        return all.commit();
+    }
+    bool Open(const ListedKind &k, int count)
+    {
+        Close();
+        store = std::make_unique<qv3test::TemporaryStore>(qv3test::StoreOptions{.sampleObjects = false});
+        vltsrv::SetCallLogging(false);   // the test store logs every call; a normal run does not
+        if (!(k.source == Source::ObjServer ? StoreInObjServer(k, count) : StoreInCatalogue(k, count)))
+            return false;
 
         theApp.m_pSession = new CSASession;
         if (theApp.m_pSession->Logon(qv3test::kAdminUser, qv3test::kAdminPassword, "", qv3test::kLibServer, FALSE) != 0)
@@ -174,6 +338,17 @@ struct Installation {
         theApp.m_pMainWnd = pFrame;
         if (!pFrame || !pFrame->BuildTree())
             return false;
+        if (k.source == Source::ObjServer) {
+            CSAObjServerContainer *pServers = pFrame->GetObjServerMap();
+            pServer = pServers ? dynamic_cast<CSAObjServer *>(pServers->FindByName(kObjServer)) : nullptr;
+            if (!pServer) {
+                pOwnServer = std::make_unique<CSAObjServer>(0, kObjServer);
+                pOwnServer->SetPlatformFromKind("VLTOSKEP");
+                pServer = pOwnServer.get();
+            }
+            if (CSAObjServer::EnsureStorageLogon(pServer) != 0)
+                return false;
+        }
         kind = &k;
         n = count;
         return true;
@@ -192,14 +367,17 @@ Installation *InstallationWith(const ListedKind &k, int n)
 
 // ---- the two measurements --------------------------------------------------------------
 
-// The bare cost: the kind's N records read from SQLite, each copied out, and (bSort) their
-// names sorted. Returns the number of names.
+// The bare cost: the kind's N records read from SQLite (the catalogue, or the object server's
+// store), each copied out, and (bSort) their names sorted. Returns the number of names.
 size_t BareReadAndSort(sqlite3 *db, const ListedKind &k, bool bSort = true)
 {
     std::vector<std::string> names;
     std::vector<unsigned char> record(k.recordSize);
     sqlite3_stmt *st = nullptr;
-    sqlite3_prepare_v2(db, "SELECT key, data FROM records WHERE kind=?", -1, &st, nullptr);
+    sqlite3_prepare_v2(db,
+                       k.source == Source::ObjServer ? "SELECT name, record FROM entity WHERE kind=?"
+                                                     : "SELECT key, data FROM records WHERE kind=?",
+                       -1, &st, nullptr);
     sqlite3_bind_int(st, 1, k.storeKind);
     while (sqlite3_step(st) == SQLITE_ROW) {
         const void *data = sqlite3_column_blob(st, 1);
@@ -219,7 +397,7 @@ size_t BareReadAndSort(sqlite3 *db, const ListedKind &k, bool bSort = true)
 void ShowInListPane(Installation &inst)
 {
     CSASplitCntrDoc *pDoc = inst.pFrame->GetListViewDocument();
-    pDoc->ShowByTypeCode(inst.kind->typeCode, nullptr);
+    pDoc->ShowByTypeCode(inst.kind->typeCode, inst.pServer);
     CListCtrl &list = inst.pFrame->GetListView()->GetListCtrl();
     benchmark::DoNotOptimize(list.GetCountPerPage());
     QApplication::processEvents();
@@ -247,7 +425,7 @@ void BM_List(benchmark::State &state, const ListedKind *k)
         return;
     }
     sqlite3 *db = nullptr;
-    sqlite3_open(inst->store->catalogueFile().c_str(), &db);
+    sqlite3_open(inst->Database(*k).c_str(), &db);
     // A first show checks the rows: one per listed name, in the user exit's order.
     ShowInListPane(*inst);
     size_t nBare = BareReadAndSort(db, *k);
@@ -295,19 +473,22 @@ void BM_Reply(benchmark::State &state, const ListedKind *k)
         return;
     }
     sqlite3 *db = nullptr;
-    sqlite3_open(inst->store->catalogueFile().c_str(), &db);
+    sqlite3_open(inst->Database(*k).c_str(), &db);
     double replyTotal = 0, bareTotal = 0;
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
         BareReadAndSort(db, *k, false);
         auto t1 = std::chrono::steady_clock::now();
         CSAApiContext ctx;
-        QV3_RESULT *pResult = k->query(ctx);
+        QV3_RESULT *pResult = k->query(ctx, inst->pServer);
         if (pResult == nullptr || pResult->count < state.range(0)) {
             state.SkipWithError("the query did not answer every record");
             break;
         }
-        ctx.FreeResult(pResult);
+        if (k->source == Source::ObjServer)
+            ctx.FreeStorageResult(pResult, k->storeKind);
+        else
+            ctx.FreeResult(pResult);
         auto t2 = std::chrono::steady_clock::now();
         bareTotal += Seconds(t1 - t0);
         replyTotal += Seconds(t2 - t1);
@@ -333,6 +514,7 @@ void BM_PartRefreshContainer(benchmark::State &state, const ListedKind *k)
     }
     for (auto _ : state) {
         std::unique_ptr<CSAObjectContainer> pContainer(SAMakeContainer(k->typeCode));
+        pContainer->m_pServer = inst->pServer;
         pContainer->Refresh();
         benchmark::DoNotOptimize(pContainer->GetCount());
     }
@@ -348,7 +530,7 @@ void BM_PartFillAndSortRows(benchmark::State &state, const ListedKind *k)
         return;
     }
     CSASplitCntrDoc *pDoc = inst->pFrame->GetListViewDocument();
-    pDoc->ShowByTypeCode(k->typeCode, nullptr);
+    pDoc->ShowByTypeCode(k->typeCode, inst->pServer);
     CListCtrl &list = inst->pFrame->GetListView()->GetListCtrl();
     for (auto _ : state) {
         pDoc->UpdateAllViews(nullptr, 0);
@@ -396,14 +578,15 @@ void PrintTable()
     std::printf("\n%-12s %8s %5s %10s %10s %7s %8s %11s\n", "kind", "N", "runs", "list ms", "bare ms", "ratio",
                 "peak MB", "growth 10k");
     for (const ListedKind &k : kListedKinds)
-        for (int n : kSizes) {
+        for (int size : kSizes) {
+            const int n = SizeFor(k, size);
             auto it = g_samples.find({k.label, n});
             if (it == g_samples.end())
                 continue;
             const Summary s = Summarize(it->second);
             char growth[32] = "";
             auto small = g_samples.find({k.label, n / 10});
-            if (n == 100000 && small != g_samples.end() && Summarize(small->second).list > 0)
+            if (size == 100000 && small != g_samples.end() && Summarize(small->second).list > 0)
                 std::snprintf(growth, sizeof growth, "%.1fx", s.list / Summarize(small->second).list);
             std::printf("%-12s %8d %5d %10.1f %10.1f %7.2f %8.1f %11s\n", k.label, n, s.runs, s.list, s.bare,
                         s.bare > 0 ? s.list / s.bare : 0, s.peak, growth);
@@ -416,20 +599,20 @@ void RegisterBenchmarks()
     for (const ListedKind &k : kListedKinds) {
         auto *b = benchmark::RegisterBenchmark((std::string("list/") + k.label).c_str(), BM_List, &k);
         for (int n : kSizes)
-            b->Arg(n);
+            b->Arg(SizeFor(k, n));
         b->UseManualTime()->Unit(benchmark::kMillisecond);
     }
     for (const ListedKind &k : kListedKinds)
         benchmark::RegisterBenchmark((std::string("reply/") + k.label).c_str(), BM_Reply, &k)
-            ->Arg(100000)
+            ->Arg(SizeFor(k, 100000))
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond);
     for (const ListedKind &k : kListedKinds) {
         benchmark::RegisterBenchmark((std::string("parts/refresh/") + k.label).c_str(), BM_PartRefreshContainer, &k)
-            ->Arg(100000)
+            ->Arg(SizeFor(k, 100000))
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark((std::string("parts/fill_sort/") + k.label).c_str(), BM_PartFillAndSortRows, &k)
-            ->Arg(100000)
+            ->Arg(SizeFor(k, 100000))
             ->Unit(benchmark::kMillisecond);
     }
 }
