@@ -7,9 +7,6 @@
 #include "app/SplitCntrDoc.h"
 #include "model/SAObject.h"
 
-#include <algorithm>
-#include <array>
-
 IMPLEMENT_DYNCREATE(CSAContainerView, CListView)
 
 BEGIN_MESSAGE_MAP(CSAContainerView, CListView)
@@ -73,32 +70,11 @@ void CSAContainerView::OnUpdate(CView *, LPARAM, CObject *)
     list.SetItemCount(pContainer->GetCount());
     list.SetImageList(pContainer->GetLargeImageList(), LVSIL_NORMAL);
     list.SetImageList(pContainer->GetSmallImageList(), LVSIL_SMALL);
-    // One row per item in the container's walk order. The walk hands out items that lie far
-    // apart in memory: each item is fetched when the walk reaches it and its row is made a few
-    // items later, so that the rows do not wait for their items one by one.
-    struct Pending {
-        CString strKey;
-        CSAObject *pItem = nullptr;
-    };
-    constexpr int nAhead = 16;
-    std::array<Pending, nAhead> pending;
     int nRow = 0;
-    int nSeen = 0;
-    auto insertRow = [&](const Pending &p) {
-        list.InsertItem(LVIF_TEXT | LVIF_IMAGE | LVIF_PARAM, nRow++, p.strKey, 0, 0, p.pItem->GetNumber(),
-                        reinterpret_cast<LPARAM>(p.pItem));
-    };
     pContainer->ForEachItem([&](const CString &strKey, CSAObject *pItem) {
-        __builtin_prefetch(pItem);
-        Pending &slot = pending[size_t(nSeen % nAhead)];
-        if (nSeen >= nAhead)
-            insertRow(slot);
-        slot.strKey = strKey;
-        slot.pItem = pItem;
-        ++nSeen;
+        list.InsertItem(LVIF_TEXT | LVIF_IMAGE | LVIF_PARAM, nRow++, strKey, 0, 0, pItem->GetNumber(),
+                        reinterpret_cast<LPARAM>(pItem));
     });
-    for (int i = std::max(0, nSeen - nAhead); i < nSeen; ++i)
-        insertRow(pending[size_t(i % nAhead)]);
     list.SortItems(&CSAContainerView::CompareItemNames, 0);
 }
 

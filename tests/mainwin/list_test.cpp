@@ -47,8 +47,8 @@ TEST_F(ListTest, RowsAreSortedByTheUserExitComparison)
     }
 }
 
-// Every item of the kind gets one row with its name, its item and its number as image,
-// whether the kind has fewer items than the rows are fetched ahead or many more.
+// Every item of the kind gets one row with its name, its item and its number as image, for
+// a few items and for many.
 TEST_F(ListTest, EveryItemGetsOneRowWithItsItemAndImage)
 {
     int nCreated = 0;
