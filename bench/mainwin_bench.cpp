@@ -368,14 +368,15 @@ Installation *InstallationWith(const ListedKind &k, int n)
 // ---- the two measurements --------------------------------------------------------------
 
 // The bare cost: the kind's N records read from SQLite (the catalogue, or the object server's
-// store), each copied out, and (bSort) their names sorted. Returns the number of names.
+// store, whose entity table is read in its own order), each copied out, and (bSort) their
+// names sorted. Returns the number of names.
 size_t BareReadAndSort(sqlite3 *db, const ListedKind &k, bool bSort = true)
 {
     std::vector<std::string> names;
     std::vector<unsigned char> record(k.recordSize);
     sqlite3_stmt *st = nullptr;
     sqlite3_prepare_v2(db,
-                       k.source == Source::ObjServer ? "SELECT name, record FROM entity WHERE kind=?"
+                       k.source == Source::ObjServer ? "SELECT name, record FROM entity NOT INDEXED WHERE kind=?"
                                                      : "SELECT key, data FROM records WHERE kind=?",
                        -1, &st, nullptr);
     sqlite3_bind_int(st, 1, k.storeKind);

@@ -88,3 +88,49 @@ TEST_F(StorageTest, ADatabaseOfAnUnknownFormatIsLeftAlone)
     ASSERT_NE(h, 0u);
     EXPECT_EQ(Query(h, 5, "DISK01").records.size(), 1u);
 }
+
+// A list of every entity of a number comes in the order of the database's name index: names
+// compared byte by byte (also past their 16th byte and in bytes above 127), a name that
+// begins another first; and so it does when a name is stored as text instead of a blob.
+TEST_F(StorageTest, AListOfEveryEntityHasTheOrderOfTheNameIndex)
+{
+    const std::vector<std::string> names = {
+        "COLLECTION.NUMBER.0002", "COLLECTION.NUMBER.0001", "COLLECTION.NUMBER.000", "COLLECTION.NUMBE",
+        "COLLECTION.NUMB", "COLLECTION.NUMBER.0001X", "\xC4NDERUNG", "ALPHA", "alpha", "ZULU"};
+    QV3HANDLE h = Logon(kKep);
+    ASSERT_NE(h, 0u);
+    for (const std::string &n : names)
+        ASSERT_EQ(Create(h, 1, MakeRecord(1, n, false, 0)), 0) << n;
+    auto listed = [&] {
+        std::vector<std::string> out;
+        for (const Bytes &r : Query(h, 1, nullptr, 0xFFFF).records)
+            out.emplace_back(reinterpret_cast<const char *>(r.data()) + offsetof(QV3_STORAGEENTITY1, name));
+        return out;
+    };
+    auto indexOrder = [&] {
+        std::vector<std::string> out;
+        sqlite3 *db = nullptr;
+        sqlite3_open_v2(DatabaseOf(kKep).c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+        sqlite3_stmt *st = nullptr;
+        sqlite3_prepare_v2(db, "SELECT name FROM entity WHERE kind=1 ORDER BY name", -1, &st, nullptr);
+        while (sqlite3_step(st) == SQLITE_ROW)
+            out.emplace_back(static_cast<const char *>(sqlite3_column_blob(st, 0)), size_t(sqlite3_column_bytes(st, 0)));
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+        return out;
+    };
+    const std::vector<std::string> expected = {"ALPHA", "COLLECTION.NUMB", "COLLECTION.NUMBE",
+                                               "COLLECTION.NUMBER.000", "COLLECTION.NUMBER.0001",
+                                               "COLLECTION.NUMBER.0001X", "COLLECTION.NUMBER.0002", "DWX.CLLCT001",
+                                               "DWX.CLLCT002", "ZULU", "alpha", "\xC4NDERUNG"};
+    EXPECT_EQ(listed(), expected);
+    EXPECT_EQ(indexOrder(), expected);
+
+    // A name kept as text sorts before every blob in the index: the list follows it.
+    ASSERT_TRUE(Sql(DatabaseOf(kKep), "UPDATE entity SET name=CAST(name AS TEXT) WHERE kind=1 AND name=CAST('ZULU' AS BLOB)"));
+    const std::vector<std::string> withText = indexOrder();
+    ASSERT_EQ(withText.front(), "ZULU");
+    EXPECT_EQ(listed(), withText);
+    std::string why;
+    EXPECT_TRUE(qv3test::LedgerClean(&why)) << why;
+}
