@@ -26,8 +26,7 @@
 
 namespace {
 
-// The pool's lock: items are made and deleted on the window's thread almost always, so the
-// lock is one atomic exchange when free; a thread that finds it taken yields until it is not.
+// A lock for the pool's shared arena, taken only by threads other than the owner.
 class PoolLock {
 public:
     void lock()
@@ -41,21 +40,41 @@ private:
     std::atomic<bool> m_bTaken{false};
 };
 
-class ItemPool {
+// Slabs of items of one thread's use (the caller keeps other threads out).
+class ItemArena {
 public:
     static constexpr std::size_t kGrain = 16;
     static constexpr std::size_t kLargest = 1024;
     static constexpr std::size_t kSlabBytes = 256 * 1024;
-    static constexpr std::size_t kKeptEmptyBytes = 64 * 1024 * 1024;
     static constexpr unsigned kGroups = 33;   // group 0, and the groups SAItemPlacement names
 
+    struct FreeNode {
+        FreeNode *pNext;
+    };
+    // The head of a slab; the items follow it.
+    struct Slab {
+        Slab *pNext;
+        Slab *pPrev;
+        FreeNode *pFree;        // items deleted, most recent first
+        std::size_t nCut;       // items cut from the slab so far, from its beginning
+        std::size_t nLive;      // items handed out and not deleted
+        std::size_t nClass;
+        unsigned nGroup;        // the placement group (SAItemPlacement) it serves
+        ItemArena *pArena;
+    };
+
+    explicit ItemArena(std::size_t nKeptEmptyBytes) : m_nKeptEmptyBytes(nKeptEmptyBytes) {}
+
     static bool Pooled(std::size_t nSize) { return nSize > 0 && nSize <= kLargest; }
+    static Slab *SlabOf(void *p)
+    {
+        return reinterpret_cast<Slab *>(reinterpret_cast<std::uintptr_t>(p) & ~(kSlabBytes - 1));
+    }
 
     void *Allocate(std::size_t nSize, unsigned nGroup)
     {
         const std::size_t nClass = ClassOf(nSize);
         nGroup %= kGroups;
-        std::lock_guard<PoolLock> lock(m_lock);
         Slab *pSlab = m_open[nGroup][nClass];
         if (pSlab == nullptr)
             pSlab = OpenSlab(nClass, nGroup);
@@ -78,8 +97,7 @@ public:
 
     void Release(void *p)
     {
-        Slab *pSlab = reinterpret_cast<Slab *>(reinterpret_cast<std::uintptr_t>(p) & ~(kSlabBytes - 1));
-        std::lock_guard<PoolLock> lock(m_lock);
+        Slab *pSlab = SlabOf(p);
         const std::size_t nClass = pSlab->nClass;
         Slab *&pOpen = m_open[pSlab->nGroup][nClass];
         const bool bWasFull = pSlab->pFree == nullptr && pSlab->nCut == Capacity(nClass);
@@ -97,30 +115,14 @@ public:
         }
     }
 
-    SAItemPoolStats Stats()
+    void AddTo(SAItemPoolStats &stats) const
     {
-        std::lock_guard<PoolLock> lock(m_lock);
-        SAItemPoolStats stats;
-        stats.nSlabs = m_nSlabs;
-        stats.nEmptySlabs = m_nEmpty;
-        stats.nItems = m_nItems;
-        return stats;
+        stats.nSlabs += m_nSlabs;
+        stats.nEmptySlabs += m_nEmpty;
+        stats.nItems += m_nItems;
     }
 
 private:
-    struct FreeNode {
-        FreeNode *pNext;
-    };
-    // The head of a slab; the items follow it.
-    struct Slab {
-        Slab *pNext;
-        Slab *pPrev;
-        FreeNode *pFree;        // items deleted, most recent first
-        std::size_t nCut;       // items cut from the slab so far, from its beginning
-        std::size_t nLive;      // items handed out and not deleted
-        std::size_t nClass;
-        unsigned nGroup;        // the placement group (SAItemPlacement) it serves
-    };
     static constexpr std::size_t kHeader = (sizeof(Slab) + kGrain - 1) / kGrain * kGrain;
     static constexpr std::size_t kClasses = kLargest / kGrain + 1;
 
@@ -166,15 +168,16 @@ private:
         pSlab->nLive = 0;
         pSlab->nClass = nClass;
         pSlab->nGroup = nGroup;
+        pSlab->pArena = this;
         List(m_open[nGroup][nClass], pSlab);
         return pSlab;
     }
 
     // An empty slab starts again from its beginning when it is next opened; it is kept
-    // while the empty slabs stay within kKeptEmptyBytes.
+    // while the empty slabs stay within the arena's allowance.
     void KeepOrFree(Slab *pSlab)
     {
-        if ((m_nEmpty + 1) * kSlabBytes > kKeptEmptyBytes) {
+        if ((m_nEmpty + 1) * kSlabBytes > m_nKeptEmptyBytes) {
             SA_POOL_UNPOISON(pSlab, kSlabBytes);
             std::free(pSlab);
             --m_nSlabs;
@@ -184,12 +187,88 @@ private:
         ++m_nEmpty;
     }
 
-    PoolLock m_lock;
+    const std::size_t m_nKeptEmptyBytes;
     Slab *m_open[kGroups][kClasses] = {};   // per group and class: slabs with room
-    Slab *m_empty = nullptr;       // empty slabs kept
+    Slab *m_empty = nullptr;                // empty slabs kept
     std::size_t m_nSlabs = 0;
     std::size_t m_nEmpty = 0;
     std::size_t m_nItems = 0;
+};
+
+// The item pool: the arena of the thread that made the first item (the window's thread),
+// used by it without a lock, since a lock's atomic operation waits for all the memory the
+// fill has just written; and a locked arena for any other thread. An owner's item deleted
+// on another thread is handed back through a list the owner empties on its next call.
+class ItemPool {
+public:
+    void *Allocate(std::size_t nSize, unsigned nGroup)
+    {
+        if (IsOwner()) {
+            TakeBackHandedItems();
+            return m_owned.Allocate(nSize, nGroup);
+        }
+        std::lock_guard<PoolLock> lock(m_lock);
+        return m_shared.Allocate(nSize, nGroup);
+    }
+
+    void Release(void *p)
+    {
+        if (ItemArena::SlabOf(p)->pArena == &m_shared) {
+            std::lock_guard<PoolLock> lock(m_lock);
+            m_shared.Release(p);
+        } else if (IsOwner()) {
+            TakeBackHandedItems();
+            m_owned.Release(p);
+        } else {
+            auto *pNode = static_cast<ItemArena::FreeNode *>(p);
+            pNode->pNext = m_pHanded.load(std::memory_order_relaxed);
+            while (!m_pHanded.compare_exchange_weak(pNode->pNext, pNode, std::memory_order_release,
+                                                    std::memory_order_relaxed)) {
+            }
+        }
+    }
+
+    // Counted on the owner's thread (the counts of its arena are its own).
+    SAItemPoolStats Stats()
+    {
+        SAItemPoolStats stats;
+        if (IsOwner()) {
+            TakeBackHandedItems();
+            m_owned.AddTo(stats);
+        }
+        std::lock_guard<PoolLock> lock(m_lock);
+        m_shared.AddTo(stats);
+        return stats;
+    }
+
+private:
+    bool IsOwner()
+    {
+        thread_local int t_nRole = 0;   // 1: the owner, 2: another thread
+        if (t_nRole == 0) {
+            bool bFree = false;
+            t_nRole = m_bOwned.compare_exchange_strong(bFree, true) ? 1 : 2;
+        }
+        return t_nRole == 1;
+    }
+
+    void TakeBackHandedItems()
+    {
+        if (m_pHanded.load(std::memory_order_acquire) == nullptr)
+            return;
+        ItemArena::FreeNode *pNode = m_pHanded.exchange(nullptr, std::memory_order_acquire);
+        while (pNode != nullptr) {
+            ItemArena::FreeNode *pNext = pNode->pNext;
+            m_owned.Release(pNode);
+            pNode = pNext;
+        }
+    }
+
+    ItemArena m_owned{64 * 1024 * 1024};   // empty slabs kept up to 64 MB
+    ItemArena m_shared{1024 * 1024};
+    PoolLock m_lock;                        // for m_shared
+    std::atomic<bool> m_bOwned{false};
+    std::atomic<ItemArena::FreeNode *> m_pHanded{nullptr};   // owner's items deleted elsewhere
 };
 
 // The placement group of the items this thread makes (SAItemPlacement).
@@ -229,7 +308,7 @@ void SAItemPlacement::Set(unsigned nGroup)
 
 void *CSAObject::operator new(std::size_t nSize)
 {
-    if (!ItemPool::Pooled(nSize))
+    if (!ItemArena::Pooled(nSize))
         return ::operator new(nSize);
     return ThePool().Allocate(nSize, t_nPlacement);
 }
@@ -238,7 +317,7 @@ void CSAObject::operator delete(void *p, std::size_t nSize) noexcept
 {
     if (p == nullptr)
         return;
-    if (!ItemPool::Pooled(nSize)) {
+    if (!ItemArena::Pooled(nSize)) {
         ::operator delete(p, nSize);
         return;
     }

@@ -165,7 +165,8 @@ private:
 // items are all deleted starts again from its beginning, so that the items of a list made
 // next lie in the order they are made. Empty slabs are kept for any size, up to 64 MB;
 // beyond that they go back to the system. Larger items are allocated on their own. Safe to
-// use from several threads.
+// use from several threads: the thread that made the first item (the window's thread) uses
+// its slabs without a lock; other threads share slabs of their own under a lock.
 struct SAItemPoolStats {
     std::size_t nSlabs = 0;        // slabs held, in use or empty
     std::size_t nEmptySlabs = 0;   // of these, empty ones kept for reuse

@@ -129,7 +129,7 @@ class CMap : public CObject {
     using Keys = CMapKeyView<KEY>;
     using View = typename Keys::View;
 
-    struct CAssoc {
+    struct alignas(64) CAssoc {   // one cache line each (a text key and a pointer value)
         CAssoc *pNext = nullptr;
         CAssoc *pPrev = nullptr;
         UINT nBucket = 0;
@@ -192,15 +192,12 @@ public:
         const size_t nNeeded = n - m_nCount - m_nFree;
         const size_t nBuckets = m_nHashTableSize;
         const size_t nRoom = (nNeeded + nNeeded / 4) / nBuckets + 8;   // names spread unevenly
+        spillBucketRooms();
         addBlock(nRoom * nBuckets, false);
         CAssoc *block = m_blocks.back().pEntries.get();
-        m_bucketRooms.resize(nBuckets, nullptr);
+        m_bucketRooms.resize(nBuckets);
         for (size_t b = 0; b < nBuckets; ++b)
-            for (size_t i = nRoom; i-- > 0;) {
-                CAssoc &a = block[b * nRoom + i];
-                a.pNext = m_bucketRooms[b];
-                m_bucketRooms[b] = &a;
-            }
+            m_bucketRooms[b] = CRoom{block + b * nRoom, block + (b + 1) * nRoom};
     }
 
     BOOL Lookup(ARG_KEY key, VALUE &rValue) const { return lookupView(Keys::Of(key), rValue); }
@@ -456,25 +453,25 @@ private:
         }
     }
 
-    // The entries set aside per bucket go onto the free list (the buckets changed).
+    // The entries still set aside per bucket go onto the free list.
     void spillBucketRooms()
     {
-        for (CAssoc *&room : m_bucketRooms)
-            while (room) {
-                CAssoc *a = room;
-                room = a->pNext;
+        for (CRoom &room : m_bucketRooms)
+            while (room.pNext != room.pEnd) {
+                CAssoc *a = room.pNext++;
                 a->pNext = m_pFree;
                 m_pFree = a;
             }
         m_bucketRooms.clear();
     }
 
-    // A free entry for a key of the bucket: from the bucket's room when it has one left.
+    // A free entry for a key of the bucket: the next one of the bucket's room when it has
+    // one left (the one after it is fetched ahead for the bucket's next key).
     CAssoc *allocate(UINT nBucket)
     {
-        if (nBucket < m_bucketRooms.size() && m_bucketRooms[nBucket]) {
-            CAssoc *a = m_bucketRooms[nBucket];
-            m_bucketRooms[nBucket] = a->pNext;
+        if (nBucket < m_bucketRooms.size() && m_bucketRooms[nBucket].pNext != m_bucketRooms[nBucket].pEnd) {
+            CAssoc *a = m_bucketRooms[nBucket].pNext++;
+            __builtin_prefetch(m_bucketRooms[nBucket].pNext, 1);
             --m_nFree;
             a->pNext = a->pPrev = nullptr;
             a->bStored = true;
@@ -564,7 +561,11 @@ private:
     std::vector<CAssoc *> m_buckets;
     std::vector<CSlot> m_slots;                     // the side index
     std::vector<CSlot> m_unindexed;                 // entries AddUnindexed added, in order
-    std::vector<CAssoc *> m_bucketRooms;            // per bucket: free entries set aside (Reserve)
+    struct CRoom {
+        CAssoc *pNext;
+        CAssoc *pEnd;
+    };
+    std::vector<CRoom> m_bucketRooms;               // per bucket: free entries set aside (Reserve)
     unsigned m_nShift = 64;
     size_t m_nCount = 0;
     std::vector<CBlock> m_blocks;

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "afxseams.h"
@@ -298,6 +299,35 @@ TEST(ItemPool, ItemsDeletedOutOfOrderAreReusedAndLargeItemsStayOutside)
     CSAObject *pLarge = new LargeItem;
     EXPECT_EQ(SAGetItemPoolStats().nItems, before.nItems) << "items over 1 KB are allocated on their own";
     delete pLarge;
+}
+
+TEST(ItemPool, ItemsMadeOrDeletedOnAnotherThreadGoBackToThePool)
+{
+    const SAItemPoolStats before = SAGetItemPoolStats();
+    std::vector<CSAObject *> mine;
+    for (int i = 0; i < 500; ++i)
+        mine.push_back(new PooledItem);
+    CSAObject *pTheirs = nullptr;
+    std::thread other([&mine, &pTheirs] {
+        for (CSAObject *p : mine)
+            delete p;                  // handed back to this thread's slabs
+        pTheirs = new PooledItem;      // from the other threads' slabs
+        pTheirs->m_nNumber = 41;
+    });
+    other.join();
+    EXPECT_EQ(pTheirs->m_nNumber, 41);
+    EXPECT_EQ(SAGetItemPoolStats().nItems, before.nItems + 1) << "the 500 are back, the other thread's one is out";
+    delete pTheirs;
+    EXPECT_EQ(SAGetItemPoolStats().nItems, before.nItems);
+    // The places handed back serve new items.
+    std::vector<CSAObject *> again;
+    for (int i = 0; i < 500; ++i)
+        again.push_back(new PooledItem);
+    std::sort(mine.begin(), mine.end());
+    std::sort(again.begin(), again.end());
+    EXPECT_EQ(mine, again);
+    for (CSAObject *p : again)
+        delete p;
 }
 
 TEST_F(ContainerStepsTest, AFilledContainerGivesEveryItemBackToThePool)
