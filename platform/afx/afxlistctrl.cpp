@@ -106,11 +106,17 @@ template <class T, class Less, class Ahead> void AfxStableRunSort(std::vector<T>
         const Less cmp = less;   // held here, not reached through a reference on every step
         T *left = buffer.data(), *const leftEnd = left + buffer.size();
         T *right = v + mid, *const rightEnd = v + hi, *out = v + lo;
+        // Each side is told of its elements kAhead steps before it reaches them.
+        for (size_t i = 0; i < kAhead && i < mid - lo; ++i) ahead(left[i]);
+        for (size_t i = 0; i < kAhead && i < hi - mid; ++i) ahead(right[i]);
         while (left != leftEnd && right != rightEnd) {
-            if (size_t(leftEnd - left) > kAhead) ahead(left[kAhead]);
-            if (size_t(rightEnd - right) > kAhead) ahead(right[kAhead]);
-            if (cmp(*right, *left)) *out++ = std::move(*right++);
-            else *out++ = std::move(*left++);
+            if (cmp(*right, *left)) {
+                if (size_t(rightEnd - right) > kAhead) ahead(right[kAhead]);
+                *out++ = std::move(*right++);
+            } else {
+                if (size_t(leftEnd - left) > kAhead) ahead(left[kAhead]);
+                *out++ = std::move(*left++);
+            }
         }
         std::move(left, leftEnd, out);
     };
