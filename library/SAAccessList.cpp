@@ -107,11 +107,10 @@ SAAccessListRecord CSAAccessList::BuildAccessListRecord()
     return out;
 }
 
-void CSAAccessList::ReadAccessListRecord(const QV3_ACCESSLIST *pRecord)
+void CSAAccessList::ReadAccessListRecord(const QV3_ACCESSLIST *pRecord, const CString *pEveryone)
 {
     DeleteEntries();
-    CString strName = AfxReadField(pRecord->name, sizeof pRecord->name);
-    TrimText(strName);
+    const CString strName = AfxReadTrimmedField(pRecord->name, sizeof pRecord->name);
     m_strName = strName;
     if (strName.IsEmpty())
         return;
@@ -121,18 +120,23 @@ void CSAAccessList::ReadAccessListRecord(const QV3_ACCESSLIST *pRecord)
     const int32_t nCount = pRecord->entryCount;
     if (pEntries == nullptr)
         return;
+    if (nCount > 0)
+        m_entries.reserve(size_t(nCount));
     for (int32_t i = 0; i < nCount; ++i) {
         QV3_ACCESSENTRY record;
         std::memcpy(&record, reinterpret_cast<const char *>(pEntries) + size_t(i) * sizeof record, sizeof record);
         auto pEntry = std::make_unique<CSAAccessListEntry>();
         pEntry->m_nKind = record.kind;
-        pEntry->m_strName = record.kind == CSAAccessListEntry::KIND_EVERYONE
-                                ? LoadResString(IDS_EVERYONE)
-                                : AfxReadField(record.name, sizeof record.name);
-        TrimText(pEntry->m_strName);
+        if (record.kind != CSAAccessListEntry::KIND_EVERYONE) {
+            pEntry->m_strName = AfxReadTrimmedField(record.name, sizeof record.name);
+        } else if (pEveryone != nullptr) {
+            pEntry->m_strName = *pEveryone;
+        } else {
+            pEntry->m_strName = LoadResString(IDS_EVERYONE);
+            TrimText(pEntry->m_strName);
+        }
         pEntry->m_strServerName = pEntry->m_strName;
-        pEntry->m_strPrivSet = AfxReadField(record.privSet, sizeof record.privSet);
-        TrimText(pEntry->m_strPrivSet);
+        pEntry->m_strPrivSet = AfxReadTrimmedField(record.privSet, sizeof record.privSet);
         pEntry->m_nState = CSAAccessListEntry::STATE_KEPT;
         m_entries.push_back(std::move(pEntry));
     }
@@ -199,9 +203,11 @@ int CSAAccessListContainer::Load()
 
 void CSAAccessListContainer::FillFromRecords(QV3_RESULT *pResult)
 {
-    AddFromRecords(pResult, &QV3_ACCESSLIST::name, [](const QV3_ACCESSLIST &record, const CString &) {
+    CString strEveryone = LoadResString(CSAAccessList::IDS_EVERYONE);
+    CSAObject::TrimText(strEveryone);
+    AddFromRecords(pResult, &QV3_ACCESSLIST::name, [&strEveryone](const QV3_ACCESSLIST &record, const CString &) {
         auto *pList = new CSAAccessList;
-        pList->ReadAccessListRecord(&record);
+        pList->ReadAccessListRecord(&record, &strEveryone);
         return pList;
     });
 }

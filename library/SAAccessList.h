@@ -30,6 +30,11 @@ public:
     CSAAccessListEntry(int nState, int nKind, const CString &strName, const CString &strPrivSet);
     virtual ~CSAAccessListEntry() = default;
 
+    // Entries come from the item pool, as their lists do: a list of many access lists makes
+    // and releases their entries with them.
+    static void *operator new(std::size_t nSize) { return CSAObject::operator new(nSize); }
+    static void operator delete(void *p, std::size_t nSize) noexcept { CSAObject::operator delete(p, nSize); }
+
     void CopyFrom(const CSAAccessListEntry &source);
 
     int m_nState = STATE_KEPT;
@@ -81,8 +86,10 @@ public:
     // Texts are bounded to their fields.
     SAAccessListRecord BuildAccessListRecord();
     // Replaces every entry and the name, description and entries by the record's. A record
-    // without a name leaves an item with an empty name and no entries.
-    void ReadAccessListRecord(const QV3_ACCESSLIST *pRecord);
+    // without a name leaves an item with an empty name and no entries. An everyone entry is
+    // named by string 33573 (trimmed); pEveryone, when given, is that text already loaded
+    // (a list of many records loads it once).
+    void ReadAccessListRecord(const QV3_ACCESSLIST *pRecord, const CString *pEveryone = nullptr);
 
     void DeleteEntries();
     // Appends an entry (owned from now on).

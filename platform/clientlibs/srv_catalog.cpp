@@ -606,12 +606,90 @@ bool SameEntry(const QV3_ACCESSENTRY &a, const QV3_ACCESSENTRY &b)
 
 } // namespace
 
+// Every access list, streamed from the store into the reply: the list records go one after
+// the other into the reply's buffer and their entries into a second buffer, each record's
+// entry pointer holding its entries' place there; at the end the entries follow the records
+// and the pointers are set to where they landed. No record is decoded or kept on its own.
+static int32_t QueryAll(QV3_RESULT *b)
+{
+    constexpr size_t kHead = sizeof(QV3_ACCESSLIST), kEntry = sizeof(QV3_ACCESSENTRY);
+    Transaction t(Catalogue(), false);  // the rows from one snapshot
+    RecordCursor rows(kKindAccessList, false);
+    // The reply (records and entries as stored) takes no more room than the file holding
+    // them: that much is allocated (address space only: the pages are taken as they are
+    // written). A larger list goes through a buffer of its own and is copied at the end.
+    const size_t room = b ? std::min(CatalogueBytes(), RecordReply::kMaxReserved) : 0;
+    uint8_t *reply = room ? static_cast<uint8_t *>(AllocReply(room, "access lists")) : nullptr;
+    std::vector<uint8_t> spill, entries;   // the records past the room; the entries
+    entries.reserve(room / 4);
+    size_t count = 0, bytes = 0;
+    try {
+        while (b && rows.Next()) {
+            const size_t size = rows.Size();
+            const size_t n = (size - std::min(size, kHead)) / kEntry;
+            QV3_ACCESSLIST h{};
+            std::memcpy(&h, rows.Data(), std::min(size, kHead));
+            h.entryCount = static_cast<int32_t>(n);
+            // The entries' place + 1 (0: none) until they have theirs in the reply.
+            h.entries = n ? reinterpret_cast<QV3_ACCESSENTRY *>(entries.size() + 1) : nullptr;
+            if (bytes + kHead <= room) {
+                std::memcpy(reply + bytes, &h, kHead);
+            } else {
+                if (spill.empty() && bytes)
+                    spill.assign(reply, reply + bytes);
+                spill.insert(spill.end(), reinterpret_cast<const uint8_t *>(&h),
+                             reinterpret_cast<const uint8_t *>(&h) + kHead);
+            }
+            bytes += kHead;
+            if (n)
+                entries.insert(entries.end(), rows.Data() + kHead, rows.Data() + kHead + n * kEntry);
+            ++count;
+        }
+        while (!b && rows.Next())   // without a block the records are only read (and checked)
+            ++count;
+        t.commit();
+    } catch (...) {
+        if (reply)
+            ReleaseReply(reply);
+        throw;
+    }
+    if (!b || count == 0) {
+        if (reply)
+            ReleaseReply(reply);
+        return ReplyRecords(b, 1, 0, ""), RC_OK;
+    }
+    if (spill.empty() && bytes + entries.size() > room)
+        spill.assign(reply, reply + bytes);
+    if (!spill.empty()) {
+        if (reply)
+            ReleaseReply(reply);
+        reply = nullptr;
+        reply = static_cast<uint8_t *>(AllocReply(bytes + entries.size(), "access lists"));
+        std::memcpy(reply, spill.data(), bytes);
+    }
+    uint8_t *e = reply + bytes;
+    if (!entries.empty())
+        std::memcpy(e, entries.data(), entries.size());
+    for (size_t i = 0; i < count; ++i) {
+        uint8_t *field = reply + i * kHead + offsetof(QV3_ACCESSLIST, entries);
+        uintptr_t place;
+        std::memcpy(&place, field, sizeof place);
+        if (place) {
+            auto *p = reinterpret_cast<QV3_ACCESSENTRY *>(e + (place - 1));
+            std::memcpy(field, &p, sizeof p);
+        }
+    }
+    b->data = reinterpret_cast<intptr_t>(reply);
+    b->count = static_cast<intptr_t>(count);
+    return RC_OK;
+}
+
 int32_t Query(Session &, const char *name, QV3_RESULT *b)
 {
+    if (NoName(name))
+        return QueryAll(b);
     std::vector<StoredRecord> recs;
-    if (NoName(name)) {
-        recs = ListRecords(kKindAccessList);
-    } else {
+    {
         auto r = GetRecord(kKindAccessList, Trim(ArgText(name)));
         if (!r)
             Fail(RC_NOT_FOUND);

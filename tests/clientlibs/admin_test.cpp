@@ -2,6 +2,7 @@
 #include "clientlibs_fixture.h"
 
 #include <fstream>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -427,4 +428,51 @@ TEST(UserExits, ChangePrivilegeExitVetoesNothing)
 {
     EXPECT_EQ(Qv3ExitChangeApplPriv(1, "VLTADMIN", 0, 0, 0, "1111"), 0);
     EXPECT_EQ(Qv3ExitChangeApplPriv(0, nullptr, 0, 0, 0, nullptr), 0);
+}
+
+// Every access list in one reply: the list records in name order, then the entries of every
+// list in the same order, each record's entry pointer at its own entries (none: NULL).
+TEST_F(ClientLibs, AllAccessListsComeWithTheirEntriesAfterTheRecords)
+{
+    ASSERT_EQ(LogonAdmin(), 0);
+    auto entry = [](int kind, const char *name) {
+        QV3_ACCESSENTRY x{};
+        x.cb = sizeof x;
+        x.state = 1;
+        x.kind = kind;
+        std::strcpy(x.name, name);
+        std::strcpy(x.privSet, "VIEWER");
+        return x;
+    };
+    const std::vector<QV3_ACCESSENTRY> three = {entry(0, ""), entry(2, "CLERKS"), entry(3, "CLERK01")};
+    const std::vector<QV3_ACCESSENTRY> one = {entry(3, "CLERK01")};
+    Block b1, b2, b3;
+    ASSERT_EQ(Qv3Adm_ApplyAccessList(session, "ZSALES", "Sales", 1, three.data(), 3, 0, &b1), 0);
+    ASSERT_EQ(Qv3Adm_ApplyAccessList(session, "AEMPTY", "No entries", 1, nullptr, 0, 0, &b2), 0);
+    ASSERT_EQ(Qv3Adm_ApplyAccessList(session, "MONE", "One entry", 1, one.data(), 1, 0, &b3), 0);
+
+    Block q;
+    ASSERT_EQ(Qv3Adm_QueryAccessLists(session, nullptr, 0, &q), 0);
+    ASSERT_GE(+q.count, 3);
+    const auto *lists = reinterpret_cast<const QV3_ACCESSLIST *>(q.data);
+    const auto *entries = reinterpret_cast<const QV3_ACCESSENTRY *>(lists + q.count);
+    std::map<std::string, std::vector<std::string>> seen;
+    std::string previous;
+    for (intptr_t i = 0; i < q.count; ++i) {
+        const QV3_ACCESSLIST &l = lists[i];
+        EXPECT_LT(previous, std::string(l.name));
+        previous = l.name;
+        if (l.entryCount == 0) {
+            EXPECT_EQ(l.entries, nullptr) << l.name;
+            continue;
+        }
+        EXPECT_EQ(l.entries, entries) << l.name;   // right after the previous list's entries
+        for (int32_t k = 0; k < l.entryCount; ++k)
+            seen[l.name].push_back(std::to_string(l.entries[k].kind) + ":" + l.entries[k].name);
+        entries += l.entryCount;
+    }
+    EXPECT_EQ(seen["ZSALES"], (std::vector<std::string>{"0:", "2:CLERKS", "3:CLERK01"}));
+    EXPECT_EQ(seen["MONE"], (std::vector<std::string>{"3:CLERK01"}));
+    EXPECT_EQ(seen.count("AEMPTY"), 0u);
+    Release(q);
 }
