@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <optional>
@@ -746,8 +747,9 @@ public:
         for (size_t i = 0; i < m_rows.size(); ++i) order[i] = {m_rows[i].data, i};
         // A row's item data is most often the address of what the callback reads, which
         // mostly lies in its first two cache lines: they are fetched a little before the row
-        // is compared (a fetch hint never faults, whatever the value), since rows handed out
-        // in a map's walk lie far apart in memory.
+        // is compared (a fetch hint never faults, whatever the value; the second line's
+        // address is reckoned as a number, since the value need not point anywhere), as the
+        // items need not lie in the order the comparisons visit them.
         AfxStableRunSort(
             order,
             [this, pfn, lParamSort](const auto &a, const auto &b) {
@@ -755,13 +757,14 @@ public:
                 return pfn(a.first, b.first, lParamSort) < 0;
             },
             [](const auto &e) {
-                const char *p = reinterpret_cast<const char *>(e.first);
-                __builtin_prefetch(p);
-                __builtin_prefetch(p + 64);
+                const auto address = static_cast<uintptr_t>(e.first);
+                __builtin_prefetch(reinterpret_cast<const void *>(address));
+                __builtin_prefetch(reinterpret_cast<const void *>(address + 64));
             });
         m_work += m_rows.size();
         std::vector<AfxListRow> sorted;
         sorted.reserve(m_rows.capacity());
+        // The rows are gathered in their new order, each fetched a few rows before it moves.
         for (size_t i = 0; i < order.size(); ++i) {
             if (i + 8 < order.size()) __builtin_prefetch(&m_rows[order[i + 8].second]);
             sorted.push_back(std::move(m_rows[order[i].second]));

@@ -680,7 +680,7 @@ TEST(ListControlSort, StableByTheCallbackAndAsksLessForRowsInRuns)
 }
 
 // A callback that is no order at all (an installation's faulty comparison) still leaves
-// every row in the list exactly once.
+// every row in the list exactly once. The item data are no addresses (-1, -2, ...).
 int g_coin = 0;
 
 int CompareByCoin(LPARAM, LPARAM, LPARAM)
@@ -696,13 +696,13 @@ TEST(ListControlSort, ACallbackThatIsNoOrderLosesNoRow)
     ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LVS_LIST, CRect(0, 0, 400, 300), &parent, 1));
     for (int n : {2, 3, 25, 1000, 5000}) {
         list.DeleteAllItems();
-        for (int i = 0; i < n; ++i) list.InsertItem(LVIF_TEXT | LVIF_PARAM, i, "R", 0, 0, 0, i);
+        for (int i = 0; i < n; ++i) list.InsertItem(LVIF_TEXT | LVIF_PARAM, i, "R", 0, 0, 0, -1 - i);
         ASSERT_TRUE(list.SortItems(CompareByCoin, 0));
         std::vector<LPARAM> got;
         for (int i = 0; i < list.GetItemCount(); ++i) got.push_back(LPARAM(list.GetItemData(i)));
         std::sort(got.begin(), got.end());
         std::vector<LPARAM> all(static_cast<size_t>(n));
-        for (int i = 0; i < n; ++i) all[size_t(i)] = i;
+        for (int i = 0; i < n; ++i) all[size_t(i)] = -n + i;
         EXPECT_EQ(got, all) << n;
     }
 }
