@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstdint>
 #include <cstring>
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace vltsrv {
 
@@ -610,6 +612,13 @@ bool SameEntry(const QV3_ACCESSENTRY &a, const QV3_ACCESSENTRY &b)
 // the other into the reply's buffer and their entries into a second buffer, each record's
 // entry pointer holding its entries' place there; at the end the entries follow the records
 // and the pointers are set to where they landed. No record is decoded or kept on its own.
+#ifdef MADV_POPULATE_WRITE
+constexpr int kPopulateWrite = MADV_POPULATE_WRITE;
+#else
+constexpr int kPopulateWrite = 23;   // Linux 5.14 and later; an older system refuses it
+#endif
+constexpr size_t kPrepareStep = 256 * 1024;
+
 static int32_t QueryAll(QV3_RESULT *b)
 {
     constexpr size_t kHead = sizeof(QV3_ACCESSLIST), kEntry = sizeof(QV3_ACCESSENTRY);
@@ -620,8 +629,22 @@ static int32_t QueryAll(QV3_RESULT *b)
     // written). A larger list goes through a buffer of its own and is copied at the end.
     const size_t room = b ? std::min(CatalogueBytes(), RecordReply::kMaxReserved) : 0;
     uint8_t *reply = room ? static_cast<uint8_t *>(AllocReply(room, "access lists")) : nullptr;
-    std::vector<uint8_t> spill, entries;   // the records past the room; the entries
+    std::vector<uint8_t> spill;   // the records past the room
+    // The entries, kept from one list to the next (their pages are taken once).
+    static thread_local std::vector<uint8_t> entries;
+    entries.clear();
     entries.reserve(room / 4);
+    // The reply's pages are taken a stretch at a time ahead of the records written, in one
+    // call each instead of one fault per page.
+    size_t prepared = 0;
+    auto prepare = [reply, room, &prepared](size_t from, size_t to) {
+        const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+        const uintptr_t a = (reinterpret_cast<uintptr_t>(reply) + from) & ~(page - 1);
+        const uintptr_t b = (reinterpret_cast<uintptr_t>(reply) + std::min(to, room)) & ~(page - 1);
+        if (b > a)
+            madvise(reinterpret_cast<void *>(a), b - a, kPopulateWrite);
+        prepared = std::max(prepared, std::min(to, room));
+    };
     size_t count = 0, bytes = 0;
     try {
         while (b && rows.Next()) {
@@ -633,6 +656,8 @@ static int32_t QueryAll(QV3_RESULT *b)
             // The entries' place + 1 (0: none) until they have theirs in the reply.
             h.entries = n ? reinterpret_cast<QV3_ACCESSENTRY *>(entries.size() + 1) : nullptr;
             if (bytes + kHead <= room) {
+                if (bytes + kHead > prepared)
+                    prepare(prepared, bytes + kHead + kPrepareStep);
                 std::memcpy(reply + bytes, &h, kHead);
             } else {
                 if (spill.empty() && bytes)
@@ -668,6 +693,8 @@ static int32_t QueryAll(QV3_RESULT *b)
         std::memcpy(reply, spill.data(), bytes);
     }
     uint8_t *e = reply + bytes;
+    if (spill.empty())
+        prepare(prepared, bytes + entries.size());
     if (!entries.empty())
         std::memcpy(e, entries.data(), entries.size());
     for (size_t i = 0; i < count; ++i) {

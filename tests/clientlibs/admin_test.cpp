@@ -462,14 +462,16 @@ TEST_F(ClientLibs, AllAccessListsComeWithTheirEntriesAfterTheRecords)
         const QV3_ACCESSLIST &l = lists[i];
         EXPECT_LT(previous, std::string(l.name));
         previous = l.name;
-        if (l.entryCount == 0) {
-            EXPECT_EQ(l.entries, nullptr) << l.name;
+        const QV3_ACCESSENTRY *own = l.entries;   // read by value: the records are packed
+        const int32_t n = l.entryCount;
+        if (n == 0) {
+            EXPECT_EQ(own, nullptr) << l.name;
             continue;
         }
-        EXPECT_EQ(l.entries, entries) << l.name;   // right after the previous list's entries
-        for (int32_t k = 0; k < l.entryCount; ++k)
-            seen[l.name].push_back(std::to_string(l.entries[k].kind) + ":" + l.entries[k].name);
-        entries += l.entryCount;
+        EXPECT_EQ(own, entries) << l.name;   // right after the previous list's entries
+        for (int32_t k = 0; k < n; ++k)
+            seen[l.name].push_back(std::to_string(own[k].kind) + ":" + own[k].name);
+        entries += n;
     }
     EXPECT_EQ(seen["ZSALES"], (std::vector<std::string>{"0:", "2:CLERKS", "3:CLERK01"}));
     EXPECT_EQ(seen["MONE"], (std::vector<std::string>{"3:CLERK01"}));
