@@ -109,8 +109,13 @@ SAAccessListRecord CSAAccessList::BuildAccessListRecord()
 
 void CSAAccessList::ReadAccessListRecord(const QV3_ACCESSLIST *pRecord, const CString *pEveryone)
 {
+    ReadAccessListRecord(pRecord, AfxReadTrimmedField(pRecord->name, sizeof pRecord->name), pEveryone);
+}
+
+void CSAAccessList::ReadAccessListRecord(const QV3_ACCESSLIST *pRecord, const CString &strName,
+                                         const CString *pEveryone)
+{
     DeleteEntries();
-    const CString strName = AfxReadTrimmedField(pRecord->name, sizeof pRecord->name);
     m_strName = strName;
     if (strName.IsEmpty())
         return;
@@ -205,9 +210,9 @@ void CSAAccessListContainer::FillFromRecords(QV3_RESULT *pResult)
 {
     CString strEveryone = LoadResString(CSAAccessList::IDS_EVERYONE);
     CSAObject::TrimText(strEveryone);
-    AddFromRecords(pResult, &QV3_ACCESSLIST::name, [&strEveryone](const QV3_ACCESSLIST &record, const CString &) {
+    AddFromRecords(pResult, &QV3_ACCESSLIST::name, [&strEveryone](const QV3_ACCESSLIST &record, const CString &strName) {
         auto *pList = new CSAAccessList;
-        pList->ReadAccessListRecord(&record, &strEveryone);
+        pList->ReadAccessListRecord(&record, strName, &strEveryone);
         return pList;
     });
 }

@@ -90,6 +90,8 @@ public:
     // named by string 33573 (trimmed); pEveryone, when given, is that text already loaded
     // (a list of many records loads it once).
     void ReadAccessListRecord(const QV3_ACCESSLIST *pRecord, const CString *pEveryone = nullptr);
+    // The same for a record whose name was read (trimmed) already: strName.
+    void ReadAccessListRecord(const QV3_ACCESSLIST *pRecord, const CString &strName, const CString *pEveryone);
 
     void DeleteEntries();
     // Appends an entry (owned from now on).
