@@ -8,7 +8,11 @@
 #include <cstdlib>
 #include <mutex>
 #include <new>
+#include <stdexcept>
 #include <thread>
+#include <vector>
+
+#include <sys/mman.h>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
@@ -40,12 +44,17 @@ private:
     std::atomic<bool> m_bTaken{false};
 };
 
-// Slabs of items of one thread's use (the caller keeps other threads out).
+// Slabs of items of one thread's use (the caller keeps other threads out). Slabs are cut
+// from chunks of 2 MB asked to lie on huge pages: the comparisons of a sort and the walks
+// of a large list reach items all over their slabs, and with small pages nearly every
+// such reach also missed the page tables. A chunk is freed when none of its slabs is in use.
 class ItemArena {
 public:
     static constexpr std::size_t kGrain = 16;
     static constexpr std::size_t kLargest = 1024;
     static constexpr std::size_t kSlabBytes = 256 * 1024;
+    static constexpr std::size_t kChunkBytes = 2 * 1024 * 1024;
+    static constexpr std::size_t kSlabsPerChunk = kChunkBytes / kSlabBytes;
     static constexpr unsigned kGroups = 33;   // group 0, and the groups SAItemPlacement names
 
     struct FreeNode {
@@ -157,9 +166,7 @@ private:
             Unlist(m_empty, pSlab);
             --m_nEmpty;
         } else {
-            pSlab = static_cast<Slab *>(std::aligned_alloc(kSlabBytes, kSlabBytes));
-            if (pSlab == nullptr)
-                throw std::bad_alloc();
+            pSlab = TakeSpareSlab();
             ++m_nSlabs;
             SA_POOL_POISON(reinterpret_cast<unsigned char *>(pSlab) + kHeader, kSlabBytes - kHeader);
         }
@@ -178,8 +185,7 @@ private:
     void KeepOrFree(Slab *pSlab)
     {
         if ((m_nEmpty + 1) * kSlabBytes > m_nKeptEmptyBytes) {
-            SA_POOL_UNPOISON(pSlab, kSlabBytes);
-            std::free(pSlab);
+            GiveBackSlab(pSlab);
             --m_nSlabs;
             return;
         }
@@ -187,7 +193,65 @@ private:
         ++m_nEmpty;
     }
 
+    struct Chunk {
+        unsigned char *pBase;
+        std::size_t nInUse;   // slabs taken from it and not given back
+    };
+    static unsigned char *ChunkOf(const void *p)
+    {
+        return reinterpret_cast<unsigned char *>(reinterpret_cast<std::uintptr_t>(p) & ~(kChunkBytes - 1));
+    }
+    Chunk &ChunkRecord(const unsigned char *pBase)
+    {
+        for (Chunk &chunk : m_chunks)
+            if (chunk.pBase == pBase)
+                return chunk;
+        throw std::logic_error("item pool: a slab of no chunk");
+    }
+
+    // A slab not in use (its memory poisoned): a spare one of a chunk, else one of a new chunk.
+    Slab *TakeSpareSlab()
+    {
+        if (m_spare.empty()) {
+            auto *pBase = static_cast<unsigned char *>(std::aligned_alloc(kChunkBytes, kChunkBytes));
+            if (pBase == nullptr)
+                throw std::bad_alloc();
+#ifdef MADV_HUGEPAGE
+            ::madvise(pBase, kChunkBytes, MADV_HUGEPAGE);   // a hint; refused, small pages serve
+#endif
+            SA_POOL_POISON(pBase, kChunkBytes);
+            m_chunks.push_back(Chunk{pBase, 0});
+            m_spare.reserve(m_spare.size() + kSlabsPerChunk);
+            for (std::size_t i = kSlabsPerChunk; i-- > 0;)   // taken from the chunk's beginning
+                m_spare.push_back(pBase + i * kSlabBytes);
+        }
+        unsigned char *p = m_spare.back();
+        m_spare.pop_back();
+        ++ChunkRecord(ChunkOf(p)).nInUse;
+        SA_POOL_UNPOISON(p, kHeader);
+        return reinterpret_cast<Slab *>(p);
+    }
+
+    // A slab no longer used; its chunk is freed when it was the chunk's last one in use.
+    void GiveBackSlab(Slab *pSlab)
+    {
+        auto *p = reinterpret_cast<unsigned char *>(pSlab);
+        SA_POOL_POISON(p, kSlabBytes);
+        unsigned char *pBase = ChunkOf(p);
+        Chunk &chunk = ChunkRecord(pBase);
+        if (--chunk.nInUse > 0) {
+            m_spare.push_back(p);
+            return;
+        }
+        std::erase_if(m_spare, [pBase](unsigned char *q) { return ChunkOf(q) == pBase; });
+        std::erase_if(m_chunks, [pBase](const Chunk &c) { return c.pBase == pBase; });
+        SA_POOL_UNPOISON(pBase, kChunkBytes);
+        std::free(pBase);
+    }
+
     const std::size_t m_nKeptEmptyBytes;
+    std::vector<Chunk> m_chunks;            // chunks with slabs in use
+    std::vector<unsigned char *> m_spare;   // slabs of those chunks not in use
     Slab *m_open[kGroups][kClasses] = {};   // per group and class: slabs with room
     Slab *m_empty = nullptr;                // empty slabs kept
     std::size_t m_nSlabs = 0;
