@@ -629,6 +629,16 @@ static int32_t QueryAll(QV3_RESULT *b)
     // written). A larger list goes through a buffer of its own and is copied at the end.
     const size_t room = b ? std::min(CatalogueBytes(), RecordReply::kMaxReserved) : 0;
     uint8_t *reply = room ? static_cast<uint8_t *>(AllocReply(room, "access lists")) : nullptr;
+    // The room is asked to lie on huge pages (its 2 MB stretches): taking them costs one
+    // fault and one clearing per 2 MB instead of per page, and so does giving them back. A
+    // system without them, or one that refuses, takes ordinary pages as before.
+    if (reply) {
+        constexpr uintptr_t kHuge = uintptr_t(2) << 20;
+        const uintptr_t a = (reinterpret_cast<uintptr_t>(reply) + kHuge - 1) & ~(kHuge - 1);
+        const uintptr_t z = (reinterpret_cast<uintptr_t>(reply) + room) & ~(kHuge - 1);
+        if (z > a)
+            madvise(reinterpret_cast<void *>(a), z - a, MADV_HUGEPAGE);
+    }
     std::vector<uint8_t> spill;   // the records past the room
     // The entries, kept from one list to the next (their pages are taken once).
     static thread_local std::vector<uint8_t> entries;
