@@ -44,6 +44,21 @@ public:
     CString m_strServerName;   // the name as read; empty for an entry added since the read
 };
 
+// Allocator of an access list's entry array: its room comes from the item pool, as the list
+// and its entries do, so that a list of many access lists makes and releases their arrays
+// with them instead of one heap allocation each.
+template <class T>
+struct SAItemPoolAllocator {
+    using value_type = T;
+    SAItemPoolAllocator() noexcept = default;
+    template <class U>
+    SAItemPoolAllocator(const SAItemPoolAllocator<U> &) noexcept {}
+    T *allocate(std::size_t n) { return static_cast<T *>(CSAObject::operator new(n * sizeof(T))); }
+    void deallocate(T *p, std::size_t n) noexcept { CSAObject::operator delete(p, n * sizeof(T)); }
+    template <class U>
+    bool operator==(const SAItemPoolAllocator<U> &) const noexcept { return true; }
+};
+
 // The records of one VLTADM 34 call: the list record and the entry array its pointer names.
 // The pointer stays valid while this object lives and is not moved.
 struct SAAccessListRecord {
@@ -98,12 +113,13 @@ public:
     CSAAccessListEntry *AddEntry(std::unique_ptr<CSAAccessListEntry> pEntry);
     // Takes the entry out of the list and deletes it; FALSE when it is not one of the list's.
     BOOL DeleteEntry(CSAAccessListEntry *pEntry);
-    const std::vector<std::unique_ptr<CSAAccessListEntry>> &Entries() const { return m_entries; }
+    using EntryArray = std::vector<std::unique_ptr<CSAAccessListEntry>, SAItemPoolAllocator<std::unique_ptr<CSAAccessListEntry>>>;
+    const EntryArray &Entries() const { return m_entries; }
 
     CString m_strDescription;
 
 private:
-    std::vector<std::unique_ptr<CSAAccessListEntry>> m_entries;   // in insertion order
+    EntryArray m_entries;   // in insertion order
 };
 
 class CSAAccessListContainer : public CSAListedContainer<CSAAccessListContainer, CSAAccessList::ICON_ACCESSLIST> {
