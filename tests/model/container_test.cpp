@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -299,6 +301,38 @@ TEST(ItemPool, ItemsDeletedOutOfOrderAreReusedAndLargeItemsStayOutside)
     CSAObject *pLarge = new LargeItem;
     EXPECT_EQ(SAGetItemPoolStats().nItems, before.nItems) << "items over 1 KB are allocated on their own";
     delete pLarge;
+}
+
+// Slabs are cut from chunks of 2 MB: the items of a large list lie in as few 2 MB stretches
+// as their bytes need. The arena of threads other than the window's keeps 1 MB of empty
+// slabs, so emptying a list there gives chunks back, and the next list takes new ones.
+TEST(ItemPool, SlabsLieInChunksOfTwoMegabytesThatAreGivenBackWhenEmptied)
+{
+    constexpr int kItems = 25000;   // about 5.4 MB of items: more than two chunks
+    delete new PooledItem;          // the pool's owner is this thread, not the one below
+    std::thread other([] {
+        const SAItemPoolStats before = SAGetItemPoolStats();
+        for (int round = 0; round < 2; ++round) {
+            std::vector<CSAObject *> items;
+            for (int i = 0; i < kItems; ++i) {
+                items.push_back(new PooledItem);
+                items.back()->m_nNumber = i;
+            }
+            std::set<std::uintptr_t> chunks;
+            for (CSAObject *p : items)
+                chunks.insert(reinterpret_cast<std::uintptr_t>(p) >> 21);
+            const size_t nBytes = size_t(kItems) * ((sizeof(PooledItem) + 15) / 16 * 16);
+            EXPECT_LE(chunks.size(), nBytes / (2u << 20) + 2) << "round " << round;
+            for (int i = 0; i < kItems; ++i)
+                EXPECT_EQ(items[size_t(i)]->m_nNumber, i);
+            for (CSAObject *p : items)
+                delete p;
+            const SAItemPoolStats after = SAGetItemPoolStats();
+            EXPECT_EQ(after.nItems, before.nItems);
+            EXPECT_LE(after.nSlabs, before.nSlabs + 4) << "at most 1 MB of empty slabs kept";
+        }
+    });
+    other.join();
 }
 
 TEST(ItemPool, ItemsMadeOrDeletedOnAnotherThreadGoBackToThePool)
