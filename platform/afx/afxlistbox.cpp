@@ -152,7 +152,16 @@ protected:
         static const int arrows[] = {Qt::Key_Up, Qt::Key_Down, Qt::Key_Left, Qt::Key_Right,
                                      Qt::Key_Home, Qt::Key_End, Qt::Key_PageUp, Qt::Key_PageDown};
         bool arrow = !single() && count() > 0 && std::find(std::begin(arrows), std::end(arrows), e->key()) != std::end(arrows);
-        userEvent([&] { QListWidget::keyPressEvent(e); }, arrow);
+        userEvent([&] {
+            QListWidget::keyPressEvent(e);
+            // In a list of extended selection a navigation key without Shift or Ctrl selects
+            // the entry the caret lands on, also where the caret already stood (the one entry
+            // of a list, or the last at End), where the view moves and so selects nothing.
+            if (arrow && selectionMode() == QAbstractItemView::ExtendedSelection &&
+                !(e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier)) && currentItem() &&
+                !currentItem()->isSelected())
+                setCurrentRow(currentRow(), QItemSelectionModel::ClearAndSelect);
+        }, arrow);
     }
     void focusInEvent(QFocusEvent *e) override
     {

@@ -3,6 +3,7 @@
 #include "dlgtest_support.h"
 
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QWidget>
@@ -135,6 +136,42 @@ TEST_F(ListBoxTest, SelectionAnswersOfSingleAndMultipleBoxes)
         EXPECT_EQ(l->GetSelCount(), 0);
         EXPECT_EQ(l->SetSel(9), LB_ERR);
         EXPECT_EQ(l->GetSel(9), LB_ERR);
+    }
+}
+
+// In a list of extended selection a navigation key selects the entry it lands on, also when
+// the caret already stood there unselected (a list of one entry: End or Home moves nothing);
+// with Ctrl the caret moves and the selection stays.
+TEST_F(ListBoxTest, NavigationKeysSelectTheEntryTheCaretLandsOnInExtendedLists)
+{
+    struct Case {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        int entries;
+        int selected;   // the one entry selected afterwards, -1: none
+    };
+    const Case cases[] = {
+        {Qt::Key_End, Qt::NoModifier, 1, 0},
+        {Qt::Key_Home, Qt::NoModifier, 1, 0},
+        {Qt::Key_Down, Qt::NoModifier, 1, 0},
+        {Qt::Key_End, Qt::NoModifier, 3, 2},
+        {Qt::Key_End, Qt::ControlModifier, 3, -1},
+    };
+    for (const Case &c : cases) {
+        CListBox ext;
+        ASSERT_TRUE(ext.Create(child | LBS_EXTENDEDSEL, CRect(0, 0, 100, 100), &parent, 3));
+        for (int i = 0; i < c.entries; ++i)
+            ext.AddString(CString("G") + char('A' + i));
+        // Taking the focus puts the caret on the first entry without selecting it.
+        QFocusEvent focus(QEvent::FocusIn, Qt::TabFocusReason);
+        QCoreApplication::sendEvent(ext.GetWidget(), &focus);
+        ASSERT_EQ(ext.GetSelCount(), 0);
+        QKeyEvent press(QEvent::KeyPress, c.key, c.modifiers);
+        QCoreApplication::sendEvent(ext.GetWidget(), &press);
+        EXPECT_EQ(ext.GetSelCount(), c.selected < 0 ? 0 : 1) << c.key << " " << c.entries;
+        if (c.selected >= 0) {
+            EXPECT_EQ(ext.GetSel(c.selected), 1) << c.key << " " << c.entries;
+        }
     }
 }
 
