@@ -1,5 +1,6 @@
 // Control bars of a frame (toolbar, status bar) and the static splitter.
 #include "afxframe.h"
+#include "afxradioacc.h"
 #include "afxres.h"
 #include "afxseams.h"
 
@@ -77,28 +78,15 @@ public:
 
 // What a screen reader hears of a toolbar button whose command shows a radio mark (a view
 // mode, say): a radio button with the command's text and checked state, not a check box.
-class RadioToolAccessible : public QAccessibleWidget {
+class RadioToolAccessible : public AfxRadioButtonAccessible {
 public:
-    explicit RadioToolAccessible(QToolButton *b) : QAccessibleWidget(b, QAccessible::RadioButton) {}
-    QToolButton *button() const { return static_cast<QToolButton *>(widget()); }
+    explicit RadioToolAccessible(QToolButton *b) : AfxRadioButtonAccessible(b) {}
     QString text(QAccessible::Text t) const override
     {
-        QAction *a = button()->defaultAction();
+        QAction *a = static_cast<QToolButton *>(widget())->defaultAction();
         if (t == QAccessible::Name && widget()->accessibleName().isEmpty() && a) return a->iconText();
         if (t == QAccessible::Description && widget()->accessibleDescription().isEmpty() && a) return a->toolTip();
         return QAccessibleWidget::text(t);
-    }
-    QAccessible::State state() const override
-    {
-        QAccessible::State s = QAccessibleWidget::state();
-        s.checkable = true;
-        s.checked = button()->isChecked();
-        return s;
-    }
-    QStringList actionNames() const override { return {pressAction()}; }
-    void doAction(const QString &name) override
-    {
-        if (name == pressAction() && widget()->isEnabled()) button()->click();
     }
 };
 

@@ -1,5 +1,6 @@
 // Buttons and static controls: push buttons, check boxes, radio buttons, group boxes and labels.
 #include "afxctlimpl.h"
+#include "afxradioacc.h"
 #include "afxres.h"
 
 #include <QAccessible>
@@ -52,10 +53,9 @@ protected:
 // What a screen reader hears of a radio button. The dialog's own groups replace Qt's
 // exclusivity (auto-exclusive off), and Qt then reports a checkable button as a check box:
 // this reports it as the radio button it is, with its text, checked state and press action.
-class RadioAccessible : public QAccessibleWidget {
+class RadioAccessible : public AfxRadioButtonAccessible {
 public:
-    explicit RadioAccessible(QRadioButton *b) : QAccessibleWidget(b, QAccessible::RadioButton) {}
-    QRadioButton *button() const { return static_cast<QRadioButton *>(widget()); }
+    explicit RadioAccessible(QRadioButton *b) : AfxRadioButtonAccessible(b) {}
     QString text(QAccessible::Text t) const override
     {
         if (t != QAccessible::Name) return QAccessibleWidget::text(t);
@@ -69,18 +69,6 @@ public:
             name += raw[i];
         }
         return name;
-    }
-    QAccessible::State state() const override
-    {
-        QAccessible::State s = QAccessibleWidget::state();
-        s.checkable = true;
-        s.checked = button()->isChecked();
-        return s;
-    }
-    QStringList actionNames() const override { return {pressAction()}; }
-    void doAction(const QString &name) override
-    {
-        if (name == pressAction() && widget()->isEnabled()) button()->click();
     }
 };
 
