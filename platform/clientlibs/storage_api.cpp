@@ -126,13 +126,10 @@ QV3API int16_t Qv3VOXQueryEntityInfo(QV3HANDLE handle, int32_t entity, const cha
         if (!one && entity != QV3_SENTITY_6 && Limit(count) == UINT32_MAX) {
             // Every entity of the number: the records go from the store straight into the reply.
             vltsrv::RecordReply reply(kind->size);
-            bool viaIndex = false;
-            if (int16_t rc = s->store->list(entity, reply, viaIndex); rc != QV3_SRC_OK) return rc;
-            if (!viaIndex) {
-                if (reply.Count() == 0) return QV3_SRC_NO_ENTITIES;
-                reply.Finish(result, "Qv3VOXQueryEntityInfo");
-                return QV3_SRC_OK;
-            }
+            if (int16_t rc = s->store->list(entity, reply); rc != QV3_SRC_OK) return rc;
+            if (reply.Count() == 0) return QV3_SRC_NO_ENTITIES;
+            reply.Finish(result, "Qv3VOXQueryEntityInfo");
+            return QV3_SRC_OK;
         }
         std::vector<StoredEntity> found;
         int16_t rc = s->store->query(entity, one ? &key : nullptr, Limit(count), found);

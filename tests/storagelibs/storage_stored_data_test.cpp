@@ -134,3 +134,34 @@ TEST_F(StorageTest, AListOfEveryEntityHasTheOrderOfTheNameIndex)
     std::string why;
     EXPECT_TRUE(qv3test::LedgerClean(&why)) << why;
 }
+
+// A database made before the listing index (its entities read through the name index alone)
+// gets the index when it is next opened, and lists every entity as before, in name order.
+TEST_F(StorageTest, ADatabaseWithoutTheListingIndexGetsItWhenOpened)
+{
+    QV3HANDLE h = Logon(kKep);
+    ASSERT_NE(h, 0u);
+    const std::vector<Bytes> before = Query(h, 1, nullptr, 0xFFFF).records;
+    ASSERT_GE(before.size(), 2u);
+    vltsrv::CloseAll();
+    auto hasIndex = [&] {
+        sqlite3 *db = nullptr;
+        sqlite3_open_v2(DatabaseOf(kKep).c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+        sqlite3_stmt *st = nullptr;
+        sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_master WHERE type='index' AND name='entity_listing'", -1,
+                           &st, nullptr);
+        const bool found = sqlite3_step(st) == SQLITE_ROW && sqlite3_column_int(st, 0) == 1;
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+        return found;
+    };
+    ASSERT_TRUE(hasIndex());
+    ASSERT_TRUE(Sql(DatabaseOf(kKep), "DROP INDEX entity_listing"));
+    ASSERT_FALSE(hasIndex());
+    h = Logon(kKep);
+    ASSERT_NE(h, 0u);
+    EXPECT_TRUE(hasIndex());
+    EXPECT_EQ(Query(h, 1, nullptr, 0xFFFF).records, before);
+    std::string why;
+    EXPECT_TRUE(qv3test::LedgerClean(&why)) << why;
+}

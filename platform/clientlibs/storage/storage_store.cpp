@@ -105,6 +105,10 @@ const char *const kSchema =
     "  name BLOB NOT NULL,"
     "  record BLOB NOT NULL,"
     "  UNIQUE(kind, name));"
+    /* The entities of a number in name order with their records, so that a list reads one
+     * run of index pages instead of fetching each entity's row from another place in the
+     * file. A database made before it gets it when it is next opened. */
+    "CREATE INDEX IF NOT EXISTS entity_listing ON entity(kind, name, record);"
     "CREATE TABLE IF NOT EXISTS step("
     "  owner INTEGER NOT NULL REFERENCES entity(id) ON DELETE CASCADE,"
     "  pos INTEGER NOT NULL,"
@@ -407,137 +411,31 @@ int16_t ObjServerStore::query(int32_t entity, const std::string *name, uint32_t 
     return QV3_SRC_OK;
 }
 
-/* Sorts the keys by their two numbers (a stable radix sort a byte at a time, the lowest byte
- * first; a byte that all keys share is passed over), then each run of equal numbers by
- * `before`, which orders by the whole name. */
-template <class Key, class Before>
-static void SortByName(std::vector<Key> &keys, const Before &before)
+int16_t ObjServerStore::list(int32_t entity, vltsrv::RecordReply &reply)
 {
-    if (keys.size() < 2) return;
-    std::vector<Key> moved(keys.size());
-    for (int pass = 0; pass < 16; ++pass) {
-        uint64_t Key::*word = pass < 8 ? &Key::low : &Key::high;
-        const int shift = (pass % 8) * 8;
-        size_t start[256] = {};
-        for (const Key &k : keys) ++start[(k.*word >> shift) & 255];
-        if (start[(keys[0].*word >> shift) & 255] == keys.size()) continue;
-        size_t at = 0;
-        for (size_t &c : start) {
-            const size_t n = c;
-            c = at;
-            at += n;
-        }
-        for (const Key &k : keys) moved[start[(k.*word >> shift) & 255]++] = k;
-        keys.swap(moved);
-    }
-    for (auto run = keys.begin(); run != keys.end();) {
-        auto end = run + 1;
-        while (end != keys.end() && end->high == run->high && end->low == run->low) ++end;
-        if (end - run > 1) std::sort(run, end, before);
-        run = end;
-    }
-}
-
-int16_t ObjServerStore::list(int32_t entity, vltsrv::RecordReply &reply, bool &viaIndex)
-{
-    viaIndex = false;
     const EntityKind *kind = FindKind(entity);
     if (!kind || entity == QV3_SENTITY_6) return QV3_SRC_ENTITY_UNKNOWN;
-    // The table is read in its own order (one pass over its pages) and the entities are put
-    // in name order here: the name index would fetch each entity's row from another place
-    // in the file, which costs several times the read itself once the table outgrows the
-    // page cache.
-    Stmt s(m_db, "SELECT name, record FROM entity NOT INDEXED WHERE kind = ?1");
+    Stmt s(m_db, "SELECT name, record FROM entity INDEXED BY entity_listing WHERE kind = ?1 ORDER BY name");
     if (!s.ok()) return QV3_SRC_STORE_FAILED;
     s.bind(1, int64_t(entity));
-    constexpr size_t kMisfit = SIZE_MAX;   // a record refused for its size: not in the reply
-    struct Row {
-        size_t name, nameSize;   // the name's place in `names`
-        size_t recordSize;
-        size_t slot;             // the record's place in the reply, or kMisfit
-    };
-    // The names' first 16 bytes as two numbers (the first byte highest), so that the sort
-    // compares two numbers, and the name itself only where those are equal.
-    struct SortKey {
-        uint64_t high, low;
-        size_t row;
-    };
-    // Kept from one list to the next (their pages are taken once, not at every list).
-    static thread_local std::vector<Row> rows;
-    static thread_local std::vector<SortKey> keys;
-    static thread_local Bytes names, records;   // in the table's order
-    rows.clear();
-    keys.clear();
-    names.clear();
-    records.clear();
-    // The entities take less room than the file holding them: room for that many is
-    // reserved (address space; only what is written is taken), so that nothing is moved as
-    // the lists grow.
+    // The entities take less room than the file holding them: room for that many is reserved
+    // (address space; only what is written is taken), so that the reply is not moved as it grows.
     {
         Stmt size(m_db, "SELECT page_count * page_size FROM pragma_page_count(), pragma_page_size()");
         if (!size.ok() || size.step() != SQLITE_ROW) return QV3_SRC_STORE_FAILED;
-        const size_t bytes = std::min<size_t>(size_t(std::max<int64_t>(size.integer(0), 0)), size_t(256) << 20);
-        records.reserve(bytes);
-        names.reserve(bytes / 4);
-        keys.reserve(bytes / kind->size);
-        rows.reserve(bytes / kind->size);
+        reply.Reserve(size_t(std::max<int64_t>(size.integer(0), 0)));
     }
-    bool allBlobs = true, misfits = false;
     int r;
     while ((r = s.step()) == SQLITE_ROW) {
-        // Names are kept as blobs; a name of another storage class would be ordered by its
-        // class first: such a table is left to query, which reads through the name index.
-        if (s.type(0) != SQLITE_BLOB) allBlobs = false;
-        size_t nameSize = 0, recordSize = 0;
-        const uint8_t *name = s.blob(0, nameSize);
+        size_t recordSize = 0;
         const uint8_t *record = s.blob(1, recordSize);
-        SortKey key{0, 0, rows.size()};
-        for (size_t i = 0; i < 8; ++i) key.high = key.high << 8 | (i < nameSize ? name[i] : 0);
-        for (size_t i = 8; i < 16; ++i) key.low = key.low << 8 | (i < nameSize ? name[i] : 0);
-        keys.push_back(key);
-        Row row{names.size(), nameSize, recordSize, kMisfit};
-        if (recordSize == kind->size) {
-            row.slot = records.size() / recordSize;
-            records.insert(records.end(), record, record + recordSize);
-        } else {
-            misfits = true;
+        if (recordSize != kind->size) {
+            sizeFits(m_db, "record", entity, s.text(0), recordSize, kind->size);
+            return QV3_SRC_STORE_FAILED;
         }
-        rows.push_back(row);
-        if (nameSize) names.insert(names.end(), name, name + nameSize);
+        memcpy(reply.Next(), record, recordSize);
     }
-    if (r != SQLITE_DONE) return QV3_SRC_STORE_FAILED;
-    if (!allBlobs) {
-        viaIndex = true;
-        return QV3_SRC_OK;
-    }
-    // The order of the name index: the bytes compared, a shorter name first on a tie.
-    auto before = [](const SortKey &a, const SortKey &b) {
-        if (a.high != b.high) return a.high < b.high;
-        if (a.low != b.low) return a.low < b.low;
-        const Row &ra = rows[a.row], &rb = rows[b.row];
-        const size_t common = std::min(ra.nameSize, rb.nameSize);
-        int c = common > 16 ? memcmp(names.data() + ra.name + 16, names.data() + rb.name + 16, common - 16) : 0;
-        return c != 0 ? c < 0 : ra.nameSize < rb.nameSize;
-    };
-    SortByName(keys, before);
-    if (misfits)
-        for (const SortKey &key : keys)
-            if (rows[key.row].slot == kMisfit) {
-                const Row &row = rows[key.row];
-                const std::string name(reinterpret_cast<const char *>(names.data() + row.name), row.nameSize);
-                sizeFits(m_db, "record", entity, name, row.recordSize, kind->size);
-                return QV3_SRC_STORE_FAILED;
-            }
-    // The records go into the reply in name order. They lie apart in memory: each is fetched
-    // a few keys ahead of its copy, so that the copies do not wait for them one by one.
-    constexpr size_t kAhead = 16;
-    const size_t n = keys.size(), size = kind->size;
-    reply.Reserve(n * size);
-    for (size_t i = 0; i < n; ++i) {
-        if (i + kAhead < n) __builtin_prefetch(records.data() + rows[keys[i + kAhead].row].slot * size);
-        memcpy(reply.Next(), records.data() + rows[keys[i].row].slot * size, size);
-    }
-    return QV3_SRC_OK;
+    return r == SQLITE_DONE ? QV3_SRC_OK : QV3_SRC_STORE_FAILED;
 }
 
 int16_t ObjServerStore::find(int32_t entity, const std::string &name, StoredEntity &out, bool withSteps)

@@ -57,9 +57,8 @@ public:
     int16_t query(int32_t entity, const std::string *name, uint32_t maxCount, std::vector<StoredEntity> &out);
     int16_t find(int32_t entity, const std::string &name, StoredEntity &out, bool withSteps);
     /* All entities of a number other than 6 as query gives them (every one, ordered by name,
-     * each record checked), their records written into reply; viaIndex true (and reply to be
-     * dropped) when a name is not kept as a blob: query then gives them in the index's order. */
-    int16_t list(int32_t entity, vltsrv::RecordReply &reply, bool &viaIndex);
+     * each record checked), their records written into reply. */
+    int16_t list(int32_t entity, vltsrv::RecordReply &reply);
 
     int16_t create(int32_t entity, const std::string &name, const Bytes &record, const std::vector<Bytes> &steps);
     /* Replaces the record (and steps) of the entity called oldName; the record's name may differ. */
