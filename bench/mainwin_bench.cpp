@@ -15,6 +15,7 @@
 //     build/mainwin_bench --benchmark_filter='privsets'    (one kind)
 //     build/mainwin_bench --benchmark_filter='reply'       (the server's reply beside the bare read)
 //     build/mainwin_bench --benchmark_filter='parts'       (the steps of a show, one by one)
+// The reply and the steps run at 10,000 and 100,000, so that the growth of each can be seen.
 #include "access/SAApiContext.h"
 #include "access/session.h"
 #include "afxres.h"
@@ -605,14 +606,17 @@ void RegisterBenchmarks()
     }
     for (const ListedKind &k : kListedKinds)
         benchmark::RegisterBenchmark((std::string("reply/") + k.label).c_str(), BM_Reply, &k)
+            ->Arg(SizeFor(k, 10000))
             ->Arg(SizeFor(k, 100000))
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond);
     for (const ListedKind &k : kListedKinds) {
         benchmark::RegisterBenchmark((std::string("parts/refresh/") + k.label).c_str(), BM_PartRefreshContainer, &k)
+            ->Arg(SizeFor(k, 10000))
             ->Arg(SizeFor(k, 100000))
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark((std::string("parts/fill_sort/") + k.label).c_str(), BM_PartFillAndSortRows, &k)
+            ->Arg(SizeFor(k, 10000))
             ->Arg(SizeFor(k, 100000))
             ->Unit(benchmark::kMillisecond);
     }
