@@ -7,7 +7,8 @@
 // Every kind that can be listed has one row in kListedKinds. Each (kind, N) benchmark reports
 // list_ms and bare_ms (per iteration), their ratio, and peak_MB: the process's peak resident
 // memory while that case ran (the peak is reset before the case starts). At the end a table
-// gives the medians per kind and N and the growth of the list time from 10,000 to 100,000.
+// gives the medians per kind and N and the growth of the list time and of the bare time from
+// 10,000 to 100,000.
 // A kind that cannot have 100,000 objects (languages: one per three-character code) runs at
 // its largest count and a tenth and a hundredth of it; its growth is over its last tenfold.
 //
@@ -577,8 +578,8 @@ void PrintTable()
 {
     if (g_samples.empty())
         return;
-    std::printf("\n%-12s %8s %5s %10s %10s %7s %8s %11s\n", "kind", "N", "runs", "list ms", "bare ms", "ratio",
-                "peak MB", "growth 10k");
+    std::printf("\n%-12s %8s %5s %10s %10s %7s %8s %11s %11s\n", "kind", "N", "runs", "list ms", "bare ms", "ratio",
+                "peak MB", "growth 10k", "bare growth");
     for (const ListedKind &k : kListedKinds)
         for (int size : kSizes) {
             const int n = SizeFor(k, size);
@@ -586,12 +587,19 @@ void PrintTable()
             if (it == g_samples.end())
                 continue;
             const Summary s = Summarize(it->second);
-            char growth[32] = "";
+            // The growth of the list time from a tenth of the count, beside that of the bare
+            // read and sort (which shows what the machine's caches make of the larger count).
+            char growth[32] = "", bareGrowth[32] = "";
             auto small = g_samples.find({k.label, n / 10});
-            if (size == 100000 && small != g_samples.end() && Summarize(small->second).list > 0)
-                std::snprintf(growth, sizeof growth, "%.1fx", s.list / Summarize(small->second).list);
-            std::printf("%-12s %8d %5d %10.1f %10.1f %7.2f %8.1f %11s\n", k.label, n, s.runs, s.list, s.bare,
-                        s.bare > 0 ? s.list / s.bare : 0, s.peak, growth);
+            if (size == 100000 && small != g_samples.end()) {
+                const Summary tenth = Summarize(small->second);
+                if (tenth.list > 0)
+                    std::snprintf(growth, sizeof growth, "%.1fx", s.list / tenth.list);
+                if (tenth.bare > 0)
+                    std::snprintf(bareGrowth, sizeof bareGrowth, "%.1fx", s.bare / tenth.bare);
+            }
+            std::printf("%-12s %8d %5d %10.1f %10.1f %7.2f %8.1f %11s %11s\n", k.label, n, s.runs, s.list, s.bare,
+                        s.bare > 0 ? s.list / s.bare : 0, s.peak, growth, bareGrowth);
         }
     std::printf("(medians over the repetitions; list and bare timed side by side in each iteration)\n");
 }
