@@ -1003,7 +1003,19 @@ void AfxListWidget::keyPressEvent(QKeyEvent *ev)
         }
         rightClickAt(at, false);
     });
-    if (!used) QListView::keyPressEvent(ev);
+    if (used) return;
+    QListView::keyPressEvent(ev);
+    // A navigation key without Shift or Ctrl selects the row the focus lands on, also where
+    // the focus already stood unselected (the one row of a list, or the last at End), where
+    // the view does not move and so selects nothing.
+    static const int navigation[] = {Qt::Key_Up, Qt::Key_Down, Qt::Key_Left, Qt::Key_Right,
+                                     Qt::Key_Home, Qt::Key_End, Qt::Key_PageUp, Qt::Key_PageDown};
+    if (std::find(std::begin(navigation), std::end(navigation), ev->key()) == std::end(navigation) ||
+        (ev->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier)))
+        return;
+    const QModelIndex cur = currentIndex();
+    if (cur.isValid() && !selectionModel()->isSelected(cur))
+        selectionModel()->setCurrentIndex(cur, QItemSelectionModel::ClearAndSelect);
 }
 
 void AfxListWidget::focusInEvent(QFocusEvent *ev)

@@ -171,6 +171,59 @@ TEST_F(ListTest, UserNotificationsDoubleClickEnterKeysFocusAndRightClick)
     EXPECT_EQ(parent.Of(NM_RCLICK).size(), 1u);
 }
 
+// A navigation key without Shift or Ctrl selects the row the focus lands on, also where the
+// focus already stood unselected (the list's owner focuses row 0 when the list takes the
+// focus: in a list of one row neither Home, End nor an arrow moved it, so no row could be
+// chosen without the mouse); with Ctrl the focus moves and the selection stays.
+TEST(ListNavigationKeys, SelectTheRowTheFocusLandsOn)
+{
+    struct Case {
+        DWORD style;
+        int rows;
+        int focused;    // the row focused by code before the key
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        int selected;   // the one row selected afterwards, -1: none
+    };
+    const Case cases[] = {
+        {LVS_LIST, 1, 0, Qt::Key_Home, Qt::NoModifier, 0},
+        {LVS_LIST, 1, 0, Qt::Key_End, Qt::NoModifier, 0},
+        {LVS_LIST, 1, 0, Qt::Key_Down, Qt::NoModifier, 0},
+        {LVS_LIST, 1, 0, Qt::Key_Up, Qt::NoModifier, 0},
+        {LVS_LIST, 3, 0, Qt::Key_Home, Qt::NoModifier, 0},
+        {LVS_LIST, 3, 2, Qt::Key_End, Qt::NoModifier, 2},
+        {LVS_LIST, 3, 0, Qt::Key_End, Qt::NoModifier, 2},
+        {LVS_LIST, 3, 0, Qt::Key_End, Qt::ControlModifier, -1},
+        {LVS_LIST | LVS_SINGLESEL, 1, 0, Qt::Key_Home, Qt::NoModifier, 0},
+        {LVS_SMALLICON | LVS_SINGLESEL, 2, 1, Qt::Key_Down, Qt::NoModifier, 1},
+        {LVS_ICON, 2, 1, Qt::Key_Right, Qt::NoModifier, 1},
+    };
+    for (const Case &c : cases) {
+        RecordingParent parent;
+        CListCtrl list;
+        ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | c.style, CRect(0, 0, 380, 280), &parent, 4932));
+        parent.GetWidget()->show();
+        for (int i = 0; i < c.rows; ++i)
+            list.InsertItem(LVIF_TEXT | LVIF_PARAM, i, CString("Row") + char('A' + i), 0, 0, 0, 100 + i);
+        QApplication::processEvents();
+        list.GetListView()->setFocus();
+        list.SetItemState(c.focused, LVIS_FOCUSED, LVIS_FOCUSED);
+        ASSERT_EQ(list.GetSelectedCount(), 0u);
+        parent.log.clear();
+        Key(list.GetListView(), c.key, c.modifiers);
+        const std::string what = std::to_string(c.key) + " rows " + std::to_string(c.rows) + " style " + std::to_string(c.style);
+        EXPECT_EQ(list.GetSelectedCount(), c.selected < 0 ? 0u : 1u) << what;
+        if (c.selected >= 0) {
+            EXPECT_EQ(list.GetItemState(c.selected, LVIS_SELECTED | LVIS_FOCUSED), UINT(LVIS_SELECTED | LVIS_FOCUSED)) << what;
+            // The owner hears of it as of any selection by the user.
+            bool told = false;
+            for (auto &r : parent.Of(LVN_ITEMCHANGED))
+                told = told || (r.item == c.selected && (r.newState & LVIS_SELECTED) && !(r.oldState & LVIS_SELECTED));
+            EXPECT_TRUE(told) << what;
+        }
+    }
+}
+
 TEST_F(ListTest, ARightClickSelectsTheRowClickedUnlessItIsSelectedAlready)
 {
     // The context menu then acts on the row the user clicked, never on another one.
