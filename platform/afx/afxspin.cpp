@@ -26,6 +26,9 @@ public:
         m_down = new QToolButton(this);
         m_up->setArrowType((style & UDS_HORZ) ? Qt::RightArrow : Qt::UpArrow);
         m_down->setArrowType((style & UDS_HORZ) ? Qt::LeftArrow : Qt::DownArrow);
+        // The arrows show no text: a screen reader says their direction.
+        m_up->setAccessibleName((style & UDS_HORZ) ? QStringLiteral("Right") : QStringLiteral("Up"));
+        m_down->setAccessibleName((style & UDS_HORZ) ? QStringLiteral("Left") : QStringLiteral("Down"));
         m_up->setFocusPolicy(Qt::NoFocus);
         m_down->setFocusPolicy(Qt::NoFocus);
         m_up->setAutoRepeat(true);

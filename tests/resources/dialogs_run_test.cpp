@@ -1,11 +1,14 @@
 // Every dialog and page template of the packed resource file runs for real: the framework
-// builds its window, every control the template names is there, and Escape ends it.
+// builds its window, every control the template names is there, every button shown has a
+// name for a screen reader, and Escape ends it.
 #include "resource_source_util.h"
 
 #include "afxres.h"
 #include "afxseams.h"
 #include "afxtest.h"
 
+#include <QAbstractButton>
+#include <QAccessible>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -51,6 +54,23 @@ std::vector<TemplateInfo> AllTemplates()
     return out;
 }
 
+
+// The buttons of a window that a screen reader would read without a name: every push button,
+// check box, radio button and arrow button shown, also those inside a control (the arrows of
+// a spin button), must say what it is.
+std::vector<QString> UnnamedButtons(CWnd *w)
+{
+    std::vector<QString> out;
+    for (QAbstractButton *b : w->GetWidget()->findChildren<QAbstractButton *>()) {
+        if (!b->isVisibleTo(w->GetWidget()))
+            continue;
+        QAccessibleInterface *a = QAccessible::queryAccessibleInterface(b);
+        if (a && a->text(QAccessible::Name).trimmed().isEmpty())
+            out.push_back(QString::fromLatin1(b->metaObject()->className()) + " " + b->parentWidget()->metaObject()->className());
+    }
+    return out;
+}
+
 struct PackedResources : ::testing::Test {
     CAfxRecorder rec;
     HINSTANCE lib = nullptr;
@@ -85,6 +105,8 @@ TEST_F(PackedResources, EveryDialogOpensWithAllItsControls)
             ran = true;
             for (int id : t.controls)
                 EXPECT_NE(d.FindItem(id), nullptr) << "template " << t.id << " lacks control " << id;
+            for (const QString &b : UnnamedButtons(d.Window()))
+                ADD_FAILURE() << "template " << t.id << ": a button without a name: " << b.toStdString();
             d.Key(VK_ESCAPE);
         });
         CDialog dlg(t.id);
@@ -106,6 +128,8 @@ TEST_F(PackedResources, EveryPageOpensInASheetWithAllItsControls)
             ran = true;
             for (int id : t.controls)
                 EXPECT_NE(d.FindItem(id), nullptr) << "page " << t.id << " lacks control " << id;
+            for (const QString &b : UnnamedButtons(d.Window()))
+                ADD_FAILURE() << "page " << t.id << ": a button without a name: " << b.toStdString();
             d.Key(VK_ESCAPE);
         });
         CPropertySheet sheet("Page");
