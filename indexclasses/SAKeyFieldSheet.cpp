@@ -1071,6 +1071,15 @@ int CSAKeyFieldSheet::SaveKeyField()
         strKeep = m_page1.m_strOrigName;
         if (UpdateRecord(m_page1.m_nKeyFieldNumber, m_bInUse ? 0 : 1) != 0)
             return 0;
+        // The list names a key field in the language of its record: a new name in that
+        // language is the item's name from now on, so that its row shows it as a refill would.
+        if (m_page1.m_pAttrReply != NULL && m_page1.m_pAttrReply->data != 0) {
+            QV3_KEYFIELD record;
+            std::memcpy(&record, reinterpret_cast<const void *>(m_page1.m_pAttrReply->data), sizeof record);
+            const CString strRecordCode = AfxReadField(record.language, sizeof record.language);
+            if (!strRecordCode.IsEmpty() && SameStart(strRecordCode, m_page1.m_strLangCode, 3))
+                strKeep = strName.Left(32);
+        }
     } else {
         const CString strChosenCode = m_page1.m_strLangCode, strChosenName = m_page1.m_strLangName;
         if (m_nCreated == 0) {

@@ -109,3 +109,37 @@ TEST_F(KeyFieldKindsTest, OpenByNameOfAMissingKeyFieldShowsOneMessageAndNoSheet)
     CSAOpenDlg dlg;
     EXPECT_EQ(dlg.DoModal(), IDOK);
 }
+
+// The list names a key field in the language of its record: a new name given in that language
+// shows in the list at once (as a refill shows it), a name given in another language leaves
+// the row as it is.
+TEST_F(KeyFieldKindsTest, ANewNameInTheListsLanguageShowsInTheListAtOnce)
+{
+    OpenTreeItem("STR 33045");
+    Select("CUSTNO");
+    ExpectSheet([](CModalDriver &d) {
+        d.Type(P1::IDC_NAME, "CUSTNUMBER");
+        d.PressOK();
+    });
+    EXPECT_TRUE(AfxTestRunCommand(m_pFrame, CSplitterFrame::CMD_PROPERTIES));
+    EXPECT_NE(RowOf("CUSTNUMBER"), -1);
+    EXPECT_EQ(RowOf("CUSTNO"), -1);
+
+    Select("CUSTNUMBER");
+    ExpectSheet([](CModalDriver &d) {
+        EXPECT_EQ(d.Text(P1::IDC_NAME), "CUSTNUMBER");
+        ASSERT_TRUE(d.ChooseComboText(P1::IDC_LANGUAGE, "German"));
+        d.Type(P1::IDC_NAME, "KUNDENNR");
+        d.PressOK();
+    });
+    EXPECT_TRUE(AfxTestRunCommand(m_pFrame, CSplitterFrame::CMD_PROPERTIES));
+    EXPECT_NE(RowOf("CUSTNUMBER"), -1);
+    EXPECT_EQ(RowOf("KUNDENNR"), -1);
+
+    const std::vector<std::string> shown = Rows();
+    m_pFrame->ActivateListView();
+    QApplication::processEvents();
+    EXPECT_TRUE(AfxTestRunCommand(m_pFrame, CSplitterFrame::CMD_REFRESH));
+    EXPECT_EQ(Rows(), shown);
+    EXPECT_TRUE(TakeMessageNumbers().empty());
+}
