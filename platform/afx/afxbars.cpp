@@ -9,8 +9,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QChildEvent>
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QSplitter>
 #include <QStatusBar>
@@ -290,6 +292,11 @@ void CToolBar::PlaceChildControls()
                 CString prompt, tip;
                 commandTexts(b.id, prompt, tip);
                 c->setAccessibleName((tip.IsEmpty() ? prompt : tip).ToQString());
+                // A combo box's edit field holds the focus while the box has it: it says
+                // the same name.
+                if (auto *combo = qobject_cast<QComboBox *>(c))
+                    if (QLineEdit *edit = combo->lineEdit(); edit && edit->accessibleName().isEmpty())
+                        edit->setAccessibleName(c->accessibleName());
             }
             bool vis = !c->isHidden();
             b.holder->layout()->addWidget(c);

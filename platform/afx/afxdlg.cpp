@@ -245,12 +245,17 @@ BOOL CDialog::CreateFromTemplate(QWidget *parent, BOOL bChild)
                 break;
             if (named->focusPolicy() != Qt::NoFocus) {
                 label->setBuddy(named);
+                QString name = label->text();
+                name.remove(QRegularExpression(QStringLiteral("&(?!&)")));
+                name.replace(QStringLiteral("&&"), QStringLiteral("&"));
                 // Lists and trees take no name from their buddy label: give it to them.
-                if (qobject_cast<QAbstractItemView *>(named) && named->accessibleName().isEmpty()) {
-                    QString name = label->text();
-                    name.remove(QRegularExpression(QStringLiteral("&(?!&)")));
-                    named->setAccessibleName(name.replace(QStringLiteral("&&"), QStringLiteral("&")));
-                }
+                if (qobject_cast<QAbstractItemView *>(named) && named->accessibleName().isEmpty())
+                    named->setAccessibleName(name);
+                // Nor does the edit field of a combo box, which holds the focus while the box
+                // has it: a screen reader would read an unnamed text field.
+                if (auto *combo = qobject_cast<QComboBox *>(named))
+                    if (QLineEdit *edit = combo->lineEdit(); edit && edit->accessibleName().isEmpty())
+                        edit->setAccessibleName(name);
                 break;
             }
         }

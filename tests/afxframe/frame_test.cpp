@@ -472,6 +472,8 @@ TEST_F(FrameTest, ToolbarButtonsTipsComboPlaceAndIdleUpdate)
     g_log.clear();
     QLineEdit *edit = combo->findChild<QLineEdit *>();
     ASSERT_NE(edit, nullptr);
+    // Its edit field, which holds the focus, says the same name to a screen reader.
+    EXPECT_EQ(edit->accessibleName(), QString("Find in List"));
     edit->setFocus();
     Key(edit, Qt::Key_A, Qt::NoModifier, "a");
     EXPECT_EQ(g_log, std::vector<std::string>{"frame:combo editchange"});

@@ -1,6 +1,6 @@
 // Every dialog and page template of the packed resource file runs for real: the framework
-// builds its window, every control the template names is there, every button shown has a
-// name for a screen reader, and Escape ends it.
+// builds its window, every control the template names is there, every button shown and
+// the edit field of every labelled combo box has a name for a screen reader, and Escape ends it.
 #include "resource_source_util.h"
 
 #include "afxres.h"
@@ -9,6 +9,9 @@
 
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -55,10 +58,10 @@ std::vector<TemplateInfo> AllTemplates()
 }
 
 
-// The buttons of a window that a screen reader would read without a name: every push button,
+// The controls of a window that a screen reader would read without a name: every push button,
 // check box, radio button and arrow button shown, also those inside a control (the arrows of
-// a spin button), must say what it is.
-std::vector<QString> UnnamedButtons(CWnd *w)
+// a spin button), must say what it is, and so must the edit field of a labelled combo box.
+std::vector<QString> UnnamedControls(CWnd *w)
 {
     std::vector<QString> out;
     for (QAbstractButton *b : w->GetWidget()->findChildren<QAbstractButton *>()) {
@@ -67,6 +70,16 @@ std::vector<QString> UnnamedButtons(CWnd *w)
         QAccessibleInterface *a = QAccessible::queryAccessibleInterface(b);
         if (a && a->text(QAccessible::Name).trimmed().isEmpty())
             out.push_back(QString::fromLatin1(b->metaObject()->className()) + " " + b->parentWidget()->metaObject()->className());
+    }
+    // The edit field of a combo box holds the focus while the box has it: where a label names
+    // the box, the field says that name too.
+    for (QLabel *label : w->GetWidget()->findChildren<QLabel *>()) {
+        auto *combo = qobject_cast<QComboBox *>(label->buddy());
+        if (!combo || !combo->lineEdit())
+            continue;
+        QAccessibleInterface *a = QAccessible::queryAccessibleInterface(combo->lineEdit());
+        if (a && a->text(QAccessible::Name).trimmed().isEmpty())
+            out.push_back("the edit field of the combo box " + QString::number(AfxGetWidgetCtrlID(combo)));
     }
     return out;
 }
@@ -105,8 +118,8 @@ TEST_F(PackedResources, EveryDialogOpensWithAllItsControls)
             ran = true;
             for (int id : t.controls)
                 EXPECT_NE(d.FindItem(id), nullptr) << "template " << t.id << " lacks control " << id;
-            for (const QString &b : UnnamedButtons(d.Window()))
-                ADD_FAILURE() << "template " << t.id << ": a button without a name: " << b.toStdString();
+            for (const QString &b : UnnamedControls(d.Window()))
+                ADD_FAILURE() << "template " << t.id << ": without a name: " << b.toStdString();
             d.Key(VK_ESCAPE);
         });
         CDialog dlg(t.id);
@@ -128,8 +141,8 @@ TEST_F(PackedResources, EveryPageOpensInASheetWithAllItsControls)
             ran = true;
             for (int id : t.controls)
                 EXPECT_NE(d.FindItem(id), nullptr) << "page " << t.id << " lacks control " << id;
-            for (const QString &b : UnnamedButtons(d.Window()))
-                ADD_FAILURE() << "page " << t.id << ": a button without a name: " << b.toStdString();
+            for (const QString &b : UnnamedControls(d.Window()))
+                ADD_FAILURE() << "page " << t.id << ": without a name: " << b.toStdString();
             d.Key(VK_ESCAPE);
         });
         CPropertySheet sheet("Page");
