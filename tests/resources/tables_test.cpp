@@ -74,6 +74,14 @@ TEST(MessageTable, EveryMessageTheProgramShowsIsPresent)
         EXPECT_TRUE(t.texts.count(n)) << "message " << n << " missing";
 }
 
+// The server answers "still in use" (6064) also to a user who deletes the user ID of their own
+// session: the text names that case, which no reference explains.
+TEST(MessageTable, TheInUseMessageNamesDeletingOnesOwnUserId)
+{
+    Table t = ReadTable(kRoot + "/vltmsg/messages.txt");
+    EXPECT_NE(t.texts[6064].find("logged on with"), std::string::npos) << t.texts[6064];
+}
+
 TEST(MessageTable, InsertsMatchWhatTheProgramFillsIn)
 {
     Table t = ReadTable(kRoot + "/vltmsg/messages.txt");
