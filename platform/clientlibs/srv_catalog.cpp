@@ -108,13 +108,6 @@ int32_t ReplyKind(int kind, const char *name, size_t size, QV3_RESULT *b, const 
     return RC_OK;
 }
 
-void Store(int kind, const std::string &key, const void *rec, size_t size)
-{
-    Transaction t(Catalogue());
-    InsertRecord(kind, key, 0, rec, size);
-    t.commit();
-}
-
 bool IsBuiltinPrivSet(const std::string &name)
 {
     return name == "MAXPRIVS" || name == "VLTRESERVED";
@@ -405,6 +398,8 @@ int32_t Delete(Session &s, const char *name)
     Db &db = Catalogue();
     Transaction t(db);
     RequirePriv(s, kPrivUsers);
+    if (id == s.user)  // the session's user ID as it is now (a rename elsewhere is followed)
+        Fail(RC_IN_USE);
     auto stored = GetRecord(kKindUser, id);
     if (!stored)
         Fail(RC_NOT_FOUND);
@@ -459,6 +454,7 @@ int32_t Create(Session &s, const char *name)
     QV3_USERGROUP g{};
     g.cb = sizeof g;
     Transaction t(Catalogue());
+    RequirePriv(s, kPrivGroups);
     const int64_t number = NextNumber(kKindUserGroup);
     g.number = static_cast<int32_t>(number);
     VLT_SET(g, name, n);
@@ -853,6 +849,7 @@ int32_t Create(Session &s, const QV3_ENTITY1 *rec)
     VLT_SET(r, name, n);
     VLT_SET(r, text, VLT_FIELD(r, text));
     Transaction t(Catalogue());
+    RequirePriv(s, kPrivEntity1);
     if (r.number == 0)
         r.number = static_cast<int16_t>(NextNumber(kKindEntity1));
     InsertRecord(kKindEntity1, n, r.number, &r, sizeof r);
@@ -867,6 +864,7 @@ int32_t Update(Session &s, const QV3_ENTITY1 *rec)
     const std::string n = Trim(VLT_FIELD(*rec, name));
     // Read and written in one transaction: a change of another program in between is kept.
     Transaction t(Catalogue());
+    RequirePriv(s, kPrivEntity1);
     auto stored = GetRecord(kKindEntity1, n);
     if (!stored)
         Fail(RC_NOT_FOUND);
@@ -925,6 +923,7 @@ int32_t Apply(Session &s, int32_t action, const char *code, const char *name)
     const std::string c = Upper(NameArg(ArgText(code), 3));
     Db &db = Catalogue();
     Transaction t(db);
+    RequirePriv(s, kPrivServers);
     if (action == 3) {
         if (c == "ENU")
             Fail(RC_BUILTIN);
@@ -978,7 +977,10 @@ int32_t Create(Session &s, const QV3_LIBSRVCONFIG *rec)
     QV3_LIBSRVCONFIG r = *rec;
     const std::string n = NameArg(VLT_FIELD(r, name), 16);
     VLT_SET(r, name, n);
-    Store(kKindLibSrvConfig, n, &r, sizeof r);
+    Transaction t(Catalogue());
+    RequirePriv(s, kPrivServers);
+    InsertRecord(kKindLibSrvConfig, n, 0, &r, sizeof r);
+    t.commit();
     return RC_OK;
 }
 
@@ -992,6 +994,7 @@ int32_t Update(Session &s, const QV3_LIBSRVCONFIG *rec)
         Fail(RC_TALCONFIG);
     VLT_SET(r, name, n);
     Transaction t(Catalogue());
+    RequirePriv(s, kPrivServers);
     if (!RecordExists(kKindLibSrvConfig, n))
         Fail(RC_CONFIG_NOT_FOUND);
     UpdateRecord(kKindLibSrvConfig, n, n, &r, sizeof r);
@@ -1007,6 +1010,7 @@ int32_t Delete(Session &s, const char *name)
     if (n == "TALCONFIG")
         Fail(RC_TALCONFIG);
     Transaction t(Catalogue());
+    RequirePriv(s, kPrivServers);
     if (!RecordExists(kKindLibSrvConfig, n))
         Fail(RC_CONFIG_NOT_FOUND);
     DeleteRecord(kKindLibSrvConfig, n);
@@ -1045,6 +1049,7 @@ int32_t Apply(Session &s, const QV3_OBJSERVER *rec, const char *name, int32_t ac
         Fail(RC_BAD_NAME);
     Db &db = Catalogue();
     Transaction t(db);
+    RequirePriv(s, kPrivServers);
     if (action == 1) {
         if (RecordExists(kKindObjServer, current))
             Fail(RC_OBJSERVER_EXISTS);
@@ -1132,6 +1137,7 @@ int32_t SetLink(Session &s, int32_t action, const char *server, const char *enti
     const std::string e = NameArg(ArgText(entity), 84);
     Db &db = Catalogue();
     Transaction t(db);
+    RequirePriv(s, kPrivServers);
     if (!IsDefined(n))
         Fail(RC_OBJSERVER_NOT_FOUND);
     if (action == 1) {

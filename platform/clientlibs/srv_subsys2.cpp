@@ -176,6 +176,7 @@ int32_t Create22(Session &s, const QV3_ENTITY22 *rec, QV3_RESULT *b)
     const std::string name = NameArg(VLT_FIELD(r, itemName), 80);
     VLT_SET(r, itemName, name);
     Transaction t(Catalogue());
+    RequirePriv(s, kPrivEntity22);
     const std::string id = NewIdentifier(kKindEntity22);
     InsertRecord(kKindEntity22, id, NextNumber(kKindEntity22), &r, sizeof r, &name);
     t.commit();
@@ -191,6 +192,7 @@ int32_t Create23(Session &s, const QV3_ENTITY23 *rec, QV3_RESULT *b)
     const std::string name = NameArg(VLT_FIELD(r, listName), 30);
     VLT_SET(r, listName, name);
     Transaction t(Catalogue());
+    RequirePriv(s, kPrivEntity23);
     std::vector<uint8_t> blob = Blob23(r, Members23(r));
     const std::string id = NewIdentifier(kKindEntity23);
     InsertRecord(kKindEntity23, id, NextNumber(kKindEntity23), blob.data(), blob.size(), &name);
@@ -557,6 +559,7 @@ int32_t Create(Session &s, const QV3_INDEXCLASS *rec, QV3_RESULT *b)
     QV3_INDEXCLASS r = *rec;
     const std::string name = NameArg(VLT_FIELD(r, name), 73);
     Transaction t(Catalogue());
+    RequirePriv(s, kPrivIndexClasses);
     const int64_t number = std::max<int64_t>(NextNumber(kKindIndexClass), 10);
     if (number > 0x7FFF)
         Fail(RC_BAD_ARGUMENT);
@@ -582,6 +585,7 @@ int32_t Update(Session &s, const QV3_INDEXCLASS *rec, int32_t kind, int32_t numb
     QV3_INDEXCLASS r = *rec;
     const std::string name = NameArg(VLT_FIELD(r, name), 73);
     Transaction t(Catalogue());
+    RequirePriv(s, kPrivIndexClasses);
     if (kind == 2) {
         std::vector<uint8_t> blob = Blob(r);
         const std::string key = Kind2Key(number);
@@ -623,6 +627,7 @@ int32_t Delete(Session &s, int32_t kind, int32_t number)
         Fail(RC_BAD_ARGUMENT);
     Db &db = Catalogue();
     Transaction t(db);
+    RequirePriv(s, kPrivIndexClasses);
     if (kind == 2) {
         DeleteRecord(kKindDefinition2, Kind2Key(number));
     } else {

@@ -1,0 +1,313 @@
+// The privilege that a change needs is read inside the change's own write transaction: another
+// program that takes the privilege away from the caller at any moment before the change takes
+// the catalogue's write lock makes the change refused, and nothing of it is written.
+#include "clientlibs_fixture.h"
+#include "support/store_snapshot.h"
+
+#include "srv_store.h"
+
+#include <sqlite3.h>
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Another program's change through a connection of its own: it waits for nobody (a program
+// holding the write lock makes it give up) and commits at once.
+bool OutsideSql(const std::string &file, const std::string &sql)
+{
+    sqlite3 *db = nullptr;
+    bool done = false;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
+        sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK) {
+        done = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK && sqlite3_changes(db) == 1 &&
+               sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+        if (!done)
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    sqlite3_close(db);
+    return done;
+}
+
+// The deputy's set loses every privilege but the first: its privilege string (at offset 288
+// of the stored set) becomes "1".
+const char *const kDemote = "UPDATE records SET data = substr(data, 1, 288) || X'31' || zeroblob(length(data) - 289) "
+                            "WHERE kind=19 AND key='DEPUTIES'";
+
+template <class R> R Rec()
+{
+    R r{};
+    r.cb = sizeof r;
+    return r;
+}
+
+QV3_ACCESSENTRY Entry(int32_t state, int32_t kind, const char *name, const char *privSet)
+{
+    QV3_ACCESSENTRY e = Rec<QV3_ACCESSENTRY>();
+    e.state = state;
+    e.kind = kind;
+    std::strncpy(e.name, name, sizeof e.name - 1);
+    std::strncpy(e.privSet, privSet, sizeof e.privSet - 1);
+    return e;
+}
+
+QV3_USER User(const char *id, const char *set, const char *password)
+{
+    QV3_USER u = Rec<QV3_USER>();
+    std::strncpy(u.id, id, sizeof u.id - 1);
+    std::strncpy(u.privSet, set, sizeof u.privSet - 1);
+    std::strncpy(u.password, password, sizeof u.password - 1);
+    return u;
+}
+
+struct Case {
+    const char *what;
+    int priv;                                        // the privilege the change needs
+    std::function<int32_t(QV3HANDLE, QV3_RESULT *)> change;
+    // Made ready by the deputy before the change is watched (an item opened and changed).
+    std::function<void(QV3HANDLE)> prepare = nullptr;
+    bool replies = false;  // a done change replies with a buffer (else a number, or nothing)
+};
+
+std::vector<Case> Cases()
+{
+    // A handle that `prepare` leaves for the change (an item opened to write).
+    static QV3HANDLE item = 0;
+    return {
+        {"create a privilege set", 103, [](QV3HANDLE h, QV3_RESULT *b) {
+             QV3_PRIVSET r = Rec<QV3_PRIVSET>();
+             std::strcpy(r.name, "NEWSET");
+             std::strcpy(r.privs, "1");
+             return Qv3Adm_CreatePrivSet(h, &r, 0, b);
+         }},
+        {"delete a privilege set", 103, [](QV3HANDLE h, QV3_RESULT *b) { return Qv3Adm_DeletePrivSet(h, "SPARE", 0, b); }},
+        {"create a user", 101, [](QV3HANDLE h, QV3_RESULT *b) {
+             QV3_USER u = User("NEWUSER", "VIEWER", "PW");
+             return Qv3Adm_CreateUser(h, &u, 0, b);
+         }},
+        {"change a user's set", 101, [](QV3HANDLE h, QV3_RESULT *b) {
+             QV3_USER u = User("CLERK01", "OPERATOR", "");
+             return Qv3Adm_UpdateUser(h, &u, QV3_USER_CHANGE_PRIVSET, 0, b);
+         }},
+        {"delete a user", 101, [](QV3HANDLE h, QV3_RESULT *b) { return Qv3Adm_DeleteUser(h, "CLERK01", 0, b); }},
+        {"create a group", 102, [](QV3HANDLE h, QV3_RESULT *b) { return Qv3Adm_CreateUserGroup(h, "NEWGRP", 0, b); }},
+        {"rename a group", 102, [](QV3HANDLE h, QV3_RESULT *b) { return Qv3Adm_RenameUserGroup(h, "CLERKS", "STAFF", 0, b); }},
+        {"delete a group", 102, [](QV3HANDLE h, QV3_RESULT *b) { return Qv3Adm_DeleteUserGroup(h, "CLERKS", 0, b); }},
+        {"add a member", 102, [](QV3HANDLE h, QV3_RESULT *b) { return Qv3Adm_AddGroupMember(h, "ADMINS", "CLERK01", 0, b); }},
+        {"remove a member", 102, [](QV3HANDLE h, QV3_RESULT *b) { return Qv3Adm_RemoveGroupMember(h, "CLERKS", "CLERK01", 0, b); }},
+        {"create an access list", 104, [](QV3HANDLE h, QV3_RESULT *b) {
+             QV3_ACCESSENTRY e = Entry(1, 0, "", "VIEWER");
+             return Qv3Adm_ApplyAccessList(h, "NEWACL", "", 1, &e, 1, 0, b);
+         }},
+        {"delete an access list", 104, [](QV3HANDLE h, QV3_RESULT *b) { return Qv3Adm_ApplyAccessList(h, "PUBLIC", "", 3, nullptr, 0, 0, b); }},
+        {"create a type-22 object", 105, [](QV3HANDLE h, QV3_RESULT *b) {
+             QV3_ENTITY22 r = Rec<QV3_ENTITY22>();
+             std::strcpy(r.itemName, "NEW22");
+             return Qv3Adm_CreateEntity22(h, &r, 0, b);
+         }, nullptr, true},
+        {"update a type-22 object", 105, [](QV3HANDLE h, QV3_RESULT *b) {
+             QV3_ENTITY22 r = Rec<QV3_ENTITY22>();
+             std::strcpy(r.itemName, "RENAMED22");
+             return Qv3Adm_UpdateEntity22(h, "A000000000000001", &r, 0, b);
+         }},
+        {"create a type-23 list", 106, [](QV3HANDLE h, QV3_RESULT *b) {
+             QV3_ENTITY23 r = Rec<QV3_ENTITY23>();
+             std::strcpy(r.listName, "NEW23");
+             return Qv3Adm_CreateEntity23(h, &r, 0, b);
+         }, nullptr, true},
+        {"delete a type-23 list", 106, [](QV3HANDLE h, QV3_RESULT *b) { return Qv3Adm_DeleteEntity23(h, "B000000000000001", 0, b); }},
+        {"create a key field", 107, [](QV3HANDLE h, QV3_RESULT *b) {
+             QV3_KEYFIELD r = Rec<QV3_KEYFIELD>();
+             std::strcpy(r.name, "NEWKEY");
+             std::strcpy(r.language, "ENU");
+             return Qv3Adm_CreateKeyField(h, &r, 0, b);
+         }},
+        {"create an index class", 108, [](QV3HANDLE h, QV3_RESULT *b) {
+             QV3_INDEXCLASS r = Rec<QV3_INDEXCLASS>();
+             std::strcpy(r.name, "NEWCLASS");
+             std::strcpy(r.language, "ENU");
+             return Qv3Adm_CreateIndexClass(h, &r, 0, 0, 0, b);
+         }},
+        {"update an index class", 108, [](QV3HANDLE h, QV3_RESULT *b) {
+             QV3_INDEXCLASS r = Rec<QV3_INDEXCLASS>();
+             std::strcpy(r.name, "BILLS");
+             return Qv3Adm_UpdateIndexClass(h, &r, 1, 10, 0, 0, 0, b);
+         }},
+        {"update an index class's definition of kind 2", 108, [](QV3HANDLE h, QV3_RESULT *b) {
+             QV3_INDEXCLASS r = Rec<QV3_INDEXCLASS>();
+             std::strcpy(r.name, "BILLS");
+             return Qv3Adm_UpdateIndexClass(h, &r, 2, 10, 0, 0, 0, b);
+         }},
+        {"delete an index class", 108, [](QV3HANDLE h, QV3_RESULT *b) { return Qv3Adm_DeleteIndexClass(h, 1, 10, 0, b); }},
+        {"create a class index", 108, [](QV3HANDLE h, QV3_RESULT *b) {
+             QV3_CLASSINDEX r = Rec<QV3_CLASSINDEX>();
+             r.option = 1;
+             std::strcpy(r.name, "IDX");
+             return Qv3Adm_CreateClassIndex(h, 10, &r, 0, b);
+         }},
+        {"create an extension item", 108, [](QV3HANDLE h, QV3_RESULT *b) { return Qv3Ses_CreateItem(h, 1, 4, 0, nullptr, 0, 0, b); },
+         nullptr, true},
+        {"store an extension item's change", 108,
+         [](QV3HANDLE h, QV3_RESULT *b) { return Qv3Ses_CloseItem(h, item, 0, 0, b); },
+         [](QV3HANDLE h) {
+             Block open, set;
+             ASSERT_EQ(Qv3Ses_OpenItem(h, "X0000000000000001", 4, 2, 0, &open), 0);
+             item = open.data;
+             ASSERT_EQ(Qv3Ses_SetItemAttribute(h, item, 12, "99", 0, &set), 0);
+         }},
+        {"create a type-1 object", 111, [](QV3HANDLE h, QV3_RESULT *b) {
+             QV3_ENTITY1 r = Rec<QV3_ENTITY1>();
+             std::strcpy(r.name, "NEW1");
+             return Qv3Adm_CreateEntity1(h, &r, 0, b);
+         }},
+        {"update a type-1 object", 111, [](QV3HANDLE h, QV3_RESULT *b) {
+             QV3_ENTITY1 r = Rec<QV3_ENTITY1>();
+             std::strcpy(r.name, "DOC");
+             std::strcpy(r.text, "Another text");
+             return Qv3Adm_UpdateEntity1(h, &r, 0, b);
+         }},
+        {"create a language", 112, [](QV3HANDLE h, QV3_RESULT *b) { return Qv3Adm_ApplyLanguage(h, 1, "ITA", "Italian", 0, b); }},
+        {"rename a language", 112, [](QV3HANDLE h, QV3_RESULT *b) { return Qv3Adm_ApplyLanguage(h, 2, "FRA", "Francais", 0, b); }},
+        {"delete a language", 112, [](QV3HANDLE h, QV3_RESULT *b) { return Qv3Adm_ApplyLanguage(h, 3, "FRA", nullptr, 0, b); }},
+        {"create a configuration", 112, [](QV3HANDLE h, QV3_RESULT *b) {
+             QV3_LIBSRVCONFIG r = Rec<QV3_LIBSRVCONFIG>();
+             std::strcpy(r.name, "NEWCFG");
+             return Qv3Adm_CreateLibServerConfig(h, &r, 0, b);
+         }},
+        {"update a configuration", 112, [](QV3HANDLE h, QV3_RESULT *b) {
+             QV3_LIBSRVCONFIG r = Rec<QV3_LIBSRVCONFIG>();
+             std::strcpy(r.name, "NIGHTLY");
+             r.value36 = 7;
+             return Qv3Adm_UpdateLibServerConfig(h, &r, 0, b);
+         }},
+        {"delete a configuration", 112, [](QV3HANDLE h, QV3_RESULT *b) { return Qv3Adm_DeleteLibServerConfig(h, "NIGHTLY", 0, b); }},
+        {"create an object server", 112, [](QV3HANDLE h, QV3_RESULT *b) {
+             QV3_OBJSERVER r = Rec<QV3_OBJSERVER>();
+             std::strcpy(r.name, "OSDOV02");
+             return Qv3Adm_ApplyObjServer(h, &r, "", 1, 0, b);
+         }},
+        {"rename an object server", 112, [](QV3HANDLE h, QV3_RESULT *b) {
+             QV3_OBJSERVER r = Rec<QV3_OBJSERVER>();
+             std::strcpy(r.name, "OSLUR01");
+             return Qv3Adm_ApplyObjServer(h, &r, "OSLUR09", 2, 0, b);
+         }},
+        {"delete an object server", 112, [](QV3HANDLE h, QV3_RESULT *b) {
+             QV3_OBJSERVER r = Rec<QV3_OBJSERVER>();
+             std::strcpy(r.name, "OSLUR01");
+             return Qv3Adm_ApplyObjServer(h, &r, "", 3, 0, b);
+         }},
+        {"register a collection", 112,
+         [](QV3HANDLE h, QV3_RESULT *b) { return Qv3Adm_SetStorageEntity1Link(h, 1, "OSDOV01", "NEW.CLLCT", "", 0, b); }},
+        {"remove a collection's registration", 112,
+         [](QV3HANDLE h, QV3_RESULT *b) { return Qv3Adm_SetStorageEntity1Link(h, 3, "OSDOV01", "DWX.CLLCT001", "", 0, b); }},
+    };
+}
+
+} // namespace
+
+class PrivilegeInTransaction : public ClientLibs {
+protected:
+    void SetUp() override
+    {
+        ClientLibs::SetUp();
+        ASSERT_EQ(LogonAdmin(), 0);
+        // The deputy holds every privilege through a set of its own, which the other program
+        // takes away; the administrator stays as the installation's full account.
+        QV3_PRIVSET all = Rec<QV3_PRIVSET>();
+        std::strcpy(all.name, "DEPUTIES");
+        std::strcpy(all.privs, std::string(400, '1').c_str());
+        ASSERT_EQ(Qv3Adm_CreatePrivSet(session, &all, 0, &scratch), 0);
+        QV3_PRIVSET spare = Rec<QV3_PRIVSET>();
+        std::strcpy(spare.name, "SPARE");
+        std::strcpy(spare.privs, "1");
+        ASSERT_EQ(Qv3Adm_CreatePrivSet(session, &spare, 0, &scratch), 0);
+        QV3_USER u = User("DEPUTY", "DEPUTIES", "SECRET");
+        ASSERT_EQ(Qv3Adm_CreateUser(session, &u, 0, &scratch), 0);
+        Qv3Ses_Logoff(session, 0, &scratch);
+        session = 0;
+        const int32_t rc = Logon("DEPUTY", "SECRET");
+        ASSERT_TRUE(rc == 0 || rc == 3356) << rc;
+    }
+};
+
+TEST_F(PrivilegeInTransaction, APrivilegeTakenAwayBeforeTheChangeTakesTheLockRefusesIt)
+{
+    const std::string file = store->catalogueFile();
+    const storetest::Saved saved(vltsrv::Catalogue().handle());
+    const std::string before = storetest::CommittedContent(file, true);
+    for (const Case &c : Cases()) {
+        SCOPED_TRACE(c.what);
+        int refused = 0, done = 0;
+        for (int n = 1;; ++n) {
+            SCOPED_TRACE("the privilege taken away before call " + std::to_string(n));
+            if (c.prepare)
+                c.prepare(session);
+            bool wrote = false, changedFirst = false;
+            std::string demoted;
+            qv3test::BeforeStoreCall(n, [&] {
+                changedFirst = storetest::CommittedContent(file, true) != before;
+                wrote = OutsideSql(file, kDemote);
+                if (wrote && !changedFirst)
+                    demoted = storetest::CommittedContent(file, true);
+            });
+            Block b;
+            const int32_t rc = c.change(session, &b);
+            const bool reached = !qv3test::StoreCallActionPending();
+            qv3test::ClearFaults();
+            if (c.replies)
+                Release(b);
+            if (wrote && !changedFirst) {
+                // The privilege was gone before the change was written: refused, nothing stored.
+                ++refused;
+                EXPECT_EQ(rc, 6062);
+                EXPECT_EQ(+b.reason, c.priv);
+                EXPECT_EQ(storetest::FirstDifference(storetest::CommittedContent(file, true), demoted), "");
+            } else {
+                // The change held the lock (or was written) before the privilege went.
+                ++done;
+                EXPECT_EQ(rc, 0);
+            }
+            ASSERT_TRUE(saved.restoreInto(vltsrv::Catalogue().handle()));
+            if (!reached)
+                break;
+            ASSERT_LT(n, 500);
+        }
+        EXPECT_GT(refused, 0);
+        EXPECT_GT(done, 0);
+    }
+}
+
+TEST_F(PrivilegeInTransaction, AUserRenamedMeanwhileDoesNotDeleteTheirOwnUserID)
+{
+    // Another program renames the deputy (its sessions go on under the new ID) at each moment
+    // of the deputy's deletion of that new ID in turn: it is the deputy's own ID once renamed.
+    const std::string file = store->catalogueFile();
+    const storetest::Saved saved(vltsrv::Catalogue().handle());
+    const char *const rename = "UPDATE records SET key='DEPUTY2' WHERE kind=25 AND key='DEPUTY'; "
+                               "UPDATE sessions SET user='DEPUTY2' WHERE user='DEPUTY'; "
+                               "UPDATE passwords SET user='DEPUTY2' WHERE user='DEPUTY'";
+    int renamedFirst = 0;
+    for (int n = 1;; ++n) {
+        SCOPED_TRACE("renamed before call " + std::to_string(n));
+        bool renamed = false;
+        qv3test::BeforeStoreCall(n, [&] { renamed = OutsideSql(file, rename); });
+        Block b;
+        const int32_t rc = Qv3Adm_DeleteUser(session, "DEPUTY2", 0, &b);
+        const bool reached = !qv3test::StoreCallActionPending();
+        qv3test::ClearFaults();
+        // Renamed first: the deputy's own ID, which stays; else there is no such user.
+        EXPECT_EQ(rc, renamed ? 6064 : 6054);
+        if (renamed) {
+            ++renamedFirst;
+            EXPECT_NE(storetest::CommittedContent(file).find(storetest::Hex("DEPUTY2")), std::string::npos);
+        }
+        ASSERT_TRUE(saved.restoreInto(vltsrv::Catalogue().handle()));
+        if (!reached)
+            break;
+        ASSERT_LT(n, 500);
+    }
+    EXPECT_GT(renamedFirst, 0);
+}
