@@ -8,9 +8,11 @@
 #include "storage_codes.h"
 #include "storage/storage_kinds.h"
 #include "storage/storage_session.h"
+#include "srv_store.h"
 
 #include <cstring>
 #include <new>
+#include <optional>
 
 using namespace vltstor;
 
@@ -55,6 +57,24 @@ int16_t CheckChange(StorageSession *s)
     if (!s) return QV3_SRC_NOT_LOGGED_ON;
     if (s->catalogueFailed) return QV3_SRC_LIBSERVER_FAILED;  // the privileges could not be read
     return s->MayChange() ? QV3_SRC_OK : QV3_SRC_NO_PRIVILEGE;
+}
+
+// A change runs while it holds the library server's catalogue, which keeps the user's privilege
+// set, for writing: the privileges are read under that lock, so that a set reduced by another
+// program before the change is written refuses it, and none is reduced until the change is
+// written (the library server's own changes hold the same lock). The catalogue itself is only
+// read: the lock ends without a change to it.
+int16_t RunChange(QV3HANDLE handle, const std::function<int16_t(StorageSession *)> &change)
+{
+    std::optional<vltsrv::Transaction> lock;
+    try {
+        lock.emplace(vltsrv::Catalogue());
+    } catch (const vltsrv::ServerError &) {
+        return Session(handle) ? QV3_SRC_LIBSERVER_FAILED : QV3_SRC_NOT_LOGGED_ON;
+    }
+    StorageSession *s = Session(handle);
+    if (int16_t rc = CheckChange(s); rc != QV3_SRC_OK) return rc;
+    return change(s);
 }
 
 // Associations exist between these entity numbers only (in either order).
@@ -160,16 +180,16 @@ QV3API int16_t Qv3VOXCreateEntity(QV3HANDLE handle, int32_t entity, const void *
     scope.args(VLT_ARGS(handle, entity)).record("record", record, kind ? kind->size : 0).args(VLT_ARGS(reserved));
     return Run(scope, [&]() -> int16_t {
         ClearReply(result);
-        StorageSession *s = Session(handle);
-        if (int16_t rc = CheckChange(s); rc != QV3_SRC_OK) return rc;
-        if (!kind) return QV3_SRC_ENTITY_UNKNOWN;
-        if (!kind->creatable) return QV3_SRC_NOT_ALLOWED;
-        Bytes stored;
-        std::vector<Bytes> steps;
-        std::string name;
-        if (int16_t rc = TakeRecord(entity, record, s->store->platform(), stored, steps, name); rc != QV3_SRC_OK)
-            return rc;
-        return s->store->create(entity, name, stored, steps);
+        return RunChange(handle, [&](StorageSession *s) -> int16_t {
+            if (!kind) return QV3_SRC_ENTITY_UNKNOWN;
+            if (!kind->creatable) return QV3_SRC_NOT_ALLOWED;
+            Bytes stored;
+            std::vector<Bytes> steps;
+            std::string name;
+            if (int16_t rc = TakeRecord(entity, record, s->store->platform(), stored, steps, name); rc != QV3_SRC_OK)
+                return rc;
+            return s->store->create(entity, name, stored, steps);
+        });
     });
 }
 
@@ -182,39 +202,39 @@ QV3API int16_t Qv3VOXUpdateEntity(QV3HANDLE handle, int32_t entity, const char *
         .args(VLT_ARGS(reserved1, reserved2));
     return Run(scope, [&]() -> int16_t {
         ClearReply(result);
-        StorageSession *s = Session(handle);
-        if (int16_t rc = CheckChange(s); rc != QV3_SRC_OK) return rc;
-        if (!kind) return QV3_SRC_ENTITY_UNKNOWN;
-        Bytes stored;
-        std::vector<Bytes> steps;
-        std::string newName;
-        if (int16_t rc = TakeRecord(entity, record, s->store->platform(), stored, steps, newName); rc != QV3_SRC_OK)
-            return rc;
-        if (!kind->named) {
-            // The settings: the current size is the server's own and stays as it is; it is
-            // read and the record written in one transaction.
-            Transaction t(*s->store);
-            if (!t.ok()) return QV3_SRC_STORE_FAILED;
-            StoredEntity old;
-            int16_t rc = s->store->find(entity, std::string(), old, false);
-            if (rc == QV3_SRC_OK && old.record.size() == sizeof(QV3_STORAGEENTITY8))
-                memcpy(stored.data() + offsetof(QV3_STORAGEENTITY8, currentSize),
-                       old.record.data() + offsetof(QV3_STORAGEENTITY8, currentSize), sizeof(double));
-            else if (rc != QV3_SRC_NOT_FOUND && rc != QV3_SRC_OK)
+        return RunChange(handle, [&](StorageSession *s) -> int16_t {
+            if (!kind) return QV3_SRC_ENTITY_UNKNOWN;
+            Bytes stored;
+            std::vector<Bytes> steps;
+            std::string newName;
+            if (int16_t rc = TakeRecord(entity, record, s->store->platform(), stored, steps, newName); rc != QV3_SRC_OK)
                 return rc;
-            if (rc == QV3_SRC_NOT_FOUND) {
-                double zero = 0;
-                memcpy(stored.data() + offsetof(QV3_STORAGEENTITY8, currentSize), &zero, sizeof zero);
-                rc = s->store->create(entity, std::string(), stored, steps);
-            } else {
-                rc = s->store->update(entity, std::string(), std::string(), stored, steps);
+            if (!kind->named) {
+                // The settings: the current size is the server's own and stays as it is; it is
+                // read and the record written in one transaction.
+                Transaction t(*s->store);
+                if (!t.ok()) return QV3_SRC_STORE_FAILED;
+                StoredEntity old;
+                int16_t rc = s->store->find(entity, std::string(), old, false);
+                if (rc == QV3_SRC_OK && old.record.size() == sizeof(QV3_STORAGEENTITY8))
+                    memcpy(stored.data() + offsetof(QV3_STORAGEENTITY8, currentSize),
+                           old.record.data() + offsetof(QV3_STORAGEENTITY8, currentSize), sizeof(double));
+                else if (rc != QV3_SRC_NOT_FOUND && rc != QV3_SRC_OK)
+                    return rc;
+                if (rc == QV3_SRC_NOT_FOUND) {
+                    double zero = 0;
+                    memcpy(stored.data() + offsetof(QV3_STORAGEENTITY8, currentSize), &zero, sizeof zero);
+                    rc = s->store->create(entity, std::string(), stored, steps);
+                } else {
+                    rc = s->store->update(entity, std::string(), std::string(), stored, steps);
+                }
+                if (rc != QV3_SRC_OK) return rc;
+                return t.commit() ? QV3_SRC_OK : QV3_SRC_STORE_FAILED;
             }
-            if (rc != QV3_SRC_OK) return rc;
-            return t.commit() ? QV3_SRC_OK : QV3_SRC_STORE_FAILED;
-        }
-        std::string oldName = Key(name);
-        if (oldName.empty()) return QV3_SRC_NAME_MISSING;
-        return s->store->update(entity, oldName, newName, stored, steps);
+            std::string oldName = Key(name);
+            if (oldName.empty()) return QV3_SRC_NAME_MISSING;
+            return s->store->update(entity, oldName, newName, stored, steps);
+        });
     });
 }
 
@@ -225,14 +245,14 @@ QV3API int16_t Qv3VOXDeleteEntity(QV3HANDLE handle, int32_t entity, const char *
     scope.args(VLT_ARGS(handle, entity, name, reserved));
     return Run(scope, [&]() -> int16_t {
         ClearReply(result);
-        StorageSession *s = Session(handle);
-        if (int16_t rc = CheckChange(s); rc != QV3_SRC_OK) return rc;
-        const EntityKind *kind = FindKind(entity);
-        if (!kind) return QV3_SRC_ENTITY_UNKNOWN;
-        if (!kind->creatable) return QV3_SRC_NOT_ALLOWED;
-        std::string key = Key(name);
-        if (key.empty()) return QV3_SRC_NAME_MISSING;
-        return s->store->remove(entity, key);
+        return RunChange(handle, [&](StorageSession *s) -> int16_t {
+            const EntityKind *kind = FindKind(entity);
+            if (!kind) return QV3_SRC_ENTITY_UNKNOWN;
+            if (!kind->creatable) return QV3_SRC_NOT_ALLOWED;
+            std::string key = Key(name);
+            if (key.empty()) return QV3_SRC_NAME_MISSING;
+            return s->store->remove(entity, key);
+        });
     });
 }
 
@@ -299,13 +319,13 @@ QV3API int16_t Qv3VOXAssociateEntity(QV3HANDLE handle, int32_t entity1, const ch
     scope.args(VLT_ARGS(handle, entity1, name1, entity2, name2, reserved));
     return Run(scope, [&]() -> int16_t {
         ClearReply(result);
-        StorageSession *s = Session(handle);
-        if (int16_t rc = CheckChange(s); rc != QV3_SRC_OK) return rc;
-        if (!FindKind(entity1) || !FindKind(entity2)) return QV3_SRC_ENTITY_UNKNOWN;
-        if (!PairAllowed(entity1, entity2)) return QV3_SRC_PAIR_NOT_ALLOWED;
-        std::string k1 = Key(name1), k2 = Key(name2);
-        if (k1.empty() || k2.empty()) return QV3_SRC_NAME_MISSING;
-        return s->store->associate(entity1, k1, entity2, k2);
+        return RunChange(handle, [&](StorageSession *s) -> int16_t {
+            if (!FindKind(entity1) || !FindKind(entity2)) return QV3_SRC_ENTITY_UNKNOWN;
+            if (!PairAllowed(entity1, entity2)) return QV3_SRC_PAIR_NOT_ALLOWED;
+            std::string k1 = Key(name1), k2 = Key(name2);
+            if (k1.empty() || k2.empty()) return QV3_SRC_NAME_MISSING;
+            return s->store->associate(entity1, k1, entity2, k2);
+        });
     });
 }
 
@@ -316,13 +336,13 @@ QV3API int16_t Qv3VOXDisassociateEntity(QV3HANDLE handle, int32_t entity1, const
     scope.args(VLT_ARGS(handle, entity1, name1, entity2, name2, reserved));
     return Run(scope, [&]() -> int16_t {
         ClearReply(result);
-        StorageSession *s = Session(handle);
-        if (int16_t rc = CheckChange(s); rc != QV3_SRC_OK) return rc;
-        if (!FindKind(entity1) || !FindKind(entity2)) return QV3_SRC_ENTITY_UNKNOWN;
-        if (!PairAllowed(entity1, entity2)) return QV3_SRC_PAIR_NOT_ALLOWED;
-        std::string k1 = Key(name1), k2 = Key(name2);
-        if (k1.empty() || k2.empty()) return QV3_SRC_NAME_MISSING;
-        return s->store->disassociate(entity1, k1, entity2, k2);
+        return RunChange(handle, [&](StorageSession *s) -> int16_t {
+            if (!FindKind(entity1) || !FindKind(entity2)) return QV3_SRC_ENTITY_UNKNOWN;
+            if (!PairAllowed(entity1, entity2)) return QV3_SRC_PAIR_NOT_ALLOWED;
+            std::string k1 = Key(name1), k2 = Key(name2);
+            if (k1.empty() || k2.empty()) return QV3_SRC_NAME_MISSING;
+            return s->store->disassociate(entity1, k1, entity2, k2);
+        });
     });
 }
 

@@ -136,6 +136,7 @@ TEST_F(StorageTest, AFailedRollbackResetsTheObjectServerConnection)
 {
     const QV3HANDLE h = Logon(kLur);
     const std::string file = DatabaseOf(kLur);
+    int afterStored = 0;
     for (int n = 1;; ++n) {
         SCOPED_TRACE(n);
         qv3test::FailStoreCall(n, SQLITE_NOMEM, 2);
@@ -144,7 +145,13 @@ TEST_F(StorageTest, AFailedRollbackResetsTheObjectServerConnection)
         qv3test::ClearFaults();
         if (!fired)
             break;
-        EXPECT_NE(rc, 0);
+        if (rc == 0) {
+            // The last call of a change ends its hold on the library server's catalogue (which
+            // it only read) after the change was stored: the change stands.
+            ++afterStored;
+            EXPECT_NE(storetest::CommittedContent(file).find(storetest::Hex("LOST")), std::string::npos);
+            ASSERT_EQ(Delete(h, 2, "LOST"), 0);
+        }
         ASSERT_NE(vltstor::Session(h), nullptr);
         ASSERT_NE(vltstor::Session(h)->store->db(), nullptr);
         EXPECT_TRUE(sqlite3_get_autocommit(vltstor::Session(h)->store->db()));
@@ -157,6 +164,7 @@ TEST_F(StorageTest, AFailedRollbackResetsTheObjectServerConnection)
         EXPECT_EQ(content.find(storetest::Hex("LOST")), std::string::npos);
         ASSERT_LT(n, 200);
     }
+    EXPECT_LE(afterStored, 1);
     Block off;
     ASSERT_EQ(Qv3VOXLogoffTIKU(h, &off), 0);
     EXPECT_EQ(Query(Logon(kLur), 2, "KEPT1").records.size(), 1u);
