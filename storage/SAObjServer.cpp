@@ -127,6 +127,8 @@ int CSAObjServer::Create()
     int rc = MarkCreated(SendRecord(CSAApiContext::ACTION_CREATE));
     if (rc == 0) {
         rc = CreateDefaultCollection();
+        // The definition stays; the collection is registered by the next OK's update.
+        m_bCollectionPending = rc != 0;
         UpdateTreeServers();
     }
     return rc;
@@ -143,6 +145,10 @@ int CSAObjServer::Update()
     int rc = SendRecord(CSAApiContext::ACTION_UPDATE);
     if (rc == 0) {
         m_strName = m_strNewName;
+        if (m_bCollectionPending) {
+            rc = CreateDefaultCollection();
+            m_bCollectionPending = rc != 0;
+        }
         UpdateTreeServers();
     }
     return rc;

@@ -42,7 +42,8 @@ public:
     void CopyFrom(const CSAObject *pSource) override;
     // Creates the definition (action 1), then registers the server's default collection;
     // 0 on success. A definition that was created is no longer new even when the
-    // registration failed (a second OK in the editor updates it).
+    // registration failed (a second OK in the editor updates it and registers the collection
+    // then).
     int Create() override;
     // Deletes the definition (action 3); 0 on success.
     int Delete() override;
@@ -51,6 +52,8 @@ public:
     int Edit(CWnd *pParent) override;
 
     // Changes the definition (action 2), renaming the server to m_strNewName; 0 on success.
+    // A server whose default collection could not be registered when it was created has it
+    // registered after the change (under the new name); the result is then the registration's.
     int Update();
     // Reads the server again by its name: 0, the failed load's return code, or 8183 (shown)
     // when it is no longer in the catalogue.
@@ -98,6 +101,8 @@ public:
     int m_nKindSNumber = 0;   // number of a kind-'S' server
     short m_nFlags = 0;       // bit 0: the server is active (check box 6918)
     short m_nValue = 0;       // the server's number in the catalogue, kept from the server
+    // Created, but the default collection is not registered yet (its call failed).
+    BOOL m_bCollectionPending = FALSE;
 
 private:
     // Copies the definition fields (not the item part, not the logon) from another server.

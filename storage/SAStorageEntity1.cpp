@@ -110,6 +110,8 @@ int CSAStorageEntity1::Create()
     if (MarkCreated(rc) == 0) {
         m_strName = m_strEntityName;
         rc = Register();
+        // The entity stays on the object server; the next OK's update registers it.
+        m_bRegisterPending = rc != 0;
     }
     std::free(pRecord);
     return rc;
@@ -126,8 +128,13 @@ int CSAStorageEntity1::Update()
         CSAApiContext ctx;
         rc = ctx.UpdateStorageEntity1(pServer, m_strName, pRecord);
     }
-    if (rc == 0)
+    if (rc == 0) {
         m_strName = m_strEntityName;
+        if (m_bRegisterPending) {
+            rc = Register();
+            m_bRegisterPending = rc != 0;
+        }
+    }
     std::free(pRecord);
     return rc;
 }
@@ -141,7 +148,15 @@ int CSAStorageEntity1::Delete()
     int rc = ctx.RemoveStorageEntity1Link(pServer->GetName(), m_strName);
     if (rc != 0)
         return rc;
-    return ctx.DeleteStorageEntity1(pServer, m_strName);
+    rc = ctx.DeleteStorageEntity1(pServer, m_strName);
+    if (rc != 0 && rc != RC_ENTITY_NOT_FOUND) {
+        // The object server keeps the entity (its message has been shown): it is registered
+        // again, so that the delete leaves both servers as they were. An entity the object
+        // server no longer holds stays unregistered.
+        CSAApiContext undo;
+        undo.SetStorageEntity1Link(pServer->GetName(), m_strName, CSAApiContext::ACTION_CREATE);
+    }
+    return rc;
 }
 
 int CSAStorageEntity1::Edit(CWnd *pParent)

@@ -20,6 +20,7 @@ public:
         ENTITY2_LENGTH = 32,
         ENTITY6_LENGTH = 8,
         ICON_STORAGEENTITY1 = 163,
+        RC_ENTITY_NOT_FOUND = 9949,   // the object server holds no entity of that name
     };
 
     CSAStorageEntity1();
@@ -30,10 +31,12 @@ public:
     void CopyFrom(const CSAObject *pSource) override;
     // Creates the entity on the object server, then registers its name with the library
     // server. An entity created whose registration failed is no longer new: the result is
-    // the registration's code and a second OK updates it.
+    // the registration's code and a second OK updates it and registers it then.
     int Create() override;
     // Deregisters first; only when that succeeded is the entity deleted on the object server.
-    // The return code of the last call made.
+    // The return code of the deletion (or of a failed deregistration). An entity that the
+    // object server keeps (its deletion failed) is registered again, so that the library
+    // server still knows it.
     int Delete() override;
     // -1 when no object server was found or the entity could not be read again (a deleted
     // entity included); else the dialog's result.
@@ -43,6 +46,8 @@ public:
     // 2191 (shown) when the object server no longer holds it.
     int Reread();
     // Sends the two references under the entity's name; on 0 the name follows the edited name.
+    // An entity whose registration failed when it was created is registered after the change;
+    // the result is then the registration's.
     int Update();
     // Registers m_strEntityName for the item's object server; the return code.
     int Register();
@@ -57,6 +62,8 @@ public:
     CString m_strEntity2Name;   // storage entity 2 used
     short m_nLinkWord1 = 0;     // the registration's number on the library server
     short m_nLinkWord2 = 0;
+    // Created on the object server, but not registered yet (the registration failed).
+    BOOL m_bRegisterPending = FALSE;
 };
 
 class CSAStorageEntity1Container

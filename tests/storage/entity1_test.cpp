@@ -150,3 +150,59 @@ TEST_F(StorageEntity1Test, TheEditorShowsAnEntityWithItsNameFixedAndNeedsAChoice
     EXPECT_EQ(entity.m_strEntity6Name, "PLAN01");
     EXPECT_EQ(entity.m_strEntity2Name, "DOCSET01");
 }
+
+TEST_F(StorageEntity1Test, ARegistrationThatFailedAtTheCreateIsMadeByTheNextUpdate)
+{
+    CSAObjServer server(0, "OSDOV01");
+    CSAStorageEntity1 entity;
+    entity.SetNew(1);
+    entity.m_pServer = &server;
+    entity.m_strEntityName = "DWX.CLLCT008";
+    entity.m_strEntity6Name = "PLAN01";
+    entity.m_strEntity2Name = "DOCSET01";
+    qv3test::FailNext("Qv3Adm_SetStorageEntity1Link", {.result = 6288, .rc = 6288});
+    EXPECT_EQ(entity.Create(), 6288);
+    EXPECT_EQ(TakeMessageNumbers().size(), 1u);
+    EXPECT_FALSE(Registered("OSDOV01").count("DWX.CLLCT008"));
+
+    // The second OK: the update, then the registration still missing.
+    qv3test::ClearCallLog();
+    EXPECT_EQ(entity.Update(), 0);
+    EXPECT_EQ(Changes(), (std::vector<std::string>{"Qv3VOXUpdateEntity", "Qv3Adm_SetStorageEntity1Link"}));
+    EXPECT_TRUE(Registered("OSDOV01").count("DWX.CLLCT008"));
+    EXPECT_TRUE(TakeMessageNumbers().empty());
+    // Registered once: a later update sends only the references.
+    qv3test::ClearCallLog();
+    EXPECT_EQ(entity.Update(), 0);
+    EXPECT_EQ(Changes(), (std::vector<std::string>{"Qv3VOXUpdateEntity"}));
+}
+
+TEST_F(StorageEntity1Test, AnEntityTheObjectServerKeepsOnAFailedDeleteIsRegisteredAgain)
+{
+    struct Case {
+        int rc;
+        bool bRegisteredAfter;   // the object server still holds the entity
+    };
+    const Case cases[] = {{9967, true}, {9964, true}, {9949, false}};
+    CSAObjServer server(0, "OSDOV01");
+    for (const Case &c : cases) {
+        CSAStorageEntity1 entity;
+        entity.SetNew(1);
+        entity.m_pServer = &server;
+        entity.m_strEntityName = "DWX.CLLCT008";
+        entity.m_strEntity6Name = "PLAN01";
+        entity.m_strEntity2Name = "DOCSET01";
+        ASSERT_EQ(entity.Create(), 0) << c.rc;
+        qv3test::FailNext("Qv3VOXDeleteEntity", {.result = c.rc, .rc = c.rc});
+        EXPECT_EQ(entity.Delete(), c.rc);
+        EXPECT_EQ(TakeMessageNumbers().size(), 1u) << c.rc;
+        EXPECT_TRUE(OnServer(&server).count("DWX.CLLCT008")) << c.rc;
+        EXPECT_EQ(Registered("OSDOV01").count("DWX.CLLCT008") == 1, c.bRegisteredAfter) << c.rc;
+        // Cleared for the next case: deregistered (when registered) and deleted.
+        CSAApiContext ctx;
+        if (c.bRegisteredAfter) {
+            ASSERT_EQ(ctx.RemoveStorageEntity1Link("OSDOV01", "DWX.CLLCT008"), 0);
+        }
+        ASSERT_EQ(ctx.DeleteStorageEntity1(&server, "DWX.CLLCT008"), 0) << c.rc;
+    }
+}

@@ -8,6 +8,7 @@
 #include "storage/SAObjServer.h"
 
 #include "storage/SAObjServerDlg.h"
+#include "storage/SAStorageEntity1.h"
 
 using namespace vlt_test;
 
@@ -356,4 +357,39 @@ TEST_F(ObjServerDlgTest, ARefusedUpdateKeepsTheEditorOpen)
         d.PressCancel();
     });
     EXPECT_EQ(pServer->Edit(nullptr), IDCANCEL);
+}
+
+TEST_F(ObjServerDlgTest, ACollectionThatFailedAtTheCreateIsRegisteredByTheSecondOkUnderItsName)
+{
+    CSAObjServer server;
+    server.SetNew(1);
+    qv3test::FailNext("Qv3Adm_SetStorageEntity1Link", {.result = 6052, .rc = 6052});
+    AfxTestExpectModal(6900, [&](CModalDriver &d) {
+        d.Type(IDC_NAME, "OSNEW01");
+        d.PressOK();
+        EXPECT_FALSE(DialogEnded(d));
+        EXPECT_EQ(TakeMessageNumbers(), (std::vector<int>{6052}));
+        // The second OK renames the server as well.
+        d.Type(IDC_NAME, "OSNEW02");
+        d.PressOK();
+    });
+    EXPECT_EQ(server.Edit(nullptr), IDOK);
+    EXPECT_TRUE(TakeMessageNumbers().empty());
+    std::vector<qv3test::Call> links = qv3test::CallsTo("Qv3Adm_SetStorageEntity1Link");
+    ASSERT_EQ(links.size(), 2u);
+    EXPECT_EQ(links[1].arg("action"), "1");
+    EXPECT_EQ(links[1].arg("objServer"), "OSNEW02");
+    EXPECT_EQ(links[1].arg("entityName"), "DWX.CLLCT001");
+    CSAStorageEntity1Container registered;
+    ASSERT_EQ(registered.LoadLinked("OSNEW02"), 0);
+    EXPECT_NE(registered.FindByName("DWX.CLLCT001"), nullptr);
+
+    // Registered once: a later change sends only the definition.
+    qv3test::ClearCallLog();
+    AfxTestExpectModal(6900, [&](CModalDriver &d) {
+        d.Click(IDC_ACTIVE);
+        d.PressOK();
+    });
+    EXPECT_EQ(server.Edit(nullptr), IDOK);
+    EXPECT_TRUE(qv3test::CallsTo("Qv3Adm_SetStorageEntity1Link").empty());
 }
