@@ -430,3 +430,89 @@ TEST_F(UserGroupTest, AFailedLoadOrAGroupDeletedMeanwhileOpensNothing)
     EXPECT_EQ(TakeMessageNumbers(), std::vector<int>{SA_MSG_NOT_FOUND});
     EXPECT_TRUE(Changes().empty());
 }
+
+TEST_F(UserTest, ARefusedCreateOrUpdateKeepsTheDialogWithWhatWasTypedAndSendsNoMembership)
+{
+    struct Case {
+        const char *pszUser;   // nullptr: a new user
+        const char *pszEntry;
+        int rc;
+        int nFocus;            // the field the code names; 0: none in particular
+    };
+    const Case cases[] = {
+        {nullptr, "Qv3Adm_CreateUser", 8405, D::IDC_USERID},
+        {nullptr, "Qv3Adm_CreateUser", 6245, D::IDC_PASSWORD},
+        {"CLERK01", "Qv3Adm_UpdateUser", 8403, D::IDC_PRIVSET},
+        {"CLERK01", "Qv3Adm_UpdateUser", 6288, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.pszEntry) + " " + std::to_string(c.rc));
+        CSAUser user(0, c.pszUser ? c.pszUser : "");
+        user.SetNew(c.pszUser == nullptr);
+        qv3test::ClearCallLog();
+        qv3test::FailNext(c.pszEntry, {.result = c.rc, .rc = c.rc});
+        AfxTestExpectModal(D::IDD, [&](CModalDriver &d) {
+            d.Type(D::IDC_USERID, "CLERK09");
+            d.Type(D::IDC_PASSWORD, "pw9");
+            ClickEntry(d, D::IDC_AVAILABLE_GROUPS, "ADMINS");
+            d.Click(D::IDC_ADD);
+            d.PressOK();
+            EXPECT_EQ(TakeMessageNumbers().size(), 1u);
+            EXPECT_FALSE(static_cast<CDialog *>(d.Window())->IsEnding());
+            EXPECT_EQ(d.Text(D::IDC_USERID), "CLERK09");
+            EXPECT_EQ(d.Text(D::IDC_PASSWORD), "pw9");
+            EXPECT_GE(IndexOf(d, D::IDC_MEMBER_OF, "ADMINS"), 0);
+            if (c.nFocus != 0) {
+                EXPECT_EQ(d.FocusID(), c.nFocus);
+            }
+            d.PressCancel();
+        });
+        EXPECT_EQ(user.Edit(nullptr), IDCANCEL);
+        // The refused call was the only change: no membership went out.
+        EXPECT_EQ(Changes(), std::vector<std::string>{std::string(c.pszEntry).substr(7)});
+        EXPECT_EQ(user.IsNew(), c.pszUser == nullptr);
+        if (c.pszUser != nullptr) {
+            EXPECT_EQ(user.GetName(), c.pszUser);
+            EXPECT_EQ(GroupsOf(c.pszUser), std::set<std::string>{"CLERKS"});
+        }
+        CSAUserContainer users;
+        ASSERT_EQ(users.Load(), 0);
+        EXPECT_EQ(users.FindByName("CLERK09"), nullptr);
+    }
+}
+
+TEST_F(UserGroupTest, ARefusedCreateOrRenameKeepsTheDialogWithWhatWasTypedAndSendsNoMember)
+{
+    struct Case {
+        const char *pszGroup;   // nullptr: a new group
+        const char *pszEntry;
+    };
+    const Case cases[] = {{nullptr, "Qv3Adm_CreateUserGroup"}, {"CLERKS", "Qv3Adm_RenameUserGroup"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.pszEntry);
+        CSAUserGroup group(0, c.pszGroup ? c.pszGroup : "");
+        group.SetNew(c.pszGroup == nullptr);
+        qv3test::ClearCallLog();
+        qv3test::FailNext(c.pszEntry, {.result = 6057, .rc = 6057});
+        AfxTestExpectModal(G::IDD, [&](CModalDriver &d) {
+            d.Type(G::IDC_NAME, "STAFF");
+            ClickEntry(d, G::IDC_AVAILABLE_USERS, "VLTADMIN");
+            d.Click(G::IDC_ADD);
+            d.PressOK();
+            EXPECT_EQ(TakeMessageNumbers(), std::vector<int>{6057});
+            EXPECT_FALSE(static_cast<CDialog *>(d.Window())->IsEnding());
+            EXPECT_EQ(d.Text(G::IDC_NAME), "STAFF");
+            EXPECT_GE(IndexOf(d, G::IDC_MEMBERS, "VLTADMIN"), 0);
+            EXPECT_EQ(d.FocusID(), G::IDC_NAME);
+            d.PressCancel();
+        });
+        EXPECT_EQ(group.Edit(nullptr), IDCANCEL);
+        EXPECT_EQ(Changes(), std::vector<std::string>{std::string(c.pszEntry).substr(7)});
+        EXPECT_EQ(group.IsNew(), c.pszGroup == nullptr);
+        if (c.pszGroup != nullptr) {
+            EXPECT_EQ(group.GetName(), c.pszGroup);
+            EXPECT_EQ(MembersOf(c.pszGroup), (std::set<std::string>{"CLERK01", "OPER01"}));
+        }
+        EXPECT_EQ(GroupsOf("VLTADMIN").count("STAFF"), 0u);
+    }
+}
