@@ -9,6 +9,8 @@
 
 #include <QApplication>
 
+#include <algorithm>
+
 using namespace vlt_test;
 
 class UsersKindsTest : public MainWindowTest {
@@ -91,4 +93,62 @@ TEST_F(UsersKindsTest, OpenByNameOpensAUser)
         d.PressCancel();
     });
     EXPECT_TRUE(AfxTestRunCommand(m_pFrame, ID_FILE_OPEN));
+}
+
+// A change the server took only in part, or not at all, and then cancelled: the list shows
+// what the server holds.
+TEST_F(UsersKindsTest, AChangeCancelledAfterAFailedCallIsListedAsTheServerHoldsIt)
+{
+    struct Case {
+        const char *pszTree;
+        const char *pszSelect;   // nullptr: the kind's New command
+        UINT nNewCommand;
+        int nIDD, nNameID, nAvailableID, nAddID;
+        const char *pszName, *pszJoin, *pszFailing;
+        const char *pszListed, *pszGone;   // the rows afterwards
+    };
+    using U = CSAUserDlg;
+    using G = CSAUserGroupDlg;
+    const Case cases[] = {
+        {"STR 33052", nullptr, SA_ID_NEW_USER, U::IDD, U::IDC_USERID, U::IDC_AVAILABLE_GROUPS, U::IDC_ADD,
+         "NEWBIE", "ADMINS", "Qv3Adm_AddGroupMember", "NEWBIE", nullptr},
+        {"STR 33052", "CLERK01", 0, U::IDD, U::IDC_USERID, U::IDC_AVAILABLE_GROUPS, U::IDC_ADD, "CLERK09",
+         "ADMINS", "Qv3Adm_AddGroupMember", "CLERK09", "CLERK01"},
+        {"STR 33052", "OPER01", 0, U::IDD, U::IDC_USERID, U::IDC_AVAILABLE_GROUPS, U::IDC_ADD, "OPER09",
+         "ADMINS", "Qv3Adm_UpdateUser", "OPER01", "OPER09"},
+        {"STR 33056", nullptr, SA_ID_NEW_USERGROUP, G::IDD, G::IDC_NAME, G::IDC_AVAILABLE_USERS, G::IDC_ADD,
+         "STAFF", "VLTADMIN", "Qv3Adm_AddGroupMember", "STAFF", nullptr},
+        {"STR 33056", "CLERKS", 0, G::IDD, G::IDC_NAME, G::IDC_AVAILABLE_USERS, G::IDC_ADD, "CLERKS9",
+         "VLTADMIN", "Qv3Adm_AddGroupMember", "CLERKS9", "CLERKS"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.pszName) + " " + c.pszFailing);
+        if (c.pszSelect)
+            SelectIn(c.pszTree, c.pszSelect);
+        else
+            OpenTreeItem(c.pszTree);
+        qv3test::FailNext(c.pszFailing, {.result = 6288, .rc = 6288});
+        AfxTestExpectModal(c.nIDD, [&](CModalDriver &d) {
+            d.Type(c.nNameID, c.pszName);
+            if (c.nNameID == U::IDC_USERID && !c.pszSelect)
+                d.Type(U::IDC_PASSWORD, "pw");
+            std::vector<CString> items = d.Items(c.nAvailableID);
+            auto it = std::find(items.begin(), items.end(), CString(c.pszJoin));
+            ASSERT_NE(it, items.end());
+            d.ClickListItem(c.nAvailableID, int(it - items.begin()));
+            d.Click(c.nAddID);
+            d.PressOK();
+            EXPECT_FALSE(TakeMessageNumbers().empty());
+            EXPECT_FALSE(static_cast<CDialog *>(d.Window())->IsEnding());
+            d.PressCancel();
+        });
+        EXPECT_TRUE(AfxTestRunCommand(m_pFrame, c.pszSelect ? UINT(CSplitterFrame::CMD_PROPERTIES) : c.nNewCommand));
+        EXPECT_NE(RowOf(c.pszListed), -1);
+        if (c.pszGone) {
+            EXPECT_EQ(RowOf(c.pszGone), -1);
+        }
+        const std::vector<std::string> shown = Rows();
+        OpenTreeItem(c.pszTree);   // the server's list
+        EXPECT_EQ(Rows(), shown);
+    }
 }
