@@ -148,3 +148,20 @@ TEST_F(Entity1Test, DeleteIsRefusedAndTheObjectStays)
     EXPECT_TRUE(qv3test::CallLog().empty());
     EXPECT_EQ(Stored().count("DOC"), 1u);
 }
+
+TEST_F(Entity1Test, ARefusedUpdateKeepsTheDialogOpenWithTheTypedTextAndTheStoredTextAsItWas)
+{
+    const auto before = Stored().at("DOC");
+    CSAEntity1 entity(0, "DOC");
+    qv3test::FailNext("Qv3Adm_UpdateEntity1", {.result = 6062, .rc = 6062, .reason = 111});
+    AfxTestExpectModal(CSAEntity1Dlg::IDD, [&](CModalDriver &d) {
+        d.Type(IDC_TEXT, "Changed text");
+        d.PressOK();
+        EXPECT_EQ(TakeMessageNumbers(), std::vector<int>{6062});
+        EXPECT_FALSE(Ending(d));
+        EXPECT_EQ(d.Text(IDC_TEXT), "Changed text");
+        d.PressCancel();
+    });
+    EXPECT_EQ(entity.Edit(nullptr), IDCANCEL);
+    EXPECT_EQ(Stored().at("DOC"), before);
+}
