@@ -543,3 +543,43 @@ TEST_F(KeyFieldTest, TheServerKeepsTheDefinitionOfAKeyFieldInUse)
     EXPECT_EQ(Stored(100).dataType, 1);
     TakeMessageNumbers();
 }
+
+TEST_F(KeyFieldTest, AnUpdateFailingAtAnyStepOfACreateIsFinishedByTheNextOkInEveryLanguage)
+{
+    // The create sends the chosen language's update (with the attributes) and then one update
+    // per other language; whichever fails, the next OK leaves a name in every language.
+    CSAApiContext languagesCtx;
+    QV3_RESULT *pLanguages = languagesCtx.QueryLanguages();
+    ASSERT_NE(pLanguages, nullptr);
+    const int nLanguages = int(pLanguages->count);
+    languagesCtx.FreeResult(pLanguages);
+    ASSERT_GE(nLanguages, 2);
+    for (int nStep = 1; nStep <= nLanguages; ++nStep) {
+        SCOPED_TRACE(nStep);
+        const CString strName = CString("HALF") + CString(char('0' + nStep));
+        CSAKeyField keyField;
+        keyField.SetNew(1);
+        qv3test::FailNth("Qv3Adm_UpdateKeyField", nStep, {.result = 6288, .rc = 6288, .reason = 8635});
+        ExpectSheet([&](CModalDriver &d) {
+            d.Type(P1::IDC_NAME, strName);
+            d.PressOK();
+            EXPECT_EQ(TakeMessageNumbers().size(), 1u);
+            EXPECT_EQ(d.Text(P1::IDC_NAME), strName);
+            d.PressOK();
+        });
+        EXPECT_EQ(keyField.Edit(nullptr), IDOK);
+        EXPECT_TRUE(TakeMessageNumbers().empty());
+        EXPECT_EQ(keyField.GetName(), strName);
+        CSAApiContext ctx;
+        QV3_RESULT *pNames = ctx.QueryKeyFieldNames(short(keyField.m_nKeyFieldNumber));
+        ASSERT_NE(pNames, nullptr);
+        const auto *pRecords = reinterpret_cast<const QV3_LANGUAGE *>(pNames->data);
+        ASSERT_EQ(int(pNames->count), nLanguages);
+        for (int i = 0; i < nLanguages; ++i) {
+            const CString strStored = AfxReadField(pRecords[i].name, sizeof pRecords[i].name);
+            EXPECT_TRUE(strStored == strName || strStored == "*" + strName) << strStored.GetString();
+        }
+        ctx.FreeResult(pNames);
+        EXPECT_TRUE(Listed(strName.GetString()));
+    }
+}
