@@ -2,7 +2,7 @@
 // program that takes the privilege away from the caller at any moment before the change takes
 // the catalogue's write lock makes the change refused, and nothing of it is written.
 #include "clientlibs_fixture.h"
-#include "support/store_snapshot.h"
+#include "support/store_race.h"
 
 #include "srv_store.h"
 
@@ -14,23 +14,6 @@
 #include <vector>
 
 namespace {
-
-// Another program's change through a connection of its own: it waits for nobody (a program
-// holding the write lock makes it give up) and commits at once.
-bool OutsideSql(const std::string &file, const std::string &sql)
-{
-    sqlite3 *db = nullptr;
-    bool done = false;
-    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
-        sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK) {
-        done = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK && sqlite3_changes(db) == 1 &&
-               sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
-        if (!done)
-            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-    }
-    sqlite3_close(db);
-    return done;
-}
 
 // The deputy's set loses every privilege but the first: its privilege string (at offset 288
 // of the stored set) becomes "1".
@@ -241,40 +224,40 @@ TEST_F(PrivilegeInTransaction, APrivilegeTakenAwayBeforeTheChangeTakesTheLockRef
     for (const Case &c : Cases()) {
         SCOPED_TRACE(c.what);
         int refused = 0, done = 0;
-        for (int n = 1;; ++n) {
-            SCOPED_TRACE("the privilege taken away before call " + std::to_string(n));
-            if (c.prepare)
-                c.prepare(session);
-            bool wrote = false, changedFirst = false;
-            std::string demoted;
-            qv3test::BeforeStoreCall(n, [&] {
-                changedFirst = storetest::CommittedContent(file, true) != before;
-                wrote = OutsideSql(file, kDemote);
-                if (wrote && !changedFirst)
-                    demoted = storetest::CommittedContent(file, true);
+        bool wrote = false, changedFirst = false;
+        std::string demoted;
+        Block b;
+        int32_t rc = 0;
+        storetest::BeforeEachStoreCall(
+            saved,
+            [&](int n) {
+                if (c.prepare)
+                    c.prepare(session);
+                wrote = changedFirst = false;
+                qv3test::BeforeStoreCall(n, [&] {
+                    changedFirst = storetest::CommittedContent(file, true) != before;
+                    wrote = storetest::OutsideSql(file, kDemote);
+                    if (wrote && !changedFirst)
+                        demoted = storetest::CommittedContent(file, true);
+                });
+                b = Block();
+                rc = c.change(session, &b);
+            },
+            [&] {
+                if (c.replies)
+                    Release(b);
+                if (wrote && !changedFirst) {
+                    // The privilege was gone before the change was written: refused, nothing stored.
+                    ++refused;
+                    EXPECT_EQ(rc, 6062);
+                    EXPECT_EQ(+b.reason, c.priv);
+                    EXPECT_EQ(storetest::FirstDifference(storetest::CommittedContent(file, true), demoted), "");
+                } else {
+                    // The change held the lock (or was written) before the privilege went.
+                    ++done;
+                    EXPECT_EQ(rc, 0);
+                }
             });
-            Block b;
-            const int32_t rc = c.change(session, &b);
-            const bool reached = !qv3test::StoreCallActionPending();
-            qv3test::ClearFaults();
-            if (c.replies)
-                Release(b);
-            if (wrote && !changedFirst) {
-                // The privilege was gone before the change was written: refused, nothing stored.
-                ++refused;
-                EXPECT_EQ(rc, 6062);
-                EXPECT_EQ(+b.reason, c.priv);
-                EXPECT_EQ(storetest::FirstDifference(storetest::CommittedContent(file, true), demoted), "");
-            } else {
-                // The change held the lock (or was written) before the privilege went.
-                ++done;
-                EXPECT_EQ(rc, 0);
-            }
-            ASSERT_TRUE(saved.restoreInto(vltsrv::Catalogue().handle()));
-            if (!reached)
-                break;
-            ASSERT_LT(n, 500);
-        }
         EXPECT_GT(refused, 0);
         EXPECT_GT(done, 0);
     }
@@ -290,24 +273,23 @@ TEST_F(PrivilegeInTransaction, AUserRenamedMeanwhileDoesNotDeleteTheirOwnUserID)
                                "UPDATE sessions SET user='DEPUTY2' WHERE user='DEPUTY'; "
                                "UPDATE passwords SET user='DEPUTY2' WHERE user='DEPUTY'";
     int renamedFirst = 0;
-    for (int n = 1;; ++n) {
-        SCOPED_TRACE("renamed before call " + std::to_string(n));
-        bool renamed = false;
-        qv3test::BeforeStoreCall(n, [&] { renamed = OutsideSql(file, rename); });
-        Block b;
-        const int32_t rc = Qv3Adm_DeleteUser(session, "DEPUTY2", 0, &b);
-        const bool reached = !qv3test::StoreCallActionPending();
-        qv3test::ClearFaults();
-        // Renamed first: the deputy's own ID, which stays; else there is no such user.
-        EXPECT_EQ(rc, renamed ? 6064 : 6054);
-        if (renamed) {
-            ++renamedFirst;
-            EXPECT_NE(storetest::CommittedContent(file).find(storetest::Hex("DEPUTY2")), std::string::npos);
-        }
-        ASSERT_TRUE(saved.restoreInto(vltsrv::Catalogue().handle()));
-        if (!reached)
-            break;
-        ASSERT_LT(n, 500);
-    }
+    bool renamed = false;
+    int32_t rc = 0;
+    storetest::BeforeEachStoreCall(
+        saved,
+        [&](int n) {
+            renamed = false;
+            qv3test::BeforeStoreCall(n, [&] { renamed = storetest::OutsideSql(file, rename); });
+            Block b;
+            rc = Qv3Adm_DeleteUser(session, "DEPUTY2", 0, &b);
+        },
+        [&] {
+            // Renamed first: the deputy's own ID, which stays; else there is no such user.
+            EXPECT_EQ(rc, renamed ? 6064 : 6054);
+            if (renamed) {
+                ++renamedFirst;
+                EXPECT_NE(storetest::CommittedContent(file).find(storetest::Hex("DEPUTY2")), std::string::npos);
+            }
+        });
     EXPECT_GT(renamedFirst, 0);
 }

@@ -2,7 +2,7 @@
 // of the change's SQLite calls): whatever it committed is still there when the change is
 // done, because a change reads what it rewrites inside its own write transaction.
 #include "clientlibs_fixture.h"
-#include "support/store_snapshot.h"
+#include "support/store_race.h"
 
 #include "srv_store.h"
 
@@ -13,22 +13,6 @@
 #include <vector>
 
 namespace {
-
-// Another program's change through a connection of its own: it waits for nobody (a
-// program holding the write lock makes it give up) and commits at once.
-bool OutsideSql(const std::string &file, const std::function<bool(sqlite3 *)> &change)
-{
-    sqlite3 *db = nullptr;
-    bool done = false;
-    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
-        sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK) {
-        done = change(db) && sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
-        if (!done)
-            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-    }
-    sqlite3_close(db);
-    return done;
-}
 
 bool Exec(sqlite3 *db, const std::string &sql)
 {
@@ -177,24 +161,23 @@ TEST_F(ClientLibs, AnotherProgramsChangeDuringAChangeIsKept)
     for (const Case &c : Cases()) {
         SCOPED_TRACE(c.name);
         int outsideWrote = 0;
-        for (int n = 1;; ++n) {
-            SCOPED_TRACE("before call " + std::to_string(n));
-            bool wrote = false;
-            qv3test::BeforeStoreCall(n, [&] { wrote = OutsideSql(file, c.outside); });
-            const int32_t rc = c.change(session);
-            const bool reached = !qv3test::StoreCallActionPending();
-            qv3test::ClearFaults();
-            EXPECT_EQ(rc, 0);
-            EXPECT_EQ(c.ours(session), "");
-            if (wrote) {
-                ++outsideWrote;
-                EXPECT_EQ(c.check(session), "") << "the other program's committed change was undone";
-            }
-            ASSERT_TRUE(saved.restoreInto(vltsrv::Catalogue().handle()));
-            if (!reached)
-                break;
-            ASSERT_LT(n, 500);
-        }
+        bool wrote = false;
+        int32_t rc = 0;
+        storetest::BeforeEachStoreCall(
+            saved,
+            [&](int n) {
+                wrote = false;
+                qv3test::BeforeStoreCall(n, [&] { wrote = storetest::OutsideChange(file, c.outside); });
+                rc = c.change(session);
+            },
+            [&] {
+                EXPECT_EQ(rc, 0);
+                EXPECT_EQ(c.ours(session), "");
+                if (wrote) {
+                    ++outsideWrote;
+                    EXPECT_EQ(c.check(session), "") << "the other program's committed change was undone";
+                }
+            });
         // The other program came before the change at least at its first call (the change
         // then read what it had written).
         EXPECT_GT(outsideWrote, 0);
@@ -282,20 +265,20 @@ TEST_F(ClientLibs, WhatAChangeChecksStaysTrueUntilItIsWritten)
     for (const Race &r : races) {
         SCOPED_TRACE(r.name);
         int refused = 0, done = 0;
-        for (int n = 1;; ++n) {
-            SCOPED_TRACE("before call " + std::to_string(n));
-            bool wrote = false;
-            qv3test::BeforeStoreCall(n, [&] { wrote = OutsideSql(file, [&](sqlite3 *db) { return Exec(db, r.outside); }); });
-            const int32_t rc = r.change(session);
-            const bool reached = !qv3test::StoreCallActionPending();
-            qv3test::ClearFaults();
-            (rc == 0 ? done : refused)++;
-            EXPECT_EQ(BrokenReferences(file), "") << "answered " << rc << (wrote ? ", the other program wrote" : "");
-            ASSERT_TRUE(saved.restoreInto(vltsrv::Catalogue().handle()));
-            if (!reached)
-                break;
-            ASSERT_LT(n, 500);
-        }
+        bool wrote = false;
+        int32_t rc = 0;
+        storetest::BeforeEachStoreCall(
+            saved,
+            [&](int n) {
+                wrote = false;
+                qv3test::BeforeStoreCall(
+                    n, [&] { wrote = storetest::OutsideChange(file, [&](sqlite3 *db) { return Exec(db, r.outside); }); });
+                rc = r.change(session);
+            },
+            [&] {
+                (rc == 0 ? done : refused)++;
+                EXPECT_EQ(BrokenReferences(file), "") << "answered " << rc << (wrote ? ", the other program wrote" : "");
+            });
         // Both orders happened: the other program first (the change refused) and the change first.
         EXPECT_GT(refused, 0);
         EXPECT_GT(done, 0);

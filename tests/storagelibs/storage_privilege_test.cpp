@@ -2,7 +2,7 @@
 // which keeps them, for writing: another program that takes privilege 110 away at any moment
 // before the change is written makes it refused, and the object server keeps nothing of it.
 #include "storagelibs_fixture.h"
-#include "support/store_snapshot.h"
+#include "support/store_race.h"
 
 #include "srv_store.h"
 
@@ -14,23 +14,6 @@
 using namespace stortest;
 
 namespace {
-
-// Another program's change through a connection of its own: it waits for nobody (a program
-// holding the write lock makes it give up) and commits at once.
-bool OutsideSql(const std::string &file, const std::string &sql)
-{
-    sqlite3 *db = nullptr;
-    bool done = false;
-    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
-        sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK) {
-        done = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK && sqlite3_changes(db) == 1 &&
-               sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
-        if (!done)
-            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-    }
-    sqlite3_close(db);
-    return done;
-}
 
 // The deputy's set keeps only privilege 0: its privilege string (at offset 288 of the stored
 // set) becomes "1".
@@ -84,33 +67,33 @@ TEST_F(StorageTest, APrivilegeTakenAwayBeforeAStorageChangeIsWrittenRefusesIt)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         int refused = 0, done = 0;
-        for (int n = 1;; ++n) {
-            SCOPED_TRACE("privilege 110 taken away before call " + std::to_string(n));
-            const std::string name = std::to_string(n);
-            c.prepare(admin, name);
-            const std::string before = storetest::CommittedContent(objects);
-            bool wrote = false, changedFirst = false;
-            qv3test::BeforeStoreCall(n, [&] {
-                changedFirst = storetest::CommittedContent(objects) != before;
-                wrote = OutsideSql(catalogue, kDemote);
+        std::string before;
+        bool wrote = false, changedFirst = false;
+        int16_t rc = 0;
+        storetest::BeforeEachStoreCall(
+            saved,
+            [&](int n) {
+                const std::string name = std::to_string(n);
+                c.prepare(admin, name);
+                before = storetest::CommittedContent(objects);
+                wrote = changedFirst = false;
+                qv3test::BeforeStoreCall(n, [&] {
+                    changedFirst = storetest::CommittedContent(objects) != before;
+                    wrote = storetest::OutsideSql(catalogue, kDemote);
+                });
+                rc = c.change(deputy, name);
+            },
+            [&] {
+                if (wrote && !changedFirst) {
+                    // Privilege 110 was gone before the change was written: refused, nothing stored.
+                    ++refused;
+                    EXPECT_EQ(rc, QV3_SRC_NO_PRIVILEGE);
+                    EXPECT_EQ(storetest::FirstDifference(storetest::CommittedContent(objects), before), "");
+                } else {
+                    ++done;
+                    EXPECT_EQ(rc, QV3_SRC_OK);
+                }
             });
-            const int16_t rc = c.change(deputy, name);
-            const bool reached = !qv3test::StoreCallActionPending();
-            qv3test::ClearFaults();
-            if (wrote && !changedFirst) {
-                // Privilege 110 was gone before the change was written: refused, nothing stored.
-                ++refused;
-                EXPECT_EQ(rc, QV3_SRC_NO_PRIVILEGE);
-                EXPECT_EQ(storetest::FirstDifference(storetest::CommittedContent(objects), before), "");
-            } else {
-                ++done;
-                EXPECT_EQ(rc, QV3_SRC_OK);
-            }
-            ASSERT_TRUE(saved.restoreInto(vltsrv::Catalogue().handle()));
-            if (!reached)
-                break;
-            ASSERT_LT(n, 500);
-        }
         EXPECT_GT(refused, 0);
         EXPECT_GT(done, 0);
     }
