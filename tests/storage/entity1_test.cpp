@@ -46,6 +46,16 @@ std::vector<std::string> Changes()
     return out;
 }
 
+// A new entity of the server, named, with the sample's storage entities 6 and 2.
+void MakeNew(CSAStorageEntity1 &entity, CSAObjServer &server, const char *pszName)
+{
+    entity.SetNew(1);
+    entity.m_pServer = &server;
+    entity.m_strEntityName = pszName;
+    entity.m_strEntity6Name = "PLAN01";
+    entity.m_strEntity2Name = "DOCSET01";
+}
+
 } // namespace
 
 using StorageEntity1Test = MainWindowTest;
@@ -72,11 +82,7 @@ TEST_F(StorageEntity1Test, CreateRegistersUpdateSendsTheReferencesDeleteDeregist
 {
     CSAObjServer server(0, "OSDOV01");
     CSAStorageEntity1 entity;
-    entity.SetNew(1);
-    entity.m_pServer = &server;
-    entity.m_strEntityName = "DWX.CLLCT009";
-    entity.m_strEntity6Name = "PLAN01";
-    entity.m_strEntity2Name = "DOCSET01";
+    MakeNew(entity, server, "DWX.CLLCT009");
     qv3test::ClearCallLog();
     EXPECT_EQ(entity.Create(), 0);
     EXPECT_FALSE(entity.IsNew());
@@ -105,11 +111,7 @@ TEST_F(StorageEntity1Test, AFailedRegistrationLeavesTheEntityCreatedAndAFailedDe
 {
     CSAObjServer server(0, "OSDOV01");
     CSAStorageEntity1 entity;
-    entity.SetNew(1);
-    entity.m_pServer = &server;
-    entity.m_strEntityName = "DWX.CLLCT008";
-    entity.m_strEntity6Name = "PLAN01";
-    entity.m_strEntity2Name = "DOCSET01";
+    MakeNew(entity, server, "DWX.CLLCT008");
     qv3test::FailNext("Qv3Adm_SetStorageEntity1Link", {.result = 6288, .rc = 6288});
     EXPECT_EQ(entity.Create(), 6288);
     EXPECT_FALSE(entity.IsNew()) << "created on the object server: a second OK updates it";
@@ -155,11 +157,7 @@ TEST_F(StorageEntity1Test, ARegistrationThatFailedAtTheCreateIsMadeByTheNextUpda
 {
     CSAObjServer server(0, "OSDOV01");
     CSAStorageEntity1 entity;
-    entity.SetNew(1);
-    entity.m_pServer = &server;
-    entity.m_strEntityName = "DWX.CLLCT008";
-    entity.m_strEntity6Name = "PLAN01";
-    entity.m_strEntity2Name = "DOCSET01";
+    MakeNew(entity, server, "DWX.CLLCT008");
     qv3test::FailNext("Qv3Adm_SetStorageEntity1Link", {.result = 6288, .rc = 6288});
     EXPECT_EQ(entity.Create(), 6288);
     EXPECT_EQ(TakeMessageNumbers().size(), 1u);
@@ -187,11 +185,7 @@ TEST_F(StorageEntity1Test, AnEntityTheObjectServerKeepsOnAFailedDeleteIsRegister
     CSAObjServer server(0, "OSDOV01");
     for (const Case &c : cases) {
         CSAStorageEntity1 entity;
-        entity.SetNew(1);
-        entity.m_pServer = &server;
-        entity.m_strEntityName = "DWX.CLLCT008";
-        entity.m_strEntity6Name = "PLAN01";
-        entity.m_strEntity2Name = "DOCSET01";
+        MakeNew(entity, server, "DWX.CLLCT008");
         ASSERT_EQ(entity.Create(), 0) << c.rc;
         qv3test::FailNext("Qv3VOXDeleteEntity", {.result = c.rc, .rc = c.rc});
         EXPECT_EQ(entity.Delete(), c.rc);
