@@ -16,7 +16,9 @@
 //     build/mainwin_bench --benchmark_filter='privsets'    (one kind)
 //     build/mainwin_bench --benchmark_filter='reply'       (the server's reply beside the bare read)
 //     build/mainwin_bench --benchmark_filter='parts'       (the steps of a show, one by one)
-// The reply and the steps run at 10,000 and 100,000, so that the growth of each can be seen.
+//     build/mainwin_bench --benchmark_filter='after/'      (what the user does next with the list)
+// The reply, the steps and the operations after the show run at 10,000 and 100,000, so that
+// the growth of each can be seen; the operations have a table of their own at the end.
 #include "access/SAApiContext.h"
 #include "access/session.h"
 #include "afxres.h"
@@ -26,6 +28,8 @@
 #include "app/SplitterFrame.h"
 #include "app/SysAdminView.h"
 #include "app/app.h"
+#include "afxseams.h"
+#include "afxtest.h"
 #include "model/SAObject.h"
 #include "qv3api.h"
 #include "qv3testing.h"
@@ -36,6 +40,7 @@
 #include "storage_codes.h"
 
 #include <QApplication>
+#include <QListView>
 #include <malloc.h>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -47,6 +52,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -604,6 +610,314 @@ void PrintTable()
     std::printf("(medians over the repetitions; list and bare timed side by side in each iteration)\n");
 }
 
+// ---- what an administrator does next with a long list (after/) --------------------------
+
+// The operations on a shown list of N user groups, each as the user does it in the main
+// window: select a row and open Properties (then Cancel), delete one object, create one,
+// rename one, Refresh, type into the toolbar's Find in List box, switch the view, scroll to
+// the end (End) and repaint. Each case reports op_ms, the time of one operation until the
+// rows are laid out and the visible ones painted (Find: the whole ten-character name typed
+// key by key, each key a search); a case that changes the objects puts them back between
+// its timed runs, so that every run sees N objects. The list shows no columns (the list
+// and report styles are shown as a list), so there is no header to sort by.
+enum class AfterOp { Properties, Delete, Create, Rename, Refresh, Find, ViewLargeIcons, ViewSmallIcons, ViewList, EndKey };
+
+struct AfterCase {
+    const char *label;
+    AfterOp op;
+};
+const AfterCase kAfterCases[] = {
+    {"properties", AfterOp::Properties}, {"delete", AfterOp::Delete},
+    {"create", AfterOp::Create},         {"rename", AfterOp::Rename},
+    {"refresh", AfterOp::Refresh},       {"find", AfterOp::Find},
+    {"view_large", AfterOp::ViewLargeIcons}, {"view_small", AfterOp::ViewSmallIcons},
+    {"view_list", AfterOp::ViewList},    {"end_key", AfterOp::EndKey},
+};
+
+const ListedKind &UserGroups()
+{
+    for (const ListedKind &k : kListedKinds)
+        if (k.typeCode == SA_TYPE_USERGROUP)
+            return k;
+    std::abort();
+}
+
+// The user group dialog's template and its name field.
+constexpr UINT kGroupDialog = 1271;
+constexpr int kGroupName = 1272;
+constexpr UINT kDeleteDialog = 180;
+
+// The list settled and painted as the screen shows it: the posted work done and the rows
+// laid out to the last (the view lays them out a batch at a time, one batch per turn of the
+// event loop), then the visible rows painted.
+void Repaint(CListCtrl &list)
+{
+    QListView *view = list.GetListView();
+    QApplication::processEvents();
+    for (int turn = 0; turn < 100000 && list.GetItemCount() > 0; ++turn) {
+        const QModelIndex last = view->model()->index(list.GetItemCount() - 1, 0);
+        if (view->visualRect(last).isValid())
+            break;
+        QApplication::processEvents();
+    }
+    view->viewport()->repaint();
+}
+
+int RowOf(CListCtrl &list, const char *name)
+{
+    LVFINDINFO info;
+    info.flags = LVFI_STRING;
+    info.psz = name;
+    return list.FindItem(&info, -1);
+}
+
+// Selects the kind's item in the tree and opens it, as a double-click does.
+bool OpenInTree(Installation &inst, short nType)
+{
+    CSASysAdminView *pTree = inst.pFrame->GetTreeView();
+    CTreeCtrl &tree = pTree->GetTreeCtrl();
+    std::function<HTREEITEM(HTREEITEM)> find = [&](HTREEITEM h) -> HTREEITEM {
+        for (; h; h = tree.GetNextSiblingItem(h)) {
+            if (tree.GetItemData(h) == DWORD_PTR(nType))
+                return h;
+            if (HTREEITEM c = find(tree.GetChildItem(h)))
+                return c;
+        }
+        return nullptr;
+    };
+    HTREEITEM h = find(tree.GetRootItem());
+    if (!h)
+        return false;
+    tree.SelectItem(h);
+    pTree->OpenItem();
+    return true;
+}
+
+// Selects the row as a click does (the list active, the row scrolled into view).
+bool ClickRow(Installation &inst, const char *name)
+{
+    CListCtrl &list = inst.pFrame->GetListView()->GetListCtrl();
+    int row = RowOf(list, name);
+    if (row < 0)
+        return false;
+    inst.pFrame->ActivateListView();
+    const bool clicked = AfxTestClickListItem(list, row);
+    return clicked && (list.GetItemState(row, LVIS_SELECTED) & LVIS_SELECTED);
+}
+
+// Creates the group through New (its dialog takes the name, then OK).
+bool CreateGroup(Installation &inst, const char *name)
+{
+    std::string text = name;
+    AfxTestExpectModal(kGroupDialog, [text](CModalDriver &d) {
+        d.Type(kGroupName, text.c_str());
+        d.PressOK();
+    });
+    AfxTestRunCommand(inst.pFrame, SA_ID_NEW_USERGROUP);
+    return AfxTestPendingModalScripts() == 0;
+}
+
+// Deletes the selected rows through Delete (its dialog, then OK).
+bool DeleteSelected(Installation &inst)
+{
+    AfxTestExpectModal(kDeleteDialog, [](CModalDriver &d) { d.PressOK(); });
+    AfxTestRunCommand(inst.pFrame, CSplitterFrame::CMD_DELETE);
+    return AfxTestPendingModalScripts() == 0;
+}
+
+bool RenameGroup(Installation &inst, const char *from, const char *to)
+{
+    if (!ClickRow(inst, from))
+        return false;
+    std::string text = to;
+    AfxTestExpectModal(kGroupDialog, [text](CModalDriver &d) {
+        d.Type(kGroupName, text.c_str());
+        d.PressOK();
+    });
+    AfxTestRunCommand(inst.pFrame, CSplitterFrame::CMD_PROPERTIES);
+    return AfxTestPendingModalScripts() == 0;
+}
+
+std::map<std::pair<std::string, int>, std::vector<double>> g_afterSamples;
+
+void BM_After(benchmark::State &state, const AfterCase *c)
+{
+    const ListedKind &k = UserGroups();
+    const int n = int(state.range(0));
+    Installation *inst = InstallationWith(k, n);
+    if (!inst) {
+        state.SkipWithError("installation failed");
+        return;
+    }
+    CSplitterFrame *pFrame = inst->pFrame;
+    CListCtrl &list = pFrame->GetListView()->GetListCtrl();
+    // The window is on the screen, as the user sees it, and the kind is opened in the tree.
+    if (!pFrame->IsWindowVisible())
+        pFrame->ShowWindow(SW_SHOW);
+    pFrame->GetWidget()->activateWindow();
+    if (!OpenInTree(*inst, k.typeCode)) {
+        state.SkipWithError("the tree has no item of the kind");
+        return;
+    }
+    pFrame->ActivateListView();
+    AfxTestRunCommand(pFrame, CSplitterFrame::CMD_VIEW_LIST);
+    Repaint(list);
+    // A name in the middle of the sorted list; the names of the objects that are created,
+    // deleted and renamed, as short as the editor takes them (eight characters), sort
+    // between the listed names next to it ("OBJ00050" before "OBJ0005000").
+    char middle[16], added[16], renamed[16];
+    std::snprintf(middle, sizeof middle, "OBJ%07d", n / 2);
+    std::snprintf(added, sizeof added, "OBJ%05d", n / 2 / 100);
+    std::snprintf(renamed, sizeof renamed, "OBJ%05d", n / 2 / 100 + 1);
+    if (list.GetItemCount() < n || RowOf(list, middle) < 0) {
+        state.SkipWithError("the list does not show the objects");
+        return;
+    }
+    // Message boxes are recorded, not shown: an operation that shows one has failed.
+    CAfxRecorder recorder;
+    std::string why;
+    auto fail = [&](const char *what) {
+        AfxTestDropModalScripts();
+        why = what;
+        for (const CAfxRecorder::MessageBox &m : recorder.messageBoxes)
+            why += std::string(" / message: ") + m.text.GetString();
+        state.SkipWithError(why.c_str());
+    };
+
+    double total = 0;
+    for (auto _ : state) {
+        double seconds = 0;
+        auto t0 = std::chrono::steady_clock::now();
+        switch (c->op) {
+        case AfterOp::Properties: {
+            if (!ClickRow(*inst, middle))
+                return fail("no row to select");
+            AfxTestExpectModal(kGroupDialog, [](CModalDriver &d) { d.PressCancel(); });
+            AfxTestRunCommand(pFrame, CSplitterFrame::CMD_PROPERTIES);
+            if (AfxTestPendingModalScripts() != 0)
+                return fail("Properties opened no dialog");
+            Repaint(list);
+            seconds = Seconds(std::chrono::steady_clock::now() - t0);
+            break;
+        }
+        case AfterOp::Delete: {
+            if (!CreateGroup(*inst, added))   // made first, untimed
+                return fail("the object to delete could not be made");
+            Repaint(list);
+            t0 = std::chrono::steady_clock::now();
+            if (!ClickRow(*inst, added) || !DeleteSelected(*inst))
+                return fail("the delete did not run");
+            Repaint(list);
+            seconds = Seconds(std::chrono::steady_clock::now() - t0);
+            if (RowOf(list, added) >= 0 || list.GetItemCount() != n)
+                return fail("the deleted row is still listed");
+            break;
+        }
+        case AfterOp::Create: {
+            if (!CreateGroup(*inst, added))
+                return fail("the create did not run");
+            Repaint(list);
+            seconds = Seconds(std::chrono::steady_clock::now() - t0);
+            const int row = RowOf(list, added);
+            if (row < 1 || row + 1 >= list.GetItemCount() || std::strcmp(list.GetItemText(row - 1, 0), added) >= 0 ||
+                std::strcmp(list.GetItemText(row + 1, 0), added) <= 0)
+                return fail("the new row is not in its sorted place");
+            if (!ClickRow(*inst, added) || !DeleteSelected(*inst))   // gone again, untimed
+                return fail("the new object could not be deleted");
+            break;
+        }
+        case AfterOp::Rename: {
+            if (RowOf(list, added) < 0 && RowOf(list, renamed) < 0 && !CreateGroup(*inst, added))
+                return fail("the object to rename could not be made");
+            Repaint(list);
+            const char *from = RowOf(list, added) >= 0 ? added : renamed;
+            const char *to = from == added ? renamed : added;
+            t0 = std::chrono::steady_clock::now();
+            if (!RenameGroup(*inst, from, to))
+                return fail("the rename did not run");
+            Repaint(list);
+            seconds = Seconds(std::chrono::steady_clock::now() - t0);
+            if (RowOf(list, to) < 0 || RowOf(list, from) >= 0)
+                return fail("the renamed row is not listed under its new name");
+            break;
+        }
+        case AfterOp::Refresh:
+            AfxTestRunCommand(pFrame, CSplitterFrame::CMD_REFRESH);
+            Repaint(list);
+            seconds = Seconds(std::chrono::steady_clock::now() - t0);
+            if (list.GetItemCount() < n)
+                return fail("the refreshed list lacks rows");
+            break;
+        case AfterOp::Find: {
+            // Typed key by key into the Find in List box; each key searches the list.
+            CModalDriver driver(&pFrame->GetToolBar());
+            driver.Type(CSplitterFrame::IDC_HISTORY_COMBO, middle);
+            Repaint(list);
+            seconds = Seconds(std::chrono::steady_clock::now() - t0);
+            const int row = RowOf(list, middle);
+            if (list.GetSelectedCount() != 1 || !(list.GetItemState(row, LVIS_SELECTED) & LVIS_SELECTED))
+                return fail("the typed name is not the selected row");
+            break;
+        }
+        case AfterOp::ViewLargeIcons:
+        case AfterOp::ViewSmallIcons:
+        case AfterOp::ViewList: {
+            const UINT nID = c->op == AfterOp::ViewLargeIcons   ? CSplitterFrame::CMD_VIEW_LARGE_ICONS
+                             : c->op == AfterOp::ViewSmallIcons ? CSplitterFrame::CMD_VIEW_SMALL_ICONS
+                                                                : CSplitterFrame::CMD_VIEW_LIST;
+            // From another view each time (untimed), then to this one.
+            const UINT nOther =
+                nID == CSplitterFrame::CMD_VIEW_LIST ? CSplitterFrame::CMD_VIEW_SMALL_ICONS : CSplitterFrame::CMD_VIEW_LIST;
+            AfxTestRunCommand(pFrame, nOther);
+            Repaint(list);
+            t0 = std::chrono::steady_clock::now();
+            AfxTestRunCommand(pFrame, nID);
+            Repaint(list);
+            seconds = Seconds(std::chrono::steady_clock::now() - t0);
+            break;
+        }
+        case AfterOp::EndKey: {
+            list.SetFocus();
+            QApplication::processEvents();
+            AfxTestSendKey(VK_HOME, Qt::NoModifier);
+            Repaint(list);
+            t0 = std::chrono::steady_clock::now();
+            AfxTestSendKey(VK_END, Qt::NoModifier);
+            Repaint(list);
+            seconds = Seconds(std::chrono::steady_clock::now() - t0);
+            if (!(list.GetItemState(list.GetItemCount() - 1, LVIS_SELECTED) & LVIS_SELECTED))
+                return fail("End did not select the last row");
+            break;
+        }
+        }
+        if (!recorder.messageBoxes.empty())
+            return fail("a message was shown");
+        total += seconds;
+        state.SetIterationTime(seconds);
+    }
+    const double ms = 1000 * total / double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    state.counters["op_ms"] = ms;
+    g_afterSamples[{c->label, n}].push_back(ms);
+}
+
+void PrintAfterTable()
+{
+    if (g_afterSamples.empty())
+        return;
+    std::printf("\n%-12s %10s %10s %8s\n", "operation", "10k ms", "100k ms", "growth");
+    for (const AfterCase &c : kAfterCases) {
+        auto small = g_afterSamples.find({c.label, 10000});
+        auto large = g_afterSamples.find({c.label, 100000});
+        const double a = small != g_afterSamples.end() ? Median(small->second) : 0;
+        const double b = large != g_afterSamples.end() ? Median(large->second) : 0;
+        char growth[32] = "";
+        if (a > 0 && b > 0)
+            std::snprintf(growth, sizeof growth, "%.1fx", b / a);
+        std::printf("%-12s %10.2f %10.2f %8s\n", c.label, a, b, growth);
+    }
+    std::printf("(user groups; medians over the repetitions of one operation up to its paint)\n");
+}
+
 void RegisterBenchmarks()
 {
     for (const ListedKind &k : kListedKinds) {
@@ -628,6 +942,12 @@ void RegisterBenchmarks()
             ->Arg(SizeFor(k, 100000))
             ->Unit(benchmark::kMillisecond);
     }
+    for (const AfterCase &c : kAfterCases)
+        benchmark::RegisterBenchmark((std::string("after/") + c.label).c_str(), BM_After, &c)
+            ->Arg(10000)
+            ->Arg(100000)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
 }
 
 } // namespace
@@ -650,5 +970,6 @@ int main(int argc, char **argv)
     benchmark::Shutdown();
     g_installation.Close();
     PrintTable();
+    PrintAfterTable();
     return 0;
 }
