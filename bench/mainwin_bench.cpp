@@ -785,6 +785,7 @@ void BM_After(benchmark::State &state, const AfterCase *c)
     };
 
     double total = 0;
+    double worstKey = 0;   // Find: the slowest key
     for (auto _ : state) {
         double seconds = 0;
         auto t0 = std::chrono::steady_clock::now();
@@ -804,12 +805,13 @@ void BM_After(benchmark::State &state, const AfterCase *c)
             if (!CreateGroup(*inst, added))   // made first, untimed
                 return fail("the object to delete could not be made");
             Repaint(list);
+            const int rows = list.GetItemCount();
             t0 = std::chrono::steady_clock::now();
             if (!ClickRow(*inst, added) || !DeleteSelected(*inst))
                 return fail("the delete did not run");
             Repaint(list);
             seconds = Seconds(std::chrono::steady_clock::now() - t0);
-            if (RowOf(list, added) >= 0 || list.GetItemCount() != n)
+            if (RowOf(list, added) >= 0 || list.GetItemCount() != rows - 1)
                 return fail("the deleted row is still listed");
             break;
         }
@@ -850,9 +852,17 @@ void BM_After(benchmark::State &state, const AfterCase *c)
             break;
         case AfterOp::Find: {
             // Typed key by key into the Find in List box; each key searches the list.
+            // The box is clicked and its text selected (typed empty), then each key is timed
+            // up to its paint as well: a person notices each key.
             CModalDriver driver(&pFrame->GetToolBar());
-            driver.Type(CSplitterFrame::IDC_HISTORY_COMBO, middle);
-            Repaint(list);
+            driver.Type(CSplitterFrame::IDC_HISTORY_COMBO, "");
+            for (const char *p = middle; *p; ++p) {
+                const auto k0 = std::chrono::steady_clock::now();
+                const char key[2] = {*p, 0};
+                driver.TypeKeys(key);
+                Repaint(list);
+                worstKey = std::max(worstKey, Seconds(std::chrono::steady_clock::now() - k0));
+            }
             seconds = Seconds(std::chrono::steady_clock::now() - t0);
             const int row = RowOf(list, middle);
             if (list.GetSelectedCount() != 1 || !(list.GetItemState(row, LVIS_SELECTED) & LVIS_SELECTED))
@@ -897,6 +907,8 @@ void BM_After(benchmark::State &state, const AfterCase *c)
     }
     const double ms = 1000 * total / double(std::max<benchmark::IterationCount>(state.iterations(), 1));
     state.counters["op_ms"] = ms;
+    if (c->op == AfterOp::Find)
+        state.counters["worst_key_ms"] = 1000 * worstKey;
     g_afterSamples[{c->label, n}].push_back(ms);
 }
 
