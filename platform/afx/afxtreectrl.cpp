@@ -32,6 +32,7 @@ protected:
     void keyPressEvent(QKeyEvent *ev) override;
     void focusInEvent(QFocusEvent *ev) override;
     void focusOutEvent(QFocusEvent *ev) override;
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
 
 private:
     void rightClickAt(QPoint viewportPos);
@@ -344,6 +345,19 @@ void AfxTreeWidget::keyPressEvent(QKeyEvent *ev)
         rightClickAt(at);
     });
     if (!used) QTreeWidget::keyPressEvent(ev);
+}
+
+QModelIndex AfxTreeWidget::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
+{
+    // End goes to the last item shown also before any item has been chosen (the view itself
+    // would then go to the first item, whatever the key).
+    if (action == MoveEnd && !currentIndex().isValid()) {
+        QModelIndex last = model()->index(0, 0);
+        for (QModelIndex next = indexBelow(last); next.isValid(); next = indexBelow(next))
+            last = next;
+        return last;
+    }
+    return QTreeWidget::moveCursor(action, modifiers);
 }
 
 void AfxTreeWidget::focusInEvent(QFocusEvent *ev)

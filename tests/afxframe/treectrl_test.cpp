@@ -128,6 +128,33 @@ TEST_F(TreeTest, SelChangedForCodeAndUserSelections)
     EXPECT_EQ(tree.GetSelectedItem(), nullptr);
 }
 
+// Before any item is chosen, Home goes to the first item and End to the last one shown
+// (inside an expanded last item, its last child), as they do from any item.
+TEST_F(TreeTest, HomeAndEndBeforeAnyItemIsChosen)
+{
+    HTREEITEM leafChild = tree.InsertItem(TVIF_TEXT | TVIF_PARAM, "Below", 0, 0, 0, 0, 26, leaf, TVI_LAST);
+    struct Case {
+        const char *what;
+        Qt::Key key;
+        bool expandLeaf;
+        HTREEITEM TreeTest::*expected;
+    } cases[] = {
+        {"End, the last item closed", Qt::Key_End, false, &TreeTest::leaf},
+        {"End, the last item open", Qt::Key_End, true, nullptr},
+        {"Home", Qt::Key_Home, true, &TreeTest::group},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        tree.Expand(leaf, c.expandLeaf ? TVE_EXPAND : TVE_COLLAPSE);
+        tree.SelectItem(nullptr);
+        tree.GetTreeWidget()->setCurrentItem(nullptr);
+        QApplication::processEvents();
+        ASSERT_EQ(tree.GetSelectedItem(), nullptr);
+        Key(tree.GetTreeWidget(), c.key);
+        EXPECT_EQ(tree.GetSelectedItem(), c.expected ? this->*c.expected : leafChild);
+    }
+}
+
 TEST_F(TreeTest, ItemExpandingOnRealExpandAttemptsOnly)
 {
     struct Step {
