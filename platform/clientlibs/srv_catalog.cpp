@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <cstring>
 #include <sys/mman.h>
-#include <unistd.h>
 
 namespace vltsrv {
 
@@ -608,11 +607,6 @@ bool SameEntry(const QV3_ACCESSENTRY &a, const QV3_ACCESSENTRY &b)
 // the other into the reply's buffer and their entries into a second buffer, each record's
 // entry pointer holding its entries' place there; at the end the entries follow the records
 // and the pointers are set to where they landed. No record is decoded or kept on its own.
-#ifdef MADV_POPULATE_WRITE
-constexpr int kPopulateWrite = MADV_POPULATE_WRITE;
-#else
-constexpr int kPopulateWrite = 23;   // Linux 5.14 and later; an older system refuses it
-#endif
 constexpr size_t kPrepareStep = 256 * 1024;
 
 static int32_t QueryAll(QV3_RESULT *b)
@@ -644,11 +638,7 @@ static int32_t QueryAll(QV3_RESULT *b)
     // call each instead of one fault per page.
     size_t prepared = 0;
     auto prepare = [reply, room, &prepared](size_t from, size_t to) {
-        const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
-        const uintptr_t a = (reinterpret_cast<uintptr_t>(reply) + from) & ~(page - 1);
-        const uintptr_t b = (reinterpret_cast<uintptr_t>(reply) + std::min(to, room)) & ~(page - 1);
-        if (b > a)
-            madvise(reinterpret_cast<void *>(a), b - a, kPopulateWrite);
+        TakePagesForWriting(reply + from, reply + std::min(to, room));
         prepared = std::max(prepared, std::min(to, room));
     };
     size_t count = 0, bytes = 0;

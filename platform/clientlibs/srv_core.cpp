@@ -336,13 +336,6 @@ int32_t CallScope::run(const std::function<int32_t()> &body)
 
 namespace {
 
-// Asks the system to take a range's pages for writing now (Linux 5.14 and later).
-#ifdef MADV_POPULATE_WRITE
-constexpr int kPopulateWrite = MADV_POPULATE_WRITE;
-#else
-constexpr int kPopulateWrite = 23;
-#endif
-
 // Enters a buffer just made (malloc'd) in the ledger as an outstanding reply of the call.
 void RegisterReply(void *p, const std::string &origin)
 {
@@ -354,6 +347,20 @@ void RegisterReply(void *p, const std::string &origin)
 }
 
 } // namespace
+
+void TakePagesForWriting(const uint8_t *from, const uint8_t *to)
+{
+#ifdef MADV_POPULATE_WRITE
+    constexpr int kPopulateWrite = MADV_POPULATE_WRITE;
+#else
+    constexpr int kPopulateWrite = 23;   // Linux 5.14 and later
+#endif
+    const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+    const uintptr_t a = reinterpret_cast<uintptr_t>(from) & ~(page - 1);
+    const uintptr_t b = reinterpret_cast<uintptr_t>(to) & ~(page - 1);
+    if (b > a)
+        madvise(reinterpret_cast<void *>(a), b - a, kPopulateWrite);
+}
 
 void *AllocReply(size_t size, const std::string &origin)
 {
@@ -391,15 +398,10 @@ void RecordReply::Prepare()
     const size_t bytes = m_capacity * m_size;
     if (bytes < kPrepareFrom)
         return;
-    // The pages of the next stretch are taken in one call instead of one fault each (an
-    // older system refuses the request: its pages are then taken as they are written).
+    // The pages of the next stretch are taken in one call instead of one fault each.
     const size_t from = m_count * m_size;
     const size_t to = std::min(bytes, from + kPrepareStep);
-    const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
-    const uintptr_t a = reinterpret_cast<uintptr_t>(m_data + from) & ~(page - 1);
-    const uintptr_t b = reinterpret_cast<uintptr_t>(m_data + to) & ~(page - 1);
-    if (b > a)
-        madvise(reinterpret_cast<void *>(a), b - a, kPopulateWrite);
+    TakePagesForWriting(m_data + from, m_data + to);
     m_ready = std::max(m_count + 1, to / m_size);
 }
 

@@ -191,6 +191,11 @@ void *AllocReply(size_t size, const std::string &origin);
 // in the ledger, nothing freed).
 int32_t ReleaseReply(void *reply);
 
+// Asks the system to take the pages of [from, to) (those wholly or partly inside, from the one
+// holding `from` up to the one holding `to`) for writing now, in one call instead of one fault
+// per page. An older system refuses the request: its pages are then taken as they are written.
+void TakePagesForWriting(const uint8_t *from, const uint8_t *to);
+
 // A reply of fixed-size records whose number is known only at its end (a list streamed from
 // the store): each record is written in turn into one buffer that grows as needed, and Finish
 // makes the buffer the block's reply. A reply never finished is freed with its builder.

@@ -84,6 +84,18 @@ bool PairAllowed(int32_t e1, int32_t e2)
     return is(QV3_SENTITY_3, QV3_SENTITY_5) || is(QV3_SENTITY_2, QV3_SENTITY_4) || is(QV3_SENTITY_2, QV3_SENTITY_3);
 }
 
+// The two entities of an association or disassociation: known numbers of a pair that may be
+// associated, and two names (trimmed, into k1 and k2).
+int16_t PairKeys(int32_t entity1, const char *name1, int32_t entity2, const char *name2, std::string &k1,
+                 std::string &k2)
+{
+    if (!FindKind(entity1) || !FindKind(entity2)) return QV3_SRC_ENTITY_UNKNOWN;
+    if (!PairAllowed(entity1, entity2)) return QV3_SRC_PAIR_NOT_ALLOWED;
+    k1 = Key(name1);
+    k2 = Key(name2);
+    return k1.empty() || k2.empty() ? QV3_SRC_NAME_MISSING : QV3_SRC_OK;
+}
+
 } // namespace
 
 extern "C" {
@@ -320,10 +332,8 @@ QV3API int16_t Qv3VOXAssociateEntity(QV3HANDLE handle, int32_t entity1, const ch
     return Run(scope, [&]() -> int16_t {
         ClearReply(result);
         return RunChange(handle, [&](StorageSession *s) -> int16_t {
-            if (!FindKind(entity1) || !FindKind(entity2)) return QV3_SRC_ENTITY_UNKNOWN;
-            if (!PairAllowed(entity1, entity2)) return QV3_SRC_PAIR_NOT_ALLOWED;
-            std::string k1 = Key(name1), k2 = Key(name2);
-            if (k1.empty() || k2.empty()) return QV3_SRC_NAME_MISSING;
+            std::string k1, k2;
+            if (int16_t rc = PairKeys(entity1, name1, entity2, name2, k1, k2); rc != QV3_SRC_OK) return rc;
             return s->store->associate(entity1, k1, entity2, k2);
         });
     });
@@ -337,10 +347,8 @@ QV3API int16_t Qv3VOXDisassociateEntity(QV3HANDLE handle, int32_t entity1, const
     return Run(scope, [&]() -> int16_t {
         ClearReply(result);
         return RunChange(handle, [&](StorageSession *s) -> int16_t {
-            if (!FindKind(entity1) || !FindKind(entity2)) return QV3_SRC_ENTITY_UNKNOWN;
-            if (!PairAllowed(entity1, entity2)) return QV3_SRC_PAIR_NOT_ALLOWED;
-            std::string k1 = Key(name1), k2 = Key(name2);
-            if (k1.empty() || k2.empty()) return QV3_SRC_NAME_MISSING;
+            std::string k1, k2;
+            if (int16_t rc = PairKeys(entity1, name1, entity2, name2, k1, k2); rc != QV3_SRC_OK) return rc;
             return s->store->disassociate(entity1, k1, entity2, k2);
         });
     });
