@@ -1,7 +1,6 @@
 // VLTSES - the session library: logon, logoff, platform, and the item and index-class
 // reads of the library server.
 #include "srv_catalog.h"
-#include "srv_demo.h"
 #include "srv_store.h"
 
 #include <cerrno>

@@ -5,48 +5,7 @@
 
 #include "srv_store.h"
 
-#include <algorithm>
-#include <cstring>
-#include <vector>
-
 namespace vltsrv {
-
-// Argument and record helpers shared by the catalogue operations.
-namespace catalog_args {
-
-// A stored record read back into its type (a shorter stored record is zero-filled).
-template <class R>
-R Load(const std::vector<uint8_t> &data)
-{
-    R r{};
-    std::memcpy(&r, data.data(), std::min(sizeof r, data.size()));
-    return r;
-}
-
-inline void Need(const void *p)
-{
-    if (!p)
-        Fail(RC_BAD_ARGUMENT);
-}
-
-// A record argument that carries its own size in its first field.
-template <class R>
-void NeedRecord(const R *rec)
-{
-    if (!rec || rec->cb != static_cast<int32_t>(sizeof(R)))
-        Fail(RC_BAD_ARGUMENT);
-}
-
-// A name argument: trimmed, not empty, at most `max` characters; else `rc`.
-inline std::string NameArg(const std::string &raw, size_t max, int32_t rc = RC_BAD_NAME)
-{
-    std::string n = Trim(raw);
-    if (n.empty() || n.size() > max)
-        Fail(rc);
-    return n;
-}
-
-} // namespace catalog_args
 
 namespace privsets {
 int32_t Query(Session &s, const char *name, QV3_RESULT *b);

@@ -153,27 +153,6 @@ void PutTalConfig()
 
 } // namespace
 
-std::string AllPrivileges()
-{
-    return std::string(kMaxPrivileges, '1');
-}
-
-std::string Privileges(std::initializer_list<int> granted)
-{
-    char buf[kMaxPrivileges + 1] = {};
-    for (int n : granted)
-        PrivGrant(buf, n);
-    return buf;
-}
-
-void StoreUserPasswordHash(const std::string &user, const std::string &hash, bool byAdmin)
-{
-    Stmt st(Catalogue().handle(),
-            "INSERT INTO passwords(user, hash, changed, by_admin) VALUES(?, ?, ?, ?) "
-            "ON CONFLICT(user) DO UPDATE SET hash=excluded.hash, changed=excluded.changed, by_admin=excluded.by_admin");
-    st.bind(1, user).bind(2, hash).bind(3, ServerNow()).bind(4, byAdmin ? 1 : 0).exec();
-}
-
 std::map<std::string, std::string> DemoPasswordHashes(const std::string &adminPassword, bool samples)
 {
     std::map<std::string, std::string> hashes;
@@ -314,5 +293,10 @@ void CreateDemoInstallation(Db &db, const std::map<std::string, std::string> &ha
     VLT_SET(cfg, name, "NIGHTLY");
     InsertRecord(kKindLibSrvConfig, "NIGHTLY", 0, &cfg, sizeof cfg);
 }
+
+namespace {
+// The demonstration installation is what a new catalogue holds.
+const bool g_registered = (RegisterInstallation({DemoPasswordHashes, CreateDemoInstallation, WriteDemoServerList}), true);
+} // namespace
 
 } // namespace vltsrv

@@ -20,12 +20,4 @@ void CreateDemoInstallation(Db &db, const std::map<std::string, std::string> &ha
 // Writes the configured-server list of the demonstration installation.
 void WriteDemoServerList(const std::string &path);
 
-// Privilege strings.
-std::string AllPrivileges();          // 400 times '1'
-std::string Privileges(std::initializer_list<int> granted);
-
-// Record helpers shared with the administration library.
-// Stores the password hash of a user (HashPassword, made before the change's transaction).
-void StoreUserPasswordHash(const std::string &user, const std::string &hash, bool byAdmin);
-
 } // namespace vltsrv

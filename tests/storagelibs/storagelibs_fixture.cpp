@@ -1,7 +1,6 @@
 // storage_fixture.cpp - helpers of the storage-management tests.
 #include "storagelibs_fixture.h"
 
-#include "srv_demo.h"
 #include "srv_store.h"
 #include "storage/storage_session.h"
 

@@ -1,0 +1,276 @@
+// The library server's access lists.
+#include "srv_catalog_shared.h"
+#include "srv_grants.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <sys/mman.h>
+
+namespace vltsrv {
+
+using namespace catalog_args;
+
+namespace catalog_args {
+
+AccessList DecodeAccessList(const std::vector<uint8_t> &data)
+{
+    AccessList l;
+    l.head = Load<QV3_ACCESSLIST>(data);
+    size_t n = (data.size() - std::min(data.size(), sizeof(QV3_ACCESSLIST))) / sizeof(QV3_ACCESSENTRY);
+    l.entries.resize(n);
+    if (n)
+        std::memcpy(l.entries.data(), data.data() + sizeof(QV3_ACCESSLIST), n * sizeof(QV3_ACCESSENTRY));
+    return l;
+}
+
+} // namespace catalog_args
+
+namespace accesslists {
+
+namespace {
+
+using List = AccessList;
+
+List Decode(const std::vector<uint8_t> &data)
+{
+    return DecodeAccessList(data);
+}
+
+std::vector<uint8_t> Encode(List l)
+{
+    l.head.entryCount = static_cast<int32_t>(l.entries.size());
+    l.head.entries = nullptr;
+    std::vector<uint8_t> out(sizeof(QV3_ACCESSLIST) + l.entries.size() * sizeof(QV3_ACCESSENTRY));
+    std::memcpy(out.data(), &l.head, sizeof l.head);
+    if (!l.entries.empty())
+        std::memcpy(out.data() + sizeof l.head, l.entries.data(), l.entries.size() * sizeof(QV3_ACCESSENTRY));
+    return out;
+}
+
+bool SameEntry(const QV3_ACCESSENTRY &a, const QV3_ACCESSENTRY &b)
+{
+    return a.kind == b.kind && (a.kind == 0 || Trim(VLT_FIELD(a, name)) == Trim(VLT_FIELD(b, name)));
+}
+
+} // namespace
+
+// Every access list, streamed from the store into the reply: the list records go one after
+// the other into the reply's buffer and their entries into a second buffer, each record's
+// entry pointer holding its entries' place there; at the end the entries follow the records
+// and the pointers are set to where they landed. No record is decoded or kept on its own.
+constexpr size_t kPrepareStep = 256 * 1024;
+
+static int32_t QueryAll(QV3_RESULT *b)
+{
+    constexpr size_t kHead = sizeof(QV3_ACCESSLIST), kEntry = sizeof(QV3_ACCESSENTRY);
+    Transaction t(Catalogue(), false);  // the rows from one snapshot
+    RecordCursor rows(kKindAccessList, false);
+    // The reply (records and entries as stored) takes no more room than the file holding
+    // them: that much is allocated (address space only: the pages are taken as they are
+    // written). A larger list goes through a buffer of its own and is copied at the end.
+    const size_t room = b ? std::min(CatalogueBytes(), RecordReply::kMaxReserved) : 0;
+    uint8_t *reply = room ? static_cast<uint8_t *>(AllocReply(room, "access lists")) : nullptr;
+    // The room is asked to lie on huge pages (its 2 MB stretches): taking them costs one
+    // fault and one clearing per 2 MB instead of per page, and so does giving them back. A
+    // system without them, or one that refuses, takes ordinary pages as before.
+    if (reply) {
+        constexpr uintptr_t kHuge = uintptr_t(2) << 20;
+        const uintptr_t a = (reinterpret_cast<uintptr_t>(reply) + kHuge - 1) & ~(kHuge - 1);
+        const uintptr_t z = (reinterpret_cast<uintptr_t>(reply) + room) & ~(kHuge - 1);
+        if (z > a)
+            madvise(reinterpret_cast<void *>(a), z - a, MADV_HUGEPAGE);
+    }
+    std::vector<uint8_t> spill;   // the records past the room
+    // The entries, kept from one list to the next (their pages are taken once).
+    static thread_local std::vector<uint8_t> entries;
+    entries.clear();
+    entries.reserve(room / 4);
+    // The reply's pages are taken a stretch at a time ahead of the records written, in one
+    // call each instead of one fault per page.
+    size_t prepared = 0;
+    auto prepare = [reply, room, &prepared](size_t from, size_t to) {
+        TakePagesForWriting(reply + from, reply + std::min(to, room));
+        prepared = std::max(prepared, std::min(to, room));
+    };
+    size_t count = 0, bytes = 0;
+    try {
+        while (b && rows.Next()) {
+            const size_t size = rows.Size();
+            const size_t n = (size - std::min(size, kHead)) / kEntry;
+            QV3_ACCESSLIST h{};
+            std::memcpy(&h, rows.Data(), std::min(size, kHead));
+            h.entryCount = static_cast<int32_t>(n);
+            // The entries' place + 1 (0: none) until they have theirs in the reply.
+            h.entries = n ? reinterpret_cast<QV3_ACCESSENTRY *>(entries.size() + 1) : nullptr;
+            if (bytes + kHead <= room) {
+                if (bytes + kHead > prepared)
+                    prepare(prepared, bytes + kHead + kPrepareStep);
+                std::memcpy(reply + bytes, &h, kHead);
+            } else {
+                if (spill.empty() && bytes)
+                    spill.assign(reply, reply + bytes);
+                spill.insert(spill.end(), reinterpret_cast<const uint8_t *>(&h),
+                             reinterpret_cast<const uint8_t *>(&h) + kHead);
+            }
+            bytes += kHead;
+            if (n)
+                entries.insert(entries.end(), rows.Data() + kHead, rows.Data() + kHead + n * kEntry);
+            ++count;
+        }
+        while (!b && rows.Next())   // without a block the records are only read (and checked)
+            ++count;
+        t.commit();
+    } catch (...) {
+        if (reply)
+            ReleaseReply(reply);
+        throw;
+    }
+    if (!b || count == 0) {
+        if (reply)
+            ReleaseReply(reply);
+        return ReplyRecords(b, 1, 0, ""), RC_OK;
+    }
+    if (spill.empty() && bytes + entries.size() > room)
+        spill.assign(reply, reply + bytes);
+    if (!spill.empty()) {
+        if (reply)
+            ReleaseReply(reply);
+        reply = nullptr;
+        reply = static_cast<uint8_t *>(AllocReply(bytes + entries.size(), "access lists"));
+        std::memcpy(reply, spill.data(), bytes);
+    }
+    uint8_t *e = reply + bytes;
+    if (spill.empty())
+        prepare(prepared, bytes + entries.size());
+    if (!entries.empty())
+        std::memcpy(e, entries.data(), entries.size());
+    for (size_t i = 0; i < count; ++i) {
+        uint8_t *field = reply + i * kHead + offsetof(QV3_ACCESSLIST, entries);
+        uintptr_t place;
+        std::memcpy(&place, field, sizeof place);
+        if (place) {
+            auto *p = reinterpret_cast<QV3_ACCESSENTRY *>(e + (place - 1));
+            std::memcpy(field, &p, sizeof p);
+        }
+    }
+    b->data = reinterpret_cast<intptr_t>(reply);
+    b->count = static_cast<intptr_t>(count);
+    return RC_OK;
+}
+
+int32_t Query(Session &, const char *name, QV3_RESULT *b)
+{
+    if (NoName(name))
+        return QueryAll(b);
+    std::vector<StoredRecord> recs;
+    {
+        auto r = GetRecord(kKindAccessList, Trim(ArgText(name)));
+        if (!r)
+            Fail(RC_NOT_FOUND);
+        recs.push_back(std::move(*r));
+    }
+    // One buffer: the list records, then the entries of every list; each record's entry
+    // pointer points into the same buffer.
+    std::vector<List> lists;
+    size_t entries = 0;
+    for (auto &r : recs) {
+        lists.push_back(Decode(r.data));
+        entries += lists.back().entries.size();
+    }
+    if (!b || lists.empty())
+        return ReplyRecords(b, 1, 0, ""), RC_OK;
+    size_t size = lists.size() * sizeof(QV3_ACCESSLIST) + entries * sizeof(QV3_ACCESSENTRY);
+    auto *p = static_cast<uint8_t *>(AllocReply(size, "access lists"));
+    uint8_t *e = p + lists.size() * sizeof(QV3_ACCESSLIST);
+    for (size_t i = 0; i < lists.size(); ++i) {
+        QV3_ACCESSLIST h = lists[i].head;
+        h.entryCount = static_cast<int32_t>(lists[i].entries.size());
+        h.entries = h.entryCount ? reinterpret_cast<QV3_ACCESSENTRY *>(e) : nullptr;
+        std::memcpy(p + i * sizeof h, &h, sizeof h);
+        if (h.entryCount) {
+            std::memcpy(e, lists[i].entries.data(), lists[i].entries.size() * sizeof(QV3_ACCESSENTRY));
+            e += lists[i].entries.size() * sizeof(QV3_ACCESSENTRY);
+        }
+    }
+    b->data = reinterpret_cast<intptr_t>(p);
+    b->count = static_cast<intptr_t>(lists.size());
+    return RC_OK;
+}
+
+int32_t Apply(Session &s, const char *name, const char *description, int32_t action, const QV3_ACCESSENTRY *entries,
+              int32_t count)
+{
+    RequirePriv(s, kPrivAccessLists);
+    Need(name);
+    if (count < 0 || (count > 0 && !entries) || action < 1 || action > 3)
+        Fail(RC_BAD_ARGUMENT);
+    for (int32_t i = 0; i < count; ++i)
+        if (entries[i].cb != static_cast<int32_t>(sizeof(QV3_ACCESSENTRY)))
+            Fail(RC_BAD_ARGUMENT);
+    const std::string n = NameArg(ArgText(name), 17);
+    Transaction t(Catalogue());
+    RequirePriv(s, kPrivAccessLists);
+    // An entry that grants more than the caller holds is not the caller's to remove or change.
+    auto changeable = [&](const QV3_ACCESSENTRY &e) {
+        RequireChangeable(s, PrivSetPrivileges(Trim(VLT_FIELD(e, privSet))));
+    };
+    if (action == 3) {
+        auto r = GetRecord(kKindAccessList, n);
+        if (!r)
+            Fail(RC_NOT_FOUND);
+        for (const QV3_ACCESSENTRY &e : Decode(r->data).entries)
+            changeable(e);
+        DeleteRecord(kKindAccessList, n);
+        t.commit();
+        return RC_OK;
+    }
+    List l;
+    if (action == 2) {
+        auto r = GetRecord(kKindAccessList, n);
+        if (!r)
+            Fail(RC_NOT_FOUND);
+        l = Decode(r->data);
+    } else {
+        l.head.cb = sizeof l.head;
+        VLT_SET(l.head, name, n);
+    }
+    VLT_SET(l.head, description, ArgText(description, 255));
+    for (int32_t i = 0; i < count; ++i) {
+        QV3_ACCESSENTRY e = entries[i];
+        if (e.kind != 0 && e.kind != 2 && e.kind != 3)
+            Fail(RC_BAD_ARGUMENT);
+        auto same = [&](const QV3_ACCESSENTRY &x) { return SameEntry(x, e); };
+        for (const QV3_ACCESSENTRY &old : l.entries)
+            if (same(old))
+                changeable(old);
+        l.entries.erase(std::remove_if(l.entries.begin(), l.entries.end(), same), l.entries.end());
+        if (e.state == 3)
+            continue;
+        const std::string who = Trim(VLT_FIELD(e, name));
+        if (e.kind == 3 && !RecordExists(kKindUser, Upper(who)))
+            Fail(RC_NOT_FOUND);
+        if (e.kind == 2 && !RecordExists(kKindUserGroup, who))
+            Fail(RC_NOT_FOUND);
+        if (!RecordExists(kKindPrivSet, Trim(VLT_FIELD(e, privSet))))
+            Fail(RC_UNKNOWN_PRIVSET);
+        RequireGrantable(s, Trim(VLT_FIELD(e, privSet)));
+        e.cb = sizeof e;
+        e.state = 0;
+        l.entries.push_back(e);
+    }
+    std::vector<uint8_t> blob = Encode(l);
+    if (action == 1) {
+        const int64_t number = NextNumber(kKindAccessList);
+        reinterpret_cast<QV3_ACCESSLIST *>(blob.data())->number = static_cast<int32_t>(number);
+        InsertRecord(kKindAccessList, n, number, blob.data(), blob.size());
+    } else {
+        UpdateRecord(kKindAccessList, n, n, blob.data(), blob.size());
+    }
+    t.commit();
+    return RC_OK;
+}
+
+} // namespace accesslists
+
+} // namespace vltsrv

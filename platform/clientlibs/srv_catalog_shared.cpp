@@ -1,0 +1,57 @@
+// What the library server's kinds share: a kind's stored records as a reply.
+#include "srv_catalog_shared.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace vltsrv {
+
+namespace catalog_args {
+
+int32_t ReplyKind(int kind, const char *name, size_t size, QV3_RESULT *b, const char *origin, int32_t notFound,
+                  bool upper, void (*adjust)(uint8_t *))
+{
+    if (NoName(name)) {
+        if (!b)
+            return RC_OK;
+        // Every record, streamed from the store straight into the reply: each record's bytes
+        // are copied once into their place, which grows with the records read (no count first,
+        // which would walk every record's pages a second time).
+        Transaction t(Catalogue(), false);  // the rows (and a damaged record's key) from one snapshot
+        RecordReply reply(size);
+        // The records (stored with their keys) take less room than the file holding them:
+        // room for that many is reserved, and only what is written is ever taken.
+        RecordCursor rows(kind, false);
+        reply.Reserve(CatalogueBytes());
+        while (rows.Next()) {
+            uint8_t *p = reply.Next();
+            const size_t bytes = std::min(size, rows.Size());
+            if (bytes)
+                std::memcpy(p, rows.Data(), bytes);
+            if (bytes < size)
+                std::memset(p + bytes, 0, size - bytes);
+            if (adjust)
+                adjust(p);
+        }
+        t.commit();
+        reply.Finish(b, origin);
+        return RC_OK;
+    }
+    std::string key = Trim(ArgText(name));
+    if (upper)
+        key = Upper(key);
+    auto r = GetRecord(kind, key);
+    if (!r)
+        Fail(notFound);
+    uint8_t *p = ReplyRecords(b, size, 1, origin);
+    if (p) {
+        std::memcpy(p, r->data.data(), std::min(size, r->data.size()));
+        if (adjust)
+            adjust(p);
+    }
+    return RC_OK;
+}
+
+} // namespace catalog_args
+
+} // namespace vltsrv

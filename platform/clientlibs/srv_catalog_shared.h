@@ -1,0 +1,80 @@
+// srv_catalog_shared.h - what the library server's kinds share: argument checks, a kind's
+// stored records as a reply, per-language texts, access lists as stored and the users that
+// refer to an object.
+#pragma once
+
+#include "srv_catalog.h"
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <vector>
+
+namespace vltsrv {
+
+// Argument and record helpers shared by the catalogue operations.
+namespace catalog_args {
+
+// A stored record read back into its type (a shorter stored record is zero-filled).
+template <class R>
+R Load(const std::vector<uint8_t> &data)
+{
+    R r{};
+    std::memcpy(&r, data.data(), std::min(sizeof r, data.size()));
+    return r;
+}
+
+inline void Need(const void *p)
+{
+    if (!p)
+        Fail(RC_BAD_ARGUMENT);
+}
+
+// A record argument that carries its own size in its first field.
+template <class R>
+void NeedRecord(const R *rec)
+{
+    if (!rec || rec->cb != static_cast<int32_t>(sizeof(R)))
+        Fail(RC_BAD_ARGUMENT);
+}
+
+// A name argument: trimmed, not empty, at most `max` characters; else `rc`.
+inline std::string NameArg(const std::string &raw, size_t max, int32_t rc = RC_BAD_NAME)
+{
+    std::string n = Trim(raw);
+    if (n.empty() || n.size() > max)
+        Fail(rc);
+    return n;
+}
+
+inline bool NoName(const char *name)
+{
+    return !name || Trim(ArgText(name)).empty();
+}
+
+// The stored records of a kind (or the one named) as fixed-size reply records; `adjust`, when
+// given, is applied to each reply record after its bytes were copied.
+int32_t ReplyKind(int kind, const char *name, size_t size, QV3_RESULT *b, const char *origin,
+                  int32_t notFound = RC_NOT_FOUND, bool upper = false, void (*adjust)(uint8_t *) = nullptr);
+
+// Per-language texts (names of key fields, names and texts of index classes), by kind, number,
+// language and role (0 names, 1 texts).
+void PutText(int kind, int64_t number, const std::string &language, int role, const std::string &text);
+void DropTexts(int kind, int64_t number);
+// Per-language texts as 41-byte language-shaped records, the record's own language first.
+int32_t ReplyTexts(int kind, int64_t number, int role, const std::string &ownLanguage, const std::string &ownText,
+                   QV3_RESULT *b);
+
+// An access list as stored: its head record followed by its entries.
+struct AccessList {
+    QV3_ACCESSLIST head{};
+    std::vector<QV3_ACCESSENTRY> entries;
+};
+AccessList DecodeAccessList(const std::vector<uint8_t> &data);
+
+// The stored users for which `test` holds.
+void UsersReferring(const std::function<bool(const QV3_USER &)> &test, std::vector<StoredRecord> *out);
+
+} // namespace catalog_args
+
+} // namespace vltsrv

@@ -1,0 +1,314 @@
+// The library server's index classes, their definitions and class indexes.
+#include "srv_catalog_shared.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+namespace vltsrv {
+
+using namespace catalog_args;
+
+namespace indexclasses {
+
+namespace {
+
+// Definitions of kind 1 are the classes themselves (kind 3, keyed by name); those of kind 2
+// are kept under their class number.
+constexpr int kKindDefinition2 = kKindIndexClassDefinition2;
+
+std::string Kind2Key(int32_t number)
+{
+    char k[16];
+    std::snprintf(k, sizeof k, "%06d", number & 0xFFFF);
+    return k;
+}
+
+StoredRecord Require(int32_t number)
+{
+    auto r = GetRecordByNumber(kKindIndexClass, number & 0xFFFF);
+    if (!r)
+        Fail(RC_NOT_FOUND);
+    return std::move(*r);
+}
+
+bool IsSystemClass(int32_t number)
+{
+    return number == 4 || number == 5;
+}
+
+std::vector<uint8_t> Blob(QV3_INDEXCLASS rec)
+{
+    if (rec.fieldCount < 0 || (rec.fieldCount > 0 && !rec.fields))
+        Fail(RC_BAD_ARGUMENT);
+    std::vector<uint8_t> out(sizeof rec + size_t(rec.fieldCount) * sizeof(QV3_INDEXCLASSFIELD));
+    for (int i = 0; i < rec.fieldCount; ++i) {
+        QV3_INDEXCLASSFIELD f = rec.fields[i];
+        if (!GetRecordByNumber(kKindKeyField, f.keyFieldNo))
+            Fail(RC_NOT_FOUND);
+        f.cb = sizeof f;
+        std::memcpy(out.data() + sizeof rec + size_t(i) * sizeof f, &f, sizeof f);
+    }
+    rec.fields = nullptr;
+    std::memcpy(out.data(), &rec, sizeof rec);
+    return out;
+}
+
+// A stored definition as a reply: the record, then its fields, the pointer into the buffer.
+void ReplyDefinition(const std::vector<uint8_t> &blob, QV3_RESULT *b)
+{
+    if (!b)
+        return;
+    auto *p = static_cast<uint8_t *>(AllocReply(blob.size(), "index-class definition"));
+    std::memcpy(p, blob.data(), blob.size());
+    QV3_INDEXCLASS *rec = reinterpret_cast<QV3_INDEXCLASS *>(p);
+    rec->fieldCount = static_cast<int16_t>((blob.size() - sizeof(QV3_INDEXCLASS)) / sizeof(QV3_INDEXCLASSFIELD));
+    rec->fields = rec->fieldCount ? reinterpret_cast<QV3_INDEXCLASSFIELD *>(p + sizeof(QV3_INDEXCLASS)) : nullptr;
+    b->data = reinterpret_cast<intptr_t>(p);
+    b->count = 1;
+    b->kind = 1;
+}
+
+void ReplyEntries(const std::vector<std::pair<int64_t, QV3_INDEXCLASS>> &classes, QV3_RESULT *b)
+{
+    uint8_t *p = ReplyRecords(b, sizeof(QV3_INDEXCLASSENTRY), classes.size(), "index classes");
+    for (size_t i = 0; i < classes.size(); ++i) {
+        QV3_INDEXCLASSENTRY e{};
+        e.number = static_cast<int16_t>(classes[i].first);
+        VLT_SET(e, name, VLT_FIELD(classes[i].second, name));
+        VLT_SET(e, text, VLT_FIELD(classes[i].second, text112));
+        std::memcpy(p + i * sizeof e, &e, sizeof e);
+    }
+}
+
+} // namespace
+
+int32_t List(Session &, QV3_RESULT *b)
+{
+    std::vector<std::pair<int64_t, QV3_INDEXCLASS>> classes;
+    for (auto &r : ListRecords(kKindIndexClass))
+        classes.emplace_back(r.number, Load<QV3_INDEXCLASS>(r.data));
+    ReplyEntries(classes, b);
+    return RC_OK;
+}
+
+int32_t ListFor(Session &, int32_t number, QV3_RESULT *b)
+{
+    Require(number);
+    std::vector<std::pair<int64_t, QV3_INDEXCLASS>> classes;
+    for (auto &r : ListRecords(kKindDefinition2)) {
+        QV3_INDEXCLASS d = Load<QV3_INDEXCLASS>(r.data);
+        if ((d.classNo & 0xFFFF) == (number & 0xFFFF))
+            classes.emplace_back(r.number, d);
+    }
+    ReplyEntries(classes, b);
+    return RC_OK;
+}
+
+int32_t QueryDefinition(Session &, int32_t kind, int32_t number, QV3_RESULT *b)
+{
+    if (kind != 1 && kind != 2)
+        Fail(RC_BAD_ARGUMENT);
+    if (kind == 1) {
+        ReplyDefinition(Require(number).data, b);
+        return RC_OK;
+    }
+    // A class whose definition of kind 2 was never stored separately answers with its own
+    // definition (the system reads system class 5 and every edited class that way).
+    if (auto r = GetRecord(kKindDefinition2, Kind2Key(number)))
+        ReplyDefinition(r->data, b);
+    else
+        ReplyDefinition(Require(number).data, b);
+    return RC_OK;
+}
+
+int32_t Probe(Session &, int32_t number)
+{
+    Require(number);
+    return RC_OK;
+}
+
+int32_t Create(Session &s, const QV3_INDEXCLASS *rec, QV3_RESULT *b)
+{
+    RequirePriv(s, kPrivIndexClasses);
+    NeedRecord(rec);
+    QV3_INDEXCLASS r = *rec;
+    const std::string name = NameArg(VLT_FIELD(r, name), 73);
+    Transaction t(Catalogue());
+    RequirePriv(s, kPrivIndexClasses);
+    const int64_t number = std::max<int64_t>(NextNumber(kKindIndexClass), 10);
+    if (number > 0x7FFF)
+        Fail(RC_BAD_ARGUMENT);
+    r.classNo = static_cast<int16_t>(number);
+    VLT_SET(r, name, name);
+    std::vector<uint8_t> blob = Blob(r);
+    InsertRecord(kKindIndexClass, name, number, blob.data(), blob.size());
+    PutText(kKindIndexClass, number, VLT_FIELD(r, language), 0, name);
+    if (!Trim(VLT_FIELD(r, text112)).empty())
+        PutText(kKindIndexClass, number, VLT_FIELD(r, language), 1, VLT_FIELD(r, text112));
+    t.commit();
+    ReplyNumber(b, static_cast<intptr_t>(number));
+    return RC_OK;
+}
+
+int32_t Update(Session &s, const QV3_INDEXCLASS *rec, int32_t kind, int32_t number, int32_t)
+{
+    RequirePriv(s, kPrivIndexClasses);
+    NeedRecord(rec);
+    if (kind != 1 && kind != 2)
+        Fail(RC_BAD_ARGUMENT);
+    number &= 0xFFFF;
+    QV3_INDEXCLASS r = *rec;
+    const std::string name = NameArg(VLT_FIELD(r, name), 73);
+    Transaction t(Catalogue());
+    RequirePriv(s, kPrivIndexClasses);
+    if (kind == 2) {
+        std::vector<uint8_t> blob = Blob(r);
+        const std::string key = Kind2Key(number);
+        if (RecordExists(kKindDefinition2, key))
+            UpdateRecord(kKindDefinition2, key, key, blob.data(), blob.size());
+        else
+            InsertRecord(kKindDefinition2, key, number, blob.data(), blob.size());
+        t.commit();
+        return RC_OK;
+    }
+    StoredRecord old = Require(number);
+    QV3_INDEXCLASS stored = Load<QV3_INDEXCLASS>(old.data);
+    const std::string language = Trim(VLT_FIELD(r, language));
+    if (!Trim(VLT_FIELD(r, text112)).empty())
+        PutText(kKindIndexClass, number, language.empty() ? VLT_FIELD(stored, language) : language, 1,
+                VLT_FIELD(r, text112));
+    if (!language.empty() && language != Trim(VLT_FIELD(stored, language))) {
+        PutText(kKindIndexClass, number, language, 0, name);
+    } else {
+        if (IsSystemClass(number))
+            Fail(RC_BUILTIN);
+        r.classNo = static_cast<int16_t>(number);
+        VLT_SET(r, name, name);
+        std::vector<uint8_t> blob = Blob(r);
+        UpdateRecord(kKindIndexClass, old.key, name, blob.data(), blob.size());
+        Stmt(Catalogue().handle(), "UPDATE records SET number=? WHERE kind=? AND key=?")
+            .bind(1, number).bind(2, kKindIndexClass).bind(3, name).exec();
+        PutText(kKindIndexClass, number, VLT_FIELD(stored, language), 0, name);
+    }
+    t.commit();
+    return RC_OK;
+}
+
+int32_t Delete(Session &s, int32_t kind, int32_t number)
+{
+    RequirePriv(s, kPrivIndexClasses);
+    number &= 0xFFFF;
+    if (kind != 1 && kind != 2)
+        Fail(RC_BAD_ARGUMENT);
+    Db &db = Catalogue();
+    Transaction t(db);
+    RequirePriv(s, kPrivIndexClasses);
+    if (kind == 2) {
+        DeleteRecord(kKindDefinition2, Kind2Key(number));
+    } else {
+        if (IsSystemClass(number))
+            Fail(RC_BUILTIN);
+        StoredRecord old = Require(number);
+        DeleteRecord(kKindIndexClass, old.key);
+        DropTexts(kKindIndexClass, number);
+        Stmt(db.handle(), "DELETE FROM records WHERE kind=? AND key LIKE ?")
+            .bind(1, kKindClassIndex).bind(2, std::to_string(number) + "/%").exec();
+        if (RecordExists(kKindDefinition2, Kind2Key(number)))
+            DeleteRecord(kKindDefinition2, Kind2Key(number));
+    }
+    t.commit();
+    return RC_OK;
+}
+
+int32_t CheckChange(Session &, int32_t number, QV3_RESULT *b)
+{
+    Require(number);
+    ReplyNumber(b, IsSystemClass(number & 0xFFFF) ? RC_BUILTIN : 0);
+    return RC_OK;
+}
+
+int32_t ListIndexes(Session &, int32_t number, QV3_RESULT *b)
+{
+    Require(number);
+    std::vector<StoredRecord> recs;
+    Stmt st(Catalogue().handle(), "SELECT key FROM records WHERE kind=? AND key LIKE ? ORDER BY key");
+    st.bind(1, kKindClassIndex).bind(2, std::to_string(number & 0xFFFF) + "/%");
+    while (st.step())
+        if (auto r = GetRecord(kKindClassIndex, st.str(0)))
+            recs.push_back(std::move(*r));
+    if (!b)
+        return RC_OK;
+    if (recs.empty()) {
+        b->data = 0;
+        b->count = 0;
+        return RC_OK;
+    }
+    size_t size = 0;
+    for (auto &r : recs)
+        size += r.data.size();
+    // The index records first (stride sizeof), then the parts of each.
+    auto *p = static_cast<uint8_t *>(AllocReply(size, "class indexes"));
+    uint8_t *parts = p + recs.size() * sizeof(QV3_CLASSINDEX);
+    for (size_t i = 0; i < recs.size(); ++i) {
+        QV3_CLASSINDEX ci = Load<QV3_CLASSINDEX>(recs[i].data);
+        size_t n = recs[i].data.size() - sizeof ci;
+        ci.parts = n ? reinterpret_cast<QV3_CLASSINDEXPART *>(parts) : nullptr;
+        std::memcpy(p + i * sizeof ci, &ci, sizeof ci);
+        std::memcpy(parts, recs[i].data.data() + sizeof ci, n);
+        parts += n;
+    }
+    b->data = reinterpret_cast<intptr_t>(p);
+    b->count = static_cast<intptr_t>(recs.size());
+    return RC_OK;
+}
+
+int32_t CreateIndex(Session &s, int32_t number, const QV3_CLASSINDEX *rec)
+{
+    Transaction t(Catalogue());
+    RequirePriv(s, kPrivIndexClasses);
+    NeedRecord(rec);
+    Require(number);
+    QV3_CLASSINDEX ci = *rec;
+    const std::string name = NameArg(VLT_FIELD(ci, name), 18);
+    if (ci.partCount < 0 || (ci.partCount > 0 && !ci.parts))
+        Fail(RC_BAD_ARGUMENT);
+    std::vector<uint8_t> blob(sizeof ci + size_t(ci.partCount) * sizeof(QV3_CLASSINDEXPART));
+    for (int i = 0; i < ci.partCount; ++i) {
+        QV3_CLASSINDEXPART part = ci.parts[i];
+        part.cb = sizeof part;
+        std::memcpy(blob.data() + sizeof ci + size_t(i) * sizeof part, &part, sizeof part);
+    }
+    ci.parts = nullptr;
+    VLT_SET(ci, name, name);
+    std::memcpy(blob.data(), &ci, sizeof ci);
+    InsertRecord(kKindClassIndex, std::to_string(number & 0xFFFF) + "/" + name, number & 0xFFFF, blob.data(),
+                 blob.size());
+    t.commit();
+    return RC_OK;
+}
+
+int32_t DeleteIndex(Session &s, int32_t number, const char *name)
+{
+    Transaction t(Catalogue());
+    RequirePriv(s, kPrivIndexClasses);
+    Need(name);
+    Require(number);
+    DeleteRecord(kKindClassIndex, std::to_string(number & 0xFFFF) + "/" + Trim(ArgText(name)));
+    t.commit();
+    return RC_OK;
+}
+
+int32_t Texts(Session &, int32_t number, int role, QV3_RESULT *b)
+{
+    StoredRecord r = Require(number);
+    if (role == 0) {
+        QV3_INDEXCLASS c = Load<QV3_INDEXCLASS>(r.data);
+        return ReplyTexts(kKindIndexClass, number & 0xFFFF, 0, Trim(VLT_FIELD(c, language)), r.key, b);
+    }
+    return ReplyTexts(kKindIndexClass, number & 0xFFFF, role, "", "", b);
+}
+
+} // namespace indexclasses
+
+} // namespace vltsrv

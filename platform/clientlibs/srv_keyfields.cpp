@@ -1,0 +1,177 @@
+// The library server's key fields.
+#include "srv_catalog_shared.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+
+namespace vltsrv {
+
+using namespace catalog_args;
+
+namespace keyfields {
+
+namespace {
+
+// Key-field numbers travel as 16-bit values (some calls pass them sign-extended): they are
+// compared on their low 16 bits.
+int32_t Number16(int32_t number)
+{
+    return number & 0xFFFF;
+}
+
+StoredRecord Require(int32_t number)
+{
+    auto r = GetRecordByNumber(kKindKeyField, Number16(number));
+    if (!r)
+        Fail(RC_NOT_FOUND);
+    return std::move(*r);
+}
+
+// Key-field numbers of an index-class definition blob.
+std::vector<int> FieldsOf(const std::vector<uint8_t> &blob)
+{
+    std::vector<int> out;
+    for (size_t off = sizeof(QV3_INDEXCLASS); off + sizeof(QV3_INDEXCLASSFIELD) <= blob.size();
+         off += sizeof(QV3_INDEXCLASSFIELD)) {
+        QV3_INDEXCLASSFIELD f;
+        std::memcpy(&f, blob.data() + off, sizeof f);
+        out.push_back(f.keyFieldNo);
+    }
+    return out;
+}
+
+std::vector<int16_t> UsedBy(int32_t number)
+{
+    std::vector<int16_t> classes;
+    for (auto &r : ListRecords(kKindIndexClass)) {
+        auto f = FieldsOf(r.data);
+        if (std::find_if(f.begin(), f.end(), [&](int n) { return Number16(n) == Number16(number); }) != f.end())
+            classes.push_back(static_cast<int16_t>(r.number));
+    }
+    return classes;
+}
+
+} // namespace
+
+int32_t List(Session &, QV3_RESULT *b)
+{
+    if (!b)
+        return RC_OK;
+    // Streamed from the store straight into the reply's entries, as the records are read.
+    RecordReply reply(sizeof(QV3_KEYFIELDENTRY));
+    RecordCursor rows(kKindKeyField, true);
+    // An entry takes about the room of a stored key field (record and key): room for as many
+    // as the catalogue's file could hold is reserved (address space; pages taken as written).
+    reply.Reserve(CatalogueBytes());
+    while (rows.Next()) {
+        // The record's size was checked: it holds a whole QV3_KEYFIELD.
+        const char *language = reinterpret_cast<const char *>(rows.Data()) + offsetof(QV3_KEYFIELD, language);
+        QV3_KEYFIELDENTRY e{};
+        e.number = static_cast<int16_t>(rows.Number());
+        std::memcpy(e.name, rows.Key().data(), std::min(rows.Key().size(), sizeof e.name - 1));
+        std::memcpy(e.text, language, std::min(strnlen(language, sizeof(QV3_KEYFIELD::language)), sizeof e.text - 1));
+        std::memcpy(reply.Next(), &e, sizeof e);
+    }
+    reply.Finish(b, "key fields");
+    return RC_OK;
+}
+
+int32_t QueryOne(Session &, int32_t number, QV3_RESULT *b)
+{
+    StoredRecord r = Require(number);
+    uint8_t *p = ReplyRecords(b, sizeof(QV3_KEYFIELD), 1, "key field");
+    if (p)
+        std::memcpy(p, r.data.data(), std::min(sizeof(QV3_KEYFIELD), r.data.size()));
+    return RC_OK;
+}
+
+int32_t Usage(Session &, int32_t number, QV3_RESULT *b)
+{
+    Require(number);
+    auto classes = UsedBy(number);
+    uint8_t *p = ReplyRecords(b, sizeof(int16_t), classes.size(), "key-field usage");
+    if (p)
+        std::memcpy(p, classes.data(), classes.size() * sizeof(int16_t));
+    return RC_OK;
+}
+
+int32_t Create(Session &s, const QV3_KEYFIELD *rec, QV3_RESULT *b)
+{
+    RequirePriv(s, kPrivKeyFields);
+    NeedRecord(rec);
+    QV3_KEYFIELD k = *rec;
+    const std::string name = NameArg(VLT_FIELD(k, name), 32);
+    VLT_SET(k, name, name);
+    k.attrFlag = 1;
+    Transaction t(Catalogue());
+    RequirePriv(s, kPrivKeyFields);
+    const int64_t number = std::max<int64_t>(NextNumber(kKindKeyField), 100);
+    if (number > 0xFFFF)
+        Fail(RC_SERVER_ERROR);   // every 16-bit number is taken
+    InsertRecord(kKindKeyField, name, number, &k, sizeof k);
+    PutText(kKindKeyField, number, VLT_FIELD(k, language), 0, name);
+    t.commit();
+    ReplyNumber(b, static_cast<intptr_t>(number));
+    return RC_OK;
+}
+
+// flag 1: the attributes and the name in the record's language change; flag 0 (a key field in
+// use, or the copies for further languages): only the name in the record's language.
+int32_t Update(Session &s, int32_t number, const QV3_KEYFIELD *rec, int32_t flag)
+{
+    Transaction t(Catalogue());
+    RequirePriv(s, kPrivKeyFields);
+    NeedRecord(rec);
+    StoredRecord old = Require(number);
+    const QV3_KEYFIELD stored = Load<QV3_KEYFIELD>(old.data);
+    const std::string name = NameArg(VLT_FIELD(*rec, name), 32);
+    const std::string primary = Trim(VLT_FIELD(stored, language));
+    std::string language = Trim(VLT_FIELD(*rec, language));
+    if (language.empty())
+        language = primary;
+    QV3_KEYFIELD k = flag ? *rec : stored;
+    k.cb = sizeof k;
+    k.attrFlag = 1;
+    VLT_SET(k, language, primary);
+    std::string key = old.key;
+    if (language == primary) {
+        key = name;
+        VLT_SET(k, name, name);
+    } else {
+        VLT_SET(k, name, old.key);
+    }
+    // While an index class uses the key field its definition stays as it is: only names.
+    if (flag && !UsedBy(number).empty() &&
+        (k.dataType != stored.dataType || k.subType != stored.subType || k.lowerLimit != stored.lowerLimit ||
+         k.upperLimit != stored.upperLimit))
+        Fail(RC_IN_USE);
+    UpdateRecord(kKindKeyField, old.key, key, &k, sizeof k);
+    PutText(kKindKeyField, old.number, language, 0, name);
+    t.commit();
+    return RC_OK;
+}
+
+int32_t Delete(Session &s, int32_t number)
+{
+    Transaction t(Catalogue());
+    RequirePriv(s, kPrivKeyFields);
+    StoredRecord old = Require(number);
+    if (!UsedBy(number).empty())
+        Fail(RC_IN_USE);
+    DeleteRecord(kKindKeyField, old.key);
+    DropTexts(kKindKeyField, old.number);
+    t.commit();
+    return RC_OK;
+}
+
+int32_t Names(Session &, int32_t number, QV3_RESULT *b)
+{
+    StoredRecord r = Require(number);
+    QV3_KEYFIELD k = Load<QV3_KEYFIELD>(r.data);
+    return ReplyTexts(kKindKeyField, r.number, 0, Trim(VLT_FIELD(k, language)), r.key, b);
+}
+
+} // namespace keyfields
+
+} // namespace vltsrv

@@ -1,0 +1,142 @@
+// The object servers defined on the library server and the storage entities of type 1
+// registered for them.
+#include "srv_catalog_shared.h"
+
+#include <cstring>
+
+namespace vltsrv {
+
+using namespace catalog_args;
+
+namespace objservers {
+
+bool IsDefined(const std::string &name)
+{
+    return RecordExists(kKindObjServer, name);
+}
+
+int32_t Query(Session &, QV3_RESULT *b)
+{
+    return ReplyKind(kKindObjServer, nullptr, sizeof(QV3_OBJSERVER), b, "object servers");
+}
+
+int32_t Apply(Session &s, const QV3_OBJSERVER *rec, const char *name, int32_t action)
+{
+    RequirePriv(s, kPrivServers);
+    NeedRecord(rec);
+    if (action < 1 || action > 3)
+        Fail(RC_BAD_ARGUMENT);
+    QV3_OBJSERVER r = *rec;
+    const std::string current = NameArg(VLT_FIELD(r, name), 26);
+    // The configured-server list separates its fields with blanks: a name with a blank inside
+    // could never be configured there.
+    auto blankInside = [](const std::string &n) { return n.find_first_of(" \t") != std::string::npos; };
+    if (action == 1 && blankInside(current))
+        Fail(RC_BAD_NAME);
+    Db &db = Catalogue();
+    Transaction t(db);
+    RequirePriv(s, kPrivServers);
+    if (action == 1) {
+        if (RecordExists(kKindObjServer, current))
+            Fail(RC_OBJSERVER_EXISTS);
+        const int64_t number = NextNumber(kKindObjServer);
+        r.value = static_cast<int16_t>(number);
+        VLT_SET(r, name, current);
+        InsertRecord(kKindObjServer, current, number, &r, sizeof r);
+    } else if (action == 2) {
+        auto stored = GetRecord(kKindObjServer, current);
+        if (!stored)
+            Fail(RC_OBJSERVER_NOT_FOUND);
+        std::string newName = Trim(ArgText(name));
+        if (newName.empty())
+            newName = current;
+        if (newName.size() > 26 || (newName != current && blankInside(newName)))
+            Fail(RC_BAD_NAME);
+        if (newName != current && RecordExists(kKindObjServer, newName))
+            Fail(RC_OBJSERVER_EXISTS);
+        r.value = Load<QV3_OBJSERVER>(stored->data).value;  // the server's number stays
+        VLT_SET(r, name, newName);
+        UpdateRecord(kKindObjServer, current, newName, &r, sizeof r);
+        if (newName != current) {
+            Stmt(db.handle(), "UPDATE links SET server=? WHERE server=?").bind(1, newName).bind(2, current).exec();
+            std::vector<StoredRecord> users;
+            UsersReferring([&](const QV3_USER &u) { return Trim(VLT_FIELD(u, objServer)) == current; }, &users);
+            for (auto &ur : users) {
+                QV3_USER u = Load<QV3_USER>(ur.data);
+                VLT_SET(u, objServer, newName);
+                UpdateRecord(kKindUser, ur.key, ur.key, &u, sizeof u);
+            }
+        }
+    } else {
+        std::vector<StoredRecord> users;
+        UsersReferring([&](const QV3_USER &u) { return Trim(VLT_FIELD(u, objServer)) == current; }, &users);
+        if (!users.empty())
+            Fail(RC_IN_USE);
+        if (!RecordExists(kKindObjServer, current))
+            Fail(RC_OBJSERVER_NOT_FOUND);
+        DeleteRecord(kKindObjServer, current);
+        Stmt(db.handle(), "DELETE FROM links WHERE server=?").bind(1, current).exec();
+    }
+    t.commit();
+    return RC_OK;
+}
+
+int32_t Linked(Session &, const char *server, QV3_RESULT *b)
+{
+    Need(server);
+    const std::string n = Trim(ArgText(server));
+    if (!IsDefined(n))
+        Fail(RC_OBJSERVER_NOT_FOUND);
+    std::vector<std::pair<int64_t, std::string>> links;
+    Stmt st(Catalogue().handle(), "SELECT number, entity FROM links WHERE server=? ORDER BY entity");
+    st.bind(1, n);
+    while (st.step())
+        links.emplace_back(st.i64(0), st.str(1));
+    if (!b)
+        return RC_OK;
+    if (links.empty()) {
+        b->data = 0;
+        b->count = 0;
+        return RC_OK;
+    }
+    auto *p = static_cast<uint8_t *>(
+        AllocReply(QV3_ENTITY1LINK_HEADER + links.size() * sizeof(QV3_ENTITY1LINK), "storage-entity-1 registrations"));
+    for (size_t i = 0; i < links.size(); ++i) {
+        QV3_ENTITY1LINK e{};
+        e.number = static_cast<int16_t>(links[i].first);
+        VLT_SET(e, name, links[i].second);
+        std::memcpy(p + QV3_ENTITY1LINK_HEADER + i * sizeof e, &e, sizeof e);
+    }
+    b->data = reinterpret_cast<intptr_t>(p);
+    b->count = static_cast<intptr_t>(links.size());
+    return RC_OK;
+}
+
+int32_t SetLink(Session &s, int32_t action, const char *server, const char *entity)
+{
+    RequirePriv(s, kPrivServers);
+    Need(server);
+    Need(entity);
+    if (action != 1 && action != 3)
+        Fail(RC_BAD_ARGUMENT);
+    const std::string n = Trim(ArgText(server));
+    const std::string e = NameArg(ArgText(entity), 84);
+    Db &db = Catalogue();
+    Transaction t(db);
+    RequirePriv(s, kPrivServers);
+    if (!IsDefined(n))
+        Fail(RC_OBJSERVER_NOT_FOUND);
+    if (action == 1) {
+        Stmt(db.handle(), "INSERT INTO links(server, entity) VALUES(?, ?)").bind(1, n).bind(2, e).exec();
+    } else {
+        Stmt(db.handle(), "DELETE FROM links WHERE server=? AND entity=?").bind(1, n).bind(2, e).exec();
+        if (db.changes() == 0)
+            Fail(RC_NOT_FOUND);
+    }
+    t.commit();
+    return RC_OK;
+}
+
+} // namespace objservers
+
+} // namespace vltsrv
