@@ -292,6 +292,18 @@ void CreateDemoInstallation(Db &db, const std::map<std::string, std::string> &ha
         std::memcpy(&cfg, tal->data.data(), sizeof cfg);
     VLT_SET(cfg, name, "NIGHTLY");
     InsertRecord(kKindLibSrvConfig, "NIGHTLY", 0, &cfg, sizeof cfg);
+    // A configuration for the public access list, with shorter time-outs and German texts.
+    VLT_SET(cfg, name, "PUBLICDE");
+    VLT_SET(cfg, language, "DEU");
+    cfg.choice64 = 3;
+    VLT_SET(cfg, accessList, "PUBLIC");
+    cfg.choice85 = 2;
+    cfg.timeout111 = 300000;
+    cfg.timeout115 = 90500;
+    cfg.lowerLimit = 100;
+    cfg.upperLimit = 90000;
+    cfg.switch56 = 1;
+    InsertRecord(kKindLibSrvConfig, "PUBLICDE", 0, &cfg, sizeof cfg);
 }
 
 namespace {

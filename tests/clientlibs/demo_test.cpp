@@ -33,7 +33,7 @@ TEST_F(ClientLibs, DemonstrationHoldsTheBuiltInsAndSamplesOfEveryKind)
         {"privilege sets", [&](QV3_RESULT *b) { return Qv3Adm_QueryPrivSets(session, nullptr, 0, b); },
          sizeof(QV3_PRIVSET), offsetof(QV3_PRIVSET, name), {"MAXPRIVS", "VLTRESERVED", "VIEWER"}},
         {"configurations", [&](QV3_RESULT *b) { return Qv3Adm_QueryLibServerConfigs(session, 0, b); },
-         sizeof(QV3_LIBSRVCONFIG), offsetof(QV3_LIBSRVCONFIG, name), {"TALCONFIG"}},
+         sizeof(QV3_LIBSRVCONFIG), offsetof(QV3_LIBSRVCONFIG, name), {"TALCONFIG", "NIGHTLY", "PUBLICDE"}},
         {"languages", [&](QV3_RESULT *b) { return Qv3Adm_QueryLanguages(session, 0, b); },
          sizeof(QV3_LANGUAGE), offsetof(QV3_LANGUAGE, code), {"ENU", "DEU"}},
         {"users", [&](QV3_RESULT *b) { return Qv3Adm_QueryUsers(session, nullptr, 0, b); },

@@ -158,11 +158,13 @@ std::vector<Case> Cases()
         {"create a configuration", 112, [](QV3HANDLE h, QV3_RESULT *b) {
              QV3_LIBSRVCONFIG r = Rec<QV3_LIBSRVCONFIG>();
              std::strcpy(r.name, "NEWCFG");
+             std::strcpy(r.language, "ENU");
              return Qv3Adm_CreateLibServerConfig(h, &r, 0, b);
          }},
         {"update a configuration", 112, [](QV3HANDLE h, QV3_RESULT *b) {
              QV3_LIBSRVCONFIG r = Rec<QV3_LIBSRVCONFIG>();
              std::strcpy(r.name, "NIGHTLY");
+             std::strcpy(r.language, "ENU");
              r.value36 = 7;
              return Qv3Adm_UpdateLibServerConfig(h, &r, 0, b);
          }},

@@ -230,6 +230,7 @@ std::vector<Change> Changes()
              QV3_LIBSRVCONFIG c{};
              c.cb = sizeof c;
              std::strcpy(c.name, "WEEKLY");
+             std::strcpy(c.language, "ENU");
              Block b;
              return Qv3Adm_CreateLibServerConfig(h, &c, 0, &b);
          }},
@@ -237,6 +238,7 @@ std::vector<Change> Changes()
              QV3_LIBSRVCONFIG c{};
              c.cb = sizeof c;
              std::strcpy(c.name, "NIGHTLY");
+             std::strcpy(c.language, "ENU");
              c.timeout111 = 5;
              Block b;
              return Qv3Adm_UpdateLibServerConfig(h, &c, 0, &b);

@@ -80,6 +80,10 @@ TEST_F(ClientLibs, AStoredRecordThatDoesNotFitItsKindIsRefusedAndNamed)
          [](QV3HANDLE h, QV3_RESULT *b) { return Qv3Adm_QueryAccessLists(h, nullptr, 0, b); }, "access list record \"PUBLIC\""},
         {"a type-23 object with a partial member", "UPDATE records SET data=data || x'41' WHERE kind=23",
          [](QV3HANDLE h, QV3_RESULT *b) { return Qv3Adm_ReadEntity23(h, "B000000000000001", 1, 0, b); }, "type-23 object record \"B000000000000001\""},
+        {"a configuration one byte short, listed",
+         "UPDATE records SET data=substr(data, 1, length(data) - 1) WHERE kind=4 AND key='NIGHTLY'",
+         [](QV3HANDLE h, QV3_RESULT *b) { return Qv3Adm_QueryLibServerConfigs(h, 0, b); },
+         "library-server configuration record \"NIGHTLY\""},
         {"a language record empty", "UPDATE records SET data=x'' WHERE kind=26 AND key='FRA'",
          [](QV3HANDLE h, QV3_RESULT *b) { return Qv3Adm_QueryLanguages(h, 0, b); }, "language record \"FRA\""},
     };
