@@ -1,10 +1,12 @@
 #include "library/SAUserDlg.h"
 
+#include "access/SAApiContext.h"
 #include "access/SAMessage.h"
 #include "afxres.h"
 #include "afxsvc.h"
 #include "library/SAUser.h"
 #include "library/SAUserGroup.h"
+#include "model/SANameDifference.h"
 #include "model/SAPrivSet.h"
 #include "storage/SAObjServer.h"
 #include "storage/SAStorageEntity1.h"
@@ -273,23 +275,20 @@ void CSAUserDlg::OnChosenSelChange()
 int CSAUserDlg::UpdateMemberships()
 {
     const CString strUser = m_pUser->GetName();
-    std::vector<CString> toAdd;
+    std::vector<CString> before;
+    if (m_pUserGroups != nullptr)
+        m_pUserGroups->ForEachItem([&](const CString &strGroup, CSAObject *) { before.push_back(strGroup); });
+    std::vector<CString> after;
     for (int i = 0; i < m_listMemberOf.GetCount(); ++i) {
         CString strGroup;
         m_listMemberOf.GetText(i, strGroup);
-        if (m_pUserGroups == nullptr || !m_pUserGroups->RemoveByName(strGroup))
-            toAdd.push_back(strGroup);
+        after.push_back(strGroup);
     }
+    // The first failed call ends the work: ReloadUserGroups then finds what is still missing.
     CSAApiContext ctx;
-    int rc = 0;
-    if (m_pUserGroups != nullptr)
-        m_pUserGroups->ForEachItem([&](const CString &strGroup, CSAObject *) {
-            if (rc == 0)
-                rc = ctx.RemoveGroupMember(strUser, strGroup);
-        });
-    for (size_t i = 0; rc == 0 && i < toAdd.size(); ++i)
-        rc = ctx.AddGroupMember(strUser, toAdd[i]);
-    return rc;
+    return SADifference(before, after)
+        .Apply([&](const CString &strGroup) { return ctx.RemoveGroupMember(strUser, strGroup); },
+               [&](const CString &strGroup) { return ctx.AddGroupMember(strUser, strGroup); });
 }
 
 void CSAUserDlg::ReloadUserGroups()

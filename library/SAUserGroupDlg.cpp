@@ -6,6 +6,7 @@
 #include "afxsvc.h"
 #include "library/SAUser.h"
 #include "library/SAUserGroup.h"
+#include "model/SANameDifference.h"
 #include "ui/SAListMover.h"
 
 #include <vector>
@@ -139,25 +140,20 @@ void CSAUserGroupDlg::OnChosenSelChange()
 int CSAUserGroupDlg::UpdateMembers()
 {
     const CString strGroup = m_pGroup->GetName();
-    std::vector<CString> toAdd;
+    std::vector<CString> before;
+    if (m_pMembersAtOpen != nullptr)
+        m_pMembersAtOpen->ForEachItem([&](const CString &strUser, CSAObject *) { before.push_back(strUser); });
+    std::vector<CString> after;
     for (int i = 0; i < m_listMembers.GetCount(); ++i) {
         CString strUser;
         m_listMembers.GetText(i, strUser);
-        if (m_pMembersAtOpen == nullptr || !m_pMembersAtOpen->RemoveByName(strUser))
-            toAdd.push_back(strUser);
+        after.push_back(strUser);
     }
+    // Every call is made, also after a failed one; the first failure's code is answered.
     CSAApiContext ctx;
-    int rcFirst = 0;
-    auto note = [&rcFirst](int rc) {
-        if (rcFirst == 0)
-            rcFirst = rc;
-    };
-    if (m_pMembersAtOpen != nullptr)
-        m_pMembersAtOpen->ForEachItem(
-            [&](const CString &strUser, CSAObject *) { note(ctx.RemoveGroupMember(strUser, strGroup)); });
-    for (const CString &strUser : toAdd)
-        note(ctx.AddGroupMember(strUser, strGroup));
-    return rcFirst;
+    return SADifference(before, after)
+        .Apply([&](const CString &strUser) { return ctx.RemoveGroupMember(strUser, strGroup); },
+               [&](const CString &strUser) { return ctx.AddGroupMember(strUser, strGroup); }, FALSE);
 }
 
 void CSAUserGroupDlg::OnOK()

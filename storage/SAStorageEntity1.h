@@ -9,12 +9,16 @@
 // failed, already shown call.
 #pragma once
 
-#include "storage/SAStorageEntityBase.h"
+#include "storage/SAStorageKind.h"
 
 class CSAObjServer;
 
-class CSAStorageEntity1 : public CSAStorageEntityBase {
+class CSAStorageEntity1 : public CSAStorageKind<CSAStorageEntity1, QV3_STORAGEENTITY1, 1> {
+    using Kind = CSAStorageKind<CSAStorageEntity1, QV3_STORAGEENTITY1, 1>;
+
 public:
+    static constexpr auto kNameField = &QV3_STORAGEENTITY1::name;
+
     enum : int {
         NAME_LENGTH = 44,          // characters of the name in the record
         ENTITY2_LENGTH = 32,
@@ -42,9 +46,7 @@ public:
     // entity included); else the dialog's result.
     int Edit(CWnd *pParent) override;
 
-    // Reads the entity again by its name (trimmed in the item): 0, the failed call's code, or
-    // 2191 (shown) when the object server no longer holds it.
-    int Reread();
+    // Reads the entity again by its name (Reread of CSAStorageKind).
     // Sends the two references under the entity's name; on 0 the name follows the edited name.
     // An entity whose registration failed when it was created is registered after the change;
     // the result is then the registration's.
@@ -52,10 +54,13 @@ public:
     // Registers m_strEntityName for the item's object server; the return code.
     int Register();
 
-    // The storage record (malloc, zero-filled, texts cut to their fields); the caller frees it.
-    QV3_STORAGEENTITY1 *BuildRecord() const;
+    // The record's texts, each cut to its field.
+    void BuildRecord(CSAStorageRecord<QV3_STORAGEENTITY1> &record) const;
     // Takes the two references (trimmed on the right); the name is not read.
-    void ReadRecord(const QV3_STORAGEENTITY1 *pRecord);
+    void ReadRecord(const QV3_STORAGEENTITY1 &record);
+    // An entity of the list: its references, and the name as the edited name.
+    void ReadListed(const QV3_STORAGEENTITY1 &record);
+    const CString &EditedName() const { return m_strEntityName; }
 
     CString m_strEntity6Name;   // storage entity 6 used
     CString m_strEntityName;    // the name as edited: the record's and the registered name
@@ -67,18 +72,19 @@ public:
 };
 
 class CSAStorageEntity1Container
-    : public CSAListedContainer<CSAStorageEntity1Container, CSAStorageEntity1::ICON_STORAGEENTITY1, TRUE> {
+    : public CSAStorageKindContainer<CSAStorageEntity1Container, CSAStorageEntity1,
+                                     CSAStorageEntity1::ICON_STORAGEENTITY1, TRUE> {
 public:
-    CSAStorageEntity1Container();
-    explicit CSAStorageEntity1Container(CSAObjServer *pServer);
+    CSAStorageEntity1Container() = default;
+    explicit CSAStorageEntity1Container(CSAObjServer *pServer) : CSAStorageKindContainer(pServer) {}
 
     BOOL CanCopy() override { return 0; }
-    // Registration entries (the reply of LoadLinked): one item per non-blank name, carrying
-    // the entry's two words; no server.
+    // The entities of the object server (Load), or the registration entries of LoadLinked:
+    // one item per non-blank name, carrying the entry's two words; no server.
     void FillFromRecords(QV3_RESULT *pResult) override;
     // The names registered on the library server for the object server of that name.
     virtual int LoadLinked(const CString &strObjServer);
 
-    // Every storage entity 1 of the container's object server (logged on first).
-    int Load();
+private:
+    BOOL m_bLinked = FALSE;   // FillFromRecords reads registration entries
 };

@@ -1,0 +1,189 @@
+// The kinds kept on an object server: one template writes their server work once. A kind
+//     class CSAStorageEntityN : public CSAStorageKind<CSAStorageEntityN, QV3_STORAGEENTITYN, N>
+// supplies only how its record is built and read:
+//     void BuildRecord(CSAStorageRecord<Record> &record) const;  // the fields of the kind
+//     void ReadRecord(const Record &record);                       // what a re-read brings
+//     const CString &EditedName() const;   // the name the entity has once stored
+// and, where the list needs more than the name, ReadListed(record) for an item of the list.
+// The template then gives Reread, Create, Update, Delete (each logs the item's object server
+// on first and answers 0 or the already shown code of the failed call), and its container
+// CSAStorageKindContainer gives Load. The entity number and the record's size are written
+// into every record by the template.
+#pragma once
+
+#include "access/SAApiContext.h"
+#include "model/SAObject.h"
+#include "storage/SAObjServer.h"
+#include "storage/SAStorageEntityBase.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+// A storage record built for one call: zero-filled, released together with the memory that
+// it points at (Keep), whatever way the call ends.
+template <typename Record>
+class CSAStorageRecord {
+public:
+    CSAStorageRecord() : m_pRecord(new Record()) {}
+    CSAStorageRecord(const CSAStorageRecord &) = delete;
+    CSAStorageRecord &operator=(const CSAStorageRecord &) = delete;
+
+    Record *Get() { return m_pRecord.get(); }
+    const Record *Get() const { return m_pRecord.get(); }
+    Record *operator->() { return m_pRecord.get(); }
+    Record &operator*() { return *m_pRecord; }
+
+    // n zero-filled elements of a byte-packed record type that live as long as this record
+    // (the step array a record points at); NULL for n 0.
+    template <typename Element> Element *Keep(std::size_t n)
+    {
+        static_assert(alignof(Element) == 1, "kept elements are byte-packed records");
+        if (n == 0)
+            return nullptr;
+        m_kept.emplace_back(new unsigned char[n * sizeof(Element)]());
+        return reinterpret_cast<Element *>(m_kept.back().get());
+    }
+
+private:
+    std::unique_ptr<Record> m_pRecord;
+    std::vector<std::unique_ptr<unsigned char[]>> m_kept;
+};
+
+// Writes a text into a fixed NUL-terminated record field, cut to the field less its NUL (the
+// editors limit their edits to the fields, so nothing typed is cut here).
+template <std::size_t N> void SAWriteField(char (&field)[N], const CString &str)
+{
+    const std::size_t n = std::min<std::size_t>(str.GetLength(), N - 1);
+    std::memcpy(field, str.GetString(), n);
+    std::memset(field + n, 0, N - n);
+}
+
+template <typename Item, typename RecordType, int nEntity>
+class CSAStorageKind : public CSAStorageEntityBase {
+public:
+    using Record = RecordType;
+    static constexpr int kEntity = nEntity;
+
+    // Reads the entity again by its name (trimmed in the item): 0; -1 without an object
+    // server; the failed call's code; or 2191 (shown) when the object server no longer holds
+    // it, so that nothing opens on an entity deleted meanwhile.
+    int Reread()
+    {
+        TrimText(m_strName);
+        CSAObjServer *pServer = GetObjServer(FILTER_ALL);
+        if (pServer == NULL)
+            return -1;
+        CSAApiContext ctx;
+        QV3_RESULT *pResult = ctx.QueryStorageEntities(pServer, nEntity, m_strName);
+        int rc = 0;
+        if (pResult == NULL)
+            rc = ctx.GetLastErrorCode();
+        else if (pResult->data != 0 && pResult->count > 0)
+            Self().ReadRecord(*reinterpret_cast<const Record *>(pResult->data));
+        else
+            rc = SA_MSG_NOT_FOUND;
+        ctx.FreeStorageResult(pResult, nEntity);
+        if (rc == SA_MSG_NOT_FOUND)
+            rc = ShowNotFound();
+        return rc;
+    }
+
+    // Creates the entity; on 0 the item takes the edited name and is neither new nor a copy.
+    int Create() override
+    {
+        return Send([this](CSAApiContext &ctx, CSAObjServer *pServer, const void *pRecord) {
+            const int rc = ctx.CreateStorageEntity(pServer, nEntity, pRecord);
+            if (rc == 0)
+                m_strName = Self().EditedName();
+            return MarkCreated(rc);
+        });
+    }
+
+    // Sends the record under the item's (old) name; on 0 the item takes the edited name.
+    int Update()
+    {
+        return Send([this](CSAApiContext &ctx, CSAObjServer *pServer, const void *pRecord) {
+            const int rc = ctx.UpdateStorageEntity(pServer, nEntity, m_strName, pRecord);
+            if (rc == 0)
+                m_strName = Self().EditedName();
+            return rc;
+        });
+    }
+
+    int Delete() override
+    {
+        CSAObjServer *pServer = GetObjServer(FILTER_ALL);
+        if (pServer == NULL)
+            return -1;
+        CSAApiContext ctx;
+        return ctx.DeleteStorageEntity(pServer, nEntity, m_strName);
+    }
+
+    // The record the item sends, entity number and size written.
+    std::unique_ptr<CSAStorageRecord<Record>> MakeRecord() const
+    {
+        auto pRecord = std::make_unique<CSAStorageRecord<Record>>();
+        Self().BuildRecord(*pRecord);
+        (*pRecord)->entity = nEntity;
+        (*pRecord)->cb = sizeof(Record);
+        return pRecord;
+    }
+
+    // An item of the list: the name is set; the rest of the record is not read.
+    void ReadListed(const Record &) {}
+
+protected:
+    Item &Self() { return static_cast<Item &>(*this); }
+    const Item &Self() const { return static_cast<const Item &>(*this); }
+
+private:
+    // The server is logged on first: without a logon no call would be made, and the entity
+    // would be reported as stored although nothing was sent.
+    template <typename Call> int Send(Call call)
+    {
+        CSAObjServer *pServer = GetObjServer(FILTER_ALL);
+        if (pServer == NULL)
+            return -1;
+        auto pRecord = MakeRecord();
+        CSAApiContext ctx;
+        return call(ctx, pServer, pRecord->Get());
+    }
+};
+
+// The container of a storage kind, listing the entities of its object server (logged on
+// first). Each item is Item(0, name) with the container's server, then ReadListed(record).
+template <typename Derived, typename Item, UINT nIcon, BOOL bLargeOnly = FALSE>
+class CSAStorageKindContainer : public CSAListedContainer<Derived, nIcon, bLargeOnly> {
+public:
+    using Record = typename Item::Record;
+
+    CSAStorageKindContainer() = default;
+    explicit CSAStorageKindContainer(CSAObjServer *pServer) { this->m_pServer = pServer; }
+
+    // Every entity of the kind on the container's server: 0, or the code of the failed,
+    // already shown logon or query.
+    int Load()
+    {
+        int rc = CSAObjServer::EnsureStorageLogon(this->m_pServer);
+        if (rc != 0 || this->m_pServer == NULL)
+            return rc;
+        return this->LoadFromStorageQuery(
+            [this](CSAApiContext &ctx) {
+                CString strAll;
+                return ctx.QueryStorageEntities(this->m_pServer, Item::kEntity, strAll);
+            },
+            Item::kEntity);
+    }
+
+    void FillFromRecords(QV3_RESULT *pResult) override
+    {
+        CSAObjServer *pServer = this->m_pServer;
+        this->template FillItems<Item>(pResult, Item::kNameField, [pServer](Item &item, const Record &record) {
+            item.m_pServer = pServer;
+            item.ReadListed(record);
+        });
+    }
+};
