@@ -10,6 +10,7 @@
 #include "model/SAPrivSet.h"
 #include "storage/SAObjServer.h"
 #include "storage/SAStorageEntity1.h"
+#include "storage/SAStorageEntity5.h"
 
 static_assert(SA_ON_LUR == 1u << CSAObjServer::PLATFORM_LUR);
 static_assert(SA_ON_DOV == 1u << CSAObjServer::PLATFORM_DOV);
@@ -31,7 +32,8 @@ const SAKind kKinds[] = {
      .bServerResident = TRUE,
      // Type-9 entities are never created from this system: the tree offers the command
      // without a handler.
-     .newCommands = {}},
+     .newCommands = {}, .pfnMakeItem = &Item_<CSAStorageEntity5>,
+     .pfnMakeContainer = &Container_<CSAStorageEntity5Container>, .bHasEditor = TRUE},
     {.nType = SA_TYPE_STORAGEENTITY3, .group = G::Servers, .nTreeString = SA_STR_TREE_STORAGEENTITY3,
      .nOpenString = SA_STR_OPEN_STORAGEENTITY3, .nOpenRank = 20, .nPrivilege = SA_PRIV_STORAGE,
      .bServerResident = TRUE,

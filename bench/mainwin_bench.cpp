@@ -227,6 +227,24 @@ const std::vector<ListedKind> kListedKinds = {
              k.source = Source::ObjServer;
              k.storeKind = QV3_SENTITY_1;
          }),
+    // Storage areas: names of at most 8 characters.
+    With(Kind<QV3_STORAGEENTITY5, 9>(
+             "sentity5", SA_TYPE_STORAGEENTITY5, &QV3_STORAGEENTITY5::name,
+             +[](CSAApiContext &c, CSAObjServer *pServer) { return c.QueryStorageEntity5(pServer, ""); },
+             +[](QV3_STORAGEENTITY5 &r, int) {
+                 r.entity = QV3_SENTITY_5;
+                 r.cb = sizeof r;
+                 r.kind = 1;
+                 r.driveMask = 0x0C;
+                 r.option = 1;
+                 std::memcpy(r.code, "STD", 3);
+                 std::strcpy(r.text, "Storage area of the benchmark");
+             }),
+         +[](ListedKind &k) {
+             k.source = Source::ObjServer;
+             k.storeKind = QV3_SENTITY_5;
+             k.nameFormat = "S%07d";
+         }),
 };
 
 const int kSizes[] = {1000, 10000, 100000};
