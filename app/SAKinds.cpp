@@ -10,6 +10,7 @@
 #include "model/SAPrivSet.h"
 #include "storage/SAObjServer.h"
 #include "storage/SAStorageEntity1.h"
+#include "storage/SAStorageEntity11.h"
 #include "storage/SAStorageEntity5.h"
 
 static_assert(SA_ON_LUR == 1u << CSAObjServer::PLATFORM_LUR);
@@ -60,7 +61,9 @@ const SAKind kKinds[] = {
      .pfnMakeItem = &Item_<CSAStorageEntity1>, .pfnMakeContainer = &Container_<CSAStorageEntity1Container>},
     {.nType = SA_TYPE_STORAGEENTITY11, .group = G::Servers, .nTreeString = SA_STR_TREE_STORAGEENTITY11,
      .nOpenString = SA_STR_OPEN_STORAGEENTITY11, .nOpenRank = 70, .nPrivilege = SA_PRIV_STORAGE,
-     .bServerResident = TRUE, .newCommands = {{SA_ID_NEW_STORAGEENTITY11}}},
+     .bServerResident = TRUE, .newCommands = {{SA_ID_NEW_STORAGEENTITY11}},
+     .pfnMakeItem = &Item_<CSAStorageEntity11>, .pfnMakeContainer = &Container_<CSAStorageEntity11Container>,
+     .bHasEditor = TRUE},
     {.nType = SA_TYPE_OBJSERVERCONFIG, .group = G::Servers, .nTreeString = SA_STR_TREE_OBJSERVERCONFIG,
      .nOpenString = SA_STR_OPEN_OBJSERVERCONFIG, .nOpenRank = 80, .nPrivilege = SA_PRIV_STORAGE,
      .bServerResident = TRUE, .newCommands = {{SA_ID_NEW_OBJSERVERCONFIG}}},

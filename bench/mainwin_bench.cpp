@@ -245,6 +245,19 @@ const std::vector<ListedKind> kListedKinds = {
              k.storeKind = QV3_SENTITY_5;
              k.nameFormat = "S%07d";
          }),
+    // Server references: each names another object server.
+    With(Kind<QV3_STORAGEENTITY11, 27>(
+             "sentity11", SA_TYPE_STORAGEENTITY11, &QV3_STORAGEENTITY11::serverName,
+             +[](CSAApiContext &c, CSAObjServer *pServer) { return c.QueryStorageEntity11(pServer, ""); },
+             +[](QV3_STORAGEENTITY11 &r, int) {
+                 r.entity = QV3_SENTITY_11;
+                 r.cb = sizeof r;
+             }),
+         +[](ListedKind &k) {
+             k.source = Source::ObjServer;
+             k.storeKind = QV3_SENTITY_11;
+             k.nameFormat = "OS%07d";
+         }),
 };
 
 const int kSizes[] = {1000, 10000, 100000};

@@ -1,0 +1,37 @@
+#include "storage/SAStorageEntity11.h"
+
+#include "storage/SAStorageEntity11Dlg.h"
+
+CSAStorageEntity11::CSAStorageEntity11()
+{
+    m_nTypeCode = SA_TYPE_STORAGEENTITY11;
+}
+
+CSAStorageEntity11::CSAStorageEntity11(int nImage, LPCTSTR pszName) : CSAStorageEntity11()
+{
+    m_nNumber = nImage;
+    m_strName = pszName;
+}
+
+int CSAStorageEntity11::Edit(CWnd *pParent)
+{
+    if (!IsNew()) {
+        UpperText(m_strName);
+        if (Reread() != 0)
+            return -1;
+    }
+    if (GetObjServer(FILTER_ALL) == NULL)
+        return -1;
+    CSAStorageEntity11Dlg dlg(pParent, this);
+    return int(dlg.DoModal());
+}
+
+void CSAStorageEntity11::BuildRecord(CSAStorageRecord<QV3_STORAGEENTITY11> &record) const
+{
+    SAWriteField(record->serverName, m_strServerName);
+}
+
+void CSAStorageEntity11::ReadRecord(const QV3_STORAGEENTITY11 &record)
+{
+    m_strServerName = AfxReadTrimmedField(record.serverName, sizeof record.serverName);
+}
