@@ -16,9 +16,6 @@ public:
     int m_nEdits = 0;
 };
 
-// A server object is only passed around by the document here, never used.
-CSAObjServer *FakeServer(int &marker) { return reinterpret_cast<CSAObjServer *>(&marker); }
-
 } // namespace
 
 TEST_F(MainWindowTest, ShowFamilySetsTypeAndServerOnlyForServerKinds)
@@ -55,8 +52,9 @@ TEST_F(MainWindowTest, ShowFamilySetsTypeAndServerOnlyForServerKinds)
 TEST_F(MainWindowTest, AServerKindWhoseServerIsGoneIsNotShownAgain)
 {
     MakeWindow(false);
-    int serverA = 0;
-    Doc()->ShowContainer9(FakeServer(serverA));
+    // A server outside the tree's container: the kind's list reads from it once.
+    CSAObjServer serverA(0, "OSDOV01");
+    Doc()->ShowContainer9(&serverA);
     Doc()->SetCurrentServer(nullptr);
     CSAObjectContainer *pBefore = Doc()->GetContainer();
     EXPECT_FALSE(Doc()->ReShow());
