@@ -1,7 +1,8 @@
-// Key fields against the real library server: the list and delete, creation in every
-// language, the limit corrections per data type, the OK rule, the attributes, and the saves
-// that fail.
-#include "support/session_fixture.h"
+// Key fields through their sheet against the real library server: the list and delete, and
+// the wiring of the sheet and its pages (what the pages show and store, the OK rule, the save
+// paths and their failures). The rules and the saves themselves are tested on the definition
+// in keyfielddef_test.cpp.
+#include "keyfield_fixture.h"
 
 #include "access/SAApiContext.h"
 #include "access/SAShellLink.h"
@@ -20,70 +21,19 @@ namespace {
 using P1 = CSAWKypg1;
 using P2 = CSAWKypg2;
 
-// The shell as the sheet sees it: the application's session is the test's logon, in the
-// installation's language.
-class SessionShell : public CSAShellLink {
-public:
-    void SetStatusText(const CString &) override {}
-    void RebuildServerTree() override {}
-    CSAObjServer *GetContextServer() override { return nullptr; }
-    CSAObjServerContainer *GetObjServers() override { return nullptr; }
-    CSASession *GetSession() override { return &m_session; }
-    CSASession m_session;
-};
-
-class KeyFieldTest : public vlt_test::RecordedTest {
+class KeyFieldTest : public vlt_test::KeyFieldFixture {
 protected:
     void SetUp() override
     {
-        RecordedTest::SetUp();
-        m_shell.m_session.m_hSession = m_session.m_hSession;
-        m_shell.m_session.m_strLanguage = "ENU";
-        m_pOldShell = SASetShellLink(&m_shell);
+        KeyFieldFixture::SetUp();
         UsePackedResources();
         m_resources->SetString(33094, "%1 Properties");
-        qv3test::ClearCallLog();
     }
-    void TearDown() override
-    {
-        SASetShellLink(m_pOldShell);
-        m_shell.m_session.m_hSession = 0;
-        RecordedTest::TearDown();
-    }
-
-    SessionShell m_shell;
-    CSAShellLink *m_pOldShell = nullptr;
 
     // The script for the next run of the key-field sheet.
     static void ExpectSheet(std::function<void(CModalDriver &)> script)
     {
         AfxTestExpectModal<CSAKeyFieldSheet>([script](CModalDriver &d, CSAKeyFieldSheet &) { script(d); });
-    }
-
-    // The listed key field of that name (a copy the test owns), or NULL.
-    static std::unique_ptr<CSAKeyField> Listed(const char *pszName)
-    {
-        CSAKeyFieldContainer keyFields;
-        keyFields.Refresh();
-        auto *pFound = static_cast<CSAKeyField *>(keyFields.FindByName(pszName));
-        if (pFound == NULL)
-            return nullptr;
-        auto pKeyField = std::make_unique<CSAKeyField>(0, pszName);
-        pKeyField->CopyFrom(pFound);
-        return pKeyField;
-    }
-
-    // The key field's record as the session library reads it.
-    static QV3_KEYFIELD Stored(unsigned short nNumber)
-    {
-        QV3_KEYFIELD record{};
-        CSASession session;
-        QV3_RESULT *pReply = session.QueryKeyField(nNumber);
-        EXPECT_NE(pReply, nullptr);
-        if (pReply != NULL && pReply->data != 0)
-            std::memcpy(&record, reinterpret_cast<const void *>(pReply->data), sizeof record);
-        session.FreeResult(pReply);
-        return record;
     }
 
     // Creates a key field through the sheet: name, data type button, the two limit texts.
@@ -166,39 +116,24 @@ TEST_F(KeyFieldTest, DeleteSendsTheNumberAndTheServerKeepsAKeyFieldInUse)
 
 // ---- Creating in every language -----------------------------------------------------------
 
-TEST_F(KeyFieldTest, ANewKeyFieldIsCreatedInTheChosenLanguageThenNamedInEveryOther)
+// The save sequence itself is the definition's (keyfielddef_test.cpp); the sheet runs it
+// with what the page shows.
+TEST_F(KeyFieldTest, OkCreatesTheKeyFieldInTheChosenLanguageThenNamesItInEveryOther)
 {
-    const std::string strLong(32, 'L');
-    for (const std::string &name : {std::string("ABC"), strLong}) {
-        qv3test::ClearCallLog();
-        const unsigned short nNumber = CreateThroughSheet(name.c_str());
-        ASSERT_NE(nNumber, 0);
-
-        auto created = SentRecords<QV3_KEYFIELD>("Qv3Adm_CreateKeyField", 1);
-        ASSERT_EQ(created.size(), 1u);
-        EXPECT_EQ(vlt_test::FieldText(created[0].name, 33), name);
-        EXPECT_EQ(vlt_test::FieldText(created[0].language, 4), "ENU");
-        EXPECT_EQ(created[0].cb, 75);
-        EXPECT_EQ(created[0].attrFlag, 0);
-        EXPECT_EQ(created[0].yesNoA, 0);
-        EXPECT_EQ(created[0].reserved, 0);
-
-        auto updates = qv3test::CallsTo("Qv3Adm_UpdateKeyField");
-        auto records = SentRecords<QV3_KEYFIELD>("Qv3Adm_UpdateKeyField", 2);
-        ASSERT_EQ(updates.size(), 3u);   // ENU, then DEU and FRA
-        EXPECT_EQ(updates[0].arg("flag"), "1");
-        EXPECT_EQ(vlt_test::FieldText(records[0].language, 4), "ENU");
-        EXPECT_EQ(vlt_test::FieldText(records[0].name, 33), name);
-        std::set<std::string> others;
-        for (size_t i = 1; i < 3; ++i) {
-            EXPECT_EQ(updates[i].arg("flag"), "0");
-            EXPECT_EQ(updates[i].arg("keyFieldNo"), std::to_string(nNumber));
-            EXPECT_EQ(vlt_test::FieldText(records[i].name, 33), ("*" + name).substr(0, 32));
-            others.insert(vlt_test::FieldText(records[i].language, 4));
-        }
-        EXPECT_EQ(others, (std::set<std::string>{"DEU", "FRA"}));
-        EXPECT_TRUE(Listed(name.c_str()));
-    }
+    const unsigned short nNumber = CreateThroughSheet("ABC");
+    ASSERT_NE(nNumber, 0);
+    auto created = SentRecords<QV3_KEYFIELD>("Qv3Adm_CreateKeyField", 1);
+    ASSERT_EQ(created.size(), 1u);
+    EXPECT_EQ(vlt_test::FieldText(created[0].name, 33), "ABC");
+    EXPECT_EQ(vlt_test::FieldText(created[0].language, 4), "ENU");
+    EXPECT_EQ(created[0].dataType, 1);
+    EXPECT_EQ(created[0].lowerLimit, 1);
+    EXPECT_EQ(created[0].upperLimit, 32);
+    auto updates = qv3test::CallsTo("Qv3Adm_UpdateKeyField");
+    ASSERT_EQ(updates.size(), 3u);   // ENU, then DEU and FRA
+    EXPECT_EQ(updates[0].arg("flag"), "1");
+    EXPECT_EQ(updates[1].arg("flag"), "0");
+    EXPECT_TRUE(Listed("ABC"));
     EXPECT_TRUE(TakeMessageNumbers().empty());
 }
 
@@ -218,7 +153,9 @@ TEST_F(KeyFieldTest, TheNameInAnotherLanguageIsShownWhenThatLanguageIsChosen)
 
 // ---- Limits ---------------------------------------------------------------------------------
 
-TEST_F(KeyFieldTest, LimitsAreCorrectedOncePerDataTypeIntoAValidPair)
+// The rules are the definition's (keyfielddef_test.cpp); the page corrects what is typed
+// with them, for the data type chosen and the platform of the library server.
+TEST_F(KeyFieldTest, TheLimitEditsAreCorrectedByTheRulesOfTheChosenTypeAndServer)
 {
     struct Case {
         const char *serverKind;
@@ -228,17 +165,9 @@ TEST_F(KeyFieldTest, LimitsAreCorrectedOncePerDataTypeIntoAValidPair)
     } cases[] = {
         {"VLTLSDOV", P1::IDC_TYPE1, nullptr, "5000", "1", "3984"},
         {"VLTLSBAZ", P1::IDC_TYPE1, nullptr, "5000", "1", "264"},
-        {"VLTLSDOV", P1::IDC_TYPE1, "0", nullptr, "1", "32"},
-        {"VLTLSDOV", P1::IDC_TYPE1, "40", nullptr, "32", "32"},
-        {"VLTLSDOV", P1::IDC_TYPE1, nullptr, "0", "1", "1"},        // second below the first's bound
-        {"VLTLSDOV", P1::IDC_TYPE2, "0", nullptr, "1", ""},
         {"VLTLSDOV", P1::IDC_TYPE2, "300", nullptr, "254", ""},
-        {"VLTLSDOV", P1::IDC_TYPE3, nullptr, "32768", "1", "32767"},
         {"VLTLSDOV", P1::IDC_TYPE3, "-32768", nullptr, "-32767", "1000"},
-        {"VLTLSDOV", P1::IDC_TYPE3, nullptr, "-40000", "-32767", "-32767"},
-        {"VLTLSDOV", P1::IDC_TYPE4, "-40000", "90000", "-40000", "90000"},
         {"VLTLSDOV", P1::IDC_TYPE6, nullptr, "9", "5", "5"},
-        {"VLTLSDOV", P1::IDC_TYPE6, "3", nullptr, "3", "2"},
     };
     for (const Case &c : cases) {
         WriteServerList({{qv3test::kLibServer, c.serverKind}});
@@ -542,44 +471,4 @@ TEST_F(KeyFieldTest, TheServerKeepsTheDefinitionOfAKeyFieldInUse)
     EXPECT_EQ(ctx.GetLastErrorCode(), 6064);
     EXPECT_EQ(Stored(100).dataType, 1);
     TakeMessageNumbers();
-}
-
-TEST_F(KeyFieldTest, AnUpdateFailingAtAnyStepOfACreateIsFinishedByTheNextOkInEveryLanguage)
-{
-    // The create sends the chosen language's update (with the attributes) and then one update
-    // per other language; whichever fails, the next OK leaves a name in every language.
-    CSAApiContext languagesCtx;
-    QV3_RESULT *pLanguages = languagesCtx.QueryLanguages();
-    ASSERT_NE(pLanguages, nullptr);
-    const int nLanguages = int(pLanguages->count);
-    languagesCtx.FreeResult(pLanguages);
-    ASSERT_GE(nLanguages, 2);
-    for (int nStep = 1; nStep <= nLanguages; ++nStep) {
-        SCOPED_TRACE(nStep);
-        const CString strName = CString("HALF") + CString(char('0' + nStep));
-        CSAKeyField keyField;
-        keyField.SetNew(1);
-        qv3test::FailNth("Qv3Adm_UpdateKeyField", nStep, {.result = 6288, .rc = 6288, .reason = 8635});
-        ExpectSheet([&](CModalDriver &d) {
-            d.Type(P1::IDC_NAME, strName);
-            d.PressOK();
-            EXPECT_EQ(TakeMessageNumbers().size(), 1u);
-            EXPECT_EQ(d.Text(P1::IDC_NAME), strName);
-            d.PressOK();
-        });
-        EXPECT_EQ(keyField.Edit(nullptr), IDOK);
-        EXPECT_TRUE(TakeMessageNumbers().empty());
-        EXPECT_EQ(keyField.GetName(), strName);
-        CSAApiContext ctx;
-        QV3_RESULT *pNames = ctx.QueryKeyFieldNames(short(keyField.m_nKeyFieldNumber));
-        ASSERT_NE(pNames, nullptr);
-        const auto *pRecords = reinterpret_cast<const QV3_LANGUAGE *>(pNames->data);
-        ASSERT_EQ(int(pNames->count), nLanguages);
-        for (int i = 0; i < nLanguages; ++i) {
-            const CString strStored = AfxReadField(pRecords[i].name, sizeof pRecords[i].name);
-            EXPECT_TRUE(strStored == strName || strStored == "*" + strName) << strStored.GetString();
-        }
-        ctx.FreeResult(pNames);
-        EXPECT_TRUE(Listed(strName.GetString()));
-    }
 }
