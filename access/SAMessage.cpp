@@ -54,7 +54,7 @@ CString UnsignedText(int n)
 bool IsLogonFailureShownAsItself(int rc)
 {
     switch (rc) {
-    case 3010: case 3011: case 3012: case 3013: case 3031:
+    case 3010: case 3011: case 3012: case 3013: case 3020: case 3021: case 3031:
     case 6235: case 6240: case 6243: case 6245: case 6316:
         return true;
     default:

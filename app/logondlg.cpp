@@ -3,9 +3,11 @@
 
 #include "access/SAApiContext.h"
 #include "access/SAMessage.h"
+#include "access/SAShellLink.h"
 #include "access/session.h"
 #include "afxsvc.h"
 #include "app/app.h"
+#include "model/SAPrivSet.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -113,9 +115,7 @@ void CSALogonDlg::OnOK()
     m_strServer = WindowText(m_comboServer);
     const int rc = pSession->Logon(m_strUserId, m_strPassword, m_strNewPassword, m_strServer, FALSE);
     AfxEndWaitCursor();
-    if (rc != 0)
-        ShowLogonMessage(rc);
-    if (IsLogonDone(rc))
+    if (AcceptLogon(rc))
         EndDialog(IDOK);
     else
         SelectPasswordAgain();
@@ -135,12 +135,28 @@ void CSALogonDlg::OnChangePassword()
     m_strServer = WindowText(m_comboServer);
     const int rc = pSession->Logon(m_strUserId, m_strPassword, m_strNewPassword, m_strServer, TRUE);
     AfxEndWaitCursor();
-    if (rc != 0)
-        ShowLogonMessage(rc);
-    if (IsLogonDone(rc))
+    if (AcceptLogon(rc))
         EndDialog(IDOK);
     else
         SelectPasswordAgain();
+}
+
+bool CSALogonDlg::AcceptLogon(int rc)
+{
+    CSASession *pSession = theApp.m_pSession;
+    // This program is only for users whose set grants its use: anyone else is logged off at
+    // once, before anything of the logon is shown, and may log on as another user.
+    if (IsLogonDone(rc) && pSession && !pSession->GetPrivileges()->HasPriv100()) {
+        pSession->Logoff();
+        if (CSAShellLink *pShell = SAGetShellLink())
+            pShell->SetStatusText("");
+        CSAMessage message;
+        message.ShowId(MSG_NO_ADMIN_PROGRAM);
+        return false;
+    }
+    if (rc != 0)
+        ShowLogonMessage(rc);
+    return IsLogonDone(rc);
 }
 
 void CSALogonDlg::SelectPasswordAgain()

@@ -17,6 +17,7 @@ public:
         IDC_FIRST_BOLD = 4908,  // statics 4908..4911 are shown in bold
         IDC_LAST_BOLD = 4911,
         LOGON_TEXT_MAX = 8,     // characters of a user ID or password
+        MSG_NO_ADMIN_PROGRAM = 6240,  // the user's set does not grant "Use administration program"
     };
 
     explicit CSALogonDlg(CWnd *pParent = nullptr);
@@ -48,6 +49,9 @@ public:
 
 private:
     static bool IsLogonDone(int rc);
+    // After a logon (rc as the session returned it): true when the dialog may end. A user
+    // whose set does not grant the use of this program is logged off again and told so.
+    bool AcceptLogon(int rc);
     void SelectPasswordAgain();
 };
 

@@ -90,6 +90,12 @@ int32_t Logon(const char *libServer, const char *userId, const char *password, c
         Fail(RC_LOGON_FAILED, REASON_BAD_CREDENTIALS);  // deleted or changed since it was checked
     if (info->privs.empty())
         Fail(RC_LOGON_FAILED, REASON_NO_PRIVSET);
+    // The user's set must grant the logon, and a password change the change of one's own
+    // password: refused, nothing changes (the password stays as it was).
+    if (!PrivGranted(info->privs, kPrivLogon))
+        Fail(RC_LOGON_FAILED, REASON_NO_LOGON_PRIV);
+    if (newPassword && !PrivGranted(info->privs, kPrivChangeOwnPassword))
+        Fail(RC_LOGON_FAILED, REASON_NO_PASSWORD_PRIV);
     ClearLogonFailures(user);
     int64_t changed = 0;
     bool byAdmin = false;

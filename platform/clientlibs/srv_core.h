@@ -27,6 +27,8 @@ enum : int32_t {
     REASON_BAD_NEW_PASSWORD = 3011,  // new password empty, too long or equal to the old one
     REASON_PASSWORD_EXPIRED = 3012,  // password expired: log on with a password change
     REASON_NO_PRIVSET = 3013,        // the user's privilege set does not exist any more
+    REASON_NO_LOGON_PRIV = 3020,     // the user's set does not grant "Log on to the library server"
+    REASON_NO_PASSWORD_PRIV = 3021,  // a password change: the set does not grant "Change own password"
     RC_PASSWORD_EXPIRES_SOON = 3355, // logged on; the password expires within the warning period
     RC_PASSWORD_SET_BY_ADMIN = 3356, // logged on; the password was set by an administrator
     RC_ALREADY_LOGGED_ON = 7213,     // the user is logged on in another running program

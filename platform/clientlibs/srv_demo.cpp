@@ -213,8 +213,11 @@ void CreateDemoInstallation(Db &db, const std::map<std::string, std::string> &ha
 
     if (!samples)
         return;
-    PutPrivSet("OPERATOR", "Operators: users, groups and storage", Privileges({0, 1, 2, 3, 101, 102, 110, 140}));
-    PutPrivSet("VIEWER", "Look only", Privileges({0, 140}));
+    // Both sets log on to the library server, use the administration program and change
+    // their own passwords.
+    PutPrivSet("OPERATOR", "Operators: users, groups and storage",
+               Privileges({0, 1, 2, 3, kPrivAdminProgram, 101, 102, 110, 140, kPrivLogon, kPrivChangeOwnPassword}));
+    PutPrivSet("VIEWER", "Look only", Privileges({0, kPrivAdminProgram, 140, kPrivLogon, kPrivChangeOwnPassword}));
     PutLanguage("DEU", "German");
     PutLanguage("FRA", "French");
     PutUser("CLERK01", "VIEWER", "OSKEP01", "DWX.CLLCT001");

@@ -8,6 +8,9 @@
 namespace vltsrv {
 
 inline constexpr int kMaxPrivileges = 400;
+// Privileges of the logon: using the administration program (checked by the program itself),
+// logging on to the library server, and changing one's own password at the logon.
+inline constexpr int kPrivAdminProgram = 100, kPrivLogon = 150, kPrivChangeOwnPassword = 160;
 bool PrivGranted(const std::string &privs, int n);
 // Whether `privs` grants nothing that `holder` does not grant as well.
 bool PrivsWithin(const std::string &privs, const std::string &holder);

@@ -175,6 +175,9 @@ TEST_F(SAMessageTest, ShowLogonResultRows)
     const Case cases[] = {
         {3010, 0, IDOK, 3010, 16, true, IDOK, false},
         {3013, 0, IDOK, 3013, 16, true, IDOK, false},
+        // The logon privilege and the change of one's own password are missing.
+        {3020, 0, IDOK, 3020, 16, true, IDOK, false},
+        {3021, 0, IDOK, 3021, 16, true, IDOK, false},
         {3031, 0, IDOK, 3031, 16, true, IDOK, false},
         {6240, 0, IDOK, 6240, 16, true, IDOK, false},
         {6316, 0, IDOK, 6316, 16, true, IDOK, false},

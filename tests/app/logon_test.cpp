@@ -9,6 +9,9 @@
 #include "afxtest.h"
 #include "app/app.h"
 #include "app/logondlg.h"
+#include "support/session_fixture.h"
+
+#include <cstring>
 
 using namespace app_test;
 
@@ -34,6 +37,24 @@ protected:
         AfxTestExpectModal<CSALogonDlg>(std::move(script));
         CSALogonDlg dialog;
         return dialog.DoModal();
+    }
+
+    // Creates a privilege set granting `privs` (once: a set of that name is kept).
+    static void AddPrivSet(const char *name, std::initializer_list<int> privs)
+    {
+        vlt_test::TestSession admin;
+        ASSERT_EQ(admin.Logon(), 0);
+        QV3_PRIVSET set{};
+        set.cb = sizeof set;
+        std::strncpy(set.name, name, sizeof set.name - 1);
+        std::memset(set.privs, '0', 400);
+        for (int n : privs)
+            set.privs[n] = '1';
+        QV3_RESULT block{};
+        const int32_t rc = Qv3Adm_CreatePrivSet(admin.GetHandle(), &set, 0, &block);
+        EXPECT_TRUE(rc == 0 || rc == 8125) << rc;
+        admin.Logoff();
+        qv3test::ClearCallLog();
     }
 
     static void TypeLogon(CModalDriver &d, const char *user, const char *password)
@@ -291,6 +312,70 @@ TEST_F(LogonDialogTest, PasswordChangeAsksTwiceRefusesAMismatchAndLogsOnWithTheN
     EXPECT_EQ(logons[0].arg("newPassword"), "newpass1");
     EXPECT_EQ(logons[0].result, 0);
     EXPECT_EQ(theApp.m_pSession->GetPassword(), "NEWPASS1");
+}
+
+// The three rights of the logon, each missing once: the library server refuses the logon
+// (3020) and the password change (3021), this program refuses a user who may not use it
+// (6240) and logs that user off again; the dialog stays open each time, and a user with
+// the rights logs on afterwards.
+TEST_F(LogonDialogTest, AUserWithoutOneOfTheLogonRightsIsToldWhichAndStaysOutside)
+{
+    struct Case {
+        const char *set;
+        std::initializer_list<int> privs;
+        bool change;
+        unsigned message;
+        const char *passwordAfter;  // and what a logon with it answers afterwards
+        int logonAfter;
+    } cases[] = {
+        {"NOLOGON", {0, 100, 140, 160}, false, 3020, "PW", 3016},
+        {"NOPWCHG", {0, 100, 140, 150}, true, 3021, "PW", 3356},
+        {"NOPROG", {0, 140, 150, 160}, false, 6240, "PW", 3356},
+        // The server's part of that logon, the password change, was the user's right.
+        {"NOPROG", {0, 140, 150, 160}, true, 6240, "NEWPW", 0},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        const std::string id = "BOB" + std::to_string(++n);
+        SCOPED_TRACE(id + " of " + c.set);
+        AddPrivSet(c.set, c.privs);
+        AddUser(id.c_str(), "PW", c.set);
+        bool open = false;
+        CString status;
+        RunLogon([&](CModalDriver &d, CSALogonDlg &dlg) {
+            TypeLogon(d, id.c_str(), "PW");
+            if (c.change) {
+                AfxTestExpectModal(CSAConfirmPasswordDlg::IDD, [](CModalDriver &confirm) {
+                    confirm.Type(CSAConfirmPasswordDlg::IDC_NEW_PASSWORD, "NEWPW");
+                    confirm.Type(CSAConfirmPasswordDlg::IDC_CONFIRM_PASSWORD, "NEWPW");
+                    confirm.Click(CSAConfirmPasswordDlg::IDC_CONFIRM_OK);
+                });
+                d.Click(CSALogonDlg::IDC_CHANGE_PASSWORD);
+            } else {
+                d.PressOK();
+            }
+            open = !dlg.IsEnding();
+            d.PressCancel();
+        });
+        EXPECT_TRUE(open);
+        const auto shown = TakeShown();
+        ASSERT_EQ(shown.size(), 1u) << "only the refusal is shown";
+        EXPECT_EQ(shown[0].number, c.message);
+        EXPECT_EQ(shown[0].style, unsigned(MB_ICONSTOP));
+        // Nobody is logged on: a session the server opened was ended again.
+        QV3_RESULT probe{};
+        EXPECT_NE(Qv3Ses_QueryPlatform(theApp.m_pSession->GetHandle(), 0, &probe), 0);
+        vlt_test::TestSession check;
+        EXPECT_EQ(check.Logon(id.c_str(), c.passwordAfter), c.logonAfter);
+        check.Logoff();
+    }
+    // The administrator holds every right and logs on.
+    EXPECT_EQ(RunLogon([&](CModalDriver &d, CSALogonDlg &) {
+                  TypeLogon(d, "VLTADMIN", "PASSWORD");
+                  d.PressOK();
+              }),
+              IDOK);
+    EXPECT_TRUE(TakeShown().empty());
 }
 
 TEST_F(LogonDialogTest, CancelledPasswordChangeSendsNothing)

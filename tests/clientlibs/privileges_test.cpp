@@ -54,11 +54,12 @@ protected:
         ClientLibs::SetUp();
         ASSERT_EQ(LogonAdmin(), 0);
         admin = session;
-        // HELPDESK: users, groups and access lists, nothing else (no storage, no privilege sets).
+        // HELPDESK: users, groups and access lists, nothing else (no storage, no privilege sets);
+        // its users log on, use the program and change their own passwords.
         QV3_PRIVSET ps{};
         ps.cb = sizeof ps;
         std::strcpy(ps.name, "HELPDESK");
-        const std::string privs = Grant({0, 101, 102, 104, 140});
+        const std::string privs = Grant({0, 100, 101, 102, 104, 140, 150, 160});
         std::strcpy(ps.privs, privs.c_str());
         ASSERT_EQ(Qv3Adm_CreatePrivSet(admin, &ps, 0, &scratch), 0);
         for (auto [id, set] : {std::pair{"LOOKER", "VIEWER"}, std::pair{"HELPER", "HELPDESK"},
@@ -444,6 +445,97 @@ TEST_F(PrivilegeRules, AStorageChangeWhosePrivilegesCannotBeReadSaysSo)
 }
 
 // ---- logon ------------------------------------------------------------------------------
+
+// The logon's own rights: logging on needs "Log on to the library server" (150), a password
+// change at the logon "Change own password" (160); a refused logon changes nothing. The
+// administration program's own right (100) is the program's to check, not the server's.
+TEST_F(PrivilegeRules, TheLogonNeedsItsPrivilegeAndAPasswordChangeItsOwn)
+{
+    struct Case {
+        const char *set;
+        std::initializer_list<int> privs;
+        const char *newPassword;
+        int32_t rc, reason;
+    } cases[] = {
+        {"NOTHING", {}, nullptr, 3016, 3020},
+        {"PROGONLY", {0, 100, 140, 160}, nullptr, 3016, 3020},
+        {"PROGONLY", {0, 100, 140, 160}, "NEWPW", 3016, 3020},
+        {"LOGONLY", {150}, nullptr, 3356, 0},
+        {"LOGONLY", {150}, "NEWPW", 3016, 3021},
+        {"NOPROG", {0, 140, 150, 160}, "NEWPW", 0, 0},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        const std::string id = "USER" + std::to_string(++n);
+        SCOPED_TRACE(id + " of " + c.set + (c.newPassword ? " with a password change" : ""));
+        QV3_PRIVSET ps{};
+        ps.cb = sizeof ps;
+        std::strcpy(ps.name, c.set);
+        std::strcpy(ps.privs, Grant(c.privs).c_str());
+        Block created;
+        const int32_t made = Qv3Adm_CreatePrivSet(admin, &ps, 0, &created);
+        ASSERT_TRUE(made == 0 || made == 8125) << made;  // the table's sets are made once
+        QV3_USER u = UserRec(id.c_str(), c.set, "SECRET");
+        ASSERT_EQ(Qv3Adm_CreateUser(admin, &u, 0, &scratch), 0);
+        const QV3HANDLE keep = session;
+        session = 0;
+        EXPECT_EQ(Logon(id.c_str(), "SECRET", c.newPassword), c.rc);
+        EXPECT_EQ(+lastBlock.reason, c.reason);
+        const bool loggedOn = session != 0;
+        if (loggedOn)
+            others.push_back(session);
+        session = keep;
+        EXPECT_EQ(loggedOn, c.rc != 3016);
+        if (c.rc != 3016 || !c.newPassword)
+            continue;
+        // Refused: the password is the old one, and no session was opened for the user.
+        const std::string file = store->catalogueFile();
+        sqlite3 *db = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+        sqlite3_stmt *st = nullptr;
+        sqlite3_prepare_v2(db, "SELECT (SELECT by_admin FROM passwords WHERE user=?1), "
+                               "(SELECT count(*) FROM sessions WHERE user=?1)", -1, &st, nullptr);
+        sqlite3_bind_text(st, 1, id.c_str(), -1, SQLITE_TRANSIENT);
+        ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+        EXPECT_EQ(sqlite3_column_int(st, 0), 1) << "the password set by the administrator stays";
+        EXPECT_EQ(sqlite3_column_int(st, 1), 0);
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+        if (c.reason == 3021) {
+            session = 0;
+            EXPECT_EQ(Logon(id.c_str(), "SECRET"), 3356) << "the old password still logs on";
+            others.push_back(session);
+            session = keep;
+        }
+    }
+}
+
+// The demonstration's sets give their users what they are for: the operator and the viewer
+// log on, use the program and change their own passwords; VLTRESERVED logs on to nothing.
+TEST_F(PrivilegeRules, TheDemonstrationsUsersLogOnAsTheirSetsIntend)
+{
+    for (const char *id : {"OPER01", "CLERK01", "LOOKER"}) {
+        SCOPED_TRACE(id);
+        QV3_USER pw = UserRec(id, "", "FIRST");
+        ASSERT_EQ(Qv3Adm_UpdateUser(admin, &pw, QV3_USER_CHANGE_PASSWORD, 0, &scratch), 0);
+        const QV3HANDLE keep = session;
+        session = 0;
+        std::string privs;
+        EXPECT_EQ(Logon(id, "FIRST", "MINE", qv3test::kLibServer, &privs), 0);
+        for (size_t n : {100u, 150u, 160u})
+            EXPECT_EQ(privs.size() > n ? privs[n] : '0', '1') << n;
+        others.push_back(session);
+        session = keep;
+    }
+    QV3_USER reserved = UserRec("SYSTEM1", "VLTRESERVED", "SECRET");
+    ASSERT_EQ(Qv3Adm_CreateUser(admin, &reserved, 0, &scratch), 0);
+    const QV3HANDLE keep = session;
+    session = 0;
+    EXPECT_EQ(Logon("SYSTEM1", "SECRET"), 3016);
+    EXPECT_EQ(+lastBlock.reason, 3020);
+    session = keep;
+}
+
 
 TEST_F(ClientLibs, UnknownAndKnownUsersCostOnePasswordCheckEach)
 {

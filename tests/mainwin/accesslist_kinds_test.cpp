@@ -17,7 +17,8 @@ protected:
     void SetUp() override
     {
         MainWindowTest::SetUp();
-        SetPrivileges({0, int(SA_PRIV_ACCESSLISTS), 140});
+        // Besides access lists, the privileges of the logon, which the set VIEWER grants as well.
+        SetPrivileges({0, 100, int(SA_PRIV_ACCESSLISTS), 140, 150, 160});
         MakeWindow(true);
         OpenTreeItem("STR 33053");
         m_pFrame->ActivateListView();

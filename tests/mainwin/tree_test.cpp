@@ -158,10 +158,12 @@ TEST_F(MainWindowTest, RightClickShowsTheTreePopupAndRunsTheChosenCommand)
 
 TEST_F(MainWindowTest, ALimitedUserLoggedOnSeesOnlyTheirKindsAndNewCommands)
 {
-    // A privilege set with key fields (107) and privilege sets (103), and a user holding it.
+    // A privilege set with key fields (107) and privilege sets (103) besides the logon (150),
+    // and a user holding it.
     CSAPrivSet limited(0, "LIMITED");
     limited.SetPriv107(TRUE);
     limited.SetPriv103(TRUE);
+    limited.SetPriv150(TRUE);
     limited.SetNew(1);
     ASSERT_EQ(limited.Create(), 0);
     QV3_USER user{};
