@@ -67,8 +67,8 @@ QV3_USER *CSAUser::BuildUserRecord()
     CopyField(pRecord->password, sizeof pRecord->password, m_strPassword);
     CopyField(pRecord->privSet, sizeof pRecord->privSet, m_strPrivSet);
     CopyField(pRecord->folder, sizeof pRecord->folder, m_strFolder);
-    if (m_strSecondId == "VLT$PUBLIC")
-        m_strSecondId = "VLTADMIN";
+    // The second ID goes out as it is stored: a user whose second ID is the public one keeps
+    // it on every save.
     CopyField(pRecord->secondId, sizeof pRecord->secondId, m_strSecondId);
     CopyField(pRecord->objServer, sizeof pRecord->objServer, m_strObjServer);
     CopyField(pRecord->collection, sizeof pRecord->collection, m_strCollection);

@@ -50,7 +50,7 @@ public:
     // no user of that ID is left.
     int RefreshFromServer();
     // The record (malloc, zero-filled, texts cut to their fields); the caller frees it. Trims
-    // and upper-cases the name first; a second ID "VLT$PUBLIC" becomes "VLTADMIN" in the item.
+    // and upper-cases the name first; every other field goes out as the item holds it.
     QV3_USER *BuildUserRecord();
     void ReadUserRecord(const QV3_USER *pRecord);
 

@@ -15,16 +15,11 @@
 #include <memory>
 #include <vector>
 
-namespace {
-
-// The text the server gives back in place of a stored password.
-const char *const kPasswordPlaceholder = "********";
-
-} // namespace
-
 BEGIN_MESSAGE_MAP(CSAUserDlg, CSADialog)
     ON_EN_UPDATE(IDC_USERID, OnIdUpdate)
     ON_EN_UPDATE(IDC_PASSWORD, OnPasswordUpdate)
+    ON_EN_SETFOCUS(IDC_PASSWORD, OnPasswordFocus)
+    ON_MESSAGE(WM_SELECT_PASSWORD, OnSelectPassword)
     ON_CBN_SELCHANGE(IDC_PRIVSET, OnPrivSetChange)
     ON_CBN_SELCHANGE(IDC_COLLECTION, OnCollectionChange)
     ON_CBN_SELCHANGE(IDC_OBJSERVER, OnObjServerChange)
@@ -224,6 +219,26 @@ void CSAUserDlg::OnPasswordUpdate()
     UpdateOK();
 }
 
+void CSAUserDlg::OnPasswordFocus()
+{
+    // Entered while it still shows the placeholder, the field selects it whole, so that
+    // typing replaces it. A click places the caret after the focus has come, so the
+    // selection is made again once the click is done.
+    if (m_nChangeMask & CSAUser::CHANGE_PASSWORD)
+        return;
+    m_editPassword.SetSel(0, -1);
+    PostMessage(WM_SELECT_PASSWORD);
+}
+
+LRESULT CSAUserDlg::OnSelectPassword(WPARAM, LPARAM)
+{
+    CWnd *pFocus = GetFocus();
+    if (!(m_nChangeMask & CSAUser::CHANGE_PASSWORD) && pFocus != NULL &&
+        pFocus->GetSafeHwnd() == m_editPassword.GetSafeHwnd())
+        m_editPassword.SetSel(0, -1);
+    return 0;
+}
+
 void CSAUserDlg::OnPrivSetChange()
 {
     ShowPrivSetDescription();
@@ -317,13 +332,12 @@ void CSAUserDlg::OnOK()
         int nMask = m_nChangeMask;
         if (!bCreate && m_pUser->GetName() != m_strUserId)
             nMask |= CSAUser::CHANGE_ID;
-        // A password goes to the server only when the administrator typed one: the text
-        // read back is the server's placeholder, not the password.
+        // A password goes to the server whenever the administrator typed into the field,
+        // whatever was typed; untouched, the field holds the server's placeholder, which is
+        // not the password and is not sent.
         CString strPassword = TrimmedText(IDC_PASSWORD);
-        if (!bCreate && (!(nMask & CSAUser::CHANGE_PASSWORD) || strPassword == kPasswordPlaceholder)) {
-            nMask &= ~CSAUser::CHANGE_PASSWORD;
+        if (!bCreate && !(nMask & CSAUser::CHANGE_PASSWORD))
             strPassword.Empty();
-        }
         const CString strOldPassword = m_pUser->m_strPassword;
         m_pUser->m_strPassword = strPassword;
         m_pUser->m_strPrivSet = ComboText(m_comboPrivSet);

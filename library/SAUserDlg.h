@@ -35,6 +35,7 @@ public:
         IDC_MEMBER_OF = 1264,
         IDS_NEW_CAPTION = 33055,
         MSG_MEMBERSHIPS_INCOMPLETE = 6323,
+        WM_SELECT_PASSWORD = WM_APP + 1,   // selects the untouched password field again
     };
 
     explicit CSAUserDlg(CWnd *pParent);
@@ -72,6 +73,8 @@ protected:
     void PostNcDestroy() override;
     void OnIdUpdate();
     void OnPasswordUpdate();
+    void OnPasswordFocus();
+    LRESULT OnSelectPassword(WPARAM, LPARAM);
     void OnPrivSetChange();
     void OnCollectionChange();
     void OnObjServerChange();

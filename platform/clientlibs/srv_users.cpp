@@ -67,8 +67,8 @@ void UsersReferring(const std::function<bool(const QV3_USER &)> &test, std::vect
 namespace users {
 
 // Passwords never leave the server: every reply carries this placeholder in the password
-// field, and an update that sends it back unchanged keeps the stored password. (The user
-// editor needs a non-empty password text to enable OK and may resend what it read.)
+// field. An update changes the password exactly when its mask says so, whatever the text:
+// the placeholder's own text typed as a password is a password like any other.
 const char *const kPasswordPlaceholder = "********";
 
 int32_t Query(Session &, const char *name, QV3_RESULT *b)
@@ -120,7 +120,7 @@ int32_t Update(Session &s, const QV3_USER *rec, int32_t mask)
     std::string newId = Trim(VLT_FIELD(*rec, newId));
     newId = newId.empty() ? id : UserIdArg(newId);
     std::string hash;
-    if ((mask & QV3_USER_CHANGE_PASSWORD) && VLT_FIELD(*rec, password) != kPasswordPlaceholder)
+    if (mask & QV3_USER_CHANGE_PASSWORD)
         hash = HashPassword(PasswordArg(VLT_FIELD(*rec, password)));  // before the catalogue is locked
     Db &db = Catalogue();
     Transaction t(db);

@@ -48,12 +48,12 @@ TEST_F(ClientLibs, UsersAreCreatedRenamedAndDeletedWithTheirMemberships)
     Block m3;
     EXPECT_EQ(Qv3Adm_AddGroupMember(session, "NEWUSER", "CLERKS", 0, &m3), 6054);  // wrong order
 
-    // The record as read, sent back with the password bit set (the editor does): the
-    // placeholder keeps the stored password.
+    // The record as read, sent back without the password bit: the placeholder it carries
+    // keeps the stored password.
     QV3_USER back = users[0];
     std::strcpy(back.newId, "RENAMED");
     Block r;
-    ASSERT_EQ(Qv3Adm_UpdateUser(session, &back, QV3_USER_CHANGE_PASSWORD, 0, &r), 0);
+    ASSERT_EQ(Qv3Adm_UpdateUser(session, &back, 0, 0, &r), 0);
     Block g;
     ASSERT_EQ(Qv3Adm_QueryGroupsOfUser(session, "RENAMED", 0, &g), 0);
     auto groups = Records<QV3_USERGROUP>(g);

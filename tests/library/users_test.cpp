@@ -205,6 +205,63 @@ TEST_F(UserTest, OnlyATypedPasswordIsSentWithItsBit)
     EXPECT_EQ(other.Logon("CLERK01", "newpw"), 3356);
 }
 
+TEST_F(UserTest, APasswordClickedIntoAndTypedGoesOutWhateverItSays)
+{
+    struct Case {
+        const char *pszTyped;
+        bool bByTab;   // entered with Tab from the ID field instead of a click
+    };
+    // The placeholder's own text is a password like any other once it is typed.
+    const Case cases[] = {{"newpw", false}, {"********", false}, {"tabbed", true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.pszTyped);
+        qv3test::ClearCallLog();
+        CSAUser user(0, "CLERK01");
+        AfxTestExpectModal(D::IDD, [&](CModalDriver &d) {
+            ASSERT_EQ(d.Text(D::IDC_PASSWORD), "********");
+            if (c.bByTab) {
+                d.Click(D::IDC_USERID);
+                d.Key(VK_TAB);
+            } else {
+                d.Click(D::IDC_PASSWORD);
+            }
+            ASSERT_EQ(d.FocusID(), int(D::IDC_PASSWORD));
+            // Entered, the field holds its placeholder selected: typing replaces it.
+            d.TypeKeys(c.pszTyped);
+            EXPECT_EQ(d.Text(D::IDC_PASSWORD), c.pszTyped);
+            EXPECT_TRUE(d.Enabled(IDOK));
+            d.PressOK();
+        });
+        EXPECT_EQ(user.Edit(nullptr), IDOK);
+        EXPECT_EQ(SentMask(), CSAUser::CHANGE_PASSWORD);
+        EXPECT_STREQ(SentUser("Qv3Adm_UpdateUser").password, c.pszTyped);
+        vlt_test::TestSession other;
+        EXPECT_EQ(other.Logon("CLERK01", c.pszTyped), 3356);
+    }
+}
+
+TEST_F(UserTest, TheSecondIdGoesOutAsStored)
+{
+    // A user whose second ID is the public one keeps it through a password reset.
+    CSAUser stored(0, "CLERK01");
+    ASSERT_EQ(stored.RefreshFromServer(), 0);
+    stored.m_strSecondId = "VLT$PUBLIC";
+    ASSERT_EQ(stored.Update(0), 0);
+    qv3test::ClearCallLog();
+
+    CSAUser user(0, "CLERK01");
+    AfxTestExpectModal(D::IDD, [&](CModalDriver &d) {
+        d.Type(D::IDC_PASSWORD, "reset1");
+        d.PressOK();
+    });
+    EXPECT_EQ(user.Edit(nullptr), IDOK);
+    EXPECT_STREQ(SentUser("Qv3Adm_UpdateUser").secondId, "VLT$PUBLIC");
+    EXPECT_EQ(user.m_strSecondId, "VLT$PUBLIC");
+    CSAUser reread(0, "CLERK01");
+    ASSERT_EQ(reread.RefreshFromServer(), 0);
+    EXPECT_EQ(reread.m_strSecondId, "VLT$PUBLIC");
+}
+
 TEST_F(UserTest, AFailedMembershipCallKeepsTheDialogOpenAndTheNextOKSendsTheRest)
 {
     CSAUser user(0, "CLERK01");
