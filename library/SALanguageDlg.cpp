@@ -1,5 +1,6 @@
 #include "library/SALanguageDlg.h"
 
+#include "access/SAMessage.h"
 #include "afxres.h"
 #include "afxsvc.h"
 #include "library/SALanguage.h"
@@ -62,6 +63,42 @@ void CSALanguageDlg::FocusByError(int rc)
 {
     if (rc == MSG_NAME_INVALID || rc == MSG_NAME_TAKEN)
         GotoDlgCtrl(&m_editName);
+    else if (rc == MSG_CODE_INVALID || (rc == MSG_EXISTS && m_pLanguage->IsNew()))
+        GotoDlgCtrl(&m_editCode);
+}
+
+BOOL CSALanguageDlg::CheckNewCode(const CString &strCode)
+{
+    BOOL bLetters = strCode.GetLength() == CSALanguage::CODE_LENGTH;
+    for (int i = 0; bLetters && i < strCode.GetLength(); ++i)
+        bLetters = strCode[i] >= 'A' && strCode[i] <= 'Z';
+    if (!bLetters) {
+        CSAMessage msg;
+        msg.SetStyle(MB_ICONEXCLAMATION);
+        msg.SetArg1(strCode);
+        msg.ShowId(MSG_CODE_INVALID);
+        FocusByError(MSG_CODE_INVALID);
+        return FALSE;
+    }
+    // The languages as the server holds them now; a failed read has shown its message and
+    // leaves the check to the server.
+    CSALanguageContainer languages;
+    if (languages.Load(0) != 0)
+        return TRUE;
+    CString strOwner;
+    languages.ForEachItem([&](const CString &strName, CSAObject *pItem) {
+        if (strOwner.IsEmpty() && CString(static_cast<CSALanguage *>(pItem)->m_strLangCode).Trim() == strCode)
+            strOwner = strName;
+    });
+    if (strOwner.IsEmpty())
+        return TRUE;
+    CSAMessage msg;
+    msg.SetStyle(MB_ICONEXCLAMATION);
+    msg.SetArg1(strCode);
+    msg.SetArg2(strOwner);
+    msg.ShowId(MSG_CODE_TAKEN);
+    GotoDlgCtrl(&m_editCode);
+    return FALSE;
 }
 
 BOOL CSALanguageDlg::OnInitDialog()
@@ -79,15 +116,19 @@ BOOL CSALanguageDlg::OnInitDialog()
     }
     UpdateOKButton();
     SetCaption();
-    // The focus goes to the name field, the one field that is always edited. Answering TRUE
-    // would let the dialog put it on the first field instead, the code, which is read-only
-    // for an existing language.
-    GotoDlgCtrl(&m_editName);
+    // A new language starts with its code, the first field; an existing one with its name,
+    // as its code is read-only.
+    GotoDlgCtrl(m_pLanguage->IsNew() ? &m_editCode : &m_editName);
     return FALSE;
 }
 
 void CSALanguageDlg::OnOK()
 {
+    if (m_pLanguage->IsNew()) {
+        CWaitCursor wait;
+        if (!CheckNewCode(GetCodeText()))
+            return;
+    }
     const int rc = SaveThenEnd([this] {
         if (m_pLanguage->IsNew()) {
             m_pLanguage->m_strLangName = GetNameText();

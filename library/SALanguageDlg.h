@@ -1,6 +1,8 @@
 // CSALanguageDlg: the editor of one language (template 6770): its three-character code and
-// its name, both stored trimmed and in upper case. The code of an existing language cannot
-// change; OK stays off until the name has been edited and both fields hold text.
+// its name, both stored trimmed and in upper case. A new language's dialog opens on the code,
+// which must be three letters that no other language has; the code of an existing language
+// cannot change and the dialog opens on its name. OK stays off until the name has been edited
+// and both fields hold text.
 #pragma once
 
 #include "ui/SADialog.h"
@@ -17,6 +19,9 @@ public:
         IDS_NEW_CAPTION = 33073,
         MSG_NAME_INVALID = 8184,
         MSG_NAME_TAKEN = 8185,
+        MSG_CODE_INVALID = 8186,   // a language code is three letters
+        MSG_CODE_TAKEN = 8187,     // %1 the code, %2 the language that has it
+        MSG_EXISTS = 6057,         // the server's answer for a code taken meanwhile
     };
 
     CSALanguageDlg(CWnd *pParent, CSALanguage *pLanguage);
@@ -31,8 +36,12 @@ public:
     // OK exactly when name and code hold text and the name has been edited.
     void UpdateOKButton();
     void SetCaption();
-    // The codes that name the name field (8184, 8185) put the focus there.
+    // The codes that name the name field (8184, 8185) put the focus there; those that name
+    // the code (8186, and 6057 for a new language: its code is taken) put it on the code.
     void FocusByError(int rc);
+    // A new language's code, before anything is sent: three letters, and no other language
+    // has it. Otherwise its message (naming the code) and the focus on the code; FALSE.
+    BOOL CheckNewCode(const CString &strCode);
 
     CSALanguage *m_pLanguage = nullptr;   // the edited language, not owned
     CEdit m_editCode;

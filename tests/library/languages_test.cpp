@@ -53,9 +53,10 @@ TEST_F(LanguageTest, ANewLanguageIsStoredTrimmedAndUpperCased)
     AfxTestExpectModal(CSALanguageDlg::IDD, [&](CModalDriver &d) {
         EXPECT_EQ(d.Text(IDC_CODE), "");
         EXPECT_TRUE(d.Enabled(IDC_CODE));
-        EXPECT_EQ(d.FocusID(), IDC_NAME);
+        EXPECT_EQ(d.FocusID(), IDC_CODE) << "a new language starts with its code";
         EXPECT_FALSE(d.Enabled(IDOK));
-        d.Type(IDC_CODE, " it");   // the field takes three characters
+        d.TypeKeys("itaX");   // the field takes three characters
+        EXPECT_EQ(d.Text(IDC_CODE), "ITA");
         d.Type(IDC_NAME, "  italian  ");
         EXPECT_TRUE(d.Enabled(IDOK));
         d.PressOK();
@@ -67,10 +68,70 @@ TEST_F(LanguageTest, ANewLanguageIsStoredTrimmedAndUpperCased)
     std::vector<qv3test::Call> calls = qv3test::CallsTo("Qv3Adm_ApplyLanguage");
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].arg("action"), "1");
-    EXPECT_EQ(calls[0].arg("code"), "IT");
+    EXPECT_EQ(calls[0].arg("code"), "ITA");
     EXPECT_EQ(calls[0].arg("name"), "ITALIAN");
-    EXPECT_EQ(StoredLanguages()["ITALIAN"], "IT");
+    EXPECT_EQ(StoredLanguages()["ITALIAN"], "ITA");
     EXPECT_TRUE(TakeMessageNumbers().empty());
+}
+
+TEST_F(LanguageTest, ANewCodeIsThreeLettersThatNoOtherLanguageHas)
+{
+    struct Case {
+        const char *code;     // as typed
+        int message;          // 0: created
+        const char *arg1;
+        const char *arg2;
+    } cases[] = {
+        {"D1", 8186, "D1", ""},
+        {"Q", 8186, "Q", ""},
+        {"7 9", 8186, "7 9", ""},
+        {"AB1", 8186, "AB1", ""},
+        {"deu", 8187, "DEU", "German"},     // taken: the message names the code and its language
+        {"fra", 8187, "FRA", "French"},
+        {" pt", 8186, "PT", ""},            // two letters after the blank is trimmed
+        {"por", 0, "", ""},
+    };
+    CSALanguage language;
+    language.SetNew(1);
+    AfxTestExpectModal(CSALanguageDlg::IDD, [&](CModalDriver &d) {
+        d.Type(IDC_NAME, "Portuguese");
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.code);
+            d.Type(IDC_CODE, c.code);
+            d.Click(IDC_NAME);
+            d.PressOK();
+            if (c.message == 0)
+                break;
+            std::vector<vlt_test::ShownMessage> shown = TakeMessages();
+            ASSERT_EQ(shown.size(), 1u);
+            EXPECT_EQ(shown[0].number, c.message);
+            EXPECT_EQ(shown[0].arg1, c.arg1);
+            EXPECT_EQ(shown[0].arg2, c.arg2);
+            EXPECT_EQ(d.FocusID(), IDC_CODE) << "the code is at fault";
+            EXPECT_FALSE(static_cast<CDialog *>(d.Window())->IsEnding());
+            EXPECT_EQ(CallCount("Qv3Adm_ApplyLanguage"), 0u) << "nothing is sent";
+        }
+    });
+    EXPECT_EQ(language.Edit(nullptr), IDOK);
+    EXPECT_TRUE(TakeMessageNumbers().empty());
+    EXPECT_EQ(StoredLanguages()["PORTUGUESE"], "POR");
+}
+
+TEST_F(LanguageTest, ACodeTakenMeanwhilePutsTheFocusOnTheCode)
+{
+    // Another program creates the code after the dialog's check: the server refuses it.
+    CSALanguage language;
+    language.SetNew(1);
+    AfxTestExpectModal(CSALanguageDlg::IDD, [&](CModalDriver &d) {
+        d.Type(IDC_CODE, "nld");
+        d.Type(IDC_NAME, "Dutch");
+        qv3test::FailNext("Qv3Adm_ApplyLanguage", {.result = 6057, .rc = 6057});
+        d.PressOK();
+        EXPECT_EQ(TakeMessageNumbers(), std::vector<int>{6057});
+        EXPECT_EQ(d.FocusID(), IDC_CODE);
+        d.PressCancel();
+    });
+    EXPECT_EQ(language.Edit(nullptr), IDCANCEL);
 }
 
 TEST_F(LanguageTest, BlankNamesOrCodesKeepOKOff)
