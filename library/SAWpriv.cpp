@@ -97,6 +97,12 @@ void GrantAll(CSAPrivSet *pSet, const SAPrivBox &box, BOOL bGrant)
         (pSet->*box.aPrivs[i].pfnSet)(bGrant);
 }
 
+void RevokeAll(CSAPrivSet *pSet, const SAPrivBox &box)
+{
+    for (int i = 0; i < box.nPrivs; ++i)
+        pSet->RevokePriv(box.aPrivs[i].nPriv);
+}
+
 // The boxes of one level group of a page, lowest level first (the table lists them so).
 std::vector<const SAPrivBox *> GroupBoxes(int nPage, char cGroup)
 {
@@ -148,10 +154,11 @@ BOOL CSAWprivPage::OnInitDialog()
 {
     CSAPropertyPage::OnInitDialog();
     CSAPrivSet *pSet = m_pSheet->m_pPrivSet;
-    if (pSet->IsNew())
-        return TRUE;
-    LoadPage();
-    if (!pSet->IsCopy())
+    if (!pSet->IsNew())
+        LoadPage();
+    // What the page shows now is what the user did not change.
+    RememberShownState();
+    if (!pSet->IsNew() && !pSet->IsCopy())
         MakeReadOnly();
     return TRUE;
 }
@@ -174,55 +181,76 @@ void CSAWprivPage::LoadPage()
     }
 }
 
-void CSAWprivPage::StorePage()
+void CSAWprivPage::RememberShownState()
 {
-    CSAPrivSet *pSet = m_pSheet->m_pPrivSet;
-    CSAPrivSet *pWork = m_pSheet->m_pWorkCopy;
-    if (!IsShown()) {
-        // Never shown: a copy keeps what its source grants; a new set gets nothing here.
-        if (!pSet->IsCopy())
-            return;
-        for (const SAPrivBox &box : kBoxes) {
-            if (box.nPage != m_nPage || box.cGroup != 0)
-                continue;
-            for (int i = 0; i < box.nPrivs; ++i)
-                (pSet->*box.aPrivs[i].pfnSet)((pWork->*box.aPrivs[i].pfnHas)() != 0);
-        }
-        for (char cGroup : PageGroups(m_nPage)) {
-            std::vector<const SAPrivBox *> levels = GroupBoxes(m_nPage, cGroup);
-            for (size_t k = levels.size(); k > 0; --k)
-                if (GrantsAll(pWork, *levels[k - 1])) {
-                    GrantAll(pSet, *levels[k - 1], TRUE);
-                    break;
-                }
-        }
-        return;
-    }
-    for (const SAPrivBox &box : kBoxes)
-        if (box.nPage == m_nPage && box.cGroup == 0)
-            GrantAll(pSet, box, IsBoxChecked(box.nID));
-    // A level group by its highest checked level, whose setter grants the levels below.
-    for (char cGroup : PageGroups(m_nPage)) {
-        std::vector<const SAPrivBox *> levels = GroupBoxes(m_nPage, cGroup);
-        for (size_t k = levels.size(); k > 0; --k)
-            if (IsBoxChecked(levels[k - 1]->nID)) {
-                GrantAll(pSet, *levels[k - 1], TRUE);
-                break;
-            }
-    }
-}
-
-void CSAWprivPage::RevokePagePrivs()
-{
-    CSAPrivSet *pSet = m_pSheet->m_pPrivSet;
+    m_shown.clear();
     for (const SAPrivBox &box : kBoxes)
         if (box.nPage == m_nPage)
-            for (int i = 0; i < box.nPrivs; ++i)
-                pSet->RevokePriv(box.aPrivs[i].nPriv);
+            m_shown.push_back(IsBoxChecked(box.nID));
+}
+
+BOOL CSAWprivPage::WasChecked(const SAPrivBox &box) const
+{
+    size_t i = 0;
+    for (const SAPrivBox &b : kBoxes) {
+        if (b.nPage != m_nPage)
+            continue;
+        if (&b == &box)
+            return i < m_shown.size() && m_shown[i];
+        ++i;
+    }
+    return FALSE;
+}
+
+void CSAWprivPage::StorePage()
+{
+    // The set already holds what it started from (a copy: its source's privileges; a new set:
+    // its defaults). A page never shown changes nothing, and neither does a box the user left
+    // as it was shown: only a box whose state the user changed grants or takes away its
+    // privileges.
+    if (!IsShown())
+        return;
+    CSAPrivSet *pSet = m_pSheet->m_pPrivSet;
+    for (const SAPrivBox &box : kBoxes) {
+        if (box.nPage != m_nPage || box.cGroup != 0)
+            continue;
+        const BOOL bChecked = IsBoxChecked(box.nID);
+        if (bChecked == WasChecked(box))
+            continue;
+        if (bChecked)
+            GrantAll(pSet, box, TRUE);
+        else
+            RevokeAll(pSet, box);
+    }
+    // A level group changes when its highest checked level does: its levels are taken away,
+    // then the highest checked one is granted (its setter grants the levels below).
+    for (char cGroup : PageGroups(m_nPage)) {
+        std::vector<const SAPrivBox *> levels = GroupBoxes(m_nPage, cGroup);
+        const SAPrivBox *pNow = NULL;
+        const SAPrivBox *pShown = NULL;
+        for (const SAPrivBox *pLevel : levels) {
+            if (IsBoxChecked(pLevel->nID))
+                pNow = pLevel;
+            if (WasChecked(*pLevel))
+                pShown = pLevel;
+        }
+        if (pNow == pShown)
+            continue;
+        for (const SAPrivBox *pLevel : levels)
+            RevokeAll(pSet, *pLevel);
+        if (pNow != NULL)
+            GrantAll(pSet, *pNow, TRUE);
+    }
 }
 
 void CSAWprivPage::MakeReadOnly()
 {
+    // The boxes show what the set grants and take no input: disabled, as screen readers
+    // report them.
+    for (const SAPrivBox &box : kBoxes)
+        if (box.nPage == m_nPage)
+            if (CWnd *pBox = GetDlgItem(int(box.nID)))
+                pBox->EnableWindow(FALSE);
     SetEditable(FALSE);
 }
 
@@ -283,6 +311,16 @@ CSAWpriv2::CSAWpriv2() : CSAWprivPage(IDD, 1) {}
 CSAWpriv3::CSAWpriv3() : CSAWprivPage(IDD, 2) {}
 CSAWpriv4::CSAWpriv4() : CSAWprivPage(IDD, 3) {}
 CSAWpriv5::CSAWpriv5() : CSAWprivPage(IDD, 4) {}
+
+BOOL CSAWpriv1::OnInitDialog()
+{
+    // The edits take no more than the record holds.
+    if (CEdit *pName = static_cast<CEdit *>(GetDlgItem(IDC_NAME)))
+        pName->LimitText(CSAPrivSet::NAME_LENGTH);
+    if (CEdit *pDescription = static_cast<CEdit *>(GetDlgItem(IDC_DESCRIPTION)))
+        pDescription->LimitText(CSAPrivSet::DESCRIPTION_LENGTH);
+    return CSAWprivPage::OnInitDialog();
+}
 
 void CSAWpriv1::LoadPage()
 {
@@ -375,11 +413,9 @@ BOOL CSAWpriv::OnInitDialog()
     ModifyStyleEx(0, WS_EX_CONTEXTHELP);
     m_nHelpContext = HELP_CONTEXT;
 
-    // A copy is created under a name of its own.
-    if (m_pPrivSet->IsCopy()) {
+    // A copy is created under a name of its own; it keeps its source's description.
+    if (m_pPrivSet->IsCopy())
         m_pPrivSet->SetName(CString());
-        m_pPrivSet->m_strDescription.Empty();
-    }
     // The pages show the privileges as they are now; the set itself starts from its
     // default privileges on top of them.
     delete m_pWorkCopy;
@@ -418,11 +454,10 @@ void CSAWpriv::SetCaption()
 
 BOOL CSAWpriv::ApplyPrivSet()
 {
-    // What a shown page clears stays out of the set: its privileges start cleared, and the
-    // page's boxes grant them again. Pages never shown keep what the set holds.
-    for (int i = 0; i < 5; ++i)
-        if (GetPrivPage(i)->IsShown())
-            GetPrivPage(i)->RevokePagePrivs();
+    // Every attempt starts from the set as it was when the sheet opened, with its defaults,
+    // so that what a failed attempt granted does not stay once its box is cleared again.
+    m_pPrivSet->SetPrivString(m_pWorkCopy->GetPrivString());
+    m_pPrivSet->SetDefaultPrivs();
     for (int i = 0; i < 5; ++i)
         GetPrivPage(i)->StorePage();
 

@@ -9,6 +9,8 @@
 
 #include "ui/SADialog.h"
 
+#include <vector>
+
 class CSAPrivSet;
 class CSAWpriv;
 
@@ -51,13 +53,12 @@ public:
 
     // The edited set's starting privileges (the sheet's work copy) into the boxes.
     virtual void LoadPage();
-    // The boxes into the edited set: a shown page gives each box's state to its setters
-    // (a level group by its highest checked level); a page never shown grants, for a copy,
-    // what the work copy grants, and nothing for a new set. Setters only grant.
+    // The boxes into the edited set, which starts from what it holds (a copy: its source's
+    // privileges; a new set: its defaults): a box the user changed grants (checked) or takes
+    // away (cleared) all of its privileges; a level group whose highest checked level the user
+    // changed takes away its levels and grants that level. Boxes left as they were shown, and
+    // pages never shown, change nothing.
     virtual void StorePage();
-    // Takes every privilege of the page's boxes out of the edited set, so that a following
-    // StorePage of a shown page leaves out what is cleared on screen.
-    void RevokePagePrivs();
     // Makes the page read-only (page 1 also its edits).
     virtual void MakeReadOnly();
 
@@ -75,9 +76,14 @@ protected:
     void OnPriv104Clicked();
 
     BOOL IsBoxChecked(UINT nID) const { return IsDlgButtonChecked(int(nID)) == BST_CHECKED; }
+    // Notes the state of every box of the page as it is first shown.
+    void RememberShownState();
+    // The box's state when the page was first shown.
+    BOOL WasChecked(const SAPrivBox &box) const;
     void SetBoxChecked(UINT nID, BOOL bCheck) { CheckDlgButton(int(nID), bCheck ? BST_CHECKED : BST_UNCHECKED); }
 
     int m_nPage;
+    std::vector<BOOL> m_shown;   // the page's boxes as first shown, in table order
 };
 
 class CSAWpriv1 : public CSAWprivPage {
@@ -92,6 +98,8 @@ public:
     };
     CSAWpriv1();
 
+    // Limits the name and the description to their record fields, then the page's own.
+    BOOL OnInitDialog() override;
     void LoadPage() override;
     void StorePage() override;
     void MakeReadOnly() override;

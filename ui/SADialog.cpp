@@ -148,11 +148,35 @@ BOOL CSAPropertyPage::OnHelpInfo(HELPINFO *)
     return TRUE;
 }
 
+// Keys that change nothing on a read-only page and so still work there: moving between
+// controls and pages, reading a field (the caret keys), closing the sheet (Escape, Enter)
+// and help (F1).
+bool CSAPropertyPage::IsReadOnlyKey(UINT nKey)
+{
+    switch (nKey) {
+    case VK_TAB:
+    case VK_ESCAPE:
+    case VK_RETURN:
+    case VK_F1:
+    case VK_LEFT:
+    case VK_RIGHT:
+    case VK_UP:
+    case VK_DOWN:
+    case VK_HOME:
+    case VK_END:
+    case VK_PRIOR:
+    case VK_NEXT:
+        return true;
+    default:
+        return false;
+    }
+}
+
 BOOL CSAPropertyPage::PreTranslateMessage(MSG *pMsg)
 {
     if (!m_bEditable) {
         bool bInput = pMsg->message == WM_LBUTTONDOWN || pMsg->message == WM_LBUTTONDBLCLK ||
-                      (pMsg->message == WM_KEYDOWN && pMsg->wParam != WPARAM(VK_TAB));
+                      (pMsg->message == WM_KEYDOWN && !IsReadOnlyKey(UINT(pMsg->wParam)));
         CWnd *pTarget = CWnd::FromHandle(pMsg->hwnd);
         bool bMine = pMsg->hwnd == m_hWnd || (pTarget != NULL && IsChild(pTarget));
         if (bInput && bMine) {

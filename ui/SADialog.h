@@ -78,12 +78,16 @@ public:
     explicit CSAPropertyPage(UINT nIDTemplate);
 
     BOOL OnInitDialog() override;
-    // While the page is read-only, clicks and keys (but Tab) addressed to it or its
-    // controls are swallowed with a beep (none for an auto-repeated key).
+    // While the page is read-only, clicks and keys that would change something (all but
+    // IsReadOnlyKey's) addressed to it or its controls are swallowed with a beep (none for an
+    // auto-repeated key).
     BOOL PreTranslateMessage(MSG *pMsg) override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
     void SetEditable(BOOL bEditable) { m_bEditable = bEditable; }
+    // The keys a read-only page still lets through: Tab, Escape, Enter, F1 and the keys that
+    // move the caret or the page.
+    static bool IsReadOnlyKey(UINT nKey);
     BOOL IsEditable() const { return m_bEditable; }
 
     // The control's text as a number: its leading digits (after an optional sign and

@@ -291,7 +291,27 @@ CWnd *AfxDefaultDialogOwner(CWnd *pParent)
     return nullptr;
 }
 
-static CWnd *firstTabStop(CWnd *pDlg) { return pDlg->GetNextDlgTabItem(nullptr, FALSE); }
+CWnd *AfxFirstFocusItem(CWnd *pDlg)
+{
+    CWnd *first = pDlg ? pDlg->GetNextDlgTabItem(nullptr, FALSE) : nullptr;
+    for (CWnd *c = first; c;) {
+        QWidget *w = c->GetWidget();
+        auto *line = qobject_cast<QLineEdit *>(w);
+        auto *multi = qobject_cast<QPlainTextEdit *>(w);
+        if (!(line && line->isReadOnly()) && !(multi && multi->isReadOnly()))
+            return c;
+        c = pDlg->GetNextDlgTabItem(c, FALSE);
+        if (c == first)
+            break;
+    }
+    return nullptr;
+}
+
+static CWnd *firstTabStop(CWnd *pDlg)
+{
+    CWnd *first = AfxFirstFocusItem(pDlg);
+    return first ? first : pDlg->GetNextDlgTabItem(nullptr, FALSE);
+}
 
 void AfxShowModalWindow(QWidget *w, CWnd *owner)
 {

@@ -25,6 +25,10 @@ protected:
 CWnd *AfxDefaultDialogOwner(CWnd *pParent);
 // Shows a modal window centred on its owner's window and activates it.
 void AfxShowModalWindow(QWidget *w, CWnd *owner);
+// The control that takes the first focus of a dialog or page: its first tab stop that takes
+// input, passing over read-only edit fields (they can be reached with Tab, but a window does
+// not open on a field that cannot be changed). NULL when there is none.
+CWnd *AfxFirstFocusItem(CWnd *pDlg);
 // Runs the loop of a modal window that OnInitDialog has not ended yet; returns when ended.
 // loopSlot holds the running loop meanwhile (for EndDialog); endWith ends the window when the
 // test platform's modal hook has no script for it.

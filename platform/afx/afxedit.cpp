@@ -1,6 +1,7 @@
 // Edit controls: single-line and multi-line, their validation, and CEdit.
 #include "afxctlimpl.h"
 
+#include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -37,6 +38,16 @@ QValidator::State EditValidator::validate(QString &s, int &) const
 }
 
 namespace {
+// A read-only field shows the window's background, as the system's read-only edits do, so
+// that it does not look as if it took input; an editable one the palette's own.
+void showReadOnly(QWidget *w, bool bReadOnly)
+{
+    QPalette palette = w->palette();
+    palette.setColor(QPalette::Base, bReadOnly ? palette.color(QPalette::Window)
+                                               : QApplication::palette(w).color(QPalette::Base));
+    w->setPalette(palette);
+}
+
 class EditWidget : public QLineEdit, public AfxTextWidget {
 public:
     EditWidget(DWORD style, QWidget *parent) : QLineEdit(parent)
@@ -52,6 +63,7 @@ public:
         if (style & ES_PASSWORD)
             setEchoMode(QLineEdit::Password);
         setReadOnly(style & ES_READONLY);
+        showReadOnly(this, style & ES_READONLY);
         if (style & ES_CENTER)
             setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
         else if (style & ES_RIGHT)
@@ -96,6 +108,7 @@ public:
     MultiEditWidget(DWORD style, QWidget *parent) : QPlainTextEdit(parent), m_style(style)
     {
         setReadOnly(style & ES_READONLY);
+        showReadOnly(this, style & ES_READONLY);
         setTabChangesFocus(true);
         QObject::connect(this, &QPlainTextEdit::textChanged, [this]() {
             notify(this, EN_UPDATE);
@@ -202,6 +215,7 @@ BOOL CEdit::SetReadOnly(BOOL bReadOnly)
         m->setReadOnly(bReadOnly);
     else
         return FALSE;
+    showReadOnly(GetWidget(), bReadOnly);
     ModifyStyle(bReadOnly ? DWORD(0) : DWORD(ES_READONLY), bReadOnly ? DWORD(ES_READONLY) : DWORD(0));
     return TRUE;
 }

@@ -251,7 +251,7 @@ void CPropertySheet::ShowPage(int nPage)
         page->GetWidget()->show();
     page->OnSetActive();
     if ((focusInOld || !QApplication::focusWidget()) && page->GetWidget())
-        if (CWnd *first = page->GetNextDlgTabItem(nullptr, FALSE))
+        if (CWnd *first = AfxFirstFocusItem(page))
             first->GetWidget()->setFocus(Qt::TabFocusReason);
 }
 
@@ -348,7 +348,9 @@ INT_PTR CPropertySheet::DoModal()
     if (!m_bEnded && guard) {
         AfxShowModalWindow(w, owner);
         CPropertyPage *page = GetActivePage();
-        CWnd *first = page ? page->GetNextDlgTabItem(nullptr, FALSE) : nullptr;
+        CWnd *first = page ? AfxFirstFocusItem(page) : nullptr;
+        if (!first)
+            first = AfxFirstFocusItem(this);
         if (!first)
             first = GetNextDlgTabItem(nullptr, FALSE);
         if (first)

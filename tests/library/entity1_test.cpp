@@ -106,6 +106,11 @@ TEST_F(Entity1Test, AStoredObjectChangesItsTextOnlyWithPrivilege111)
         std::string shown;
         AfxTestExpectModal(CSAEntity1Dlg::IDD, [&](CModalDriver &d) {
             shown = d.Text(IDC_TEXT).GetString();
+            // The read-only name is shown as such and does not take the first focus: the
+            // text does when it can be changed, else OK.
+            EXPECT_TRUE(d.Item(IDC_NAME)->GetStyle() & ES_READONLY);
+            EXPECT_EQ(bool(d.Item(IDC_TEXT)->GetStyle() & ES_READONLY), !c.textEditable);
+            EXPECT_EQ(d.FocusID(), c.textEditable ? int(IDC_TEXT) : int(IDOK)) << c.privileges;
             d.Type(IDC_NAME, "RENAMED");
             EXPECT_EQ(d.Text(IDC_NAME), "DOC") << "the name of a stored object never changes";
             d.Type(IDC_TEXT, " Changed text ");

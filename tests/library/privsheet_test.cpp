@@ -281,9 +281,9 @@ TEST_F(PrivSheetTest, ANewSetGrantsWhatItsShownPagesShow)
     EXPECT_TRUE(m_recorder->messageBoxes.empty());
 }
 
-// A box cleared on a shown page leaves its privilege out of the copy; pages never shown
-// keep the source's privileges.
-TEST_F(PrivSheetTest, ACopyGrantsWhatShownPagesShowAndKeepsUnshownPages)
+// A copy keeps everything of its source that the user did not change: a box the user
+// changed grants or takes away its privileges; showing a page changes nothing.
+TEST_F(PrivSheetTest, ACopyChangesOnlyWhatTheUserChanged)
 {
     const Privs source = {100, 151, 154, 155, 161, 164, 165, 168, 1, 103, 101};
     Seed("SOURCE", source);
@@ -301,13 +301,25 @@ TEST_F(PrivSheetTest, ACopyGrantsWhatShownPagesShowAndKeepsUnshownPages)
         {"PAGE2", [](CModalDriver &d) { d.ClickTab(PAGE2); d.Click(BOX_161); d.Click(C1); d.Click(BOX_163); },
          {0, 140, 100, 151, 154, 155, 163, 168, 1, 103, 101}},
         // Pages 3 and 4 shown and cleared; page 5 shown as it is: its box for 101 and 102
-        // shows clear (102 is not granted), so 101 stays out too.
+        // shows clear (102 is not granted), and as the user left it, 101 stays.
         {"PAGES345", [](CModalDriver &d) {
              d.ClickTab(PAGE3); d.Click(BOX_168);
              d.ClickTab(PAGE4); d.Click(BOX_1);
              d.ClickTab(PAGE5);
          },
-         {0, 140, 100, 151, 154, 155, 161, 164, 165, 103}},
+         {0, 140, 100, 151, 154, 155, 161, 164, 165, 103, 101}},
+        // The box clicked twice is as it was shown: still nothing changes.
+        {"TWICE", [](CModalDriver &d) { d.ClickTab(PAGE5); d.Click(BOX_101_102); d.Click(BOX_101_102); },
+         {0, 140, 100, 151, 154, 155, 161, 164, 165, 168, 1, 103, 101}},
+        // Checked by the user, the box grants both of its privileges.
+        {"BOTH", [](CModalDriver &d) { d.ClickTab(PAGE5); d.Click(BOX_101_102); },
+         {0, 140, 100, 151, 154, 155, 161, 164, 165, 168, 1, 103, 101, 102}},
+        // Every page shown, nothing changed: the copy is its source with the defaults.
+        {"ALLSHOWN", [](CModalDriver &d) {
+             for (int page = PAGE2; page <= PAGE5; ++page)
+                 d.ClickTab(page);
+         },
+         {0, 140, 100, 151, 154, 155, 161, 164, 165, 168, 1, 103, 101}},
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(k.name);
@@ -320,6 +332,24 @@ TEST_F(PrivSheetTest, ACopyGrantsWhatShownPagesShowAndKeepsUnshownPages)
         EXPECT_EQ(OnServer(k.name), k.granted);
     }
     EXPECT_EQ(OnServer("SOURCE"), source);   // the source is untouched
+}
+
+TEST_F(PrivSheetTest, ACopyKeepsItsSourcesDescriptionAndTheNameFitsItsField)
+{
+    CSAPrivSet seeded(0, "DESCRIBED");
+    seeded.SetNew(1);
+    seeded.m_strDescription = "Clerks of the letters office";
+    ASSERT_EQ(seeded.Create(), 0);
+    EXPECT_TRUE(CopyOf("DESCRIBED", [&](CModalDriver &d) {
+        EXPECT_EQ(d.Text(IDC_NAME), "") << "a copy takes a name of its own";
+        EXPECT_EQ(d.Text(IDC_DESCRIPTION), "Clerks of the letters office");
+        d.Type(IDC_NAME, "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123");   // 30 characters typed
+        EXPECT_EQ(d.Text(IDC_NAME), "ABCDEFGHIJKLMNOPQRSTUVWXYZ") << "the record holds 26";
+        d.PressOK();
+    }));
+    CSAPrivSet copy(0, "ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+    ASSERT_EQ(copy.RefreshFromServer(), 0);
+    EXPECT_EQ(copy.m_strDescription, "Clerks of the letters office");
 }
 
 // ---------------------------------------------------------------------------------------
@@ -455,19 +485,30 @@ TEST_F(PrivSheetTest, AnExistingSetIsReReadAndShownReadOnly)
         EXPECT_EQ(strCaption, "MAXPRIVS Properties");
         EXPECT_EQ(d.Text(IDC_NAME), "MAXPRIVS");
         EXPECT_FALSE(d.Enabled(IDOK));
+        EXPECT_NE(d.FocusID(), IDC_NAME) << "a read-only field does not take the first focus";
+        // The edits are read-only, as screen readers report them.
+        for (int id : {IDC_NAME, IDC_DESCRIPTION})
+            EXPECT_TRUE(d.Item(id)->GetStyle() & ES_READONLY) << id;
+        size_t nBeeps = m_recorder->beeps.size();
         d.Type(IDC_NAME, "OTHER");
         EXPECT_EQ(d.Text(IDC_NAME), "MAXPRIVS");
+        EXPECT_GT(m_recorder->beeps.size(), nBeeps);
+        // Every box shows what the set grants and is disabled.
         const int firstBoxes[] = {BOX_150, BOX_161, BOX_168, BOX_1, BOX_104};
         for (int page = PAGE1; page <= PAGE5; ++page) {
             d.ClickTab(page);
-            int nBefore = d.Checked(firstBoxes[page]);
-            size_t nBeeps = m_recorder->beeps.size();
+            EXPECT_EQ(d.Checked(firstBoxes[page]), BST_CHECKED) << "page " << page;
+            EXPECT_FALSE(d.Enabled(firstBoxes[page])) << "page " << page;
             d.Click(firstBoxes[page]);
-            EXPECT_EQ(d.Checked(firstBoxes[page]), nBefore) << "page " << page;
-            EXPECT_GT(m_recorder->beeps.size(), nBeeps) << "page " << page;
+            EXPECT_EQ(d.Checked(firstBoxes[page]), BST_CHECKED) << "page " << page;
         }
+        EXPECT_FALSE(d.Enabled(BOX_101_102));
+        d.ClickTab(PAGE1);
+        EXPECT_FALSE(d.Enabled(A1));
         EXPECT_TRUE(m_recorder->messageBoxes.empty());
-        d.PressCancel();
+        // Escape closes it, as Cancel does.
+        d.Item(IDC_DESCRIPTION)->SetFocus();
+        d.Key(VK_ESCAPE);
     });
     EXPECT_EQ(set.Edit(NULL), IDCANCEL);
     EXPECT_EQ(set.GetName(), "MAXPRIVS");

@@ -304,6 +304,12 @@ TEST_F(DialogBasesTest, AReadOnlyPageBeepsAndSwallowsClicksAndKeysButTab)
         d.Key(VK_BACK);
         EXPECT_EQ(m_rec.beeps.size(), 3u);
         EXPECT_EQ(d.Text(IDC_PAGE_EDIT), "5");
+        // The caret keys read the field and change nothing: no beep.
+        d.Key(VK_HOME);
+        d.Key(VK_RIGHT);
+        d.Key(VK_END);
+        EXPECT_EQ(m_rec.beeps.size(), 3u);
+        EXPECT_EQ(d.Text(IDC_PAGE_EDIT), "5");
 
         // The sheet's own buttons and tabs stay usable; an editable page takes input.
         m_rec.beeps.clear();
@@ -316,6 +322,21 @@ TEST_F(DialogBasesTest, AReadOnlyPageBeepsAndSwallowsClicksAndKeysButTab)
         EXPECT_EQ(d.Checked(IDC_PAGE_CHECK), 1);
         EXPECT_TRUE(m_rec.beeps.empty());
         d.PressCancel();
+    });
+    EXPECT_EQ(sheet.DoModal(), IDCANCEL);
+}
+
+TEST_F(DialogBasesTest, EscapeClosesASheetWhoseReadOnlyPageHasTheFocus)
+{
+    CTestSheet sheet;
+    sheet.m_page1.SetEditable(FALSE);
+    AfxTestExpectModal<CTestSheet>([&](CModalDriver &d, CTestSheet &s) {
+        s.m_page1.GetDlgItem(IDC_PAGE_EDIT)->SetFocus();
+        ASSERT_EQ(d.FocusID(), IDC_PAGE_EDIT);
+        m_rec.beeps.clear();
+        d.Key(VK_ESCAPE);
+        EXPECT_TRUE(m_rec.beeps.empty());
+        // The script ends here: the sheet must have ended by the key.
     });
     EXPECT_EQ(sheet.DoModal(), IDCANCEL);
 }
