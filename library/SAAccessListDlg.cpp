@@ -13,21 +13,12 @@ BEGIN_MESSAGE_MAP(CSAAccessListDlg, CSADialog)
     ON_CBN_EDITUPDATE(IDC_WHO, UpdateButtons)
     ON_CBN_SELCHANGE(IDC_PRIVSET, UpdateButtons)
     ON_CBN_EDITUPDATE(IDC_PRIVSET, UpdateButtons)
-    ON_LBN_SELCHANGE(IDC_ENTRIES, UpdateButtons)
+    ON_LBN_SELCHANGE(IDC_ENTRIES, OnEntrySelChange)
     ON_BN_CLICKED(IDC_ADD, OnAdd)
     ON_BN_CLICKED(IDC_REMOVE, OnRemove)
 END_MESSAGE_MAP()
 
 namespace {
-
-// A combo box's shown text with trailing blanks removed (the blank entries give nothing).
-CString RightTrimmedText(const CWnd &wnd)
-{
-    CString strText;
-    wnd.GetWindowText(strText);
-    strText.TrimRight();
-    return strText;
-}
 
 CString EntryLine(const CSAAccessListEntry &entry)
 {
@@ -64,9 +55,6 @@ int CSAAccessListDlg::LoadWhoChoices()
         if (nIndex >= 0)
             m_comboWho.SetItemData(nIndex, DWORD_PTR(CSAAccessListEntry::KIND_GROUP));
     });
-    int nBlank = m_comboWho.AddString(" ");
-    if (nBlank >= 0)
-        m_comboWho.SetItemData(nBlank, DWORD_PTR(KIND_NONE));
     // A failed user load has shown its message; the groups can still be given entries.
     CSAUserContainer users;
     if (users.Load() == 0) {
@@ -84,7 +72,6 @@ int CSAAccessListDlg::LoadWhoChoices()
 
 void CSAAccessListDlg::LoadPrivSetChoices()
 {
-    m_comboPrivSet.AddString(" ");
     m_pPrivSets = std::make_unique<CSAPrivSetContainer>();
     if (m_pPrivSets->Load() != 0)
         return;
@@ -113,9 +100,36 @@ void CSAAccessListDlg::AddEntryLine(CSAAccessListEntry *pEntry)
         return;
     m_listEntries.SetItemDataPtr(nIndex, pEntry);
     m_listEntries.SetCurSel(nIndex);
-    int nWho = FindWho(pEntry->m_strName, pEntry->m_nKind);
-    if (nWho != CB_ERR)
-        m_comboWho.DeleteString(UINT(nWho));
+}
+
+BOOL CSAAccessListDlg::HasEntryFor(const CString &strName, int nKind) const
+{
+    for (int i = 0; i < m_listEntries.GetCount(); ++i) {
+        auto *pEntry = static_cast<CSAAccessListEntry *>(m_listEntries.GetItemDataPtr(i));
+        if (pEntry != nullptr && pEntry->m_strName == strName && pEntry->m_nKind == nKind)
+            return TRUE;
+    }
+    return FALSE;
+}
+
+void CSAAccessListDlg::ShowSelectedEntry()
+{
+    const int nLine = m_listEntries.GetCurSel();
+    if (nLine == LB_ERR)
+        return;
+    auto *pEntry = static_cast<CSAAccessListEntry *>(m_listEntries.GetItemDataPtr(nLine));
+    if (pEntry == nullptr)
+        return;
+    // A user, group or set that is not offered (no longer there, or beyond the logged-on
+    // user) leaves its box without a choice.
+    m_comboWho.SetCurSel(FindWho(pEntry->m_strName, pEntry->m_nKind));
+    m_comboPrivSet.SetCurSel(m_comboPrivSet.FindStringExact(-1, pEntry->m_strPrivSet));
+}
+
+void CSAAccessListDlg::OnEntrySelChange()
+{
+    ShowSelectedEntry();
+    UpdateButtons();
 }
 
 BOOL CSAAccessListDlg::OnInitDialog()
@@ -159,6 +173,7 @@ BOOL CSAAccessListDlg::OnInitDialog()
             m_pAccessList->m_strDescription.Empty();
         }
     }
+    ShowSelectedEntry();
     UpdateButtons();
     // Without the groups there is nothing to choose from: the dialog ends as cancelled, as
     // nothing was saved.
@@ -173,7 +188,14 @@ void CSAAccessListDlg::UpdateButtons()
     if (m_listEntries.GetSafeHwnd() == NULL || m_comboWho.GetSafeHwnd() == NULL ||
         m_comboPrivSet.GetSafeHwnd() == NULL || m_editName.GetSafeHwnd() == NULL)
         return;
-    const BOOL bAdd = !RightTrimmedText(m_comboWho).IsEmpty() && !RightTrimmedText(m_comboPrivSet).IsEmpty();
+    // Add needs a choice in both boxes, for a user or group that has no entry yet.
+    BOOL bAdd = FALSE;
+    const int nWho = m_comboWho.GetCurSel();
+    if (nWho != CB_ERR && m_comboPrivSet.GetCurSel() != CB_ERR) {
+        CString strWho;
+        m_comboWho.GetLBText(nWho, strWho);
+        bAdd = !HasEntryFor(strWho, int(m_comboWho.GetItemData(nWho)));
+    }
     if (CWnd *pAdd = GetDlgItem(IDC_ADD))
         pAdd->EnableWindow(bAdd);
     if (CWnd *pRemove = GetDlgItem(IDC_REMOVE))
@@ -185,24 +207,20 @@ void CSAAccessListDlg::OnAdd()
 {
     // 1603 offers only its entries: a name is always one chosen, whose item data is its kind.
     const int nWho = m_comboWho.GetCurSel();
-    if (nWho == CB_ERR)
+    const int nPrivSet = m_comboPrivSet.GetCurSel();
+    if (nWho == CB_ERR || nPrivSet == CB_ERR)
         return;
     const int nKind = int(m_comboWho.GetItemData(nWho));
-    if (nKind != CSAAccessListEntry::KIND_USER && nKind != CSAAccessListEntry::KIND_GROUP &&
-        nKind != CSAAccessListEntry::KIND_EVERYONE)
-        return;
     CString strWho;
     m_comboWho.GetLBText(nWho, strWho);
     CString strPrivSet;
-    m_comboPrivSet.GetWindowText(strPrivSet);
-    if (CString(strWho).TrimRight().IsEmpty() || CString(strPrivSet).TrimRight().IsEmpty())
+    m_comboPrivSet.GetLBText(nPrivSet, strPrivSet);
+    if (HasEntryFor(strWho, nKind))
         return;
 
     auto pEntry = std::make_unique<CSAAccessListEntry>(CSAAccessListEntry::STATE_ADDED, nKind, strWho, strPrivSet);
     AddEntryLine(m_pAccessList->AddEntry(std::move(pEntry)));
-
-    m_comboWho.SetCurSel(FindWho(" ", KIND_NONE));
-    m_comboPrivSet.SelectString(-1, " ");
+    // Both boxes keep their choice: the new entry is the selected one and shows in them.
     UpdateButtons();
     m_comboWho.SetFocus();
 }
@@ -213,7 +231,7 @@ void CSAAccessListDlg::OnRemove()
     if (nLine == LB_ERR)
         return;
     auto *pEntry = static_cast<CSAAccessListEntry *>(m_listEntries.GetItemDataPtr(nLine));
-    // Taken before the entry may be deleted: the name goes back into 1603 with its kind.
+    // Taken before the entry may be deleted: its user or group stays chosen in 1603.
     const CString strName = pEntry->m_strName;
     const int nKind = pEntry->m_nKind;
     if (!pEntry->m_strServerName.IsEmpty()) {
@@ -226,10 +244,8 @@ void CSAAccessListDlg::OnRemove()
     const int nLeft = m_listEntries.DeleteString(UINT(nLine));
     if (nLeft > 0)
         m_listEntries.SetCurSel(nLine < nLeft ? nLine : nLeft - 1);
-
-    int nIndex = m_comboWho.AddString(strName);
-    if (nIndex >= 0)
-        m_comboWho.SetItemData(nIndex, DWORD_PTR(nKind));
+    // The boxes keep the removed entry's user or group and set: Add gives it back.
+    m_comboWho.SetCurSel(FindWho(strName, nKind));
     UpdateButtons();
     m_listEntries.SetFocus();
 }

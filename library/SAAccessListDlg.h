@@ -1,6 +1,8 @@
 // CSAAccessListDlg: the editor of one access list (template 1600): its name (only for a new
 // list or a copy), its description and its entries. Add gives the user, group or everyone
-// chosen in 1603 the privilege set chosen in 1604; Remove takes the selected entry away.
+// chosen in 1603 the privilege set chosen in 1604 (once: Add is off for one that has an
+// entry); Remove takes the selected entry away. Selecting an entry shows its user or group
+// and its privilege set in the two boxes, which keep their choice after Add.
 // The users and groups offered are the library server's; the privilege sets offered are
 // only those that grant nothing the logged-on user lacks. OK creates or updates the list in
 // one call; a refused call keeps the dialog open with every entry as it was.
@@ -29,9 +31,6 @@ public:
         IDS_NEW_CAPTION = 33074,
         TAB_STOP_CHARS = 22,
     };
-    // Item data of the blank entry of 1603: no kind.
-    enum : int { KIND_NONE = -1 };
-
     CSAAccessListDlg(CWnd *pParent, CSAAccessList *pAccessList);
     ~CSAAccessListDlg() override;
 
@@ -48,14 +47,19 @@ public:
     CComboBox m_comboWho;
 
 protected:
-    // Fills 1603 with the groups, a blank, the users and everyone: 0, or the return code of
-    // the failed group load (nothing more is loaded then).
+    // Fills 1603 with the groups, the users and everyone: 0, or the return code of the failed
+    // group load (nothing more is loaded then).
     int LoadWhoChoices();
     void LoadPrivSetChoices();
     // The entry's line in 1605, selected.
     void AddEntryLine(CSAAccessListEntry *pEntry);
     // The entry of 1603 with exactly this text and kind; CB_ERR when none.
     int FindWho(const CString &strName, int nKind) const;
+    // Whether 1605 lists an entry for this name and kind.
+    BOOL HasEntryFor(const CString &strName, int nKind) const;
+    // The selected entry's user or group and privilege set into 1603 and 1604.
+    void ShowSelectedEntry();
+    void OnEntrySelChange();
     void UpdateButtons();
     void OnAdd();
     void OnRemove();

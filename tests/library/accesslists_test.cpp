@@ -152,13 +152,31 @@ TEST_F(AccessListTest, ANewListIsCreatedWithAUserAGroupAndEveryone)
         EXPECT_TRUE(d.Enabled(IDOK)) << "OK follows typing in the name";
         for (const char *who : {"CLERKS", "ADMINS", "CLERK01", "OPER01", "VLTADMIN", kEveryone})
             EXPECT_TRUE(Offers(d, D::IDC_WHO, who)) << who;
+        // No blank item: the boxes start without a choice.
+        for (int nID : {int(D::IDC_WHO), int(D::IDC_PRIVSET)}) {
+            EXPECT_FALSE(Offers(d, nID, " ")) << nID;
+            EXPECT_EQ(d.Text(nID), "") << nID;
+        }
         EXPECT_FALSE(d.Enabled(D::IDC_ADD));
         ASSERT_TRUE(d.ChooseComboText(D::IDC_WHO, "CLERK01"));
         EXPECT_FALSE(d.Enabled(D::IDC_ADD)) << "no privilege set chosen";
         AddEntry(d, "CLERK01", "VIEWER");
-        EXPECT_FALSE(Offers(d, D::IDC_WHO, "CLERK01")) << "a name with an entry is not offered again";
-        EXPECT_FALSE(d.Enabled(D::IDC_ADD)) << "the blanks are chosen again";
+        // The boxes keep their choice; the one with an entry cannot be added twice.
+        EXPECT_EQ(d.Text(D::IDC_WHO), "CLERK01");
+        EXPECT_EQ(d.Text(D::IDC_PRIVSET), "VIEWER");
+        EXPECT_FALSE(d.Enabled(D::IDC_ADD)) << "CLERK01 has an entry";
+        d.Click(D::IDC_ADD);
+        EXPECT_EQ(d.Items(D::IDC_ENTRIES).size(), 1u);
         AddEntry(d, "CLERKS", "OPERATOR");
+        // Another user with the set still chosen: the same set.
+        ASSERT_TRUE(d.ChooseComboText(D::IDC_WHO, "OPER01"));
+        EXPECT_EQ(d.Text(D::IDC_PRIVSET), "OPERATOR");
+        EXPECT_TRUE(d.Enabled(D::IDC_ADD));
+        // Selecting an entry shows its user or group and its set.
+        d.ClickListItem(D::IDC_ENTRIES, 0);
+        EXPECT_EQ(d.Text(D::IDC_WHO), "CLERK01");
+        EXPECT_EQ(d.Text(D::IDC_PRIVSET), "VIEWER");
+        EXPECT_FALSE(d.Enabled(D::IDC_ADD));
         AddEntry(d, kEveryone, "VIEWER");
         d.Type(D::IDC_DESCRIPTION, " Pay slips ");
         EXPECT_EQ(d.Items(D::IDC_ENTRIES),
@@ -188,11 +206,18 @@ TEST_F(AccessListTest, AChangeSendsOnlyTheChangedEntriesInOneCall)
         EXPECT_FALSE(d.Enabled(D::IDC_NAME)) << "the name of a stored list never changes";
         EXPECT_EQ(d.Text(D::IDC_DESCRIPTION), "Everyone may read");
         EXPECT_EQ(d.Items(D::IDC_ENTRIES), (std::vector<CString>{"STR 33573\tVIEWER", "CLERKS\tOPERATOR"}));
-        EXPECT_FALSE(Offers(d, D::IDC_WHO, "CLERKS"));
-        EXPECT_FALSE(Offers(d, D::IDC_WHO, kEveryone));
+        // The selected entry, the last one listed, shows in the boxes; it has its entry.
+        EXPECT_EQ(d.Selection(D::IDC_ENTRIES), std::vector<int>{1});
+        EXPECT_EQ(d.Text(D::IDC_WHO), "CLERKS");
+        EXPECT_EQ(d.Text(D::IDC_PRIVSET), "OPERATOR");
+        EXPECT_FALSE(d.Enabled(D::IDC_ADD));
+        d.ClickListItem(D::IDC_ENTRIES, 0);
+        EXPECT_EQ(d.Text(D::IDC_WHO), kEveryone);
+        EXPECT_EQ(d.Text(D::IDC_PRIVSET), "VIEWER");
         // The group's set replaced: its entry removed and added again.
         RemoveLine(d, 1);
-        EXPECT_TRUE(Offers(d, D::IDC_WHO, "CLERKS")) << "a removed name is offered again";
+        EXPECT_EQ(d.Text(D::IDC_WHO), "CLERKS") << "the removed one stays chosen";
+        EXPECT_TRUE(d.Enabled(D::IDC_ADD)) << "a removed name can be added again";
         AddEntry(d, "CLERKS", "VIEWER");
         // Added and removed again before OK: nothing is sent for it.
         AddEntry(d, "OPER01", "VIEWER");
@@ -264,14 +289,14 @@ TEST_F(AccessListTest, TheEditorOffersOnlySetsWithinTheUsersOwnPrivileges)
     CSAAccessList list;
     list.SetNew(1);
     AfxTestExpectModal(D::IDD, [&](CModalDriver &d) {
-        EXPECT_EQ(d.Items(D::IDC_PRIVSET), (std::vector<CString>{" ", "ACLSET", "VIEWER", "VLTRESERVED"}));
+        EXPECT_EQ(d.Items(D::IDC_PRIVSET), (std::vector<CString>{"ACLSET", "VIEWER", "VLTRESERVED"}));
         d.PressCancel();
     });
     EXPECT_EQ(list.Edit(nullptr), IDCANCEL);
     // Without the user's own set nothing is offered.
     SASetSessionPrivSetProvider(nullptr);
     AfxTestExpectModal(D::IDD, [&](CModalDriver &d) {
-        EXPECT_EQ(d.Items(D::IDC_PRIVSET), std::vector<CString>{" "});
+        EXPECT_EQ(d.Items(D::IDC_PRIVSET), std::vector<CString>{});
         d.PressCancel();
     });
     EXPECT_EQ(list.Edit(nullptr), IDCANCEL);
@@ -348,8 +373,13 @@ TEST_F(AccessListTest, AFailedLoadOfTheUsersLeavesOnlyTheGroupsToChoose)
     qv3test::FailNext("Qv3Adm_QueryUsers", {.result = 6288});
     AfxTestExpectModal(D::IDD, [&](CModalDriver &d) {
         EXPECT_EQ(TakeMessageNumbers().size(), 1u);
-        EXPECT_EQ(d.Items(D::IDC_WHO), (std::vector<CString>{" ", "ADMINS"}));
+        // The groups only (the group with an entry among them); everyone needs the users.
+        EXPECT_EQ(d.Items(D::IDC_WHO), (std::vector<CString>{"ADMINS", "CLERKS"}));
         EXPECT_EQ(d.Items(D::IDC_ENTRIES).size(), 2u);
+        // The entry for everyone cannot be shown in the box: it has no choice then.
+        d.ClickListItem(D::IDC_ENTRIES, 0);
+        EXPECT_EQ(d.Text(D::IDC_WHO), "");
+        EXPECT_EQ(d.Text(D::IDC_PRIVSET), "VIEWER");
         d.PressCancel();
     });
     EXPECT_EQ(list.Edit(nullptr), IDCANCEL);
