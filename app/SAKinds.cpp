@@ -11,6 +11,7 @@
 #include "storage/SAObjServer.h"
 #include "storage/SAStorageEntity1.h"
 #include "storage/SAStorageEntity11.h"
+#include "storage/SAStorageEntity3.h"
 #include "storage/SAStorageEntity5.h"
 
 static_assert(SA_ON_LUR == 1u << CSAObjServer::PLATFORM_LUR);
@@ -21,6 +22,14 @@ namespace {
 
 template <class Item> CSAObject *Item_() { return new Item; }
 template <class Container> CSAObjectContainer *Container_() { return new Container; }
+
+// The New command of the referring kind of storage class.
+CSAObject *ReferringStorageClass_()
+{
+    auto *pItem = new CSAStorageEntity3;
+    pItem->SetKind(TRUE);
+    return pItem;
+}
 
 using G = SATreeGroup;
 
@@ -38,8 +47,10 @@ const SAKind kKinds[] = {
     {.nType = SA_TYPE_STORAGEENTITY3, .group = G::Servers, .nTreeString = SA_STR_TREE_STORAGEENTITY3,
      .nOpenString = SA_STR_OPEN_STORAGEENTITY3, .nOpenRank = 20, .nPrivilege = SA_PRIV_STORAGE,
      .bServerResident = TRUE,
-     .newCommands = {{SA_ID_NEW_STORAGEENTITY3}, {SA_ID_NEW_STORAGEENTITY3_SINGLE}},
-     .nContextPopup = 3},
+     .newCommands = {{SA_ID_NEW_STORAGEENTITY3},
+                     {SA_ID_NEW_STORAGEENTITY3_SINGLE, SA_ON_ANY_SERVER, &ReferringStorageClass_}},
+     .nContextPopup = 3, .pfnMakeItem = &Item_<CSAStorageEntity3>,
+     .pfnMakeContainer = &Container_<CSAStorageEntity3Container>, .bHasEditor = TRUE},
     {.nType = SA_TYPE_STORAGEENTITY6, .group = G::Servers, .nTreeString = SA_STR_TREE_STORAGEENTITY6,
      .nOpenString = SA_STR_OPEN_STORAGEENTITY6, .nOpenRank = 30, .nPrivilege = SA_PRIV_STORAGE,
      .bServerResident = TRUE, .newCommands = {{SA_ID_NEW_STORAGEENTITY6}}},

@@ -258,6 +258,20 @@ const std::vector<ListedKind> kListedKinds = {
              k.storeKind = QV3_SENTITY_11;
              k.nameFormat = "OS%07d";
          }),
+    // Storage classes of the first kind: names of at most 8 characters.
+    With(Kind<QV3_STORAGEENTITY3, 9>(
+             "sentity3", SA_TYPE_STORAGEENTITY3, &QV3_STORAGEENTITY3::name,
+             +[](CSAApiContext &c, CSAObjServer *pServer) { return c.QueryStorageEntity3(pServer, ""); },
+             +[](QV3_STORAGEENTITY3 &r, int) {
+                 r.entity = QV3_SENTITY_3;
+                 r.cb = sizeof r;
+                 r.kind = 1;
+             }),
+         +[](ListedKind &k) {
+             k.source = Source::ObjServer;
+             k.storeKind = QV3_SENTITY_3;
+             k.nameFormat = "C%07d";
+         }),
 };
 
 const int kSizes[] = {1000, 10000, 100000};

@@ -1,0 +1,181 @@
+#include "storage/SAStorageEntity3.h"
+
+#include "model/SANameDifference.h"
+#include "storage/SAStorageEntity3Dlg.h"
+#include "storage/SAStorageEntity3ListDlg.h"
+
+#include <memory>
+
+CSAStorageEntity3::CSAStorageEntity3()
+{
+    m_nTypeCode = SA_TYPE_STORAGEENTITY3;
+}
+
+CSAStorageEntity3::CSAStorageEntity3(int nImage, LPCTSTR pszName) : CSAStorageEntity3()
+{
+    m_nNumber = nImage;
+    m_strName = pszName;
+}
+
+void CSAStorageEntity3::BuildRecord(CSAStorageRecord<QV3_STORAGEENTITY3> &record) const
+{
+    record->kind = m_nKind;
+    record->value = m_nValue;
+    SAWriteField(record->name, m_strNewName);
+    SAWriteField(record->entity11Name, m_strEntity11Name);
+    SAWriteField(record->entity1Name, m_strEntity1Name);
+    SAWriteField(record->text8, m_strText8);
+    SAWriteField(record->text10, m_strText10);
+}
+
+void CSAStorageEntity3::ReadRecord(const QV3_STORAGEENTITY3 &record)
+{
+    m_nKind = record.kind;
+    m_nValue = record.value;
+    m_strNewName = AfxReadField(record.name, sizeof record.name);
+    m_strNewName.TrimRight();
+    m_strName = m_strNewName;
+    m_strEntity1Name = AfxReadField(record.entity1Name, sizeof record.entity1Name);
+    m_strText8 = AfxReadField(record.text8, sizeof record.text8);
+    m_strText10 = AfxReadField(record.text10, sizeof record.text10);
+    m_strEntity11Name = AfxReadField(record.entity11Name, sizeof record.entity11Name);
+}
+
+void CSAStorageEntity3::ReadListed(const QV3_STORAGEENTITY3 &record)
+{
+    ReadRecord(record);
+    SetNumber(IsKind2() ? 1 : 0);
+}
+
+std::vector<unsigned char> CSAStorageEntity3::RecordBytes() const
+{
+    const auto pRecord = MakeRecord();
+    const auto *p = reinterpret_cast<const unsigned char *>(pRecord->Get());
+    return std::vector<unsigned char>(p, p + sizeof(QV3_STORAGEENTITY3));
+}
+
+int CSAStorageEntity3::Reread()
+{
+    int rc = Kind::Reread();
+    if (rc != 0)
+        return rc;
+    m_storedRecord = RecordBytes();
+    return LoadAssociations();
+}
+
+int CSAStorageEntity3::ReadAssociations(std::vector<CString> &names)
+{
+    CSAObjServer *pServer = GetObjServer(FILTER_ALL);
+    if (pServer == NULL)
+        return -1;
+    CSAApiContext ctx;
+    QV3_RESULT *pResult = ctx.QueryStorageEntity3Associations(pServer, m_strName);
+    if (pResult == NULL)
+        return ctx.GetLastErrorCode();
+    names.clear();
+    if (std::unique_ptr<CStringArray> pNames{NameSlotsToArray(pResult)})
+        for (INT_PTR i = 0; i < pNames->GetSize(); ++i)
+            names.push_back(pNames->GetAt(i));
+    ctx.FreeStorageResult(pResult, 0);
+    return 0;
+}
+
+int CSAStorageEntity3::LoadAssociations()
+{
+    m_names.clear();
+    m_loadedNames.clear();
+    const int rc = ReadAssociations(m_loadedNames);
+    m_names = m_loadedNames;
+    return rc;
+}
+
+int CSAStorageEntity3::UpdateAssociations()
+{
+    const SANameDifference diff = SADifference(m_loadedNames, m_names, SANameOrder::Kept);
+    m_bLinksPending = FALSE;
+    if (diff.IsEmpty())
+        return 0;
+    CSAObjServer *pServer = GetObjServer(FILTER_ALL);
+    if (pServer == NULL)
+        return -1;
+    CSAApiContext ctx;
+    const int rc = diff.Apply(
+        [&](const CString &strArea) { return ctx.DisassociateStorageEntity3From5(pServer, m_strName, strArea); },
+        [&](const CString &strArea) { return ctx.AssociateStorageEntity3With5(pServer, m_strName, strArea); });
+    if (rc == 0) {
+        m_loadedNames = m_names;
+        return 0;
+    }
+    // What the server holds now is the starting point of the next save; the list as edited
+    // stays. When even that cannot be read, the next save sends every link again (links that
+    // exist already count as made).
+    m_bLinksPending = TRUE;
+    std::vector<CString> stored;
+    if (ReadAssociations(stored) == 0)
+        m_loadedNames = stored;
+    else
+        m_loadedNames.clear();
+    return rc;
+}
+
+int CSAStorageEntity3::Create()
+{
+    const int rc = Kind::Create();
+    if (rc != 0)
+        return rc;
+    m_storedRecord = RecordBytes();
+    if (IsKind2()) {
+        SetNumber(1);
+        return 0;
+    }
+    m_loadedNames.clear();
+    return UpdateAssociations();
+}
+
+int CSAStorageEntity3::Update()
+{
+    if (m_storedRecord.empty() || RecordBytes() != m_storedRecord) {
+        const int rc = Kind::Update();
+        if (rc != 0)
+            return rc;
+        m_storedRecord = RecordBytes();
+    }
+    return IsKind2() ? 0 : UpdateAssociations();
+}
+
+int CSAStorageEntity3::Edit(CWnd *pParent)
+{
+    if (!IsNew() && GetObjServer(FILTER_ALL) != NULL) {
+        UpperText(m_strName);
+        if (Reread() != 0)
+            return -1;
+    }
+    if (GetObjServer(FILTER_ALL) == NULL)
+        return -1;
+    if (IsKind2()) {
+        CSAStorageEntity3Dlg dlg(pParent, this);
+        dlg.DoModal();
+    } else {
+        CSAStorageEntity3ListDlg dlg(pParent, this);
+        dlg.DoModal();
+    }
+    return -1;
+}
+
+// ---- CSAStorageEntity3Container -------------------------------------------------------------
+
+BOOL CSAStorageEntity3Container::LoadIcons()
+{
+    return LoadIconsOf({CSAStorageEntity3::ICON_LIST, CSAStorageEntity3::ICON_REFERRING});
+}
+
+void CSAStorageEntity3Container::RemoveKind2Items()
+{
+    std::vector<CString> referring;
+    ForEachItem([&](const CString &strName, CSAObject *pItem) {
+        if (static_cast<CSAStorageEntity3 *>(pItem)->IsKind2())
+            referring.push_back(strName);
+    });
+    for (const CString &strName : referring)
+        RemoveByName(strName);
+}
