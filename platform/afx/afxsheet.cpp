@@ -412,9 +412,13 @@ BOOL CPropertySheet::ApplyAll(BOOL bClose)
     for (CPropertyPage *p : std::vector<CPropertyPage *>(m_pages)) {
         if (!p->GetWidget())
             continue;  // never shown in this run: nothing to apply
+        const int nActiveBefore = m_nActive;
         if (!p->OnApply()) {
-            // The sheet stays open; a page that failed becomes the shown one.
+            // The sheet stays open; a page that failed becomes the shown one, unless it showed
+            // a page of its own choice (the page with what is to be corrected).
             int i = GetPageIndex(p);
+            if (m_nActive != nActiveBefore)
+                return FALSE;
             if (i >= 0 && i != m_nActive)
                 ShowPage(i);
             else if (CPropertyPage *cur = GetActivePage())
