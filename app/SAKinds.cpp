@@ -4,6 +4,7 @@
 #include "library/SAAccessList.h"
 #include "library/SAEntity1.h"
 #include "library/SALanguage.h"
+#include "library/SALibServerConfig.h"
 #include "library/SAUser.h"
 #include "library/SAUserGroup.h"
 #include "model/SAObject.h"
@@ -82,7 +83,9 @@ const SAKind kKinds[] = {
     // ---- System configuration ----
     {.nType = SA_TYPE_LIBSERVERCONFIG, .group = G::System, .nTreeString = SA_STR_TREE_LIBSERVERCONFIG,
      .nTreePrivilege = SA_PRIV_SYSTEM, .nOpenString = SA_STR_OPEN_LIBSERVERCONFIG, .nOpenRank = 90,
-     .nPrivilege = SA_PRIV_SYSTEM, .newCommands = {{SA_ID_NEW_LIBSERVERCONFIG}}},
+     .nPrivilege = SA_PRIV_SYSTEM, .newCommands = {{SA_ID_NEW_LIBSERVERCONFIG}},
+     .pfnMakeItem = &Item_<CSALibServerConfig>, .pfnMakeContainer = &Container_<CSALibServerConfigContainer>,
+     .bHasEditor = TRUE},
     {.nType = SA_TYPE_LANGUAGE, .group = G::System, .nTreeString = SA_STR_TREE_LANGUAGE,
      .nTreePrivilege = SA_PRIV_SYSTEM, .nOpenString = SA_STR_OPEN_LANGUAGE, .nOpenRank = 100,
      .nPrivilege = SA_PRIV_SYSTEM, .newCommands = {{SA_ID_NEW_LANGUAGE}}, .pfnMakeItem = &Item_<CSALanguage>,

@@ -28,6 +28,7 @@
 #include "app/SplitterFrame.h"
 #include "app/SysAdminView.h"
 #include "app/app.h"
+#include "library/SALibServerConfigDefinition.h"
 #include "afxseams.h"
 #include "afxtest.h"
 #include "model/SAObject.h"
@@ -195,6 +196,9 @@ const std::vector<ListedKind> kListedKinds = {
                                   std::strcpy(r.text, "Type-1 object of the benchmark");
                               }),
          +[](ListedKind &k) { k.nameFormat = "E%07d"; }),
+    Kind("configs", SA_TYPE_LIBSERVERCONFIG, &QV3_LIBSRVCONFIG::name,
+         +[](CSAApiContext &c) { return c.QueryLibServerConfigs(); },
+         +[](QV3_LIBSRVCONFIG &r) { r = CSALibServerConfigDefinition().BuildLibServerConfigRecord(); }),
     // Each access list is stored with its entries (a group and everyone) after its record.
     Kind<QV3_ACCESSLIST, 18>(
         "accesslists", SA_TYPE_ACCESSLIST, &QV3_ACCESSLIST::name,

@@ -1,0 +1,103 @@
+// Library-server configurations in the main window: New, Properties, Copy, Delete (the
+// built-in configuration refused without a call) and Open by Name.
+#include "support/mainwin_fixture.h"
+
+#include "app/OpenDlg.h"
+#include "app/SAKinds.h"
+#include "library/SAWlscfg.h"
+#include "model/SAPrivSet.h"
+
+#include <QApplication>
+
+using namespace vlt_test;
+
+using P1 = CSAWlcfg1;
+
+class LibServerConfigKindTest : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        SetPrivileges({0, int(SA_PRIV_SYSTEM)});
+        MakeWindow(true);
+        OpenTreeItem("STR 33149");
+        m_pFrame->ActivateListView();
+        QApplication::processEvents();
+    }
+    void Select(const char *pszRow)
+    {
+        const std::vector<std::string> rows = Rows();
+        for (size_t i = 0; i < rows.size(); ++i)
+            ListCtrl().SetItemState(int(i), rows[i] == pszRow ? UINT(LVIS_SELECTED) : 0u, LVIS_SELECTED);
+    }
+    static void Expect(std::function<void(CModalDriver &)> script)
+    {
+        AfxTestExpectModal<CSAWlscfg>([script](CModalDriver &d, CSAWlscfg &) { script(d); });
+    }
+};
+
+TEST_F(LibServerConfigKindTest, NewPropertiesCopyAndDeleteFromTheList)
+{
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"NIGHTLY", "PUBLICDE", "TALCONFIG"}));
+    Expect([](CModalDriver &d) {
+        d.Type(P1::IDC_NAME, "daily");
+        d.Type(P1::IDC_COUNT52, "8");
+        d.PressOK();
+    });
+    EXPECT_TRUE(AfxTestRunCommand(m_pFrame, SA_ID_NEW_LIBSERVERCONFIG));
+    EXPECT_NE(RowOf("DAILY"), -1);
+
+    Select("DAILY");
+    Expect([](CModalDriver &d) {
+        EXPECT_EQ(d.Text(P1::IDC_COUNT52), "8");
+        d.Type(P1::IDC_COUNT52, "9");
+        d.PressOK();
+    });
+    EXPECT_TRUE(AfxTestRunCommand(m_pFrame, CSplitterFrame::CMD_PROPERTIES));
+
+    Expect([](CModalDriver &d) {
+        EXPECT_EQ(d.Text(P1::IDC_COUNT52), "9");
+        EXPECT_EQ(d.Text(P1::IDC_NAME), "");
+        d.Type(P1::IDC_NAME, "DAILY2");
+        d.PressOK();
+    });
+    EXPECT_TRUE(AfxTestRunCommand(m_pFrame, ID_EDIT_COPY));
+    EXPECT_NE(RowOf("DAILY2"), -1);
+
+    Select("DAILY");
+    AfxTestExpectModal(180, [](CModalDriver &d) { d.PressOK(); });
+    List()->RunDeleteDialog();
+    EXPECT_EQ(RowOf("DAILY"), -1);
+    EXPECT_TRUE(TakeMessageNumbers().empty());
+}
+
+TEST_F(LibServerConfigKindTest, TheBuiltInConfigurationIsNotDeletedAndStaysListed)
+{
+    Select("TALCONFIG");
+    qv3test::ClearCallLog();
+    AfxTestExpectModal(180, [this](CModalDriver &d) {
+        d.PressOK();
+        EXPECT_EQ(TakeMessageNumbers(), std::vector<int>{8131});
+        d.PressCancel();   // the dialog stops at the refusal
+    });
+    List()->RunDeleteDialog();
+    EXPECT_NE(RowOf("TALCONFIG"), -1);
+    EXPECT_TRUE(qv3test::CallsTo("Qv3Adm_DeleteLibServerConfig").empty());
+}
+
+TEST_F(LibServerConfigKindTest, OpenByNameShowsTheConfiguration)
+{
+    AfxTestExpectModal(CSAOpenDlg::IDD, [](CModalDriver &d) {
+        ASSERT_TRUE(d.ChooseComboText(CSAOpenDlg::IDC_KIND, "STR 33040"));
+        d.Type(CSAOpenDlg::IDC_NAME, " publicde ");
+        Expect([](CModalDriver &s) {
+            EXPECT_EQ(s.Text(P1::IDC_NAME), "PUBLICDE");
+            EXPECT_EQ(s.Text(P1::IDC_TIMEOUT115), "90.5");
+            s.PressCancel();
+        });
+        d.PressOK();
+    });
+    CSAOpenDlg dlg;
+    dlg.DoModal();
+    EXPECT_TRUE(qv3test::CallsTo("Qv3Adm_UpdateLibServerConfig").empty());
+}
