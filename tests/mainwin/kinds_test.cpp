@@ -197,8 +197,8 @@ TEST_F(MainWindowTest, TheKindsWithEditorsAreOfferedByNewAndOpenByName)
         EXPECT_TRUE(AfxTestCommandState(m_pFrame, nID).bEnabled) << nID;
     AfxTestExpectModal(CSAOpenDlg::IDD, [&](CModalDriver &d) {
         EXPECT_EQ(d.Items(CSAOpenDlg::IDC_KIND),
-                  (std::vector<CString>{LoadResString(SA_STR_OPEN_LIBSERVERCONFIG), LoadResString(SA_STR_OPEN_LANGUAGE), LoadResString(SA_STR_OPEN_OBJSERVER),
-                                        LoadResString(SA_STR_OPEN_ENTITY1)}));
+                  (std::vector<CString>{LoadResString(SA_STR_OPEN_LIBSERVERCONFIG), LoadResString(SA_STR_OPEN_LANGUAGE),
+                                        LoadResString(SA_STR_OPEN_OBJSERVER), LoadResString(SA_STR_OPEN_ENTITY1)}));
         d.PressCancel();
     });
     EXPECT_TRUE(AfxTestRunCommand(m_pFrame, ID_FILE_OPEN));
