@@ -80,13 +80,13 @@ TEST(LibServerConfigDefinition, ChoicesKeepTheirLowBitsAndTheAccessListOnlyForCh
     EXPECT_EQ(def.m_nChoice64, 3);
     EXPECT_EQ(def.m_nChoice85, 1);
     EXPECT_EQ(def.m_strAccessList, "PUBLIC");
-    EXPECT_EQ(def.BuildLibServerConfigRecord().choice64, 3);
+    EXPECT_EQ(+def.BuildLibServerConfigRecord().choice64, 3);
 
     r.choice64 = 2;
     def.ReadLibServerConfigRecord(&r);
     EXPECT_EQ(def.m_strAccessList, "") << "a list named without the choice that uses it is not read";
     def.m_nChoice64 = -1;
-    EXPECT_EQ(def.BuildLibServerConfigRecord().choice64, -1) << "sign-extended";
+    EXPECT_EQ(+def.BuildLibServerConfigRecord().choice64, -1) << "sign-extended";
 
     CSALibServerConfig source(0, "SOURCE"), copy;
     source.m_nChoice64 = 1;
@@ -109,7 +109,7 @@ TEST(LibServerConfigDefinition, TextsLongerThanTheirFieldsAreCutWithinThem)
     EXPECT_EQ(std::string(r.keptText), "12345678");
     EXPECT_EQ(std::string(r.language), "ENG");
     EXPECT_EQ(std::string(r.accessList), "ABCDEFGHIJKLMNOP");
-    EXPECT_EQ(r.choice85, 0) << "the field after the access list is untouched";
+    EXPECT_EQ(+r.choice85, 0) << "the field after the access list is untouched";
 }
 
 // Every number field: what it takes and what it refuses. A refused text leaves the field.

@@ -214,8 +214,8 @@ TEST_F(LibServerConfigSheetTest, ALowerLimitAboveTheUpperKeepsPageThreeWithTheFo
     });
     const auto after = Stored("NIGHTLY");
     ASSERT_TRUE(after);
-    EXPECT_EQ(after->lowerLimit, 0u);
-    EXPECT_EQ(after->upperLimit, 1u);
+    EXPECT_EQ(+after->lowerLimit, 0u);
+    EXPECT_EQ(+after->upperLimit, 1u);
     EXPECT_EQ(CallCount("Qv3Adm_UpdateLibServerConfig"), 1u) << "one call, from the highest page opened";
 }
 
@@ -238,10 +238,10 @@ TEST_F(LibServerConfigSheetTest, OnlyTheHighestOpenedPageSendsAndUnopenedPagesKe
     EXPECT_EQ(CallCount("Qv3Adm_UpdateLibServerConfig"), 1u);
     const auto after = Stored("NIGHTLY");
     ASSERT_TRUE(after);
-    EXPECT_EQ(after->count52, 9);
-    EXPECT_EQ(after->value95, 77);
-    EXPECT_EQ(after->value107, 123456u);
-    EXPECT_EQ(after->switch99, 1);
+    EXPECT_EQ(+after->count52, 9);
+    EXPECT_EQ(+after->value95, 77);
+    EXPECT_EQ(+after->value107, 123456u);
+    EXPECT_EQ(+after->switch99, 1);
 }
 
 // Check boxes, flag bits, the language and the access list on their pages.
@@ -271,15 +271,15 @@ TEST_F(LibServerConfigSheetTest, ChecksLanguageAndAccessListAreStoredFromTheirPa
     });
     const auto after = Stored("NIGHTLY");
     ASSERT_TRUE(after);
-    EXPECT_EQ(after->flags, 2);
+    EXPECT_EQ(+after->flags, 2);
     EXPECT_STREQ(after->language, "DEU");
-    EXPECT_EQ(after->switch40, 1);
-    EXPECT_EQ(after->bits121, 0);
-    EXPECT_EQ(after->switch91, 0);
-    EXPECT_EQ(after->choice64, 3);
+    EXPECT_EQ(+after->switch40, 1);
+    EXPECT_EQ(+after->bits121, 0);
+    EXPECT_EQ(+after->switch91, 0);
+    EXPECT_EQ(+after->choice64, 3);
     EXPECT_STREQ(after->accessList, "PUBLIC");
-    EXPECT_EQ(after->switch56, 1);
-    EXPECT_EQ(after->choice85, 3);
+    EXPECT_EQ(+after->switch56, 1);
+    EXPECT_EQ(+after->choice85, 3);
 
     EditListed("NIGHTLY", [&](CModalDriver &d) {
         d.ClickTab(3);
@@ -290,7 +290,7 @@ TEST_F(LibServerConfigSheetTest, ChecksLanguageAndAccessListAreStoredFromTheirPa
         EXPECT_FALSE(d.Enabled(P4::IDC_ACCESSLIST));
         d.PressOK();
     });
-    EXPECT_EQ(Stored("NIGHTLY")->choice64, 1);
+    EXPECT_EQ(+Stored("NIGHTLY")->choice64, 1);
     EXPECT_STREQ(Stored("NIGHTLY")->accessList, "");
 }
 
@@ -314,9 +314,9 @@ TEST_F(LibServerConfigSheetTest, ARadioChoiceOutsideItsButtonsIsShownAndKept)
         d.PressOK();
     });
     auto after = Stored("NIGHTLY");
-    EXPECT_EQ(after->choice123, 9);
-    EXPECT_EQ(after->choice85, 7);
-    EXPECT_EQ(after->choice64, 6);
+    EXPECT_EQ(+after->choice123, 9);
+    EXPECT_EQ(+after->choice85, 7);
+    EXPECT_EQ(+after->choice64, 6);
 
     EditListed("NIGHTLY", [&](CModalDriver &d) {
         d.Click(P1::IDC_CHOICE123_2);
@@ -326,8 +326,8 @@ TEST_F(LibServerConfigSheetTest, ARadioChoiceOutsideItsButtonsIsShownAndKept)
         d.PressOK();
     });
     after = Stored("NIGHTLY");
-    EXPECT_EQ(after->choice123, 2);
-    EXPECT_EQ(after->choice85, 2);
+    EXPECT_EQ(+after->choice123, 2);
+    EXPECT_EQ(+after->choice85, 2);
 }
 
 TEST_F(LibServerConfigSheetTest, TheBuiltInConfigurationIsShownReadOnlyAndNeverSent)
@@ -380,8 +380,8 @@ TEST_F(LibServerConfigSheetTest, ARefusedCreateKeepsEverythingTyped)
     EXPECT_EQ(pConfig->m_nValue95, 42);
     const auto stored = Stored("OTHER");
     ASSERT_TRUE(stored);
-    EXPECT_EQ(stored->count52, 12);
-    EXPECT_EQ(stored->value95, 42);
+    EXPECT_EQ(+stored->count52, 12);
+    EXPECT_EQ(+stored->value95, 42);
     EXPECT_EQ(CallCount("Qv3Adm_CreateLibServerConfig"), 2u);
 }
 
