@@ -14,6 +14,7 @@
 #include "storage/SAStorageEntity11.h"
 #include "storage/SAStorageEntity3.h"
 #include "storage/SAStorageEntity5.h"
+#include "storage/SAStorageEntity6.h"
 
 static_assert(SA_ON_LUR == 1u << CSAObjServer::PLATFORM_LUR);
 static_assert(SA_ON_DOV == 1u << CSAObjServer::PLATFORM_DOV);
@@ -54,7 +55,9 @@ const SAKind kKinds[] = {
      .pfnMakeContainer = &Container_<CSAStorageEntity3Container>, .bHasEditor = TRUE},
     {.nType = SA_TYPE_STORAGEENTITY6, .group = G::Servers, .nTreeString = SA_STR_TREE_STORAGEENTITY6,
      .nOpenString = SA_STR_OPEN_STORAGEENTITY6, .nOpenRank = 30, .nPrivilege = SA_PRIV_STORAGE,
-     .bServerResident = TRUE, .newCommands = {{SA_ID_NEW_STORAGEENTITY6}}},
+     .bServerResident = TRUE, .newCommands = {{SA_ID_NEW_STORAGEENTITY6}},
+     .pfnMakeItem = &Item_<CSAStorageEntity6>, .pfnMakeContainer = &Container_<CSAStorageEntity6Container>,
+     .bHasEditor = TRUE},
     {.nType = SA_TYPE_STORAGEENTITY4, .group = G::Servers, .nTreeString = SA_STR_TREE_STORAGEENTITY4,
      .nOpenString = SA_STR_OPEN_STORAGEENTITY4, .nOpenRank = 40, .nPrivilege = SA_PRIV_STORAGE,
      .bServerResident = TRUE,

@@ -276,6 +276,21 @@ const std::vector<ListedKind> kListedKinds = {
              k.storeKind = QV3_SENTITY_3;
              k.nameFormat = "C%07d";
          }),
+    // Step lists, stored without steps: the list reads the records only.
+    With(Kind<QV3_STORAGEENTITY6, 9>(
+             "sentity6", SA_TYPE_STORAGEENTITY6, &QV3_STORAGEENTITY6::name,
+             +[](CSAApiContext &c, CSAObjServer *pServer) { return c.QueryStorageEntity6(pServer, ""); },
+             +[](QV3_STORAGEENTITY6 &r, int) {
+                 r.entity = QV3_SENTITY_6;
+                 r.cb = sizeof r;
+                 r.setting1 = -1;
+                 std::strcpy(r.code, "STD");
+             }),
+         +[](ListedKind &k) {
+             k.source = Source::ObjServer;
+             k.storeKind = QV3_SENTITY_6;
+             k.nameFormat = "P%07d";
+         }),
 };
 
 const int kSizes[] = {1000, 10000, 100000};

@@ -8,10 +8,8 @@
 #include "storage/SAStorageEntity1.h"
 #include "storage/SAStorageEntity11.h"
 #include "storage/SAStorageEntity3.h"
+#include "storage/SANumberText.h"
 
-#include <cerrno>
-#include <climits>
-#include <cstdlib>
 
 BEGIN_MESSAGE_MAP(CSAStorageEntity3Dlg, CSADialog)
     ON_CBN_SELCHANGE(IDC_ENTITY11, OnSelChangeEntity11)
@@ -118,30 +116,10 @@ void CSAStorageEntity3Dlg::UpdateOK()
     EnableOK(!strName.IsEmpty());
 }
 
-BOOL CSAStorageEntity3Dlg::ParseValue(const CString &strText, int &nValue)
-{
-    CString strValue = strText;
-    CSAObject::TrimText(strValue);
-    nValue = 0;
-    if (strValue.IsEmpty())
-        return TRUE;
-    const char *psz = strValue.GetString();
-    const char *pszDigits = (*psz == '+' || *psz == '-') ? psz + 1 : psz;
-    if (*pszDigits < '0' || *pszDigits > '9')
-        return FALSE;
-    errno = 0;
-    char *pszEnd = nullptr;
-    const long long n = std::strtoll(psz, &pszEnd, 10);
-    if (*pszEnd != '\0' || errno == ERANGE || n < INT_MIN || n > INT_MAX)
-        return FALSE;
-    nValue = int(n);
-    return TRUE;
-}
-
 void CSAStorageEntity3Dlg::OnOK()
 {
     int nValue = 0;
-    if (!ParseValue(TrimmedText(IDC_VALUE), nValue)) {
+    if (!SAParseWholeNumber(TrimmedText(IDC_VALUE), nValue)) {
         CSAMessage msg;
         msg.SetStyle(MB_ICONEXCLAMATION);
         msg.ShowId(MSG_BAD_VALUE);

@@ -31,10 +31,6 @@ public:
     BOOL OnInitDialog() override;
     void OnOK() override;
 
-    // A whole decimal number of 32 bits (blanks around it, an optional sign); an empty text
-    // is 0. FALSE for anything else.
-    static BOOL ParseValue(const CString &strText, int &nValue);
-
     CSAStorageEntity3 *m_pItem = nullptr;   // not owned
     CComboBox m_cbEntity11;
     CComboBox m_cbEntity1;

@@ -266,25 +266,6 @@ TEST_F(StorageEntity3Test, TheCollectionChoiceSurvivesAnotherServerReferenceWhen
     EXPECT_EQ(pRead->m_strText10, "ABCDEFGHIJ");
 }
 
-TEST_F(StorageEntity3Test, NumbersAreReadWholeOrRefused)
-{
-    struct Case {
-        const char *text;
-        BOOL ok;
-        int value;
-    };
-    const Case cases[] = {{"", TRUE, 0},           {" 42 ", TRUE, 42},    {"-2147483648", TRUE, INT_MIN},
-                          {"+7", TRUE, 7},         {"2147483648", FALSE, 0}, {"12x", FALSE, 0},
-                          {"-", FALSE, 0},         {"x1", FALSE, 0},      {"1 2", FALSE, 0}};
-    for (const Case &c : cases) {
-        int n = -1;
-        EXPECT_EQ(RefDlg::ParseValue(c.text, n), c.ok) << c.text;
-        if (c.ok) {
-            EXPECT_EQ(n, c.value) << c.text;
-        }
-    }
-}
-
 TEST_F(StorageEntity3Test, AReferringClassCannotBeOpenedWithoutServerReferences)
 {
     CSAStorageEntity11Container references(&m_server);
