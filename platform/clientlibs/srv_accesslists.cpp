@@ -48,9 +48,11 @@ std::vector<uint8_t> Encode(List l)
     return out;
 }
 
+// Entries of one list are one per user, group or everyone: user IDs are compared upper-cased
+// (as the server keeps them), group names as they are.
 bool SameEntry(const QV3_ACCESSENTRY &a, const QV3_ACCESSENTRY &b)
 {
-    return a.kind == b.kind && (a.kind == 0 || Trim(VLT_FIELD(a, name)) == Trim(VLT_FIELD(b, name)));
+    return a.kind == b.kind && (a.kind == 0 || EntryName(a) == EntryName(b));
 }
 
 } // namespace
@@ -247,8 +249,10 @@ int32_t Apply(Session &s, const char *name, const char *description, int32_t act
         l.entries.erase(std::remove_if(l.entries.begin(), l.entries.end(), same), l.entries.end());
         if (e.state == 3)
             continue;
-        const std::string who = Trim(VLT_FIELD(e, name));
-        if (e.kind == 3 && !RecordExists(kKindUser, Upper(who)))
+        const std::string who = EntryName(e);
+        if (e.kind == 3)
+            VLT_SET(e, name, who);  // stored as the user ID is
+        if (e.kind == 3 && !RecordExists(kKindUser, who))
             Fail(RC_NOT_FOUND);
         if (e.kind == 2 && !RecordExists(kKindUserGroup, who))
             Fail(RC_NOT_FOUND);

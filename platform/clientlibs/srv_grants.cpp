@@ -14,6 +14,47 @@ std::string UserPrivs(const QV3_USER &u)
     return PrivSetPrivileges(Trim(VLT_FIELD(u, privSet)));
 }
 
+std::string EntryName(const QV3_ACCESSENTRY &e)
+{
+    const std::string name = Trim(VLT_FIELD(e, name));
+    return e.kind == 3 ? Upper(name) : name;
+}
+
+AccessGrants::AccessGrants()
+{
+    for (const StoredRecord &r : ListRecords(kKindAccessList))
+        for (const QV3_ACCESSENTRY &e : DecodeAccessList(r.data).entries) {
+            const std::string privs = PrivSetPrivileges(Trim(VLT_FIELD(e, privSet)));
+            if (e.kind == 0)
+                AddPrivileges(m_everyone, privs);
+            else if (e.kind == 3)
+                AddPrivileges(m_users[EntryName(e)], privs);
+            else if (e.kind == 2)
+                AddPrivileges(m_groups[EntryName(e)], privs);
+        }
+}
+
+std::string AccessGrants::HeldBy(const std::string &userId, const std::string &ownPrivs) const
+{
+    std::string held = ownPrivs;
+    AddPrivileges(held, m_everyone);
+    if (auto it = m_users.find(userId); it != m_users.end())
+        AddPrivileges(held, it->second);
+    if (!m_groups.empty()) {
+        Stmt st(Catalogue().handle(), "SELECT grp FROM members WHERE usr=?");
+        st.bind(1, userId);
+        while (st.step())
+            if (auto it = m_groups.find(st.str(0)); it != m_groups.end())
+                AddPrivileges(held, it->second);
+    }
+    return held;
+}
+
+std::string HeldPrivileges(const QV3_USER &u)
+{
+    return AccessGrants().HeldBy(Upper(Trim(VLT_FIELD(u, id))), UserPrivs(u));
+}
+
 void RequireGrantable(const Session &s, const std::string &privSet)
 {
     if (!PrivsWithin(PrivSetPrivileges(privSet), s.privs))
@@ -31,13 +72,9 @@ std::vector<std::string> SetsGrantedTo(int32_t kind, const std::string &name)
 {
     std::vector<std::string> sets;
     for (const StoredRecord &r : ListRecords(kKindAccessList))
-        for (const QV3_ACCESSENTRY &e : DecodeAccessList(r.data).entries) {
-            std::string who = Trim(VLT_FIELD(e, name));
-            if (kind == 3)
-                who = Upper(who);
-            if (e.kind == kind && who == name)
+        for (const QV3_ACCESSENTRY &e : DecodeAccessList(r.data).entries)
+            if (e.kind == kind && EntryName(e) == name)
                 sets.push_back(Trim(VLT_FIELD(e, privSet)));
-        }
     return sets;
 }
 
@@ -53,11 +90,17 @@ void RequireGrantsGrantable(const Session &s, int32_t kind, const std::string &n
 // the group goes away or changes its name.
 void RequireGroupChangeable(const Session &s, const std::string &group)
 {
-    Stmt st(Catalogue().handle(), "SELECT usr FROM members WHERE grp=?");
-    st.bind(1, group);
-    while (st.step())
-        if (auto u = GetRecord(kKindUser, st.str(0)))
-            RequireChangeable(s, UserPrivs(Load<QV3_USER>(u->data)));
+    std::vector<std::string> members;
+    {
+        Stmt st(Catalogue().handle(), "SELECT usr FROM members WHERE grp=?");
+        st.bind(1, group);
+        while (st.step())
+            members.push_back(st.str(0));
+    }
+    const AccessGrants grants;
+    for (const std::string &id : members)
+        if (auto u = GetRecord(kKindUser, id))
+            RequireChangeable(s, grants.HeldBy(id, UserPrivs(Load<QV3_USER>(u->data))));
     for (const std::string &set : SetsGrantedTo(2, group))
         RequireChangeable(s, PrivSetPrivileges(set));
 }

@@ -7,6 +7,7 @@
 
 #include "srv_store.h"
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,26 @@ namespace vltsrv {
 
 // The privileges of a user's own set.
 std::string UserPrivs(const QV3_USER &u);
+
+// What access lists grant, read once: to everyone, to user IDs and to groups. Entries name
+// users by ID in any case (IDs are upper-case) and groups by their name as it is.
+class AccessGrants {
+public:
+    AccessGrants();
+    // Everything a user holds: the privileges of the user's own set, and of every set that
+    // entries grant to the ID, to a group the user belongs to, or to everyone.
+    std::string HeldBy(const std::string &userId, const std::string &ownPrivs) const;
+
+private:
+    std::string m_everyone;
+    std::map<std::string, std::string> m_users;
+    std::map<std::string, std::string> m_groups;
+};
+// Everything a stored user holds (AccessGrants::HeldBy with the user's own set).
+std::string HeldPrivileges(const QV3_USER &u);
+// The user's name in an access-list entry as the server compares it: an upper-case user ID
+// (kind 3), a group's name as it is (kind 2).
+std::string EntryName(const QV3_ACCESSENTRY &e);
 // RC_SET_BEYOND_CALLER unless the caller holds every privilege the set grants.
 void RequireGrantable(const Session &s, const std::string &privSet);
 // RC_HOLDER_BEYOND_CALLER unless the caller holds every privilege of `privs`.
@@ -23,8 +44,8 @@ std::vector<std::string> SetsGrantedTo(int32_t kind, const std::string &name);
 // A user ID or group name that access-list entries name already (entries outlive a deleted
 // user or group) receives their sets when it comes into being: the caller must hold them.
 void RequireGrantsGrantable(const Session &s, int32_t kind, const std::string &name);
-// A group's members and the sets granted to it: the caller changes or removes them all when
-// the group goes away or changes its name.
+// A group's members (with everything they hold) and the sets granted to it: the caller
+// changes or removes them all when the group goes away or changes its name.
 void RequireGroupChangeable(const Session &s, const std::string &group);
 // Deleting or demoting a user who holds every privilege needs another such user: the
 // installation never loses its last full administrator.

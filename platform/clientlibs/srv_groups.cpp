@@ -24,6 +24,9 @@ int32_t Create(Session &s, const char *name)
     g.cb = sizeof g;
     Transaction t(Catalogue());
     RequirePriv(s, kPrivGroups);
+    // Access-list entries kept under that name grant their sets to the new group: creating
+    // it hands them out.
+    RequireGrantsGrantable(s, 2, n);
     const int64_t number = NextNumber(kKindUserGroup);
     g.number = static_cast<int32_t>(number);
     VLT_SET(g, name, n);
@@ -93,7 +96,7 @@ int32_t AddMember(Session &s, const char *group, const char *user)
     RequirePriv(s, kPrivGroups);
     CheckPair(g, u);
     // The user is changed, and receives what access lists grant to the group.
-    RequireChangeable(s, UserPrivs(Load<QV3_USER>(GetRecord(kKindUser, u)->data)));
+    RequireChangeable(s, HeldPrivileges(Load<QV3_USER>(GetRecord(kKindUser, u)->data)));
     RequireGrantsGrantable(s, 2, g);
     Stmt(db.handle(), "INSERT INTO members(grp, usr) VALUES(?, ?)").bind(1, g).bind(2, u).exec();
     t.commit();
@@ -110,7 +113,9 @@ int32_t RemoveMember(Session &s, const char *group, const char *user)
     Transaction t(db);
     RequirePriv(s, kPrivGroups);
     CheckPair(g, u);
-    RequireChangeable(s, UserPrivs(Load<QV3_USER>(GetRecord(kKindUser, u)->data)));
+    // Everything the user holds counts, the group's own grants too: taking the user out of
+    // the group takes them away.
+    RequireChangeable(s, HeldPrivileges(Load<QV3_USER>(GetRecord(kKindUser, u)->data)));
     Stmt(db.handle(), "DELETE FROM members WHERE grp=? AND usr=?").bind(1, g).bind(2, u).exec();
     if (db.changes() == 0)
         Fail(RC_NOT_FOUND);

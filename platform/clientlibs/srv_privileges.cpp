@@ -37,6 +37,16 @@ std::string PrivSetPrivileges(const std::string &setName)
     return VLT_FIELD(p, privs);
 }
 
+void AddPrivileges(std::string &into, const std::string &privs)
+{
+    for (int n = 0; n < kMaxPrivileges; ++n)
+        if (PrivGranted(privs, n)) {
+            if (into.size() <= static_cast<size_t>(n))
+                into.resize(static_cast<size_t>(n) + 1, '0');
+            into[static_cast<size_t>(n)] = '1';
+        }
+}
+
 bool PrivGrant(char *privs, int n)
 {
     if (!privs || n < 0 || n >= kMaxPrivileges)

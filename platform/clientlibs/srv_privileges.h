@@ -18,6 +18,8 @@ bool PrivsWithin(const std::string &privs, const std::string &holder);
 bool GrantsEveryPrivilege(const std::string &privs);
 // The privilege string of the stored set of that name ("" when there is none).
 std::string PrivSetPrivileges(const std::string &setName);
+// Adds every privilege that `privs` grants to `into` (padding it with '0').
+void AddPrivileges(std::string &into, const std::string &privs);
 // Grants n in a 401-byte string in place, padding with '0'; false when n is out of range.
 bool PrivGrant(char *privs, int n);
 

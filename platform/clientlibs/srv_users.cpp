@@ -104,7 +104,10 @@ int32_t Create(Session &s, const QV3_USER *rec)
     if (!RecordExists(kKindPrivSet, privSet))
         Fail(RC_PRIVSET_INVALID);
     RequireGrantable(s, privSet);
-    RequireGrantsGrantable(s, 3, id);
+    // The new user receives, besides the set, what access lists grant to the ID and to
+    // everyone: all of it is handed out.
+    if (!PrivsWithin(AccessGrants().HeldBy(id, PrivSetPrivileges(privSet)), s.privs))
+        Fail(RC_SET_BEYOND_CALLER);
     CheckUserPlacement(u);
     InsertRecord(kKindUser, id, 0, &u, sizeof u);
     StoreUserPasswordHash(id, hash, true);
@@ -130,7 +133,7 @@ int32_t Update(Session &s, const QV3_USER *rec, int32_t mask)
         Fail(RC_NOT_FOUND);
     QV3_USER u = Load<QV3_USER>(stored->data);
     const std::string oldPrivs = UserPrivs(u);
-    RequireChangeable(s, oldPrivs);
+    RequireChangeable(s, HeldPrivileges(u));
     VLT_SET(u, folder, VLT_FIELD(*rec, folder));
     VLT_SET(u, secondId, VLT_FIELD(*rec, secondId));
     if (mask & QV3_USER_CHANGE_PRIVSET) {
@@ -181,8 +184,9 @@ int32_t Delete(Session &s, const char *name)
     auto stored = GetRecord(kKindUser, id);
     if (!stored)
         Fail(RC_NOT_FOUND);
-    const std::string privs = UserPrivs(Load<QV3_USER>(stored->data));
-    RequireChangeable(s, privs);
+    const QV3_USER u = Load<QV3_USER>(stored->data);
+    const std::string privs = UserPrivs(u);
+    RequireChangeable(s, HeldPrivileges(u));
     if (GrantsEveryPrivilege(privs))
         RequireAnotherFullAccount(id);
     DeleteRecord(kKindUser, id);

@@ -314,8 +314,11 @@ TEST_F(PrivilegeRules, AccessListEntriesOfAGoneUserOrGroupAreNotInheritedByANewO
     std::strcpy(rename.newId, "GHOST");
     EXPECT_EQ(Qv3Adm_UpdateUser(helper, &rename, kChangeId, 0, &b2), 6289);
     EXPECT_EQ(Qv3Adm_RenameUserGroup(helper, "HELPERS", "GHOSTS", 0, &b3), 6289);
-    // An empty group of that name hands out nothing yet; its first member would receive it.
-    EXPECT_EQ(Qv3Adm_CreateUserGroup(helper, "GHOSTS", 0, &b4), 0);
+    // A group of that name, even empty, is handed what the entries grant it.
+    EXPECT_EQ(Qv3Adm_CreateUserGroup(helper, "GHOSTS", 0, &b4), 6289);
+    Block q;
+    EXPECT_EQ(Qv3Adm_QueryUserGroups(admin, "GHOSTS", 0, &q), 6054);
+    ASSERT_EQ(Qv3Adm_CreateUserGroup(admin, "GHOSTS", 0, &scratch), 0);
     EXPECT_EQ(Qv3Adm_AddGroupMember(helper, "GHOSTS", "NEWBIE", 0, &b5), 6289);
     EXPECT_EQ(SetOf("NEWBIE"), "VIEWER");
 
@@ -329,6 +332,109 @@ TEST_F(PrivilegeRules, AccessListEntriesOfAGoneUserOrGroupAreNotInheritedByANewO
     ASSERT_EQ(Qv3Adm_ApplyAccessList(admin, "ORPHANS", "", 2, &listed, 1, 0, &scratch), 0);
     Block d;
     EXPECT_EQ(Qv3Adm_DeletePrivSet(admin, "LISTED", 0, &d), 6064);
+}
+
+// What access lists grant a user counts as the user's own: a user whose set is small but who
+// is granted more directly, through a group or as everyone is not the helper's to change,
+// and creating a user while everyone is granted more hands that out.
+TEST_F(PrivilegeRules, WhatAccessListsGrantAUserCountsEveryWay)
+{
+    struct Route {
+        const char *what;
+        std::vector<QV3_ACCESSENTRY> entries;  // the list GRANTS, made by the administrator
+    } routes[] = {
+        {"directly", {Entry(1, 3, "small", "OPERATOR")}},
+        {"through a group", {Entry(1, 2, "BIG", "OPERATOR")}},
+        {"as everyone", {Entry(1, 0, "", "OPERATOR")}},
+    };
+    const QV3HANDLE helper = LogonAs("HELPER");
+    for (const Route &r : routes) {
+        SCOPED_TRACE(r.what);
+        QV3_USER small = UserRec("SMALL", "VIEWER", "SECRET");
+        ASSERT_EQ(Qv3Adm_CreateUser(admin, &small, 0, &scratch), 0);
+        ASSERT_EQ(Qv3Adm_CreateUserGroup(admin, "BIG", 0, &scratch), 0);
+        ASSERT_EQ(Qv3Adm_AddGroupMember(admin, "BIG", "SMALL", 0, &scratch), 0);
+        ASSERT_EQ(Qv3Adm_ApplyAccessList(admin, "GRANTS", "", 1, r.entries.data(), int32_t(r.entries.size()), 0,
+                                         &scratch), 0);
+        Block b1, b2, b3, b4, b5;
+        QV3_USER reset = UserRec("SMALL", "", "MINE");
+        EXPECT_EQ(Qv3Adm_UpdateUser(helper, &reset, QV3_USER_CHANGE_PASSWORD, 0, &b1), 8361);
+        EXPECT_EQ(Qv3Adm_RemoveGroupMember(helper, "BIG", "SMALL", 0, &b2), 8361);
+        EXPECT_EQ(Qv3Adm_DeleteUser(helper, "SMALL", 0, &b3), 8361);
+        EXPECT_EQ(Qv3Adm_DeleteUserGroup(helper, "BIG", 0, &b4), 8361);
+        QV3_USER fresh = UserRec("FRESH", "VIEWER", "PW");
+        EXPECT_EQ(Qv3Adm_CreateUser(helper, &fresh, 0, &b5), r.entries[0].kind == 0 ? 6289 : 0);
+        // Nothing of it was done: the password is the administrator's, the member stays.
+        const QV3HANDLE keep = session;
+        session = 0;
+        EXPECT_EQ(Logon("SMALL", "SECRET"), 3356);
+        others.push_back(session);
+        session = keep;
+        Block m;
+        ASSERT_EQ(Qv3Adm_QueryGroupMembers(admin, "BIG", 0, &m), 0);
+        EXPECT_EQ(+m.count, 1);
+        Release(m);
+        // Without the grant, the same user is the helper's to change.
+        ASSERT_EQ(Qv3Adm_ApplyAccessList(admin, "GRANTS", "", 3, nullptr, 0, 0, &scratch), 0);
+        Block ok1, ok2, ok3;
+        EXPECT_EQ(Qv3Adm_UpdateUser(helper, &reset, QV3_USER_CHANGE_PASSWORD, 0, &ok1), 0);
+        EXPECT_EQ(Qv3Adm_RemoveGroupMember(helper, "BIG", "SMALL", 0, &ok2), 0);
+        Block gone;
+        Qv3Adm_DeleteUser(admin, "FRESH", 0, &gone);
+        Qv3Ses_Logoff(others.back(), 0, &scratch);
+        others.pop_back();
+        ASSERT_EQ(Qv3Adm_DeleteUser(admin, "SMALL", 0, &scratch), 0);
+        ASSERT_EQ(Qv3Adm_DeleteUserGroup(admin, "BIG", 0, &ok3), 0);
+    }
+}
+
+// Entries name users by ID whatever the case they are written in, as every other call does:
+// one user has one entry, and an entry is replaced or removed by its user in any case.
+TEST_F(PrivilegeRules, AccessListEntriesOfUsersAreMatchedByTheirID)
+{
+    std::vector<QV3_ACCESSENTRY> two = {Entry(1, 3, "helper", "VIEWER"), Entry(1, 3, "HELPER ", "HELPDESK")};
+    ASSERT_EQ(Qv3Adm_ApplyAccessList(admin, "CASES", "", 1, two.data(), 2, 0, &scratch), 0);
+    auto entries = [&] {
+        Block l;
+        EXPECT_EQ(Qv3Adm_QueryAccessLists(admin, "CASES", 0, &l), 0);
+        std::vector<std::pair<std::string, std::string>> out;
+        const auto *list = reinterpret_cast<QV3_ACCESSLIST *>(l.data);
+        for (int32_t i = 0; list && i < list->entryCount; ++i)
+            out.emplace_back(list->entries[i].name, list->entries[i].privSet);
+        Release(l);
+        return out;
+    };
+    using Entries = std::vector<std::pair<std::string, std::string>>;
+    EXPECT_EQ(entries(), (Entries{{"HELPER", "HELPDESK"}}));
+    QV3_ACCESSENTRY remove = Entry(3, 3, "Helper", "");
+    Block b;
+    EXPECT_EQ(Qv3Adm_ApplyAccessList(admin, "CASES", "", 2, &remove, 1, 0, &b), 0);
+    EXPECT_EQ(entries(), Entries{});
+    // An entry a program stored before in lower case is matched as well.
+    QV3_ACCESSENTRY lower = Entry(1, 3, "HELPER", "VIEWER");
+    ASSERT_EQ(Qv3Adm_ApplyAccessList(admin, "CASES", "", 2, &lower, 1, 0, &scratch), 0);
+    const std::string file = store->catalogueFile();
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    sqlite3_stmt *st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT data FROM records WHERE kind=21 AND key='CASES'", -1, &st, nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+    std::string blob(static_cast<const char *>(sqlite3_column_blob(st, 0)), size_t(sqlite3_column_bytes(st, 0)));
+    sqlite3_finalize(st);
+    const size_t at = sizeof(QV3_ACCESSLIST) + offsetof(QV3_ACCESSENTRY, name);
+    ASSERT_EQ(blob.compare(at, 6, "HELPER"), 0);
+    blob.replace(at, 6, "helper");
+    ASSERT_EQ(sqlite3_prepare_v2(db, "UPDATE records SET data=? WHERE kind=21 AND key='CASES'", -1, &st, nullptr),
+              SQLITE_OK);
+    sqlite3_bind_blob(st, 1, blob.data(), int(blob.size()), SQLITE_TRANSIENT);
+    ASSERT_EQ(sqlite3_step(st), SQLITE_DONE);
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    // The helper is granted HELPDESK by it: the entry of "helper" is the helper's.
+    QV3_ACCESSENTRY again = Entry(1, 3, "HELPER", "HELPDESK");
+    ASSERT_EQ(Qv3Adm_ApplyAccessList(admin, "CASES", "", 2, &again, 1, 0, &scratch), 0);
+    EXPECT_EQ(entries(), (Entries{{"HELPER", "HELPDESK"}}));
 }
 
 TEST_F(PrivilegeRules, TheLastUserWithEveryPrivilegeIsNotDemoted)
