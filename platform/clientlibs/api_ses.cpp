@@ -173,10 +173,12 @@ int32_t ConfirmLogon(QV3HANDLE h, const char *userId, const char *password)
     if (StoredPasswordHash(user) != verified)
         Fail(RC_LOGON_FAILED, REASON_BAD_CREDENTIALS);
     ClearLogonFailures(user);
-    Stmt(db.handle(), "DELETE FROM sessions WHERE user=? AND pid<>?").bind(1, user).bind(2, static_cast<int64_t>(getpid())).exec();
+    Stmt(db.handle(), "DELETE FROM sessions WHERE user=? AND pid<>? AND pending<>?")
+        .bind(1, user).bind(2, static_cast<int64_t>(getpid())).bind(3, kStorageSessionRow).exec();
     Stmt(db.handle(), "DELETE FROM sessions WHERE handle=?").bind(1, h).exec();
     t.commit();
-    EndSession(h);
+    // Its row went with the change: nothing is left to fail once the confirmation is stored.
+    EndSessionWithoutRow(h);
     return RC_OK;
 }
 

@@ -54,6 +54,8 @@ CREATE TABLE IF NOT EXISTS passwords(
 CREATE TABLE IF NOT EXISTS logon_failures(user TEXT PRIMARY KEY, count INTEGER NOT NULL, last INTEGER NOT NULL);
 CREATE TABLE IF NOT EXISTS members(grp TEXT NOT NULL, usr TEXT NOT NULL, PRIMARY KEY(grp, usr)) WITHOUT ROWID;
 CREATE INDEX IF NOT EXISTS members_usr ON members(usr);
+-- pending: 0 a library-server session, 1 a logon waiting for its confirmation, 2 a
+-- storage-management session.
 CREATE TABLE IF NOT EXISTS sessions(
     handle INTEGER PRIMARY KEY AUTOINCREMENT, user TEXT NOT NULL, pid INTEGER NOT NULL,
     started INTEGER NOT NULL, pending INTEGER NOT NULL DEFAULT 0);

@@ -69,12 +69,29 @@ LogonCheck CheckLogonPassword(const std::string &id, const std::string &password
     // Wrong passwords older than a day are forgotten.
     constexpr int64_t kForgetAfter = 86400;
     Db &db = Catalogue();
+    // The check of the delay, the password's verification and the count of a wrong one are
+    // one change: the logons of other programs wait for it, so that each of them sees every
+    // wrong password counted before it and none slips in between a check and its count.
+    Transaction t(db);
     const int64_t now = ServerNow();
+    bool found = false;
+    int64_t count = 0, last = 0;
     {
         Stmt st(db.handle(), "SELECT count, last FROM logon_failures WHERE user=?");
         st.bind(1, id);
-        if (st.step() && now - st.i64(1) < kForgetAfter && now < st.i64(1) + LogonDelay(st.i64(0)))
-            return LogonCheck::Delayed;
+        if ((found = st.step())) {
+            count = st.i64(0);
+            last = st.i64(1);
+        }
+    }
+    if (found && last > now) {
+        // Stamped in the future (the clock was set back): the wait counts from now.
+        Stmt(db.handle(), "UPDATE logon_failures SET last=? WHERE user=?").bind(1, now).bind(2, id).exec();
+        last = now;
+    }
+    if (found && now - last < kForgetAfter && now < last + LogonDelay(count)) {
+        t.commit();
+        return LogonCheck::Delayed;
     }
     const std::string hash = StoredPasswordHash(id);
     // Hashes of the parameters HashPassword uses, of a password nobody knows: an unknown user
@@ -85,18 +102,18 @@ LogonCheck CheckLogonPassword(const std::string &id, const std::string &password
         "$argon2id$v=19$m=8,t=1,p=1$BbQZYo9gFSCN1HwWNhCBog$XcqqvzvuSuCe/ZpDherIdQHJmywPEqODY9cEGvQX3rQ";
     const bool matches = VerifyPassword(hash.empty() ? (TestMode() ? kStandInTest : kStandIn) : hash, password);
     if (matches && !hash.empty()) {
+        t.commit();
         if (verified)
             *verified = hash;
         return LogonCheck::Accepted;
     }
     if (!id.empty()) {
-        Transaction t(db);
         Stmt(db.handle(), "DELETE FROM logon_failures WHERE last<?").bind(1, now - kForgetAfter).exec();
         Stmt(db.handle(), "INSERT INTO logon_failures(user, count, last) VALUES(?, 1, ?) "
                           "ON CONFLICT(user) DO UPDATE SET count=count+1, last=excluded.last")
             .bind(1, id).bind(2, now).exec();
-        t.commit();
     }
+    t.commit();
     return LogonCheck::Refused;
 }
 

@@ -24,9 +24,9 @@ inline constexpr int kFreeLogonFailures = 3;
 inline constexpr int64_t kMaxLogonDelay = 300;  // seconds
 // Seconds a user must wait after `failures` wrong passwords in a row.
 int64_t LogonDelay(int64_t failures);
-// Checks the password (no transaction may be open: a wrong one is counted in a change of its
-// own). `hash`, when given, receives the stored hash that was verified, so that the logon can
-// make sure in its own transaction that it did not change meanwhile.
+// Checks the password in a change of its own (no transaction may be open), in which a wrong
+// one is counted. `hash`, when given, receives the stored hash that was verified, so that the
+// logon can make sure in its own transaction that it did not change meanwhile.
 LogonCheck CheckLogonPassword(const std::string &id, const std::string &password, std::string *hash = nullptr);
 // The user's stored password hash ("" when none).
 std::string StoredPasswordHash(const std::string &id);

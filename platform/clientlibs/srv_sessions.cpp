@@ -73,10 +73,10 @@ void RequirePriv(Session &s, int n)
 QV3HANDLE OpenSession(const std::string &user, const std::string &privs, const std::string &language, bool pending)
 {
     Db &db = Catalogue();
-    // Unconfirmed logons of programs that ended are of no use to anyone.
+    // Unconfirmed logons and storage sessions of programs that ended are of no use to anyone.
     {
         std::vector<int64_t> stale;
-        Stmt st(db.handle(), "SELECT handle, pid FROM sessions WHERE pending=1 AND pid<>?");
+        Stmt st(db.handle(), "SELECT handle, pid FROM sessions WHERE pending<>0 AND pid<>?");
         st.bind(1, static_cast<int64_t>(getpid()));
         while (st.step())
             if (::kill(static_cast<pid_t>(st.i64(1)), 0) != 0 && errno != EPERM)
@@ -86,7 +86,7 @@ QV3HANDLE OpenSession(const std::string &user, const std::string &privs, const s
     }
     Stmt st(db.handle(), "INSERT INTO sessions(user, pid, started, pending) VALUES(?, ?, ?, ?)");
     st.bind(1, user).bind(2, static_cast<int64_t>(getpid())).bind(3, ServerNow())
-        .bind(4, pending ? 1 : 0).exec();
+        .bind(4, pending ? kPendingLogonRow : kLibrarySessionRow).exec();
     QV3HANDLE h = static_cast<QV3HANDLE>(sqlite3_last_insert_rowid(db.handle()));
     g_sessions[h] = Session{h, user, privs, language, pending};
     return h;
@@ -102,12 +102,19 @@ void RegisterSessionEndHook(std::function<void(QV3HANDLE)> hook)
     SessionEndHooks().push_back(std::move(hook));
 }
 
-void EndSession(QV3HANDLE h)
+void EndSessionWithoutRow(QV3HANDLE h)
 {
     if (!g_sessions.erase(h))
         return;
     for (auto &hook : SessionEndHooks())
         hook(h);
+}
+
+void EndSession(QV3HANDLE h)
+{
+    if (!FindSession(h))
+        return;
+    EndSessionWithoutRow(h);
     if (Db *db = OpenedCatalogue())
         Stmt(db->handle(), "DELETE FROM sessions WHERE handle=?").bind(1, h).exec();
 }
@@ -145,15 +152,39 @@ std::optional<UserInfo> FindUser(const std::string &id)
     return info;
 }
 
-bool CheckUserPassword(const std::string &id, const std::string &password)
+int64_t OpenStorageSession(const std::string &id, const std::string &verified)
 {
-    if (CheckLogonPassword(id, password) != LogonCheck::Accepted)
-        return false;
     Db &db = Catalogue();
     Transaction t(db);
+    if (!FindUser(id) || StoredPasswordHash(id) != verified)
+        return 0;  // deleted or changed since it was checked
     ClearLogonFailures(id);
+    Stmt st(db.handle(), "INSERT INTO sessions(user, pid, started, pending) VALUES(?, ?, ?, ?)");
+    st.bind(1, id).bind(2, static_cast<int64_t>(getpid())).bind(3, ServerNow()).bind(4, kStorageSessionRow).exec();
+    const int64_t row = sqlite3_last_insert_rowid(db.handle());
     t.commit();
-    return true;
+    return row;
+}
+
+std::optional<UserInfo> StorageSessionUser(int64_t row)
+{
+    Stmt st(Catalogue().handle(), "SELECT user FROM sessions WHERE handle=? AND pending=?");
+    st.bind(1, row).bind(2, kStorageSessionRow);
+    if (!st.step())
+        return std::nullopt;
+    return FindUser(st.str(0));
+}
+
+void EndStorageSession(int64_t row)
+{
+    Db *db = OpenedCatalogue();
+    if (!db || !db->handle())
+        return;
+    try {
+        Stmt(db->handle(), "DELETE FROM sessions WHERE handle=? AND pending=?").bind(1, row).bind(2, kStorageSessionRow).exec();
+    } catch (const ServerError &) {
+        // The row stays until this program has ended (OpenSession removes rows of ended programs).
+    }
 }
 
 } // namespace vltsrv

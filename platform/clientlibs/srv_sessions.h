@@ -32,6 +32,8 @@ QV3HANDLE OpenSession(const std::string &user, const std::string &privs, const s
 // Forgets a session just opened whose transaction did not commit (no end hooks, no row).
 void ForgetSession(QV3HANDLE h);
 void EndSession(QV3HANDLE h);
+// Ends a session in this program whose row a committed change removed already (no store call).
+void EndSessionWithoutRow(QV3HANDLE h);
 // Called with the handle of every session that ends (logoff, confirmation, CloseAll).
 void RegisterSessionEndHook(std::function<void(QV3HANDLE)> hook);
 
@@ -43,9 +45,23 @@ struct UserInfo {
     std::string language;
 };
 std::optional<UserInfo> FindUser(const std::string &id);
-// The storage-management logon's check: CheckLogonPassword, and a success forgets the
-// wrong passwords.
-bool CheckUserPassword(const std::string &id, const std::string &password);
+
+// The rows of the catalogue's sessions table, by their column "pending".
+enum : int64_t { kLibrarySessionRow = 0, kPendingLogonRow = 1, kStorageSessionRow = 2 };
+
+// Storage-management sessions have a row of their own kind in the sessions table (which the
+// logon's checks pass over), so that they follow the user they were opened for through
+// renames and end with the user's deletion, as the library server's sessions do.
+// The storage logon's change once CheckLogonPassword accepted `verified` for `id`: in one
+// transaction the user's wrong passwords are forgotten and the session's row is added; its
+// handle, or 0 when the user or the password changed since the check. A store failure is
+// thrown with nothing changed.
+int64_t OpenStorageSession(const std::string &id, const std::string &verified);
+// The user of a storage session as the catalogue holds it now, whatever the ID became;
+// nullopt when the user was deleted (and the row with it).
+std::optional<UserInfo> StorageSessionUser(int64_t row);
+// Removes a storage session's row; a failure leaves it to the clean-up of ended programs.
+void EndStorageSession(int64_t row);
 // Called by CloseAll: every session of this process ends (with `catalogue`, its end hooks
 // run and its row goes; without, it is only forgotten).
 void EndAllSessions(Db *catalogue);

@@ -2,7 +2,10 @@
 // full administrator stays, sessions follow changes of their user, and the logon's defences.
 #include "clientlibs_fixture.h"
 
+#include "srv_store.h"
+
 #include <sqlite3.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -535,6 +538,66 @@ TEST_F(PrivilegeRules, StorageSessionsFollowTheirUsersSetAndDeletion)
     EXPECT_EQ(Qv3VOXDeleteEntity(h, 1, "NOSUCH", 0, &b3), 9944);
 }
 
+// Sessions of both servers belong to the user they were opened for, not to a user ID: a
+// user deleted and made again under the same ID with a larger set is somebody else, and two
+// users who swap their IDs by renames keep their own privileges in their open sessions.
+TEST_F(PrivilegeRules, SessionsOfBothServersFollowTheirUserNotTheID)
+{
+    auto create = [&](const char *id, const char *set) {
+        QV3_USER u = UserRec(id, set, "SECRET");
+        ASSERT_EQ(Qv3Adm_CreateUser(admin, &u, 0, &scratch), 0) << id;
+    };
+    auto rename = [&](const char *from, const char *to) {
+        QV3_USER u = UserRec(from);
+        std::strcpy(u.newId, to);
+        ASSERT_EQ(Qv3Adm_UpdateUser(admin, &u, kChangeId, 0, &scratch), 0) << from << " to " << to;
+    };
+    auto storageLogon = [](const char *id) {
+        QV3HANDLE h = 0;
+        Block b;
+        EXPECT_EQ(Qv3VOXLogonTIKU(id, "SECRET", "OSDOV01", &h, &b), 0) << id;
+        return h;
+    };
+    // What a storage change of each session answers: 9949 (allowed, nothing to delete), 9964
+    // (no storage privilege), 9944 (the session has ended).
+    auto storageChange = [](QV3HANDLE h) {
+        Block b;
+        return int(Qv3VOXDeleteEntity(h, 1, "NOSUCH", 0, &b));
+    };
+    auto groupChange = [](QV3HANDLE h, const char *name) {
+        Block b;
+        return int(Qv3Adm_CreateUserGroup(h, name, 0, &b));
+    };
+
+    // Deleted and made again with every privilege.
+    create("GONE", "VIEWER");
+    const QV3HANDLE goneStorage = storageLogon("GONE");
+    const QV3HANDLE goneLibrary = LogonAs("GONE", "SECRET");
+    EXPECT_EQ(storageChange(goneStorage), 9964);
+    ASSERT_EQ(Qv3Adm_DeleteUser(admin, "GONE", 0, &scratch), 0);
+    create("GONE", "MAXPRIVS");
+    EXPECT_EQ(storageChange(goneStorage), 9944);
+    EXPECT_EQ(groupChange(goneLibrary, "BYGONE"), 6051);
+    EXPECT_EQ(storageChange(goneStorage), 9944) << "and stays ended";
+
+    // Two users swap their IDs: LOWLY (viewer) and MIGHTY (operator).
+    create("LOWLY", "VIEWER");
+    create("MIGHTY", "OPERATOR");
+    const QV3HANDLE lowStorage = storageLogon("LOWLY"), highStorage = storageLogon("MIGHTY");
+    const QV3HANDLE lowLibrary = LogonAs("LOWLY", "SECRET"), highLibrary = LogonAs("MIGHTY", "SECRET");
+    rename("LOWLY", "SWAPPING");
+    rename("MIGHTY", "LOWLY");
+    rename("SWAPPING", "MIGHTY");
+    EXPECT_EQ(storageChange(lowStorage), 9964);
+    EXPECT_EQ(storageChange(highStorage), 9949);
+    EXPECT_EQ(groupChange(lowLibrary, "LOWS"), 6062);
+    EXPECT_EQ(groupChange(highLibrary, "HIGHS"), 0);
+    for (QV3HANDLE h : {lowStorage, highStorage}) {
+        Block b;
+        EXPECT_EQ(Qv3VOXLogoffTIKU(h, &b), 0);
+    }
+}
+
 TEST_F(PrivilegeRules, AStorageChangeWhosePrivilegesCannotBeReadSaysSo)
 {
     QV3HANDLE h = 0;
@@ -722,6 +785,79 @@ void Sql(const std::string &file, const std::string &sql)
 }
 
 } // namespace
+
+// Eight programs guess one user's password at the same moment: the rule's allowance is all
+// they get, one guess where one is allowed, because the check and the count are one step.
+TEST_F(ClientLibs, ParallelGuessesGetNoMoreThanTheDelayAllows)
+{
+    struct Case {
+        const char *what;
+        int failures;   // wrong passwords counted before
+        int64_t ago;    // seconds since the last of them
+        int checked;    // guesses that are checked; the others are told to wait
+    } cases[] = {
+        {"three wrong passwords, their second of waiting over", 3, 2, 1},
+        {"the five-minute cap over", 20, 301, 1},
+        {"two wrong passwords: one more is free", 2, 0, 1},
+        {"no wrong password yet: three are free", 0, 0, 3},
+    };
+    constexpr int kPrograms = 8;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const int64_t now = vltsrv::ServerNow();
+        Sql(store->catalogueFile(), "DELETE FROM logon_failures");
+        if (c.failures)
+            Sql(store->catalogueFile(), "INSERT INTO logon_failures(user, count, last) VALUES('VLTADMIN', " +
+                                            std::to_string(c.failures) + ", " + std::to_string(now - c.ago) + ")");
+        // No connection of this program crosses into the others.
+        vltsrv::CloseAll();
+        int start[2];
+        ASSERT_EQ(pipe(start), 0);
+        std::vector<pid_t> children;
+        for (int i = 0; i < kPrograms; ++i) {
+            const pid_t child = fork();
+            if (child == 0) {
+                close(start[1]);
+                char go;
+                (void)!read(start[0], &go, 1);  // all start together, when the pipe closes
+                char srv[9] = "VLTLIB01", usr[9] = "VLTADMIN", pw[9] = "GUESS";
+                Block b;
+                const int32_t rc = Qv3Ses_Logon(srv, "", usr, pw, nullptr, 0, 0, 1, 0, &b);
+                _exit(rc == 3016 && b.reason == 3010 ? 1 : rc == 3016 && b.reason == 6235 ? 2 : 3);
+            }
+            children.push_back(child);
+        }
+        close(start[0]);
+        close(start[1]);
+        int checked = 0, waited = 0;
+        for (pid_t child : children) {
+            int status = 0;
+            waitpid(child, &status, 0);
+            const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            checked += code == 1;
+            waited += code == 2;
+        }
+        EXPECT_EQ(checked, c.checked);
+        EXPECT_EQ(waited, kPrograms - c.checked);
+    }
+}
+
+// A wrong password stamped in the future (the clock was set back an hour) makes the user wait
+// the delay it earned from now on, not until its stamp has come and gone.
+TEST_F(ClientLibs, AWrongPasswordStampedInTheFutureCountsFromNow)
+{
+    const int64_t now = vltsrv::ServerNow();
+    Sql(store->catalogueFile(), "INSERT INTO logon_failures(user, count, last) VALUES('VLTADMIN', 5, " +
+                                    std::to_string(now + 3600) + ")");
+    EXPECT_EQ(LogonAdmin(), 3016);
+    EXPECT_EQ(+lastBlock.reason, 6235);
+    qv3test::AdvanceServerClock(vltsrv::LogonDelay(5) - 1);
+    EXPECT_EQ(LogonAdmin(), 3016);
+    EXPECT_EQ(+lastBlock.reason, 6235);
+    qv3test::AdvanceServerClock(1);
+    EXPECT_EQ(LogonAdmin(), 0);
+}
+
 
 TEST_F(ClientLibs, ALogonWithAPasswordChangeThatAsksForConfirmationChangesNothing)
 {

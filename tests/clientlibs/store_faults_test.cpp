@@ -409,3 +409,123 @@ TEST_F(ClientLibs, AFailedRollbackResetsTheCatalogueConnection)
     EXPECT_EQ(Qv3Adm_QueryUserGroups(session, "KEPT1", 0, &q), 0);
     Release(q);
 }
+
+namespace {
+
+// The sessions table as a text (CommittedContent leaves it out): user, kind and program.
+std::string SessionRows(const std::string &file)
+{
+    sqlite3 *db = nullptr;
+    std::string out;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt *st = nullptr;
+        sqlite3_prepare_v2(db, "SELECT handle, user, pending, pid FROM sessions ORDER BY handle", -1, &st, nullptr);
+        while (st && sqlite3_step(st) == SQLITE_ROW)
+            for (int c = 0; c < 4; ++c)
+                out += std::string(reinterpret_cast<const char *>(sqlite3_column_text(st, c))) + (c == 3 ? "\n" : "|");
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return out;
+}
+
+int WrongPasswords(const std::string &file, const char *user)
+{
+    sqlite3 *db = nullptr;
+    int count = -1;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt *st = nullptr;
+        sqlite3_prepare_v2(db, "SELECT coalesce(sum(count), 0) FROM logon_failures WHERE user=?", -1, &st, nullptr);
+        sqlite3_bind_text(st, 1, user, -1, SQLITE_TRANSIENT);
+        if (st && sqlite3_step(st) == SQLITE_ROW)
+            count = sqlite3_column_int(st, 0);
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return count;
+}
+
+void OutsideSql(const std::string &file, const std::string &sql)
+{
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+    sqlite3_close(db);
+}
+
+} // namespace
+
+// The changes of the two logons that forget a user's wrong passwords: the confirmation of a
+// logon (which also ends the user's sessions in other programs) and the storage-management
+// logon (which also opens its session). With each SQLite call failing in turn, a failure
+// answered leaves the wrong passwords and the sessions as they were; a success has changed both.
+TEST_F(ClientLibs, ALogonThatForgetsWrongPasswordsAnswersAFailureOnlyWithNothingChanged)
+{
+    ASSERT_EQ(LogonAdmin(), 0);
+    AddSpareObjects(session);
+    const std::string file = store->catalogueFile();
+    // Another running program (this test's parent) holds a session of OPER01.
+    OutsideSql(file, "INSERT INTO sessions(user, pid, started) VALUES('OPER01', " + std::to_string(getppid()) + ", 0)");
+    const storetest::Saved saved(Live());
+    const std::string oneWrongPassword =
+        "INSERT OR REPLACE INTO logon_failures(user, count, last) VALUES('OPER01', 1, " +
+        std::to_string(vltsrv::ServerNow()) + ")";
+    struct Case {
+        const char *what;
+        std::function<QV3HANDLE()> prepare;  // before the failures are armed
+        std::function<int32_t(QV3HANDLE, QV3HANDLE *)> change;
+    } cases[] = {
+        {"confirm-logon",
+         [&] {
+             char srv[9] = "VLTLIB01", usr[9] = "OPER01", pw[9] = "OPER1PW";
+             Block b;
+             EXPECT_EQ(Qv3Ses_Logon(srv, "", usr, pw, nullptr, 0, 0, 1, 0, &b), 7213);
+             return QV3HANDLE(b.data);
+         },
+         [](QV3HANDLE pending, QV3HANDLE *) {
+             Block b;
+             return Qv3Ses_ConfirmLogon(pending, "OPER01", "OPER1PW", 0, &b);
+         }},
+        {"storage-management logon", [] { return QV3HANDLE(0); },
+         [](QV3HANDLE, QV3HANDLE *opened) {
+             Block b;
+             return int32_t(Qv3VOXLogonTIKU("OPER01", "OPER1PW", "OSDOV01", opened, &b));
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int n = 1;; ++n) {
+            SCOPED_TRACE("failing call " + std::to_string(n));
+            ASSERT_TRUE(saved.restoreInto(Live()));
+            const QV3HANDLE pending = c.prepare();
+            OutsideSql(file, oneWrongPassword);
+            const std::string before = storetest::CommittedContent(file);
+            const std::string sessionsBefore = SessionRows(file);
+            ASSERT_EQ(WrongPasswords(file, "OPER01"), 1);
+            qv3test::FailStoreCall(n, SQLITE_IOERR, 1);
+            QV3HANDLE opened = 0;
+            const int32_t rc = c.change(pending, &opened);
+            const bool fired = qv3test::StoreCallFailed();
+            qv3test::ClearFaults();
+            EXPECT_TRUE(sqlite3_get_autocommit(Live())) << "left inside a transaction";
+            const std::string now = storetest::CommittedContent(file);
+            if (rc == 0) {
+                EXPECT_EQ(WrongPasswords(file, "OPER01"), 0) << "success answered, but the wrong password is still counted";
+                EXPECT_NE(SessionRows(file), sessionsBefore);
+            } else {
+                EXPECT_EQ(storetest::FirstDifference(now, before), "")
+                    << "failure " << rc << " answered, but the catalogue changed";
+                EXPECT_EQ(SessionRows(file), sessionsBefore) << "failure " << rc << " answered";
+            }
+            if (opened) {
+                Block o;
+                Qv3VOXLogoffTIKU(opened, &o);
+            }
+            if (!fired) {
+                EXPECT_EQ(rc, 0);
+                break;
+            }
+            ASSERT_LT(n, 500);
+        }
+    }
+}

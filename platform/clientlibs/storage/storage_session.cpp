@@ -58,10 +58,12 @@ int16_t Logon(const std::string &userId, const std::string &password, const std:
     std::string dataDir;
     std::optional<vltsrv::UserInfo> user;
     std::string kind;
+    std::string verified;
     try {
         // The library server decides who may log on, with the same user ID and password.
         std::string id = vltsrv::Upper(vltsrv::Trim(userId));
-        if (id.empty() || !vltsrv::CheckUserPassword(id, password)) return QV3_SRC_LOGON_REFUSED;
+        if (id.empty() || vltsrv::CheckLogonPassword(id, password, &verified) != vltsrv::LogonCheck::Accepted)
+            return QV3_SRC_LOGON_REFUSED;
         user = vltsrv::FindUser(id);
         if (!user) return QV3_SRC_LOGON_REFUSED;
         for (const vltsrv::ServerEntry &e : vltsrv::ConfiguredServers())
@@ -80,7 +82,15 @@ int16_t Logon(const std::string &userId, const std::string &password, const std:
     std::unique_ptr<ObjServerStore> store = ObjServerStore::open(ObjServerDatabase(dataDir, objServer), platform, rc);
     if (!store) return rc;
 
+    // Last, the library server's change (the wrong passwords forgotten, the session's row):
+    // a logon that answers a failure has changed nothing there.
     auto s = std::make_unique<StorageSession>();
+    try {
+        s->catalogueRow = vltsrv::OpenStorageSession(user->id, verified);
+    } catch (const vltsrv::ServerError &) {
+        return QV3_SRC_LIBSERVER_FAILED;
+    }
+    if (!s->catalogueRow) return QV3_SRC_LOGON_REFUSED;
     Sessions &all = sessions();
     s->handle = all.next++;
     s->objServer = objServer;
@@ -97,6 +107,7 @@ int16_t Logoff(QV3HANDLE handle)
     Sessions &all = sessions();
     auto it = all.open.find(handle);
     if (it == all.open.end()) return QV3_SRC_NOT_LOGGED_ON;
+    vltsrv::EndStorageSession(it->second->catalogueRow);
     all.open.erase(it);
     return QV3_SRC_OK;
 }
@@ -108,14 +119,16 @@ StorageSession *Session(QV3HANDLE handle)
     if (it == all.open.end())
         return nullptr;
     StorageSession *s = it->second.get();
-    // The user's privileges as the library server holds them now: a reduced set applies at
-    // the next call, and a deleted user's session ends.
+    // The privileges of the session's user as the library server holds them now: a reduced
+    // set applies at the next call, a renamed user's session goes on, and a deleted user's
+    // session ends (a new user of the same ID is somebody else).
     try {
-        std::optional<vltsrv::UserInfo> user = vltsrv::FindUser(s->userId);
+        std::optional<vltsrv::UserInfo> user = vltsrv::StorageSessionUser(s->catalogueRow);
         if (!user) {
             all.open.erase(it);
             return nullptr;
         }
+        s->userId = user->id;
         s->privs = user->privs;
         s->catalogueFailed = false;
     } catch (const vltsrv::ServerError &) {
@@ -127,6 +140,8 @@ StorageSession *Session(QV3HANDLE handle)
 
 void LogoffAll()
 {
+    for (auto &open : sessions().open)
+        vltsrv::EndStorageSession(open.second->catalogueRow);
     sessions().open.clear();
 }
 

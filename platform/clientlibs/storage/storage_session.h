@@ -14,6 +14,7 @@ struct StorageSession {
     QV3HANDLE handle = 0;
     std::string objServer;
     std::string userId;
+    int64_t catalogueRow = 0;    // the session's row in the library server's sessions table
     std::string privs;           // the user's privilege string, read again at every call
     bool catalogueFailed = false; // the last reading of the privileges failed
     std::unique_ptr<ObjServerStore> store;
@@ -31,7 +32,8 @@ int16_t Logon(const std::string &userId, const std::string &password, const std:
               QV3HANDLE &handle);
 int16_t Logoff(QV3HANDLE handle);
 // The session of a handle with its user's privileges read again, or NULL for 0, a logged-off
-// or a never-issued handle, or a handle whose user was deleted (the session ends).
+// or a never-issued handle, or a handle whose user was deleted (the session ends). The session
+// follows the user it was opened for, whatever the user's ID becomes.
 StorageSession *Session(QV3HANDLE handle);
 // Ends every session (the servers close, as at program end or between tests).
 void LogoffAll();
