@@ -6,6 +6,8 @@
 #include "access/SASessionLink.h"
 #include "access/SAShellLink.h"
 #include "access/session.h"
+#include "afxres.h"
+#include "afxsvc.h"
 #include "app/aboutdlg.h"
 #include "app/SplitCntrDoc.h"
 #include "app/SplitterFrame.h"

@@ -4,7 +4,8 @@
 // are written with it, always removals first, then additions.
 #pragma once
 
-#include "afx.h"
+#include "afxstr.h"
+#include "afxtypes.h"
 
 #include <functional>
 #include <vector>

@@ -2,6 +2,7 @@
 
 #include "access/SAApiContext.h"
 #include "access/SAMessage.h"
+#include "afxctl.h"
 
 #include <atomic>
 #include <cstdint>

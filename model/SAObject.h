@@ -4,10 +4,11 @@
 // and one container class.
 #pragma once
 
-#include "afx.h"
-#include "afxcoll.h"
 #include "afxcmn.h"
-#include "afxctl.h"
+#include "afxcoll.h"
+#include "afxfwd.h"
+#include "afxstr.h"
+#include "afxtypes.h"
 #include "qv3records.h"
 
 #include <cstddef>

@@ -3,7 +3,8 @@
 // shows a message and puts the focus on the field.
 #pragma once
 
-#include "afx.h"
+#include "afxstr.h"
+#include "afxtypes.h"
 
 // A whole decimal number of 32 bits with an optional sign; an empty text is 0.
 BOOL SAParseWholeNumber(const CString &strText, int &nValue);
