@@ -32,10 +32,9 @@ BOOL CSAWlscfg::OnInitDialog()
     if (rc == 0)
         rc = LoadLanguages();
     UpdateOKButton();
-    if (rc != 0) {
+    // A list that could not be read (its message shown) ends the sheet as Cancel does.
+    if (rc != 0)
         EndDialog(IDCANCEL);
-        return TRUE;
-    }
     return TRUE;
 }
 

@@ -24,12 +24,8 @@ protected:
         m_pFrame->ActivateListView();
         QApplication::processEvents();
     }
-    void Select(const char *pszRow)
-    {
-        const std::vector<std::string> rows = Rows();
-        for (size_t i = 0; i < rows.size(); ++i)
-            ListCtrl().SetItemState(int(i), rows[i] == pszRow ? UINT(LVIS_SELECTED) : 0u, LVIS_SELECTED);
-    }
+    // The list shown again with only this row selected.
+    void Select(const char *pszRow) { SelectIn("STR 33149", pszRow); }
     static void Expect(std::function<void(CModalDriver &)> script)
     {
         AfxTestExpectModal<CSAWlscfg>([script](CModalDriver &d, CSAWlscfg &) { script(d); });
