@@ -160,6 +160,31 @@ void CSAContainerView::InvertSelection()
     }
 }
 
+void CSAContainerView::SelectItems(const std::vector<CSAObject *> &items)
+{
+    CListCtrl &list = GetListCtrl();
+    DeselectAll();
+    bool bFirst = true;
+    for (CSAObject *pItem : items) {
+        LVFINDINFO info;
+        info.flags = LVFI_PARAM;
+        info.lParam = reinterpret_cast<LPARAM>(pItem);
+        const int nRow = list.FindItem(&info, -1);
+        if (nRow < 0)
+            continue;
+        if (bFirst) {
+            // The focus mark moves with the first row: no other row keeps it.
+            for (int nFocused = GetFocusedIndex(); nFocused >= 0; nFocused = GetFocusedIndex())
+                list.SetItemState(nFocused, 0, LVIS_FOCUSED);
+            list.SetItemState(nRow, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+            list.EnsureVisible(nRow, FALSE);
+            bFirst = false;
+        } else {
+            list.SetItemState(nRow, LVIS_SELECTED, LVIS_SELECTED);
+        }
+    }
+}
+
 int CSAContainerView::GetFocusedIndex() const
 {
     CListCtrl &list = GetListCtrl();

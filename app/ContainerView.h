@@ -8,6 +8,9 @@
 
 #include "afxframe.h"
 
+#include <vector>
+
+class CSAObject;
 class CSASplitCntrDoc;
 class CSAObjectContainer;
 class CMenu;
@@ -44,6 +47,9 @@ public:
     void SetAllSelected(int nState);
     void DeselectAll();
     void InvertSelection();
+    // Selects the rows of these items alone; the first of them gets the focus and is
+    // scrolled into view. Items without a row are passed over.
+    void SelectItems(const std::vector<CSAObject *> &items);
     int GetFocusedIndex() const;
     void OpenSelectedItem();
     BOOL CanDeleteItems();

@@ -78,13 +78,16 @@ BOOL CSASplitCntrDoc::ShowByTypeCode(short nType, CSAObjServer *pServer)
     return Show(nType, pContainer, pServer);
 }
 
-BOOL CSASplitCntrDoc::ReShow()
+BOOL CSASplitCntrDoc::CanReShow() const
 {
-    if (!HasContainerClass(m_nTypeCode))
-        return FALSE;
     // A server-resident kind whose server went with a rebuild of the tree's servers is not
     // read again from a server that no longer exists.
-    if (IsServerResident(m_nTypeCode) && !m_pCurrentServer)
+    return HasContainerClass(m_nTypeCode) && !(IsServerResident(m_nTypeCode) && !m_pCurrentServer);
+}
+
+BOOL CSASplitCntrDoc::ReShow()
+{
+    if (!CanReShow())
         return FALSE;
     return ShowByTypeCode(m_nTypeCode, m_pCurrentServer);
 }

@@ -56,6 +56,9 @@ public:
     // Nothing for a code without a container, and nothing for a server-resident type whose
     // server is gone.
     BOOL ReShow();
+    // Whether ReShow would show something: a type with a container (on a server that is
+    // still there, for the server-resident types).
+    BOOL CanReShow() const;
     static BOOL HasContainerClass(short nType);
     static BOOL IsServerResident(short nType);
 

@@ -1,5 +1,6 @@
 #include "app/SplitterFrame.h"
 
+#include "access/SAMessage.h"
 #include "access/session.h"
 #include "afxres.h"
 #include "afxsvc.h"
@@ -35,6 +36,13 @@ BOOL CSAHistoryComboBox::PreTranslateMessage(MSG *pMsg)
             return TRUE;
         auto *pFrame = dynamic_cast<CSplitterFrame *>(AfxGetMainWnd());
         if (pMsg->wParam == VK_RETURN) {
+            // A text that matches no row is said so, as Find says it; the box keeps the focus.
+            if (pFrame && pFrame->m_bComboNoMatch) {
+                CSAMessage msg;
+                msg.SetStyle(MB_ICONINFORMATION);
+                msg.ShowId(CSplitterFrame::MSG_NO_MATCH);
+                return TRUE;
+            }
             AddComboHistory();
             if (pFrame)
                 pFrame->ActivateListView();
@@ -270,18 +278,23 @@ void CSplitterFrame::CreateNewItem(CSAObject *pItem)
         return;
     pItem->SetNew(1);
     pItem->Edit(nullptr);
-    if (!pItem->IsNew())
-        AddItemToListView(pItem);
-    else
+    if (pItem->IsNew()) {
         delete pItem;
+        return;
+    }
+    // Created: shown selected, in view, when its kind is listed.
+    if (AddItemToListView(pItem))
+        if (CSAContainerView *pList = GetListView())
+            pList->SelectItems({pItem});
 }
 
-void CSplitterFrame::AddItemToListView(CSAObject *pItem)
+BOOL CSplitterFrame::AddItemToListView(CSAObject *pItem)
 {
     CSASplitCntrDoc *pDoc = GetListViewDocument();
     if (pDoc && pDoc->GetTypeCode() == pItem->GetTypeCode() && pDoc->AddItem(pItem))
-        return;
+        return TRUE;
     delete pItem;   // on the server, shown when its kind is opened
+    return FALSE;
 }
 
 void CSplitterFrame::CopySelectedItems()
@@ -294,11 +307,17 @@ void CSplitterFrame::CopySelectedItems()
     pSelection->ForEachItem([&](const CString &, CSAObject *pItem) { items.push_back(pItem); });
     SAEmptyWithoutDeleting(pSelection);
     delete pSelection;
+    std::vector<CSAObject *> copies;
     for (CSAObject *pItem : items) {
         // A copy that fails or is cancelled leaves nothing; the next item is copied.
         if (CSAObject *pCopy = pItem->NewLike())
-            AddItemToListView(pCopy);
+            if (AddItemToListView(pCopy))
+                copies.push_back(pCopy);
     }
+    // The copies made are the selection, the first of them in view. A refill may have
+    // replaced a same-named entry: only items still in the list are selected.
+    if (!copies.empty())
+        pList->SelectItems(copies);
 }
 
 CSAObject *CSplitterFrame::MakeNewCommandItem(UINT nID)
@@ -469,7 +488,13 @@ void CSplitterFrame::OnRefresh()
         theApp.m_pListView->RefreshByTypeCode();
 }
 
-void CSplitterFrame::OnUpdateRefresh(CCmdUI *pCmdUI) { pCmdUI->Enable(theApp.m_pListView && IsListViewActive()); }
+// Refresh reads the shown kind again: it is enabled whenever a kind is shown, also while the
+// tree keeps the focus right after the kind was opened there (F5 follows the same rule).
+void CSplitterFrame::OnUpdateRefresh(CCmdUI *pCmdUI)
+{
+    CSASplitCntrDoc *pDoc = GetListViewDocument();
+    pCmdUI->Enable(theApp.m_pListView && pDoc && pDoc->CanReShow());
+}
 
 void CSplitterFrame::OnOpenByName()
 {
@@ -520,8 +545,18 @@ void CSplitterFrame::OnComboEditChange()
         return;
     CString strText;
     m_wndHistoryCombo.GetWindowText(strText);
-    pList->FindItemByPrefix(strText, m_bComboFocused);
+    const BOOL bFound = pList->FindItemByPrefix(strText, m_bComboFocused);
     m_bComboFocused = FALSE;
+    // A search that finds nothing says so in the status bar, and Enter then says it as Find
+    // does; an empty box searches for nothing.
+    m_bComboNoMatch = !bFound && !strText.IsEmpty();
+    if (m_bComboNoMatch) {
+        CString strMessage;
+        strMessage.FormatMessage(LoadResString(IDS_NO_MATCH), strText.GetString());
+        SetMessageText(strMessage);
+    } else {
+        SetMessageText(AFX_IDS_IDLEMESSAGE);
+    }
 }
 
 void CSplitterFrame::OnComboSelEndOk()

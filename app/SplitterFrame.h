@@ -52,6 +52,8 @@ public:
         COMBO_GAP = 12,
         IDS_TREE_PANE_NAME = 33700,   // accessible names of the two panes
         IDS_LIST_PANE_NAME = 33701,
+        IDS_NO_MATCH = 33702,         // the status text of a search in the box that finds nothing
+        MSG_NO_MATCH = 2190,          // the same as the Find dialog says it
     };
     // The frame's own commands (the New commands are the kind table's, SA_ID_NEW_*).
     enum : UINT {
@@ -102,7 +104,8 @@ public:
     // Marks the item new and runs its editor; a created item goes to the list (or is
     // deleted when the list shows another kind), anything else is deleted.
     void CreateNewItem(CSAObject *pItem);
-    void AddItemToListView(CSAObject *pItem);
+    // TRUE when the list shows the item's kind and keeps it (then it is its row's item).
+    BOOL AddItemToListView(CSAObject *pItem);
     void CopySelectedItems();
     // The shown kind's editor exists (the kind table's bHasEditor): Copy, like New, stays
     // disabled until then.
@@ -118,6 +121,8 @@ public:
 
     // The frame's state, visible to the combo box.
     BOOL m_bComboFocused = FALSE;
+    // The text in the toolbar's box matches no row of the list (set by each search).
+    BOOL m_bComboNoMatch = FALSE;
 
 protected:
     // Commands

@@ -20,6 +20,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QTreeView>
+#include <QWidgetAction>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -183,6 +184,9 @@ BOOL CToolBar::CreateEx(CWnd *pParentWnd, DWORD, DWORD dwStyle, CRect, UINT nID)
     }
     tb->setMovable(false);
     tb->setFloatable(false);
+    // The button that shows the buttons a narrow window cannot hold says what it is.
+    for (QToolButton *ext : tb->findChildren<QToolButton *>(QStringLiteral("qt_toolbar_ext_button")))
+        ext->setAccessibleName(QStringLiteral("More Buttons"));
     tb->setIconSize(QSize(16, 16));
     AfxSetWidgetCtrlID(tb, int(nID));
     AfxSetWidgetStyle(tb, (dwStyle & ~WS_VISIBLE) | WS_CHILD, 0);
@@ -236,7 +240,20 @@ void CToolBar::Rebuild()
             c->setVisible(vis);
         }
     }
+    // The old actions and their buttons go at once: a button the toolbar only hides until the
+    // event loop deletes it would stand in the accessibility tree as a hidden copy.
+    const QList<QAction *> old = tb->actions();
+    std::vector<QWidget *> oldButtons;
+    for (QAction *a : old)
+        if (!qobject_cast<QWidgetAction *>(a))
+            if (QWidget *w = tb->widgetForAction(a))
+                oldButtons.push_back(w);
     tb->clear();
+    for (QWidget *w : oldButtons)
+        delete w;
+    for (QAction *a : old)
+        if (a->parent() == tb && !qobject_cast<QWidgetAction *>(a))
+            delete a;   // a control's place goes with its holder below
     for (Button &b : m_buttons) {
         if (b.holder) {
             delete b.holder;

@@ -745,6 +745,16 @@ void CFrameWnd::UpdateMenuCommands(CMenu *pMenu)
         if (e.flags & MF_SEPARATOR) continue;
         if (e.popup) {
             UpdateMenuCommands(pMenu->GetSubMenu(int(i)));
+            v = pMenu->Entries();
+            if (!v) return;
+            // A sub-menu is enabled exactly when one of its entries is: a sub-menu that
+            // would open on nothing but disabled entries is disabled itself.
+            AfxMenuEntry &sub = (*v)[i];
+            bool bAny = false;
+            if (sub.popup)
+                for (const AfxMenuEntry &c : sub.popup->entries)
+                    bAny = bAny || !(c.flags & (MF_SEPARATOR | MF_GRAYED | MF_DISABLED));
+            sub.flags = bAny ? (sub.flags & ~UINT(MF_GRAYED | MF_DISABLED)) : (sub.flags | MF_GRAYED);
             continue;
         }
         AfxMenuCmdUI ui;

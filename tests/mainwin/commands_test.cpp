@@ -9,6 +9,7 @@
 #include "library/SAWpriv.h"
 
 #include <QApplication>
+#include <QListView>
 #include <algorithm>
 #include <QMainWindow>
 
@@ -56,8 +57,8 @@ TEST_F(MainWindowTest, ListCommandsFollowFocusRowsAndSelection)
     QApplication::processEvents();
     auto enabled = [&](UINT id) { return bool(AfxTestCommandState(m_pFrame, id).bEnabled); };
 
-    // No rows yet.
-    for (UINT id : {32775u, 32778u, 32780u, 32781u, 32809u, UINT(ID_EDIT_COPY)})
+    // No rows yet, and no kind shown to refresh.
+    for (UINT id : {32775u, 32778u, 32780u, 32781u, 32809u, 32815u, UINT(ID_EDIT_COPY)})
         EXPECT_FALSE(enabled(id)) << id;
     EXPECT_TRUE(enabled(ID_FILE_OPEN));
     EXPECT_FALSE(enabled(32816));
@@ -69,7 +70,7 @@ TEST_F(MainWindowTest, ListCommandsFollowFocusRowsAndSelection)
     EXPECT_TRUE(enabled(32775));    // Find: rows
     EXPECT_TRUE(enabled(32781));    // Invert selection: rows, whatever has the focus
     EXPECT_FALSE(enabled(32780));   // Select all: the list must be active
-    EXPECT_FALSE(enabled(32815));   // Refresh too
+    EXPECT_TRUE(enabled(32815));    // Refresh: a kind is shown, whatever has the focus
 
     m_pFrame->ActivateListView();
     QApplication::processEvents();
@@ -136,6 +137,92 @@ TEST_F(MainWindowTest, ViewModesSelectAllInvertAndRefresh)
     EXPECT_TRUE(AfxTestRunCommand(m_pFrame, 32815));
     EXPECT_EQ(Rows(), (std::vector<std::string>{"AUDITORS", "MAXPRIVS", "OPERATOR", "VIEWER", "VLTRESERVED"}));
     EXPECT_EQ(Doc()->GetTypeCode(), 19);
+}
+
+// A new object and the copies made are selected in the list and scrolled into view, the
+// first of them with the focus.
+TEST_F(MainWindowTest, ANewOrCopiedObjectIsSelectedAndScrolledIntoView)
+{
+    SetPrivileges({103});
+    MakeWindow(true);
+    for (int i = 0; i < 60; ++i) {
+        CSAPrivSet set(0, CString("SET") + CString(std::to_string(100 + i).c_str()));
+        set.SetNew(1);
+        ASSERT_EQ(set.Create(), 0);
+    }
+    m_pFrame->GetMainWindowWidget()->resize(420, 260);
+    OpenTreeItem("STR 33051");
+    m_pFrame->ActivateListView();
+    ListCtrl().SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    ListCtrl().EnsureVisible(0, FALSE);
+    QApplication::processEvents();
+    auto selectedRows = [&]() {
+        std::vector<std::string> names;
+        for (int i = 0; i < ListCtrl().GetItemCount(); ++i)
+            if (ListCtrl().GetItemState(i, LVIS_SELECTED) & LVIS_SELECTED)
+                names.push_back(ListCtrl().GetItemText(i, 0).GetString());
+        return names;
+    };
+    auto inView = [&](int nRow) {
+        QApplication::processEvents();
+        QListView *pView = ListCtrl().GetListView();
+        return pView->viewport()->rect().contains(pView->visualRect(pView->model()->index(nRow, 0)));
+    };
+    ASSERT_FALSE(inView(ListCtrl().GetItemCount() - 1)) << "the list must scroll";
+
+    AfxTestExpectModal<CSAWpriv>([](CModalDriver &d, CSAWpriv &) {
+        d.Type(6226, "ZZNEW");
+        d.PressOK();
+    });
+    EXPECT_TRUE(AfxTestRunCommand(m_pFrame, 32806));
+    EXPECT_EQ(selectedRows(), std::vector<std::string>{"ZZNEW"});
+    EXPECT_EQ(List()->GetFocusedIndex(), RowOf("ZZNEW"));
+    EXPECT_TRUE(inView(RowOf("ZZNEW")));
+    EXPECT_EQ(Doc()->GetCurrentItem(), Doc()->GetContainer()->FindByName("ZZNEW"));
+
+    // Two copies: both selected, the first in view with the focus.
+    ListCtrl().EnsureVisible(0, FALSE);
+    List()->DeselectAll();
+    for (const char *name : {"SET100", "SET101"})
+        ListCtrl().SetItemState(RowOf(name), LVIS_SELECTED, LVIS_SELECTED);
+    for (const char *copy : {"ZY1", "ZY2"})
+        AfxTestExpectModal<CSAWpriv>([copy](CModalDriver &d, CSAWpriv &) {
+            d.Type(6226, copy);
+            d.PressOK();
+        });
+    EXPECT_TRUE(AfxTestRunCommand(m_pFrame, ID_EDIT_COPY));
+    EXPECT_EQ(selectedRows(), (std::vector<std::string>{"ZY1", "ZY2"}));
+    EXPECT_EQ(List()->GetFocusedIndex(), RowOf("ZY1"));
+    EXPECT_TRUE(inView(RowOf("ZY1")));
+}
+
+// The sub-menu of the storage kinds is disabled exactly when every entry under it is.
+TEST_F(MainWindowTest, TheServerKindsSubMenuFollowsItsEntries)
+{
+    SetPrivileges({101, 110});
+    MakeWindow(true);
+    // With privilege 110 and object servers some storage kinds can be made; without it none.
+    for (bool bStorage : {true, false}) {
+        SCOPED_TRACE(bStorage);
+        if (!bStorage)
+            SetPrivileges({101});
+        CMenu *pFile = AfxTestOpenMenu(m_pFrame, 0);
+        ASSERT_NE(pFile, nullptr);
+        CMenu *pNew = pFile->GetSubMenu(1);
+        ASSERT_NE(pNew, nullptr);
+        int nPopup = -1;
+        for (int i = 0; i < pNew->GetMenuItemCount(); ++i)
+            if (pNew->GetMenuItemID(i) == UINT(-1))
+                nPopup = i;
+        ASSERT_GE(nPopup, 0);
+        CMenu *pServerKinds = pNew->GetSubMenu(nPopup);
+        bool bAnyEnabled = false;
+        for (int i = 0; i < pServerKinds->GetMenuItemCount(); ++i)
+            bAnyEnabled = bAnyEnabled || !(pServerKinds->GetMenuState(UINT(i), MF_BYPOSITION) & MF_GRAYED);
+        EXPECT_EQ(bAnyEnabled, bStorage);
+        EXPECT_EQ(bool(pNew->GetMenuState(UINT(nPopup), MF_BYPOSITION) & MF_GRAYED), !bAnyEnabled);
+        EXPECT_FALSE(pNew->GetMenuState(0, MF_BYPOSITION) & MF_GRAYED) << "New User stays enabled";
+    }
 }
 
 TEST_F(MainWindowTest, OpeningTheMenuWithExitForgetsTheContextServer)

@@ -5,8 +5,12 @@
 // is destroyed.
 #include "support/mainwin_fixture.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QMainWindow>
+#include <QToolButton>
+
+#include <map>
 
 using namespace vlt_test;
 
@@ -215,6 +219,84 @@ TEST_F(FrameTest, HelpStatusTextAndToolbarToggle)
     EXPECT_EQ(AfxTestCommandState(m_pFrame, ID_VIEW_TOOLBAR).nCheck, 0);
     EXPECT_TRUE(AfxTestRunCommand(m_pFrame, ID_VIEW_TOOLBAR));
     EXPECT_EQ(AfxTestCommandState(m_pFrame, ID_VIEW_TOOLBAR).nCheck, 1);
+}
+
+TEST_F(FrameTest, RightAfterAListIsOpenedTheToolbarsRefreshIsEnabledAsF5Is)
+{
+    CToolBar &bar = m_pFrame->GetToolBar();
+    QAction *pRefresh = bar.GetButtonAction(bar.CommandToIndex(CSplitterFrame::CMD_REFRESH));
+    ASSERT_NE(pRefresh, nullptr);
+    m_pFrame->OnIdleUpdateCmdUI();
+    EXPECT_FALSE(pRefresh->isEnabled()) << "no kind shown yet";
+    OpenTreeItem("STR 33051");
+    m_pFrame->GetSplitter().SetActivePane(0, 0);
+    QApplication::processEvents();
+    ASSERT_EQ(FocusPlace(), TREE);
+    m_pFrame->OnIdleUpdateCmdUI();
+    EXPECT_TRUE(pRefresh->isEnabled());
+    // F5 from the tree reads the kind again.
+    CreatePrivSets({"AUDITORS"});
+    AfxTestSendKey(VK_F5, Qt::NoModifier);
+    QApplication::processEvents();
+    EXPECT_NE(RowOf("AUDITORS"), -1);
+}
+
+TEST_F(FrameTest, ASearchInTheBoxThatFindsNothingSaysSo)
+{
+    m_resources->SetString(CSplitterFrame::IDS_NO_MATCH, "Nothing begins with \"%1\".");
+    OpenTreeItem("STR 33051");   // MAXPRIVS, OPERATOR, VIEWER, VLTRESERVED
+    CModalDriver driver(&m_pFrame->GetToolBar());
+    driver.Type(CSplitterFrame::IDC_HISTORY_COMBO, "vx");
+    EXPECT_EQ(m_pFrame->GetStatusBar().GetPaneText(0), "Nothing begins with \"vx\".");
+    EXPECT_TRUE(TakeMessageNumbers().empty()) << "typing does not open a message";
+    // Enter says it as Find does, and the box keeps the focus and adds nothing.
+    AfxTestSendKey(VK_RETURN, Qt::NoModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(TakeMessageNumbers(), std::vector<int>{2190});
+    EXPECT_EQ(FocusPlace(), COMBO);
+    EXPECT_EQ(m_pFrame->GetHistoryCombo().GetCount(), 0);
+    // A text that matches again clears the status text.
+    driver.Type(CSplitterFrame::IDC_HISTORY_COMBO, "v");
+    EXPECT_EQ(List()->GetFocusedIndex(), 2);
+    EXPECT_NE(m_pFrame->GetStatusBar().GetPaneText(0).Find("Nothing"), 0);
+    AfxTestSendKey(VK_RETURN, Qt::NoModifier);
+    QApplication::processEvents();
+    EXPECT_TRUE(TakeMessageNumbers().empty());
+    EXPECT_EQ(FocusPlace(), LIST);
+}
+
+// Every toolbar button stands once in the window (and so in the accessibility tree), and no
+// button is without a name.
+TEST_F(FrameTest, EachToolbarButtonOnceAndNamed)
+{
+    // The bar is rebuilt as the frame builds it (a place changed); what the rebuild replaced
+    // must be gone at once, not only once the event loop gets to it (start-up builds the bar
+    // before the main loop runs, and the logon dialog's loop does not delete for it).
+    CToolBar &bar = m_pFrame->GetToolBar();
+    bar.SetButtonInfo(5, ID_SEPARATOR, TBBS_SEPARATOR, CSplitterFrame::COMBO_GAP);
+    QWidget *pBar = bar.GetWidget();
+    auto buttonsByText = [&]() {
+        std::map<QString, int> count;
+        for (QToolButton *pButton : pBar->findChildren<QToolButton *>()) {
+            EXPECT_FALSE(pButton->accessibleName().isEmpty() && pButton->text().isEmpty())
+                << pButton->objectName().toStdString() << " has no name";
+            if (pButton->objectName() != QStringLiteral("qt_toolbar_ext_button"))
+                ++count[pButton->text()];
+        }
+        return count;
+    };
+    std::map<QString, int> count = buttonsByText();
+    EXPECT_EQ(count.size(), 9u);   // the tenth place holds the search box
+    for (const auto &[text, n] : count)
+        EXPECT_EQ(n, 1) << text.toStdString();
+    // Laid out, every one of them is shown.
+    QApplication::processEvents();
+    for (QToolButton *pButton : pBar->findChildren<QToolButton *>()) {
+        if (pButton->objectName() != QStringLiteral("qt_toolbar_ext_button")) {
+            EXPECT_TRUE(pButton->isVisibleTo(pBar)) << pButton->text().toStdString();
+        }
+    }
+    EXPECT_EQ(buttonsByText(), count);
 }
 
 TEST_F(MainWindowTest, ClosingTheWindowLogsOffExactlyOnce)

@@ -3,6 +3,8 @@
 // the middle, renames that re-key the item.
 #include "support/mainwin_fixture.h"
 
+#include <QWidget>
+
 #include "access/SAApiContext.h"
 #include "model/SAPrivSet.h"
 
@@ -154,6 +156,8 @@ TEST_F(ListTest, DeleteOfEverySelectedItemClosesTheDialog)
     OpenTreeItem("STR 33051");
     Select({"PSA", "PSB"});
     AfxTestExpectModal(180, [&](CModalDriver &d) {
+        // The list has a short name of its own, not the instruction above it.
+        EXPECT_EQ(d.Item(181)->GetWidget()->accessibleName(), QStringLiteral("Objects to delete:"));
         d.ClickListItem(181, 0);   // keep PSA: only PSB is deleted
         EXPECT_EQ(d.Selection(181), (std::vector<int>{1}));
         d.PressOK();
