@@ -1,9 +1,9 @@
 // CSAApiContext: result blocks, the last error, the link to the application's session, and
 // the library-server wrappers of the administration library and the user exits.
-#include "SAApiContext.h"
+#include "access/SAApiContext.h"
 
-#include "SAMessage.h"
-#include "SASessionLink.h"
+#include "access/SAMessage.h"
+#include "access/SASessionLink.h"
 #include "qv3api.h"
 
 #include <cstdlib>

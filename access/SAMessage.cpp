@@ -1,9 +1,9 @@
 // CSAMessage: loading, formatting and showing message texts, and the three mappings from
 // return codes to message numbers.
-#include "SAMessage.h"
+#include "access/SAMessage.h"
 
-#include "SAApiContext.h"
-#include "SASessionLink.h"
+#include "access/SAApiContext.h"
+#include "access/SASessionLink.h"
 #include "afxres.h"
 #include "afxseams.h"
 #include "afxsvc.h"

@@ -1,10 +1,10 @@
 // CSAApiContext: the storage-management wrappers. Every call acts on one object server
 // through that server's own logon handle; the library's 16-bit return codes are
 // sign-extended, and a failure is shown as the message numbered like the code.
-#include "SAApiContext.h"
+#include "access/SAApiContext.h"
 
-#include "SAMessage.h"
-#include "SASessionLink.h"
+#include "access/SAMessage.h"
+#include "access/SASessionLink.h"
 #include "qv3api.h"
 
 #include <cstring>

@@ -4,6 +4,7 @@
 #include "afxcoll.h"
 #include "qv3records.h"
 #include "storage/SAObjServer.h"
+#include "storage/SAObjServerChoiceDlg.h"
 
 #include <cstring>
 

@@ -7,7 +7,6 @@
 #pragma once
 
 #include "model/SAObject.h"
-#include "storage/SAObjServerChoiceDlg.h"
 
 class CStringArray;
 class CSAObjServerContainer;
