@@ -3,6 +3,7 @@
 #include "access/SAApiContext.h"
 #include "access/session.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -60,72 +61,66 @@ CSAKeyFieldDefinition::Group CSAKeyFieldDefinition::GroupOf(int nDataType)
 
 CSAKeyFieldDefinition::TypeLimits CSAKeyFieldDefinition::LimitsOf(int nDataType, bool bBaz)
 {
-    // Spin ranges, first limit's bounds, second limit's highest, ordered, decimals, corrected,
-    // defaults.
+    // Spin ranges; the first's and the second's range; ordered, decimals, corrected; defaults.
     switch (nDataType) {
     case 1: {
         const int nMax = bBaz ? 264 : 3984;
-        return {1, 328, 2, nMax, 1, INT_MAX, nMax, true, false, true, "1", "32"};
+        return {1, 328, 2, nMax, 1, nMax, 1, nMax, true, false, true, "1", "32"};
     }
     case 2:
-        return {1, 253, 2, 254, 1, 254, INT_MAX, false, false, true, "8", "1"};
+        return {1, 253, 2, 254, 1, 254, INT_MIN, INT_MAX, false, false, true, "8", "1"};
     case 3:
-        return {-32768, 32767, -32768, 32767, -32767, INT_MAX, 32767, true, false, true, "1", "1000"};
+        return {-32768, 32767, -32768, 32767, -32767, 32767, -32767, 32767, true, false, true, "1", "1000"};
     case 4:
-        return {-32768, 32767, -32768, 32767, INT_MIN, INT_MAX, INT_MAX, false, false, false, "1", "1000"};
+        return {-32768, 32767, -32768, 32767, INT_MIN, INT_MAX, INT_MIN, INT_MAX, false, false, false, "1", "1000"};
     case 6:
-        return {1, 14, 1, 14, INT_MIN, INT_MAX, INT_MAX, false, true, true, "5", "2"};
+        return {1, 14, 1, 14, 1, 14, 1, 14, false, true, true, "5", "2"};
     default:
-        return {0, 0, 0, 0, INT_MIN, INT_MAX, INT_MAX, false, false, false, NULL, NULL};
+        return {0, 0, 0, 0, INT_MIN, INT_MAX, INT_MIN, INT_MAX, false, false, false, NULL, NULL};
     }
 }
 
 int CSAKeyFieldDefinition::LimitValue(const CString &strText)
 {
-    return std::atoi(strText.GetString());
+    // atoi, with a value beyond the record's field taken as its nearest end.
+    const long long n = std::strtoll(strText.GetString(), NULL, 10);
+    return int(std::clamp<long long>(n, INT_MIN, INT_MAX));
 }
 
-// The limit typed gives way: a minimum typed above the maximum is lowered to it, a maximum
-// typed below the minimum lowers the minimum. Where giving way would take the minimum below
-// its own bound, the maximum is raised to that bound instead, so that one pass always ends
-// with a valid pair.
-bool CSAKeyFieldDefinition::CorrectLimits(int nDataType, bool bBaz, bool bFirstEdited, CString &strFirst,
-                                          CString &strSecond)
+bool CSAKeyFieldDefinition::CorrectLimits(int nDataType, bool bBaz, CString &strFirst, CString &strSecond,
+                                          bool bKeepEmpty, bool bOrder)
 {
     const TypeLimits limits = LimitsOf(nDataType, bBaz);
     if (!limits.bCorrected)
         return false;
+    const bool bHaveFirst = !bKeepEmpty || !strFirst.IsEmpty();
+    const bool bHaveSecond = (!bKeepEmpty || !strSecond.IsEmpty()) && nDataType != 2;
     const int a0 = LimitValue(strFirst), b0 = LimitValue(strSecond);
-    const bool bHaveFirst = !strFirst.IsEmpty(), bHaveSecond = !strSecond.IsEmpty();
-    int a = a0, b = b0;
-    if (bFirstEdited) {
-        if (a < limits.nFirstLow)
-            a = limits.nFirstLow;
-        if (a > limits.nFirstHigh)
-            a = limits.nFirstHigh;
-    } else if (b > limits.nSecondHigh) {
-        b = limits.nSecondHigh;
-    }
-    if (bHaveFirst && bHaveSecond) {
-        if (limits.bDecimals) {
-            if (b > a)
-                b = a;
-        } else if (limits.bOrdered && a > b) {
-            a = b < limits.nFirstLow ? limits.nFirstLow : b;
-            if (b < a)
-                b = a;
+    int a = std::clamp(a0, limits.nFirstLow, limits.nFirstHigh);
+    int b = std::clamp(b0, limits.nSecondLow, limits.nSecondHigh);
+    if (bOrder && bHaveFirst && bHaveSecond) {
+        if (limits.bDecimals && b > a)
+            b = a;
+        if (limits.bOrdered && a > b) {
+            a = std::max(b, limits.nFirstLow);
+            b = a;
         }
     }
     bool bChanged = false;
-    if (a != a0 && bHaveFirst) {
+    if (bHaveFirst && strFirst != DecimalText(a)) {
         strFirst = DecimalText(a);
         bChanged = true;
     }
-    if (b != b0 && bHaveSecond) {
+    if (bHaveSecond && strSecond != DecimalText(b)) {
         strSecond = DecimalText(b);
         bChanged = true;
     }
     return bChanged;
+}
+
+bool CSAKeyFieldDefinition::CorrectLimits(bool bBaz, bool bKeepEmpty, bool bOrder)
+{
+    return CorrectLimits(m_nDataType, bBaz, m_strFirstLimit, m_strSecondLimit, bKeepEmpty, bOrder);
 }
 
 // ---- reading ----------------------------------------------------------------------------------

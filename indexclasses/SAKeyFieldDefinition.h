@@ -37,15 +37,14 @@ public:
     enum Group : int { GROUP_NONE, GROUP_LENGTH, GROUP_VALUE, GROUP_CODE7, GROUP_CODE89 };
 
     // What a data type allows of its two limits (the page's first and second limit edit):
-    // the spin ranges, the bounds a typed limit is kept in, and a new key field's defaults.
+    // the spin ranges, the ranges a limit is kept in, and a new key field's defaults.
     struct TypeLimits {
         int nFirstSpinLow, nFirstSpinHigh, nSecondSpinLow, nSecondSpinHigh;
-        int nFirstLow;          // the first limit's lowest value (INT_MIN: none)
-        int nFirstHigh;         // the first limit's highest value (INT_MAX: none)
-        int nSecondHigh;        // the second limit's highest value (INT_MAX: none)
+        int nFirstLow, nFirstHigh;     // the first limit's range
+        int nSecondLow, nSecondHigh;   // the second limit's range
         bool bOrdered;          // the first limit is at most the second (types 1, 3)
         bool bDecimals;         // the second limit is at most the first (type 6)
-        bool bCorrected;        // whether typed limits are corrected at all
+        bool bCorrected;        // whether limits are corrected at all
         const char *pszFirstDefault, *pszSecondDefault;
     };
 
@@ -62,11 +61,18 @@ public:
     static Group GroupOf(int nDataType);
     // The limits of a data type; bBaz: the library server is of platform BAZ.
     static TypeLimits LimitsOf(int nDataType, bool bBaz);
-    // One correction of the two limit texts after one of them (bFirstEdited) changed: the
-    // limits are brought into the data type's bounds and into order. An empty text is left
-    // as it is and orders nothing. TRUE when a text changed.
-    static bool CorrectLimits(int nDataType, bool bBaz, bool bFirstEdited, CString &strFirst, CString &strSecond);
-    // C-runtime atoi of a limit text: leading blanks, a sign, leading digits; 0 when none.
+    // The two limit texts brought into the data type's ranges and into order: the minimum
+    // gives way to the maximum (types 1, 3), the decimals to the digits (type 6); where the
+    // maximum lies below the minimum's own range both take the minimum's lowest value. Type 2
+    // keeps its one length in range; type 4 and the types without limits are left as they
+    // are. bKeepEmpty: an empty text is left as it is and orders nothing (an edit still being
+    // filled in); otherwise it counts as 0, as the record would carry it. bOrder: the pair is
+    // put in order too (else each limit is only kept in its range). A text that is not the
+    // decimal of its value is written as that value. TRUE when a text changed.
+    static bool CorrectLimits(int nDataType, bool bBaz, CString &strFirst, CString &strSecond, bool bKeepEmpty,
+                              bool bOrder = true);
+    // The value of a limit text as C-runtime atoi reads it (leading blanks, a sign, leading
+    // digits; 0 when none), a value beyond an int being its nearest end.
     static int LimitValue(const CString &strText);
 
     // ---- the key field -------------------------------------------------------------------
@@ -97,6 +103,8 @@ public:
     std::vector<Language> m_names;     // the key field's names per language
 
     Group GetGroup() const { return GroupOf(m_nDataType); }
+    // The rules of the data type applied to the definition's limits (see CorrectLimits).
+    bool CorrectLimits(bool bBaz, bool bKeepEmpty, bool bOrder = true);
 
     // ---- reading -------------------------------------------------------------------------
 

@@ -64,6 +64,8 @@ BEGIN_MESSAGE_MAP(CSAWKypg1, CSAPropertyPage)
     ON_EN_KILLFOCUS(IDC_NAME, OnNameKillFocus)
     ON_EN_UPDATE(IDC_FIRST_LIMIT, OnFirstLimitUpdate)
     ON_EN_UPDATE(IDC_SECOND_LIMIT, OnSecondLimitUpdate)
+    ON_EN_KILLFOCUS(IDC_FIRST_LIMIT, OnLimitKillFocus)
+    ON_EN_KILLFOCUS(IDC_SECOND_LIMIT, OnLimitKillFocus)
 END_MESSAGE_MAP()
 
 CSAWKypg1::CSAWKypg1() : CSAPropertyPage(IDD) {}
@@ -197,14 +199,15 @@ void CSAWKypg1::SetLimits(const char *pszFirstDefault, const char *pszSecondDefa
         def.m_strFirstLimit = pszFirstDefault;
         def.m_strSecondLimit = pszSecondDefault;
     }
-    // The definition stays as it is while the edits are filled from it.
-    const CString strFirst = def.m_strFirstLimit, strSecond = def.m_strSecondLimit;
-    m_bCorrecting = TRUE;
+    ShowLimits();
+}
+
+void CSAWKypg1::ShowLimits()
+{
+    // Each edit's own notification copies its text back into the definition.
+    const CString strFirst = Definition().m_strFirstLimit, strSecond = Definition().m_strSecondLimit;
     SetDlgItemText(IDC_FIRST_LIMIT, strFirst);
     SetDlgItemText(IDC_SECOND_LIMIT, strSecond);
-    m_bCorrecting = FALSE;
-    def.m_strFirstLimit = strFirst;
-    def.m_strSecondLimit = strSecond;
 }
 
 void CSAWKypg1::ShowDataType(int nDataType)
@@ -219,6 +222,10 @@ void CSAWKypg1::ShowDataType(int nDataType)
         SetSpinRanges(limits.nFirstSpinLow, limits.nFirstSpinHigh, limits.nSecondSpinLow, limits.nSecondSpinHigh);
         SetLabels(row.nFirstLabel, row.nSecondLabel, row.nExplanation);
         SetLimits(limits.pszFirstDefault, limits.pszSecondDefault);
+        // A data type chosen by the user: the limits shown take its rules at once (those of a
+        // key field read keep theirs until they are edited or saved).
+        if (m_bShown)
+            CorrectLimits(true, true);
     }
     for (int nMode : row.after)
         SetControls(nMode);
@@ -238,37 +245,35 @@ void CSAWKypg1::OnType9() { ShowDataType(9); }
 
 void CSAWKypg1::OnFirstLimitUpdate()
 {
-    if (m_editFirstLimit.GetSafeHwnd() == NULL)
-        return;
-    GetDlgItemText(IDC_FIRST_LIMIT, Definition().m_strFirstLimit);
-    CorrectLimits(true);
+    if (m_editFirstLimit.GetSafeHwnd() != NULL)
+        GetDlgItemText(IDC_FIRST_LIMIT, Definition().m_strFirstLimit);
 }
 
 void CSAWKypg1::OnSecondLimitUpdate()
 {
-    if (m_editSecondLimit.GetSafeHwnd() == NULL)
-        return;
-    GetDlgItemText(IDC_SECOND_LIMIT, Definition().m_strSecondLimit);
-    CorrectLimits(false);
+    if (m_editSecondLimit.GetSafeHwnd() != NULL)
+        GetDlgItemText(IDC_SECOND_LIMIT, Definition().m_strSecondLimit);
 }
 
-void CSAWKypg1::CorrectLimits(bool bFirstEdited)
+// A limit edit left: its range is kept; the pair is put in order only when the focus leaves
+// both limits, so that a minimum and a maximum typed one after the other are both kept.
+void CSAWKypg1::OnLimitKillFocus()
 {
-    if (m_bCorrecting)
-        return;
+    const CWnd *pFocus = GetFocus();
+    const bool bInPair = pFocus != NULL && (pFocus->GetDlgCtrlID() == int(IDC_FIRST_LIMIT) ||
+                                            pFocus->GetDlgCtrlID() == int(IDC_SECOND_LIMIT) ||
+                                            pFocus->GetDlgCtrlID() == int(IDC_FIRST_SPIN) ||
+                                            pFocus->GetDlgCtrlID() == int(IDC_SECOND_SPIN));
+    CorrectLimits(true, !bInPair);
+}
+
+void CSAWKypg1::CorrectLimits(bool bKeepEmpty, bool bOrder)
+{
     CSAKeyFieldDefinition &def = Definition();
-    CString strFirst = def.m_strFirstLimit, strSecond = def.m_strSecondLimit;
-    if (!CSAKeyFieldDefinition::CorrectLimits(def.m_nDataType, CSASession::IsBazLibraryServer(), bFirstEdited,
-                                              strFirst, strSecond))
-        return;
-    m_bCorrecting = TRUE;
-    if (strFirst != def.m_strFirstLimit)
-        SetDlgItemText(IDC_FIRST_LIMIT, strFirst);
-    if (strSecond != def.m_strSecondLimit)
-        SetDlgItemText(IDC_SECOND_LIMIT, strSecond);
-    def.m_strFirstLimit = strFirst;
-    def.m_strSecondLimit = strSecond;
-    m_bCorrecting = FALSE;
+    if (def.m_bInUse)
+        return;   // locked: the server keeps the limits as they are
+    if (def.CorrectLimits(CSASession::IsBazLibraryServer(), bKeepEmpty, bOrder))
+        ShowLimits();
 }
 
 void CSAWKypg1::OnLanguageChange()
@@ -303,6 +308,7 @@ BOOL CSAWKypg1::OnInitDialog()
     CSAKeyFieldDefinition &def = Definition();
     m_bApplied = 0;
     m_bNameEdited = 0;
+    m_bShown = FALSE;
     CSAKeyField *pKeyField = pSheet->m_pKeyField;
     const BOOL bCopy = pKeyField->IsCopy();
     if (pKeyField->IsNew() && !bCopy) {
@@ -339,6 +345,7 @@ BOOL CSAWKypg1::OnInitDialog()
             OnLanguageChange();
     }
     pSheet->UpdateOkButton();
+    m_bShown = TRUE;
     return TRUE;
 }
 
@@ -415,6 +422,8 @@ void CSAWKypg1::StoreControls()
     }
     GetDlgItemText(IDC_FIRST_LIMIT, def.m_strFirstLimit);
     GetDlgItemText(IDC_SECOND_LIMIT, def.m_strSecondLimit);
+    // What is saved fits the data type, and the page shows what is saved.
+    CorrectLimits(false, true);
     if (def.m_nDataType == 2)
         def.m_strSecondLimit = "1";
 }

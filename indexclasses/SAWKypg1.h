@@ -90,6 +90,7 @@ protected:
     void OnNameKillFocus();
     void OnFirstLimitUpdate();
     void OnSecondLimitUpdate();
+    void OnLimitKillFocus();
 
 private:
     // A data type chosen: the modes of its row, the type into the definition, its spin
@@ -102,14 +103,14 @@ private:
     // The two limit edits from the definition; the data type's defaults first for a new key
     // field.
     void SetLimits(const char *pszFirstDefault, const char *pszSecondDefault);
-    // One pass of the live correction after a limit edit changed: the definition's rules
-    // bring the limits into the data type's bounds and into order, written back once.
-    // Writes made by the pass (and by code filling the edits) only update the definition.
-    void CorrectLimits(bool bFirstEdited);
+    void ShowLimits();
+    // The definition's rules applied to the limits shown (not while the key field is in use),
+    // and the edits set to the result. bOrder: the pair is also put in order.
+    void CorrectLimits(bool bKeepEmpty, bool bOrder);
 
     CComboBox m_comboLanguage;
     CEdit m_editFirstLimit;
     CEdit m_editSecondLimit;
     CEdit m_editName;
-    BOOL m_bCorrecting = FALSE;
+    BOOL m_bShown = FALSE;   // initialised: a data type chosen from here on is the user's
 };

@@ -153,9 +153,11 @@ TEST_F(KeyFieldTest, TheNameInAnotherLanguageIsShownWhenThatLanguageIsChosen)
 
 // ---- Limits ---------------------------------------------------------------------------------
 
-// The rules are the definition's (keyfielddef_test.cpp); the page corrects what is typed
-// with them, for the data type chosen and the platform of the library server.
-TEST_F(KeyFieldTest, TheLimitEditsAreCorrectedByTheRulesOfTheChosenTypeAndServer)
+// The rules are the definition's (keyfielddef_test.cpp); the page applies them to what was
+// typed when the focus leaves the two limits, for the data type chosen and the platform of
+// the library server. While the user goes from one limit to the other nothing is put in
+// order, so that two values typed one after the other both stand.
+TEST_F(KeyFieldTest, TheLimitsTypedAreCorrectedWhenTheFocusLeavesThem)
 {
     struct Case {
         const char *serverKind;
@@ -163,13 +165,19 @@ TEST_F(KeyFieldTest, TheLimitEditsAreCorrectedByTheRulesOfTheChosenTypeAndServer
         const char *first, *second;   // typed in this order (nullptr: left as the default)
         const char *wantFirst, *wantSecond;
     } cases[] = {
+        {"VLTLSDOV", P1::IDC_TYPE1, "100", "500", "100", "500"},
+        {"VLTLSDOV", P1::IDC_TYPE1, "2", "12", "2", "12"},
+        {"VLTLSDOV", P1::IDC_TYPE3, "100", "500", "100", "500"},
         {"VLTLSDOV", P1::IDC_TYPE1, nullptr, "5000", "1", "3984"},
         {"VLTLSBAZ", P1::IDC_TYPE1, nullptr, "5000", "1", "264"},
+        {"VLTLSDOV", P1::IDC_TYPE1, "40", nullptr, "32", "32"},
         {"VLTLSDOV", P1::IDC_TYPE2, "300", nullptr, "254", ""},
         {"VLTLSDOV", P1::IDC_TYPE3, "-32768", nullptr, "-32767", "1000"},
         {"VLTLSDOV", P1::IDC_TYPE6, nullptr, "9", "5", "5"},
     };
     for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.serverKind << " " << c.button << " " << (c.first ? c.first : "-")
+                                        << ".." << (c.second ? c.second : "-"));
         WriteServerList({{qv3test::kLibServer, c.serverKind}});
         CSAKeyField keyField;
         keyField.SetNew(1);
@@ -179,13 +187,86 @@ TEST_F(KeyFieldTest, TheLimitEditsAreCorrectedByTheRulesOfTheChosenTypeAndServer
                 d.Type(P1::IDC_FIRST_LIMIT, c.first);
             if (c.second)
                 d.Type(P1::IDC_SECOND_LIMIT, c.second);
-            EXPECT_EQ(d.Text(P1::IDC_FIRST_LIMIT), c.wantFirst) << c.serverKind << " " << c.button;
+            // Typed, not corrected yet.
+            if (c.first) {
+                EXPECT_EQ(d.Text(P1::IDC_FIRST_LIMIT), c.first);
+            }
+            if (c.second) {
+                EXPECT_EQ(d.Text(P1::IDC_SECOND_LIMIT), c.second);
+            }
+            d.Click(P1::IDC_NAME);
+            EXPECT_EQ(d.Text(P1::IDC_FIRST_LIMIT), c.wantFirst);
             if (*c.wantSecond) {
-                EXPECT_EQ(d.Text(P1::IDC_SECOND_LIMIT), c.wantSecond) << c.serverKind << " " << c.button;
+                EXPECT_EQ(d.Text(P1::IDC_SECOND_LIMIT), c.wantSecond);
             }
             d.PressCancel();
         });
         EXPECT_EQ(keyField.Edit(nullptr), IDCANCEL);
+    }
+    EXPECT_TRUE(TakeMessageNumbers().empty());
+}
+
+TEST_F(KeyFieldTest, OkSavesTheLimitsAsTypedWhenTheyFitAndCorrectedWhenNot)
+{
+    struct Case {
+        const char *name;
+        const char *first, *second;
+        int wantLower, wantUpper;
+    } cases[] = {
+        {"KEPT", "100", "500", 100, 500},
+        {"CUT", "0", "5000", 1, 3984},
+        {"EMPTIED", "", "", 1, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        CSAKeyField keyField;
+        keyField.SetNew(1);
+        ExpectSheet([&](CModalDriver &d) {
+            d.Type(P1::IDC_NAME, c.name);
+            d.Click(P1::IDC_TYPE1);
+            d.Type(P1::IDC_FIRST_LIMIT, c.first);
+            d.Type(P1::IDC_SECOND_LIMIT, c.second);
+            d.Key(VK_RETURN);   // OK with the focus still in the second limit
+        });
+        ASSERT_EQ(keyField.Edit(nullptr), IDOK);
+        const QV3_KEYFIELD stored = Stored(keyField.m_nKeyFieldNumber);
+        EXPECT_EQ(stored.lowerLimit, c.wantLower);
+        EXPECT_EQ(stored.upperLimit, c.wantUpper);
+    }
+    EXPECT_TRUE(TakeMessageNumbers().empty());
+}
+
+// Another data type for a key field read (or a copy): the limits it had are shown and at once
+// brought under the new type's rules, so that nothing is saved that the type does not allow.
+TEST_F(KeyFieldTest, ChangingTheDataTypeAppliesTheNewTypesRulesToTheLimitsShown)
+{
+    struct Case {
+        const char *name;
+        UINT fromButton;
+        const char *first, *second;
+        UINT toButton;
+        const char *wantFirst, *wantSecond;
+        int wantLower, wantUpper;
+    } cases[] = {
+        {"VALUES", P1::IDC_TYPE3, "-100", "1000", P1::IDC_TYPE1, "1", "1000", 1, 1000},
+        {"DIGITS", P1::IDC_TYPE6, "9", "3", P1::IDC_TYPE3, "3", "3", 3, 3},
+        {"WIDE", P1::IDC_TYPE4, "-5", "90000", P1::IDC_TYPE6, "1", "1", 1, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const unsigned short nNumber = CreateThroughSheet(c.name, c.fromButton, c.first, c.second);
+        auto pKeyField = Listed(c.name);
+        ASSERT_TRUE(pKeyField);
+        ExpectSheet([&](CModalDriver &d) {
+            d.Click(int(c.toButton));
+            EXPECT_EQ(d.Text(P1::IDC_FIRST_LIMIT), c.wantFirst);
+            EXPECT_EQ(d.Text(P1::IDC_SECOND_LIMIT), c.wantSecond);
+            d.PressOK();
+        });
+        EXPECT_EQ(pKeyField->Edit(nullptr), IDOK);
+        const QV3_KEYFIELD stored = Stored(nNumber);
+        EXPECT_EQ(stored.lowerLimit, c.wantLower);
+        EXPECT_EQ(stored.upperLimit, c.wantUpper);
     }
     EXPECT_TRUE(TakeMessageNumbers().empty());
 }

@@ -106,38 +106,61 @@ TEST(KeyFieldRulesTest, EachDataTypeHasItsGroupRangesAndDefaults)
     }
 }
 
-TEST(KeyFieldRulesTest, ALimitTypedIsCorrectedOnceIntoAValidPair)
+TEST(KeyFieldRulesTest, LimitsAreKeptInTheRangesOfTheirDataTypeAndPutInOrderAsAPair)
 {
+    enum { KEEP = 1, ORDER = 2, BOTH = 3, NONE = 0 };
     struct Case {
         int type;
         bool baz;
-        const char *first, *second;   // before
-        bool firstEdited;
+        const char *first, *second;
+        int how;   // KEEP: empty texts are left; ORDER: the pair is put in order
         const char *wantFirst, *wantSecond;
     } cases[] = {
-        {1, false, "1", "5000", false, "1", "3984"},
-        {1, true, "1", "5000", false, "1", "264"},
-        {1, false, "0", "32", true, "1", "32"},
-        {1, false, "40", "32", true, "32", "32"},
-        {1, false, "1", "0", false, "1", "1"},          // below the first's bound: the pair moves up
-        {1, false, "", "32", true, "", "32"},            // an empty limit is left and orders nothing
-        {1, false, "50", "", true, "50", ""},
-        {2, false, "0", "1", true, "1", "1"},
-        {2, false, "300", "1", true, "254", "1"},
-        {3, false, "1", "32768", false, "1", "32767"},
-        {3, false, "-32768", "1000", true, "-32767", "1000"},
-        {3, false, "1", "-40000", false, "-32767", "-32767"},
-        {4, false, "-40000", "90000", true, "-40000", "90000"},
-        {4, false, "900", "-5", false, "900", "-5"},     // type 4 is never corrected
-        {6, false, "5", "9", false, "5", "5"},
-        {6, false, "3", "2", true, "3", "2"},
-        {6, false, "1", "2", true, "1", "1"},
-        {7, false, "12", "3", true, "12", "3"},
+        // Two values typed in order stand.
+        {1, false, "100", "500", BOTH, "100", "500"},
+        {1, false, "2", "12", BOTH, "2", "12"},
+        {3, false, "100", "500", BOTH, "100", "500"},
+        // Ranges.
+        {1, false, "1", "5000", BOTH, "1", "3984"},
+        {1, true, "1", "5000", BOTH, "1", "264"},
+        {1, false, "0", "32", BOTH, "1", "32"},
+        {1, false, "-100", "1000", BOTH, "1", "1000"},
+        {2, false, "0", "1", BOTH, "1", "1"},
+        {2, false, "300", "77", BOTH, "254", "77"},     // the second of type 2 is not its limit
+        {3, false, "1", "32768", BOTH, "1", "32767"},
+        {3, false, "-32768", "1000", BOTH, "-32767", "1000"},
+        {6, false, "20", "0", BOTH, "14", "1"},
+        {6, false, "99999999999", "3", BOTH, "14", "3"},
+        // Order: the minimum gives way to the maximum, the decimals to the digits.
+        {1, false, "40", "32", BOTH, "32", "32"},
+        {1, false, "1", "0", BOTH, "1", "1"},           // below the minimum's range: both its lowest
+        {3, false, "1", "-40000", BOTH, "-32767", "-32767"},
+        {3, false, "9", "3", BOTH, "3", "3"},
+        {6, false, "5", "9", BOTH, "5", "5"},
+        {6, false, "3", "2", BOTH, "3", "2"},
+        // Leaving one limit for the other keeps each in its range but not yet in order.
+        {1, false, "100", "32", KEEP, "100", "32"},
+        {1, false, "100", "5000", KEEP, "100", "3984"},
+        {6, false, "2", "9", KEEP, "2", "9"},
+        // Empty texts: left while being filled in, counted as 0 when saved.
+        {1, false, "", "32", BOTH, "", "32"},
+        {1, false, "50", "", BOTH, "50", ""},
+        {1, false, "", "", ORDER, "1", "1"},
+        {3, false, "", "", ORDER, "0", "0"},
+        // Texts are written as the values they stand for.
+        {1, false, "007", "12abc", BOTH, "7", "12"},
+        // Type 4 and the types without limits are never corrected.
+        {4, false, "-40000", "90000", BOTH, "-40000", "90000"},
+        {4, false, "900", "-5", ORDER, "900", "-5"},
+        {7, false, "12", "3", ORDER, "12", "3"},
+        {9, false, "", "x", ORDER, "", "x"},
     };
     for (const Case &c : cases) {
         CString strFirst = c.first, strSecond = c.second;
-        const bool bChanged = Def::CorrectLimits(c.type, c.baz, c.firstEdited, strFirst, strSecond);
-        SCOPED_TRACE(testing::Message() << "type " << c.type << " " << c.first << ".." << c.second);
+        const bool bChanged =
+            Def::CorrectLimits(c.type, c.baz, strFirst, strSecond, (c.how & KEEP) != 0, (c.how & ORDER) != 0);
+        SCOPED_TRACE(testing::Message() << "type " << c.type << " " << c.first << ".." << c.second << " how "
+                                        << c.how);
         EXPECT_EQ(strFirst, c.wantFirst);
         EXPECT_EQ(strSecond, c.wantSecond);
         EXPECT_EQ(bChanged, strcmp(c.first, c.wantFirst) != 0 || strcmp(c.second, c.wantSecond) != 0);
