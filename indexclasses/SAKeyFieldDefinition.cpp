@@ -201,7 +201,7 @@ void CSAKeyFieldDefinition::SetFromRecord(const QV3_KEYFIELD &record)
         m_strFirstLimit.Format("%d", int(record.lowerLimit));
         m_strSecondLimit.Format("%d", int(record.upperLimit));
     }
-    m_bAttrAYes = m_bAttrANo = m_bAttrBYes = m_bAttrBNo = 0;
+    m_bAttrAYes = m_bAttrANo = m_bAttrBYes = m_bAttrBNo = m_bAttrCFirst = m_bAttrCSecond = 0;
     m_bAttrDYes = m_bAttrDNo = m_bAttrEYes = m_bAttrENo = 0;
     m_lAttrValue = 0;
     m_bAttributes = 0;
@@ -211,6 +211,8 @@ void CSAKeyFieldDefinition::SetFromRecord(const QV3_KEYFIELD &record)
         m_lAttrValue = record.attrValue;
         m_bAttrBYes = record.yesNoB != 0;
         m_bAttrBNo = record.yesNoB == 0;
+        m_bAttrCFirst = record.yesNoC == 1;
+        m_bAttrCSecond = record.yesNoC == 0;
         m_bAttrDYes = record.yesNoD == 1;
         m_bAttrDNo = record.yesNoD == 0;
         m_bAttrEYes = record.yesNoE == 1;
@@ -278,6 +280,7 @@ QV3_KEYFIELD CSAKeyFieldDefinition::BuildRecord() const
     if (m_bAttributes) {
         record.attrValue = m_lAttrValue;
         record.yesNoB = m_bAttrBYes ? 1 : 0;
+        record.yesNoC = m_bAttrCFirst ? 1 : 0;
         record.yesNoD = m_bAttrDYes ? 1 : 0;
         record.yesNoE = m_bAttrEYes ? 1 : 0;
     }

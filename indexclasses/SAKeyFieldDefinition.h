@@ -90,8 +90,7 @@ public:
     // the digits (the upper limit) in the first and the decimals in the second; else the
     // lower limit in the first and the upper in the second.
     CString m_strFirstLimit, m_strSecondLimit;
-    // The yes/no attributes: sent only with m_bAttributes. Pair A is read but never sent,
-    // pair C is kept only while the key field is edited.
+    // The yes/no attributes: sent only with m_bAttributes. Pair A is read but never sent.
     int m_bAttributes = 0;
     int32_t m_lAttrValue = 0;          // record offset 8, carried unchanged
     int m_bAttrAYes = 0, m_bAttrANo = 0;

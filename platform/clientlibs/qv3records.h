@@ -374,7 +374,7 @@ typedef struct QV3_KEYFIELD {
     int32_t subType;
     int16_t dataType;
     int16_t yesNoA;
-    int16_t reserved;
+    int16_t yesNoC;        /* the "indexed" attribute: 1 or 0 */
     int16_t yesNoD;
     int16_t yesNoE;
     char name[33];
@@ -389,7 +389,7 @@ QV3_CHECK_OFFSET(QV3_KEYFIELD, upperLimit, 20);
 QV3_CHECK_OFFSET(QV3_KEYFIELD, subType, 24);
 QV3_CHECK_OFFSET(QV3_KEYFIELD, dataType, 28);
 QV3_CHECK_OFFSET(QV3_KEYFIELD, yesNoA, 30);
-QV3_CHECK_OFFSET(QV3_KEYFIELD, reserved, 32);
+QV3_CHECK_OFFSET(QV3_KEYFIELD, yesNoC, 32);
 QV3_CHECK_OFFSET(QV3_KEYFIELD, yesNoD, 34);
 QV3_CHECK_OFFSET(QV3_KEYFIELD, yesNoE, 36);
 QV3_CHECK_OFFSET(QV3_KEYFIELD, name, 38);

@@ -468,6 +468,44 @@ TEST_F(KeyFieldTest, ASaveWithoutPage2SendsTheAttributesThatWereRead)
     EXPECT_EQ(stored.upperLimit, 12);
 }
 
+// The "Indexed" pair is stored with the other attributes: a key field read shows the choice
+// it was saved with, and a save that does not touch it sends that choice again.
+TEST_F(KeyFieldTest, TheIndexedAttributeShowsTheStoredChoiceAndIsSavedUnchanged)
+{
+    for (const bool bIndexed : {false, true}) {
+        SCOPED_TRACE(bIndexed);
+        const std::string name = bIndexed ? "INDEXED" : "UNINDEXED";
+        CSAKeyField keyField;
+        keyField.SetNew(1);
+        ExpectSheet([&](CModalDriver &d) {
+            d.Type(P1::IDC_NAME, name.c_str());
+            d.ClickTab(1);
+            d.Click(P2::IDC_ATTRIBUTES);
+            d.Click(bIndexed ? P2::IDC_C_FIRST : P2::IDC_C_SECOND);
+            d.PressOK();
+        });
+        ASSERT_EQ(keyField.Edit(nullptr), IDOK);
+        const unsigned short nNumber = keyField.m_nKeyFieldNumber;
+        EXPECT_EQ(Stored(nNumber).yesNoC, bIndexed ? 1 : 0);
+
+        auto pListed = Listed(name.c_str());
+        ASSERT_TRUE(pListed);
+        ExpectSheet([&](CModalDriver &d) {
+            d.ClickTab(1);
+            EXPECT_EQ(d.Checked(P2::IDC_C_FIRST), bIndexed ? BST_CHECKED : BST_UNCHECKED);
+            EXPECT_EQ(d.Checked(P2::IDC_C_SECOND), bIndexed ? BST_UNCHECKED : BST_CHECKED);
+            d.ClickTab(0);
+            d.Type(P1::IDC_FIRST_LIMIT, "20");   // the length
+            d.PressOK();
+        });
+        ASSERT_EQ(pListed->Edit(nullptr), IDOK);
+        const QV3_KEYFIELD stored = Stored(nNumber);
+        EXPECT_EQ(stored.yesNoC, bIndexed ? 1 : 0);
+        EXPECT_EQ(stored.upperLimit, 20);
+    }
+    EXPECT_TRUE(TakeMessageNumbers().empty());
+}
+
 // ---- Failures -------------------------------------------------------------------------------
 
 TEST_F(KeyFieldTest, AFailedUpdateKeepsTheSheetOpenAndTheKeyFieldAsItWas)

@@ -214,7 +214,7 @@ TEST(KeyFieldRecordTest, NameLanguageAndAttributesAreSentAsTheRecordWants)
     def.m_nDataType = 3;
     def.m_nSubType = 8;
     def.m_lAttrValue = 77;
-    def.m_bAttrAYes = def.m_bAttrBYes = def.m_bAttrDYes = def.m_bAttrEYes = 1;
+    def.m_bAttrAYes = def.m_bAttrBYes = def.m_bAttrCFirst = def.m_bAttrDYes = def.m_bAttrEYes = 1;
     QV3_KEYFIELD record = def.BuildRecord();
     EXPECT_EQ(record.cb, 75);
     EXPECT_EQ(vlt_test::FieldText(record.name, 33), std::string(32, 'N'));
@@ -223,6 +223,7 @@ TEST(KeyFieldRecordTest, NameLanguageAndAttributesAreSentAsTheRecordWants)
     // Without the attributes box nothing of them is sent.
     EXPECT_EQ(record.attrValue, 0);
     EXPECT_EQ(record.yesNoB, 0);
+    EXPECT_EQ(record.yesNoC, 0);
     EXPECT_EQ(record.yesNoD, 0);
     EXPECT_EQ(record.yesNoE, 0);
 
@@ -230,11 +231,11 @@ TEST(KeyFieldRecordTest, NameLanguageAndAttributesAreSentAsTheRecordWants)
     record = def.BuildRecord();
     EXPECT_EQ(record.attrValue, 77);
     EXPECT_EQ(record.yesNoB, 1);
+    EXPECT_EQ(record.yesNoC, 1);
     EXPECT_EQ(record.yesNoD, 1);
     EXPECT_EQ(record.yesNoE, 1);
     EXPECT_EQ(record.attrFlag, 0);   // never sent
     EXPECT_EQ(record.yesNoA, 0);     // read, never sent
-    EXPECT_EQ(record.reserved, 0);
 
     // A record read back with attributes sets the box as page 2 would show it; one without
     // (offset 4 zero) sets no attribute at all.
@@ -245,6 +246,8 @@ TEST(KeyFieldRecordTest, NameLanguageAndAttributesAreSentAsTheRecordWants)
     EXPECT_EQ(read.m_bAttributes, 1);
     EXPECT_EQ(read.m_bAttrENo, 1);
     EXPECT_EQ(read.m_bAttrDYes, 1);
+    EXPECT_EQ(read.m_bAttrCFirst, 1);
+    EXPECT_EQ(read.m_bAttrCSecond, 0);
     EXPECT_EQ(read.m_lAttrValue, 77);
     EXPECT_EQ(read.m_nSubType, 8);
     EXPECT_EQ(read.GetGroup(), Def::GROUP_VALUE);
@@ -252,7 +255,7 @@ TEST(KeyFieldRecordTest, NameLanguageAndAttributesAreSentAsTheRecordWants)
     Def bare;
     bare.SetFromRecord(record);
     EXPECT_EQ(bare.m_bAttributes, 0);
-    EXPECT_EQ(bare.m_bAttrENo + bare.m_bAttrEYes + bare.m_bAttrDYes + bare.m_bAttrBYes, 0);
+    EXPECT_EQ(bare.m_bAttrENo + bare.m_bAttrEYes + bare.m_bAttrDYes + bare.m_bAttrBYes + bare.m_bAttrCFirst, 0);
     record.dataType = 5;
     bare.SetFromRecord(record);
     EXPECT_EQ(bare.m_nDataType, 0);
