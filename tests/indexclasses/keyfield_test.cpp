@@ -271,6 +271,48 @@ TEST_F(KeyFieldTest, ChangingTheDataTypeAppliesTheNewTypesRulesToTheLimitsShown)
     EXPECT_TRUE(TakeMessageNumbers().empty());
 }
 
+// Alt with a letter reaches the one control of the page shown that carries it: the limit
+// labels that the data type sets, the data types' buttons, and nothing of the other page.
+TEST_F(KeyFieldTest, EachMnemonicOfThePageShownReachesItsOneControl)
+{
+    // The labels' texts as the program ships them.
+    for (UINT id = P1::IDS_EXPLAIN_LENGTH; id <= P1::IDS_DIGITS; ++id) {
+        CString strText;
+        ASSERT_TRUE(AfxLoadString(m_hPackedResources, id, &strText)) << id;
+        m_resources->SetString(id, strText);
+    }
+    CSAKeyField keyField;
+    keyField.SetNew(1);
+    ExpectSheet([&](CModalDriver &d) {
+        auto alt = [&](char key) { d.Key(UINT(key), false, false, true); };
+        d.Click(P1::IDC_TYPE1);
+        d.Click(P1::IDC_NAME);
+        alt('I');   // "Minimum"
+        EXPECT_EQ(d.FocusID(), int(P1::IDC_FIRST_LIMIT));
+        EXPECT_EQ(d.Checked(P1::IDC_TYPE1), BST_CHECKED);
+        EXPECT_EQ(d.Checked(P1::IDC_TYPE8), BST_UNCHECKED);
+        alt('X');   // "Maximum"
+        EXPECT_EQ(d.FocusID(), int(P1::IDC_SECOND_LIMIT));
+
+        d.Click(P1::IDC_TYPE6);
+        alt('I');   // "Digits"
+        EXPECT_EQ(d.FocusID(), int(P1::IDC_FIRST_LIMIT));
+        alt('E');   // "Decimals"
+        EXPECT_EQ(d.FocusID(), int(P1::IDC_SECOND_LIMIT));
+
+        d.Click(P1::IDC_TYPE2);
+        alt('E');   // "Length"
+        EXPECT_EQ(d.FocusID(), int(P1::IDC_FIRST_LIMIT));
+        alt('I');   // only "Indexed" on the page not shown: nothing moves
+        EXPECT_EQ(d.FocusID(), int(P1::IDC_FIRST_LIMIT));
+        EXPECT_TRUE(d.Visible(P1::IDC_NAME));
+        alt('M');   // "Time"
+        EXPECT_EQ(d.Checked(P1::IDC_TYPE8), BST_CHECKED);
+        d.PressCancel();
+    });
+    EXPECT_EQ(keyField.Edit(nullptr), IDCANCEL);
+}
+
 TEST_F(KeyFieldTest, ANewKeyFieldOpensAsFixedLengthTextAndType1ShowsItsDefaultsAndRanges)
 {
     CSAKeyField keyField;

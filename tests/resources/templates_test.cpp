@@ -715,10 +715,24 @@ char Mnemonic(const std::string &text)
     return static_cast<char>(std::tolower(static_cast<unsigned char>(text[amp + 1])));
 }
 
+// Texts with a mnemonic that the program puts into a template's labels at run time, by the
+// states in which they show together (the key-field page's limit labels per data type: the
+// length; minimum and maximum; digits and decimals).
+struct RunTimeLabels {
+    std::string dialog;
+    std::vector<std::vector<unsigned>> states;
+};
+const RunTimeLabels kRunTimeLabels[] = {
+    {"6510", {{33369}, {33370, 33371}, {33374, 33373}}},
+};
+
 // Alt+letter reaches one control only: no letter twice in a dialog, and none on a page that
-// the sheet's own Help button ("&Help") uses.
+// the sheet's own Help button ("&Help") uses; a page of a sheet is one window with the sheet's
+// buttons (the pages not shown take no keys). Labels set at run time count with the texts
+// shown beside them.
 TEST(DialogTemplates, MnemonicsAreUniquePerWindow)
 {
+    Table strings = ReadTable(kRoot + "/vltlom/strings.txt");
     for (const auto &f : DialogFiles()) {
         Template t = ReadTemplate(f);
         std::map<char, std::string> seen;
@@ -730,6 +744,23 @@ TEST(DialogTemplates, MnemonicsAreUniquePerWindow)
                 continue;
             auto [it, fresh] = seen.emplace(m, c.text);
             EXPECT_TRUE(fresh) << f << ": '" << m << "' in " << c.text << " and " << it->second;
+        }
+        const std::string base = QFileInfo(QString::fromStdString(f)).completeBaseName().toStdString();
+        for (const RunTimeLabels &labels : kRunTimeLabels) {
+            if (labels.dialog != base)
+                continue;
+            for (const auto &state : labels.states) {
+                std::map<char, std::string> shown = seen;
+                for (unsigned id : state) {
+                    ASSERT_TRUE(strings.texts.count(id)) << id;
+                    const std::string &text = strings.texts[id];
+                    char m = Mnemonic(text);
+                    EXPECT_NE(m, 0) << "string " << id << " labels an edit: it has a mnemonic";
+                    auto [it, fresh] = shown.emplace(m, text);
+                    EXPECT_TRUE(fresh) << f << ": '" << m << "' in string " << id << " " << text << " and "
+                                       << it->second;
+                }
+            }
         }
     }
 }
