@@ -44,6 +44,9 @@ enum : int32_t {
     RC_EXISTS = 6057,                // an object of that kind and name exists already
     RC_NOT_AUTHORISED = 6062,        // the logged-on user lacks the privilege
     RC_IN_USE = 6064,                // the object is still referred to
+    RC_KEYFIELD_TYPE = 7021,         // the key field's data type is not one of its eight
+    RC_KEYFIELD_LENGTH = 7023,       // the key field's lengths do not fit its data type
+    RC_KEYFIELD_VALUES = 7025,       // the key field's value limits do not fit its data type
     RC_SET_BEYOND_CALLER = 6289,     // the privilege set grants a privilege the caller lacks
     RC_HOLDER_BEYOND_CALLER = 8361,  // the user, group or access-list entry holds a privilege the caller lacks
     RC_LAST_FULL_ACCOUNT = 8368,     // the last user holding every privilege: not deleted, not demoted

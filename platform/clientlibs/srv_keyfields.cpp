@@ -1,5 +1,6 @@
 // The library server's key fields.
 #include "srv_catalog_shared.h"
+#include "srv_install.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -52,6 +53,41 @@ std::vector<int16_t> UsedBy(int32_t number)
     return classes;
 }
 
+// A key field's limits fit its data type: lengths of type 1 from 1 up to 3984 (264 on a BAZ
+// library server), one length of type 2 up to 254 (its lower limit always 1), short-integer
+// values of type 3, ordered values of type 4, and digits of type 6 from 1 to 14 with at most as
+// many decimals (1 or more). Types 7, 8 and 9 have no limits. Any other type is refused.
+void RequireFittingLimits(const QV3_KEYFIELD &k)
+{
+    const int32_t lower = k.lowerLimit, upper = k.upperLimit;
+    bool fits = true;
+    switch (k.dataType) {
+    case 1:
+        fits = 1 <= lower && lower <= upper && upper <= (LibraryServerPlatform() == "VLTLSBAZ" ? 264 : 3984);
+        break;
+    case 2:
+        fits = lower == 1 && 1 <= upper && upper <= 254;
+        break;
+    case 3:
+        fits = -32768 <= lower && lower <= upper && upper <= 32767;
+        break;
+    case 4:
+        fits = lower <= upper;
+        break;
+    case 6:
+        fits = 1 <= lower && lower <= upper && upper <= 14;
+        break;
+    case 7:
+    case 8:
+    case 9:
+        break;
+    default:
+        Fail(RC_KEYFIELD_TYPE);
+    }
+    if (!fits)
+        Fail(k.dataType == 1 || k.dataType == 2 ? RC_KEYFIELD_LENGTH : RC_KEYFIELD_VALUES);
+}
+
 } // namespace
 
 int32_t List(Session &, QV3_RESULT *b)
@@ -101,6 +137,7 @@ int32_t Create(Session &s, const QV3_KEYFIELD *rec, QV3_RESULT *b)
     RequirePriv(s, kPrivKeyFields);
     NeedRecord(rec);
     QV3_KEYFIELD k = *rec;
+    RequireFittingLimits(k);
     const std::string name = NameArg(VLT_FIELD(k, name), 32);
     VLT_SET(k, name, name);
     k.attrFlag = 1;
@@ -141,10 +178,13 @@ int32_t Update(Session &s, int32_t number, const QV3_KEYFIELD *rec, int32_t flag
     } else {
         VLT_SET(k, name, old.key);
     }
-    // While an index class uses the key field its definition stays as it is: only names.
-    if (flag && !UsedBy(number).empty() &&
-        (k.dataType != stored.dataType || k.subType != stored.subType || k.lowerLimit != stored.lowerLimit ||
-         k.upperLimit != stored.upperLimit))
+    // A changed definition must fit its data type (one stored before is kept as it is); while an
+    // index class uses the key field its definition stays as it is: only names.
+    const bool changed = k.dataType != stored.dataType || k.lowerLimit != stored.lowerLimit ||
+                         k.upperLimit != stored.upperLimit;
+    if (flag && changed)
+        RequireFittingLimits(k);
+    if (flag && !UsedBy(number).empty() && (changed || k.subType != stored.subType))
         Fail(RC_IN_USE);
     UpdateRecord(kKindKeyField, old.key, key, &k, sizeof k);
     PutText(kKindKeyField, old.number, language, 0, name);

@@ -605,6 +605,31 @@ TEST_F(KeyFieldTest, ALaterLanguageFailingLeavesTheCreatedKeyFieldAndOkFinishesI
     EXPECT_TRUE(Listed("HALFWAY"));
 }
 
+// Long-integer limits are not corrected on the page; a pair out of order is refused by the
+// library server with its message, and the sheet keeps what was typed.
+TEST_F(KeyFieldTest, LimitsTheServerRefusesKeepTheSheetOpenWithWhatWasTyped)
+{
+    CSAKeyField keyField;
+    keyField.SetNew(1);
+    ExpectSheet([&](CModalDriver &d) {
+        d.Type(P1::IDC_NAME, "RANGE");
+        d.Click(P1::IDC_TYPE4);
+        d.Type(P1::IDC_FIRST_LIMIT, "900");
+        d.Type(P1::IDC_SECOND_LIMIT, "-5");
+        d.PressOK();
+        EXPECT_EQ(TakeMessageNumbers(), std::vector<int>{7025});
+        EXPECT_EQ(d.Text(P1::IDC_FIRST_LIMIT), "900");
+        EXPECT_EQ(d.Text(P1::IDC_SECOND_LIMIT), "-5");
+        d.Type(P1::IDC_SECOND_LIMIT, "5000");
+        d.PressOK();
+    });
+    ASSERT_EQ(keyField.Edit(nullptr), IDOK);
+    const QV3_KEYFIELD stored = Stored(keyField.m_nKeyFieldNumber);
+    EXPECT_EQ(stored.lowerLimit, 900);
+    EXPECT_EQ(stored.upperLimit, 5000);
+    EXPECT_TRUE(TakeMessageNumbers().empty());
+}
+
 TEST_F(KeyFieldTest, APrototypeThatIsNotListedShowsOneMessageAndNoSheet)
 {
     CSAKeyField prototype;

@@ -7,6 +7,10 @@
 #include "indexclasses/SAKeyFieldDefinition.h"
 
 #include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
 #include <set>
 #include <string>
 
@@ -428,4 +432,62 @@ TEST_F(KeyFieldDefinitionTest, ChoosingALanguageShowsTheNameInItAndTheListNamesT
     bare.TakeLanguageCode();
     EXPECT_EQ(bare.m_strLangCode, "DEU");
     EXPECT_TRUE(TakeMessageNumbers().empty());
+}
+
+// ---- The server's own check -----------------------------------------------------------------
+
+// The library server trusts no client: a key field whose limits do not fit its data type is
+// neither created nor changed, whatever sent it.
+TEST_F(KeyFieldDefinitionTest, TheServerRefusesLimitsThatDoNotFitTheDataType)
+{
+    struct Case {
+        int16_t type;
+        int32_t lower, upper;
+        int wantRc;   // 0: created
+    } cases[] = {
+        {1, 1, 3984, 0},       {1, 0, 10, 7023},        {1, 12, 2, 7023},     {1, 1, 3985, 7023},
+        {2, 1, 254, 0},        {2, 1, 255, 7023},       {2, 2, 8, 7023},      {2, 1, 0, 7023},
+        {3, -32768, 32767, 0}, {3, -32769, 5, 7025},    {3, 9, 3, 7025},      {3, 1, 32768, 7025},
+        {4, -90000, 90000, 0}, {4, 900, -5, 7025},      {6, 3, 9, 0},         {6, 9, 3, 7025},
+        {6, 0, 5, 7025},       {6, 2, 15, 7025},        {7, -5, 99999, 0},    {9, 0, 0, 0},
+        {5, 1, 10, 7021},      {0, 1, 10, 7021},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "type " << c.type << " " << c.lower << ".." << c.upper);
+        auto *pRecord = static_cast<QV3_KEYFIELD *>(std::calloc(1, sizeof(QV3_KEYFIELD)));
+        pRecord->cb = sizeof(QV3_KEYFIELD);
+        pRecord->dataType = c.type;
+        pRecord->lowerLimit = c.lower;
+        pRecord->upperLimit = c.upper;
+        std::snprintf(pRecord->name, sizeof pRecord->name, "FIT%d", n++);
+        std::strcpy(pRecord->language, "ENU");
+        CSAApiContext ctx;
+        QV3_RESULT *pReply = ctx.CreateKeyField(pRecord);   // takes the record over
+        EXPECT_EQ(pReply != NULL, c.wantRc == 0);
+        EXPECT_EQ(ctx.GetLastErrorCode(), c.wantRc);
+        if (pReply != NULL) {
+            pReply->data = 0;
+            std::free(pReply);
+        }
+    }
+    TakeMessageNumbers();
+
+    // A change is checked the same way; a definition stored before is kept as it is.
+    Def def = NewDefinition("CHECKED", 1);
+    ASSERT_EQ(def.SaveNew(), 1);
+    QV3_KEYFIELD record = Stored(def.m_nNumber);
+    record.lowerLimit = 40;   // above the maximum
+    CSAApiContext ctx;
+    EXPECT_EQ(ctx.UpdateKeyField(def.m_nNumber, &record, 1), nullptr);
+    EXPECT_EQ(ctx.GetLastErrorCode(), 7023);
+    EXPECT_EQ(TakeMessageNumbers(), std::vector<int>{7023});
+    EXPECT_EQ(Stored(def.m_nNumber).lowerLimit, 1);
+    record.lowerLimit = 4;
+    CSAApiContext ok;
+    QV3_RESULT *pReply = ok.UpdateKeyField(def.m_nNumber, &record, 1);
+    ASSERT_NE(pReply, nullptr);
+    pReply->data = 0;
+    std::free(pReply);
+    EXPECT_EQ(Stored(def.m_nNumber).lowerLimit, 4);
 }
