@@ -104,6 +104,9 @@ std::vector<Case> Cases()
         {"delete a type-23 list", 106, [](QV3HANDLE h, QV3_RESULT *b) { return Qv3Adm_DeleteEntity23(h, "B000000000000001", 0, b); }},
         {"create a key field", 107, [](QV3HANDLE h, QV3_RESULT *b) {
              QV3_KEYFIELD r = Rec<QV3_KEYFIELD>();
+             r.dataType = 2;
+             r.lowerLimit = 1;
+             r.upperLimit = 8;
              std::strcpy(r.name, "NEWKEY");
              std::strcpy(r.language, "ENU");
              return Qv3Adm_CreateKeyField(h, &r, 0, b);

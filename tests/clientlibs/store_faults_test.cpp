@@ -139,6 +139,7 @@ std::vector<Change> Changes()
              QV3_KEYFIELD k{};
              k.cb = sizeof k;
              k.dataType = 1;
+             k.lowerLimit = 1;
              k.upperLimit = 20;
              std::strcpy(k.name, "ACCOUNT");
              std::strcpy(k.language, "ENU");
@@ -296,6 +297,8 @@ void AddSpareObjects(QV3HANDLE h)
     QV3_KEYFIELD k{};
     k.cb = sizeof k;
     k.dataType = 1;
+    k.lowerLimit = 1;
+    k.upperLimit = 8;
     std::strcpy(k.name, "SPAREKEY");
     std::strcpy(k.language, "ENU");
     Block b3;
