@@ -1,6 +1,8 @@
 // The library server's index classes, their definitions and class indexes.
 #include "srv_catalog_shared.h"
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -67,6 +69,21 @@ void ReplyDefinition(const std::vector<uint8_t> &blob, QV3_RESULT *b)
     b->data = reinterpret_cast<intptr_t>(p);
     b->count = 1;
     b->kind = 1;
+}
+
+// A class index as stored: its head, then its parts. The parts are those that follow the head
+// (the record's size was checked); a head that counts others is damaged and refused, so that
+// no caller walks past the reply.
+QV3_CLASSINDEX CheckedIndexHead(const StoredRecord &r)
+{
+    QV3_CLASSINDEX ci = Load<QV3_CLASSINDEX>(r.data);
+    const size_t parts = (r.data.size() - std::min(r.data.size(), sizeof ci)) / sizeof(QV3_CLASSINDEXPART);
+    if (ci.partCount < 0 || static_cast<size_t>(ci.partCount) != parts) {
+        std::fprintf(stderr, "vltlom: the catalogue's class index record \"%s\" counts %d parts but holds %zu: it is refused\n",
+                     r.key.c_str(), int(ci.partCount), parts);
+        throw ServerError{RC_SERVER_ERROR, REASON_STORE_FAILED, SQLITE_CORRUPT};
+    }
+    return ci;
 }
 
 void ReplyEntries(const std::vector<std::pair<int64_t, QV3_INDEXCLASS>> &classes, QV3_RESULT *b)
@@ -237,6 +254,9 @@ int32_t ListIndexes(Session &, int32_t number, QV3_RESULT *b)
     while (st.step())
         if (auto r = GetRecord(kKindClassIndex, st.str(0)))
             recs.push_back(std::move(*r));
+    std::vector<QV3_CLASSINDEX> heads;
+    for (const StoredRecord &r : recs)
+        heads.push_back(CheckedIndexHead(r));
     if (!b)
         return RC_OK;
     if (recs.empty()) {
@@ -251,7 +271,7 @@ int32_t ListIndexes(Session &, int32_t number, QV3_RESULT *b)
     auto *p = static_cast<uint8_t *>(AllocReply(size, "class indexes"));
     uint8_t *parts = p + recs.size() * sizeof(QV3_CLASSINDEX);
     for (size_t i = 0; i < recs.size(); ++i) {
-        QV3_CLASSINDEX ci = Load<QV3_CLASSINDEX>(recs[i].data);
+        QV3_CLASSINDEX ci = heads[i];
         size_t n = recs[i].data.size() - sizeof ci;
         ci.parts = n ? reinterpret_cast<QV3_CLASSINDEXPART *>(parts) : nullptr;
         std::memcpy(p + i * sizeof ci, &ci, sizeof ci);

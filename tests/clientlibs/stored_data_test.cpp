@@ -74,6 +74,13 @@ TEST_F(ClientLibs, AStoredRecordThatDoesNotFitItsKindIsRefusedAndNamed)
          [](QV3HANDLE h, QV3_RESULT *b) { return Qv3Adm_QueryUsers(h, "CLERK01", 0, b); }, "user record \"CLERK01\""},
         {"a class index shorter than its head", "UPDATE records SET data=x'25000000' WHERE kind=103 AND key='10/BYNUMBER'",
          [](QV3HANDLE h, QV3_RESULT *b) { return Qv3Ses_ListClassIndexes(h, 10, 0, b); }, "class index record \"10/BYNUMBER\""},
+        // The head's part count is at offset 16 (16-bit): it counts 1000 parts, and -1.
+        {"a class index whose head counts parts it does not hold",
+         "UPDATE records SET data=substr(data, 1, 16) || x'e803' || substr(data, 19) WHERE kind=103 AND key='10/BYNUMBER'",
+         [](QV3HANDLE h, QV3_RESULT *b) { return Qv3Ses_ListClassIndexes(h, 10, 0, b); }, "class index record \"10/BYNUMBER\""},
+        {"a class index whose head counts -1 parts",
+         "UPDATE records SET data=substr(data, 1, 16) || x'ffff' || substr(data, 19) WHERE kind=103 AND key='10/BYNUMBER'",
+         [](QV3HANDLE h, QV3_RESULT *b) { return Qv3Ses_ListClassIndexes(h, 10, 0, b); }, "class index record \"10/BYNUMBER\""},
         {"an index class with a partial field", "UPDATE records SET data=data || x'0102' WHERE kind=3 AND key='INVOICES'",
          [](QV3HANDLE h, QV3_RESULT *b) { return Qv3Ses_QueryIndexClassDefinition(h, 1, 10, 0, b); }, "index class record \"INVOICES\""},
         {"an access list with a partial entry", "UPDATE records SET data=substr(data, 1, length(data) - 3) WHERE kind=21 AND key='PUBLIC'",
