@@ -16,6 +16,9 @@ void StoreFailed(sqlite3 *db, int code)
 
 Stmt::Stmt(sqlite3 *db, const char *sql) : m_db(db)
 {
+    // A connection that could not be reopened after a reset is gone: nothing is prepared on it.
+    if (!db)
+        StoreFailed(nullptr, SQLITE_CANTOPEN);
     int rc = StoreCallFault();
     if (rc == SQLITE_OK)
         rc = sqlite3_prepare_v2(db, sql, -1, &m_st, nullptr);
@@ -167,6 +170,8 @@ Db::~Db()
 
 void Db::exec(const char *sql)
 {
+    if (!m_db)
+        StoreFailed(nullptr, SQLITE_CANTOPEN);
     int rc = StoreCallFault();
     if (rc == SQLITE_OK) {
         char *err = nullptr;
@@ -189,7 +194,8 @@ Transaction::Transaction(Db &db, bool write) : m_db(db)
 
 Transaction::~Transaction()
 {
-    if (m_done)
+    // A connection closed meanwhile took the transaction with it.
+    if (m_done || !m_db.handle())
         return;
     int rc = StoreCallFault();
     if (rc == SQLITE_OK)

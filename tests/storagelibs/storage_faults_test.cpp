@@ -169,3 +169,54 @@ TEST_F(StorageTest, AFailedRollbackResetsTheObjectServerConnection)
     ASSERT_EQ(Qv3VOXLogoffTIKU(h, &off), 0);
     EXPECT_EQ(Query(Logon(kLur), 2, "KEPT1").records.size(), 1u);
 }
+
+// Memory that runs out for good in the middle of a change (every SQLite call from the nth on
+// fails, the reopening of a reset connection as well): the change answers a failure and
+// leaves the object server as it was, nothing uses a connection that is gone, and once memory
+// is back the same session's next change is stored.
+TEST_F(StorageTest, MemoryRunningOutForGoodInAChangeAnswersAFailureAndNothingElse)
+{
+    const QV3HANDLE h = Logon(kKep);
+    ASSERT_NE(h, 0u);
+    auto live = [&] { return vltstor::Session(h)->store->db(); };
+    const std::string file = DatabaseOf(kKep);
+    const std::string before = storetest::CommittedContent(file);
+    const storetest::Saved saved(live());
+    for (const Change &c : Changes()) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(c.run(h), 0);
+        const std::string after = storetest::CommittedContent(file);
+        ASSERT_TRUE(saved.restoreInto(live()));
+        for (int n = 1;; ++n) {
+            SCOPED_TRACE("memory gone from call " + std::to_string(n));
+            qv3test::FailStoreCall(n, SQLITE_NOMEM, 100000);
+            const int16_t rc = c.run(h);
+            const bool fired = qv3test::StoreCallFailed();
+            qv3test::ClearFaults();
+            const std::string now = storetest::CommittedContent(file);
+            if (rc == 0) {
+                EXPECT_EQ(storetest::FirstDifference(now, after), "") << "success answered, but not (or not all) stored";
+            } else {
+                EXPECT_TRUE(rc == QV3_SRC_STORE_FAILED || rc == QV3_SRC_LIBSERVER_FAILED) << rc;
+                EXPECT_EQ(storetest::FirstDifference(now, before), "") << "failure " << rc << " answered, but the database changed";
+            }
+            EXPECT_TRUE(storetest::WritableFromOutside(file));
+            // Memory is back: the session's next change is stored (a connection that could not
+            // be reopened is opened again first).
+            ASSERT_NE(vltstor::Session(h), nullptr);
+            if (now != before) {
+                ASSERT_NE(live(), nullptr);
+                ASSERT_TRUE(saved.restoreInto(live()));
+            }
+            if (!fired) {
+                EXPECT_EQ(rc, 0);
+                break;
+            }
+            EXPECT_EQ(c.run(h), 0);
+            ASSERT_NE(live(), nullptr);
+            EXPECT_EQ(storetest::FirstDifference(storetest::CommittedContent(file), after), "");
+            ASSERT_TRUE(saved.restoreInto(live()));
+            ASSERT_LT(n, 2000);
+        }
+    }
+}

@@ -26,7 +26,8 @@ class Stmt {
 public:
     Stmt(sqlite3 *db, const char *sql)
     {
-        int rc = vltsrv::StoreCallFault();
+        // Without a connection (one that could not be reopened) nothing is prepared.
+        int rc = db ? vltsrv::StoreCallFault() : SQLITE_MISUSE;
         m_ok = rc == SQLITE_OK && sqlite3_prepare_v2(db, sql, -1, &m_stmt, nullptr) == SQLITE_OK;
     }
     ~Stmt() { sqlite3_finalize(m_stmt); }
@@ -91,6 +92,7 @@ private:
 /* sqlite3_exec, through the store's fault hook. */
 int execSql(sqlite3 *db, const char *sql)
 {
+    if (!db) return SQLITE_MISUSE;  // the connection is gone (it could not be reopened)
     int rc = vltsrv::StoreCallFault();
     return rc != SQLITE_OK ? rc : sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
 }
@@ -186,15 +188,22 @@ bool platformFromKind(const std::string &kind, Platform &platform)
 Transaction::Transaction(ObjServerStore &store) : m_store(store)
 {
     if (!m_store.db()) m_store.reset();  // a reset that could not reopen is tried again
+    m_resets = m_store.resets();
     sqlite3 *db = m_store.db();
     // Inside a transaction already (a batch of changes), this change is a savepoint of it.
     m_nested = db && sqlite3_get_autocommit(db) == 0;
     m_begun = db && execSql(db, m_nested ? "SAVEPOINT change" : "BEGIN IMMEDIATE") == SQLITE_OK;
 }
 
+bool Transaction::live() const
+{
+    return m_begun && m_store.db() && m_store.resets() == m_resets;
+}
+
 Transaction::~Transaction()
 {
-    if (!m_begun || m_done) return;
+    // A transaction whose connection was reset meanwhile was rolled back with the closing.
+    if (!live() || m_done) return;
     sqlite3 *db = m_store.db();
     if (m_nested && execSql(db, "ROLLBACK TO change") == SQLITE_OK && execSql(db, "RELEASE change") == SQLITE_OK)
         return;
@@ -209,7 +218,7 @@ Transaction::~Transaction()
 
 bool Transaction::commit()
 {
-    if (!m_begun || m_done) return false;
+    if (!live() || m_done) return false;
     if (execSql(m_store.db(), m_nested ? "RELEASE change" : "COMMIT") != SQLITE_OK) return false;
     m_done = true;
     return true;
@@ -259,6 +268,7 @@ void ObjServerStore::reset() noexcept
 {
     // Closing ends whatever transaction the connection was in (SQLite rolls it back).
     fprintf(stderr, "vltlom: the connection to %s is reopened after a failed rollback\n", m_path.c_str());
+    ++m_resets;
     sqlite3_close_v2(m_db);
     m_db = nullptr;
     if (connect() != QV3_SRC_OK) {

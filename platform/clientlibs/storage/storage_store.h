@@ -79,6 +79,8 @@ public:
 
     /* The connection (NULL after a reset that could not reopen it). */
     sqlite3 *db() const { return m_db; }
+    /* How many times the connection was reset: a transaction begun before a reset is gone. */
+    uint64_t resets() const { return m_resets; }
     /* Closes and reopens the connection: after a failed rollback nothing may stay inside
      * a transaction. */
     void reset() noexcept;
@@ -92,6 +94,7 @@ private:
 
     std::string m_path;
     sqlite3 *m_db = nullptr;
+    uint64_t m_resets = 0;
     Platform m_platform;
 };
 
@@ -105,7 +108,12 @@ public:
     bool commit();
 
 private:
+    /* Whether the transaction is still the connection's: no reset (of a failed savepoint's
+     * rollback, say) has closed it and rolled it back meanwhile. */
+    bool live() const;
+
     ObjServerStore &m_store;
+    uint64_t m_resets = 0;  // the store's resets when it began
     bool m_begun = false;
     bool m_nested = false;
     bool m_done = false;
