@@ -71,11 +71,34 @@ void CSAContainerView::OnUpdate(CView *, LPARAM, CObject *)
     list.SetImageList(pContainer->GetLargeImageList(), LVSIL_NORMAL);
     list.SetImageList(pContainer->GetSmallImageList(), LVSIL_SMALL);
     int nRow = 0;
-    pContainer->ForEachItem([&](const CString &strKey, CSAObject *pItem) {
+    auto addRow = [&](const CString &strKey, CSAObject *pItem) {
         list.InsertItem(LVIF_TEXT | LVIF_IMAGE | LVIF_PARAM, nRow++, strKey, 0, 0, pItem->GetNumber(),
                         reinterpret_cast<LPARAM>(pItem));
-    });
+    };
+    // The rows are the map's entries in its walk order, sorted with the user exit. Where the
+    // exit calls no two names equal, that sorted order is the same whatever order the rows
+    // start in, so they start in the order the server answered, which most lists come in
+    // already: the sort then confirms it with one comparison per row. Where the sort meets
+    // two names the exit calls equal, their order is the walk's: the rows are made again in
+    // the walk's order and sorted once more.
+    if (pContainer->ForEachItemInReplyOrder(addRow)) {
+        bool bTie = false;
+        list.SortItems(&CompareNotingTies, reinterpret_cast<DWORD_PTR>(&bTie));
+        if (!bTie)
+            return;
+        list.DeleteAllItems();
+        nRow = 0;
+    }
+    pContainer->ForEachItem(addRow);
     list.SortItems(&CSAContainerView::CompareItemNames, 0);
+}
+
+int CSAContainerView::CompareNotingTies(LPARAM lParam1, LPARAM lParam2, LPARAM lParamTie)
+{
+    const int nOrder = CompareItemNames(lParam1, lParam2, 0);
+    if (nOrder == 0)
+        *reinterpret_cast<bool *>(lParamTie) = true;
+    return nOrder;
 }
 
 int CSAContainerView::CompareItemNames(LPARAM lParam1, LPARAM lParam2, LPARAM)

@@ -60,6 +60,8 @@ public:
 
     // The user-exit comparison of two rows' items: 0 equal, -1 first before second, else 1.
     static int CompareItemNames(LPARAM lParam1, LPARAM lParam2, LPARAM lParamSort);
+    // CompareItemNames that also sets the bool lParamTie points to when the names are equal.
+    static int CompareNotingTies(LPARAM lParam1, LPARAM lParam2, LPARAM lParamTie);
 
     int GetCurrent() const { return m_nCurrent; }
     int GetSearchStart() const { return m_nSearchStart; }

@@ -57,7 +57,7 @@ public:
     CSAObject();
     ~CSAObject() override;
 
-    // Items come from the item pool (SAItemPool below) rather than one allocation each: a
+    // Items come from the item pool (model/SAItemPool.h) rather than one allocation each: a
     // list of a hundred thousand items is made and released many times over, and the pool
     // lays the items of one list side by side and keeps their memory for the next list.
     static void *operator new(std::size_t nSize);
@@ -161,37 +161,6 @@ private:
     CSAObject *FindListed(CSAObjectContainer &items, ListedName nFind) const;
 };
 
-// The item pool. Items up to 1 KB are cut from slabs of 256 KB, each slab holding items of
-// one size (in steps of 16 bytes); an item deleted goes back to its slab, and a slab whose
-// items are all deleted starts again from its beginning, so that the items of a list made
-// next lie in the order they are made. Empty slabs are kept for any size, up to 64 MB;
-// beyond that they go back to the system. Larger items are allocated on their own. Safe to
-// use from several threads: the thread that made the first item (the window's thread) uses
-// its slabs without a lock; other threads share slabs of their own under a lock.
-struct SAItemPoolStats {
-    std::size_t nSlabs = 0;        // slabs held, in use or empty
-    std::size_t nEmptySlabs = 0;   // of these, empty ones kept for reuse
-    std::size_t nItems = 0;        // items handed out and not yet deleted
-};
-SAItemPoolStats SAGetItemPoolStats();
-
-// While one lives, the items this thread makes are cut from the slabs of the placement
-// group it names (0 to 31), apart from other items: a container's fill places each item
-// by the bucket its name falls into, so that a walk of the container, which goes bucket by
-// bucket, reads the items of a bucket one after the other in memory rather than jumping
-// across the whole list. Only where items lie changes.
-class SAItemPlacement {
-public:
-    explicit SAItemPlacement(unsigned nGroup);
-    ~SAItemPlacement();
-    SAItemPlacement(const SAItemPlacement &) = delete;
-    SAItemPlacement &operator=(const SAItemPlacement &) = delete;
-    void Set(unsigned nGroup);
-
-private:
-    unsigned m_nPrevious;
-};
-
 // The list-box tab stop that lies n average characters of the list box's font to the right.
 int SATabStopForChars(unsigned short n);
 
@@ -238,6 +207,16 @@ public:
     void DeleteImageLists();
     unsigned short GetMaxNameLength();
     void SetNameTabStops(CListBox *pListBox);
+
+    // Walks the container in the order its items came from the server (the order of the
+    // records its fill read, less the items removed since), when every item came that way
+    // and none replaced another; FALSE, and nothing walked, otherwise. Same-named items and
+    // items added otherwise leave only the map order (ForEachItem).
+    template <typename Fn> BOOL ForEachItemInReplyOrder(Fn fn)
+    {
+        return ForEachInAddedOrder(
+            [&fn](const CString &strKey, CObject *pValue) { fn(strKey, static_cast<CSAObject *>(pValue)); });
+    }
 
     // Walks the container in its map order.
     template <typename Fn> void ForEachItem(Fn fn)
@@ -308,14 +287,12 @@ protected:
         if (pResult->count > 0)
             Reserve(GetCount() + INT_PTR(pResult->count));
         IndexOnExit indexed(*this);   // also when make throws
-        SAItemPlacement placement(0);
         const auto *pBytes = reinterpret_cast<const unsigned char *>(pResult->data);
         for (intptr_t i = 0; i < pResult->count; ++i) {
             const auto &record = *reinterpret_cast<const Record *>(pBytes + size_t(i) * sizeof(Record));
             const CString strName = AfxReadTrimmedField(record.*pName, N);
             if (strName.IsEmpty())
                 continue;
-            placement.Set(AfxHashKey(strName) % GetHashTableSize());   // the bucket it will walk in
             CSAObject *pItem = make(record, strName);
             if (pItem != NULL)
                 AddUnindexed<CString>(pItem->GetName(), pItem);

@@ -261,6 +261,7 @@ protected:
     friend class AfxListWidget;
     friend unsigned long long AfxTestListWork(const CListCtrl &list);
     friend unsigned long long AfxTestListSizeHints(const CListCtrl &list);
+    friend unsigned long long AfxTestListShapedTexts(const CListCtrl &list);
 
 private:
     std::unique_ptr<AfxListEngine> m_engine;
@@ -449,6 +450,8 @@ BOOL AfxTestRightClickListItem(CListCtrl &list, int nItem);
 // passes; and the row sizes its view asked for.
 unsigned long long AfxTestListWork(const CListCtrl &list);
 unsigned long long AfxTestListSizeHints(const CListCtrl &list);
+// Texts the list control shaped whole to find its widest text (since its font was set).
+unsigned long long AfxTestListShapedTexts(const CListCtrl &list);
 BOOL AfxTestClickTreeItem(CTreeCtrl &tree, HTREEITEM hItem);
 BOOL AfxTestDoubleClickTreeItem(CTreeCtrl &tree, HTREEITEM hItem);
 BOOL AfxTestRightClickTreeItem(CTreeCtrl &tree, HTREEITEM hItem);

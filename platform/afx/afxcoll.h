@@ -280,6 +280,7 @@ public:
                 stored->value = a->value;
                 unlink(a);
                 release(a);
+                dropAddedOrder();
                 replaced(earlier, stored->value);
             } else {
                 m_slots[slot] = added[i];
@@ -289,6 +290,9 @@ public:
 
     void RemoveAll()
     {
+        m_added.clear();
+        m_bAddedOrder = true;
+        m_bAddedHoles = false;
         m_unindexed.clear();
         m_bucketRooms.clear();
         m_buckets.assign(m_nHashTableSize, nullptr);
@@ -325,6 +329,24 @@ public:
                     ++m_nWork;
                     fn(block.pEntries[i].value);
                 }
+    }
+
+    // Calls fn(key, value) for every entry in the order the entries were added, when every
+    // entry of the map was added through AddUnindexed (the map filled in one go, entries
+    // removed since then left out); returns FALSE without calling fn otherwise (an entry
+    // added another way, or one whose key was stored already). For work that wants the
+    // order the entries came in (a list that came sorted), not the walk order.
+    template <class Fn>
+    BOOL ForEachInAddedOrder(Fn fn) const
+    {
+        if (!m_bAddedOrder)
+            return FALSE;
+        for (const CAssoc *a : m_added)
+            if (a->bStored) {
+                ++m_nWork;
+                fn(a->key, a->value);
+            }
+        return TRUE;
     }
 
     // The bucket a key falls into (exposed for tests of the walk order).
@@ -378,6 +400,7 @@ private:
             return a->value;
         }
         bAdded = TRUE;
+        dropAddedOrder();
         return insertAt(slot, makeKey(), h)->value;
     }
 
@@ -390,6 +413,7 @@ private:
         eraseSlot(slot);
         unlink(a);
         release(a);
+        m_bAddedHoles = true;   // its entry may be taken again: no entry is added to the order after this
         return TRUE;
     }
 
@@ -515,8 +539,15 @@ private:
     {
         if (m_unindexed.capacity() == 0)
             m_unindexed.reserve(std::max<size_t>(16, m_nFree));
+        if (m_bAddedHoles)
+            dropAddedOrder();
         CAssoc *a = link(std::move(k));
         m_unindexed.push_back(CSlot{a, h});
+        if (m_bAddedOrder) {
+            if (m_added.capacity() == 0)
+                m_added.reserve(m_unindexed.capacity());
+            m_added.push_back(a);
+        }
         return a;
     }
 
@@ -556,6 +587,12 @@ private:
 
     static POSITION toPos(CAssoc *a) { return reinterpret_cast<POSITION>(a); }
 
+    void dropAddedOrder()
+    {
+        m_bAddedOrder = false;
+        std::vector<CAssoc *>().swap(m_added);
+    }
+
     UINT m_nHashTableSize = 17;
     int m_nBlockSize;
     std::vector<CAssoc *> m_buckets;
@@ -573,6 +610,12 @@ private:
     CAssoc *m_pFree = nullptr;
     size_t m_nFree = 0;                             // entries on the free list
     mutable unsigned long long m_nWork = 0;
+    // The entries in the order AddUnindexed added them (ForEachInAddedOrder), while every
+    // entry came that way; removed entries stay in it (no longer stored) until an entry is
+    // added after a removal, which could take a removed entry's place.
+    std::vector<CAssoc *> m_added;
+    bool m_bAddedOrder = true;
+    bool m_bAddedHoles = false;
 };
 
 class CMapStringToOb : public CMap<CString, LPCSTR, CObject *, CObject *> {

@@ -8,9 +8,13 @@
 #include <QResource>
 #include <QSvgRenderer>
 
+#include <QHash>
+
 #include <set>
 
 namespace {
+
+constexpr qsizetype kDrawnIconsKept = 512;   // images drawn and kept (AfxLoadIcon)
 
 thread_local DWORD g_lastError = 0;
 HINSTANCE g_resourceHandle = nullptr;
@@ -249,7 +253,24 @@ QPixmap AfxLoadIconPixmap(UINT id, int size) { return AfxRenderSvg(AfxLoadResour
 
 QIcon AfxLoadIcon(UINT id)
 {
-    QByteArray svg = AfxLoadResourceBytes("ICON", id);
+    const QByteArray svg = AfxLoadResourceBytes("ICON", id);
+    if (svg.isEmpty())
+        return QIcon();
+    // Drawn once per image: a list that is refreshed loads its kind's icon again each time,
+    // and drawing the image is most of what a short list costs. Kept by the image's bytes,
+    // so that another resource library with other images draws its own.
+    // The images go with the application object (pixmaps outlive it nowhere).
+    static auto *s_drawn = new QHash<QByteArray, QIcon>;
+    static bool s_bDropOnExit = false;
+    if (auto it = s_drawn->constFind(svg); it != s_drawn->constEnd())
+        return it.value();
+    if (!s_bDropOnExit) {
+        s_bDropOnExit = true;
+        qAddPostRoutine([] {
+            s_drawn->clear();
+            s_bDropOnExit = false;
+        });
+    }
     QIcon icon;
     for (int size : {16, 32}) {
         QPixmap pm = AfxRenderSvg(svg, size);
@@ -257,6 +278,9 @@ QIcon AfxLoadIcon(UINT id)
             return QIcon();
         icon.addPixmap(pm);
     }
+    if (s_drawn->size() >= kDrawnIconsKept)
+        s_drawn->clear();
+    s_drawn->insert(svg, icon);
     return icon;
 }
 

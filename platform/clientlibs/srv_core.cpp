@@ -16,8 +16,20 @@
 #include <atomic>
 #include <type_traits>
 #include <unordered_map>
+#include <malloc.h>
 #include <sys/mman.h>
 #include <unistd.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+// Reply memory kept for the next reply is poisoned, so that the address sanitizer reports a
+// reply read after its release as it would for memory given back to the allocator.
+#define VLT_REPLY_POISON(p, n) ASAN_POISON_MEMORY_REGION((p), (n))
+#define VLT_REPLY_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION((p), (n))
+#else
+#define VLT_REPLY_POISON(p, n) ((void)(p), (void)(n))
+#define VLT_REPLY_UNPOISON(p, n) ((void)(p), (void)(n))
+#endif
 
 namespace vltsrv {
 
@@ -348,6 +360,96 @@ void RegisterReply(void *p, const std::string &origin)
 
 } // namespace
 
+// ---- Reply memory ---------------------------------------------------------------------
+//
+// A large buffer taken from the system comes as pages that are each made on first write (a
+// fault and a cleared page apiece), and goes back to the system when it is freed: a list of
+// a hundred thousand records spent most of its time so. A released reply's buffer is kept
+// instead (the largest few, within kKeptBytes) and the next reply is written into it, into
+// pages that are there already.
+namespace {
+
+constexpr size_t kKeepFrom = 256 * 1024;        // smaller buffers: the allocator keeps those itself
+constexpr size_t kKeptBuffers = 2;
+constexpr size_t kKeptBytes = size_t(160) << 20;
+
+struct KeptBuffer {
+    void *p;
+    size_t bytes;   // usable size
+};
+std::vector<KeptBuffer> g_kept;   // under g_lock, smallest first
+size_t g_keptBytes = 0;
+
+void FreeKept(const KeptBuffer &k)
+{
+    VLT_REPLY_UNPOISON(k.p, k.bytes);
+    std::free(k.p);
+}
+
+KeptBuffer TakeKept(size_t i)
+{
+    const KeptBuffer k = g_kept[i];
+    g_kept.erase(g_kept.begin() + std::ptrdiff_t(i));
+    g_keptBytes -= k.bytes;
+    VLT_REPLY_UNPOISON(k.p, k.bytes);
+    return k;
+}
+
+} // namespace
+
+void *TakeReplyMemory(size_t bytes)
+{
+    if (bytes < kKeepFrom)
+        return std::malloc(bytes ? bytes : 1);
+    {
+        std::lock_guard<std::recursive_mutex> g(g_lock);
+        // The smallest kept buffer that holds the reply; else the largest, grown in place
+        // where the allocator can (its pages are kept, only the rest is new).
+        for (size_t i = 0; i < g_kept.size(); ++i)
+            if (g_kept[i].bytes >= bytes)
+                return TakeKept(i).p;
+        if (!g_kept.empty()) {
+            const KeptBuffer k = TakeKept(g_kept.size() - 1);
+            if (void *p = std::realloc(k.p, bytes))
+                return p;
+            std::free(k.p);
+        }
+    }
+    return std::malloc(bytes);
+}
+
+void KeepReplyMemory(void *p)
+{
+    if (!p)
+        return;
+    const size_t bytes = malloc_usable_size(p);
+    if (bytes < kKeepFrom || bytes > kKeptBytes) {
+        std::free(p);
+        return;
+    }
+    std::lock_guard<std::recursive_mutex> g(g_lock);
+    VLT_REPLY_POISON(p, bytes);
+    auto at = std::find_if(g_kept.begin(), g_kept.end(), [bytes](const KeptBuffer &k) { return k.bytes > bytes; });
+    g_kept.insert(at, KeptBuffer{p, bytes});
+    g_keptBytes += bytes;
+    // The smallest go first: the largest serve every list that fits.
+    while (g_kept.size() > kKeptBuffers || g_keptBytes > kKeptBytes)
+        FreeKept(TakeKept(0));
+}
+
+size_t KeptReplyBytes()
+{
+    std::lock_guard<std::recursive_mutex> g(g_lock);
+    return g_keptBytes;
+}
+
+void DropKeptReplyMemory()
+{
+    std::lock_guard<std::recursive_mutex> g(g_lock);
+    while (!g_kept.empty())
+        FreeKept(TakeKept(0));
+}
+
 void TakePagesForWriting(const uint8_t *from, const uint8_t *to)
 {
 #ifdef MADV_POPULATE_WRITE
@@ -364,13 +466,14 @@ void TakePagesForWriting(const uint8_t *from, const uint8_t *to)
 
 void *AllocReply(size_t size, const std::string &origin)
 {
-    void *p = std::calloc(1, size ? size : 1);
+    void *p = TakeReplyMemory(size);
     if (!p)
         throw std::bad_alloc();
+    std::memset(p, 0, size ? size : 1);
     try {
         RegisterReply(p, origin);
     } catch (...) {
-        std::free(p);
+        KeepReplyMemory(p);
         throw;
     }
     return p;
@@ -383,7 +486,7 @@ void RecordReply::Grow()
     const size_t capacity = m_capacity ? m_capacity * 2 : std::max<size_t>(1, kFirstBytes / m_size);
     if (capacity > SIZE_MAX / m_size)
         throw std::bad_alloc();
-    void *p = std::realloc(m_data, capacity * m_size);
+    void *p = m_data ? std::realloc(m_data, capacity * m_size) : TakeReplyMemory(capacity * m_size);
     if (!p)
         throw std::bad_alloc();
     m_data = static_cast<uint8_t *>(p);
@@ -407,13 +510,22 @@ void RecordReply::Prepare()
 
 void RecordReply::Reserve(size_t bytes)
 {
-    const size_t capacity = std::min(bytes, kMaxReserved) / m_size;
-    if (m_data || capacity == 0)
+    ReserveRecords(std::min(bytes, kMaxReserved) / m_size);
+}
+
+void RecordReply::ReserveRecords(size_t count)
+{
+    if (m_data || count == 0 || count > SIZE_MAX / m_size)
         return;
-    if (void *p = std::malloc(capacity * m_size)) {
+    if (void *p = TakeReplyMemory(count * m_size)) {
         m_data = static_cast<uint8_t *>(p);
-        m_capacity = capacity;
+        m_capacity = count;
     }
+}
+
+RecordReply::~RecordReply()
+{
+    KeepReplyMemory(m_data);
 }
 
 uint8_t *RecordReply::Finish(QV3_RESULT *block, const char *origin)
@@ -425,8 +537,9 @@ uint8_t *RecordReply::Finish(QV3_RESULT *block, const char *origin)
         block->count = 0;
         return nullptr;
     }
-    // The unused end is given back (in place: shrinking neither moves nor copies).
-    if (m_count < m_capacity) {
+    // An unused end of more than half is given back (in place: shrinking neither moves nor
+    // copies); a smaller one stays with the buffer, to be used again when it is kept.
+    if (m_count < m_capacity / 2) {
         if (void *p = std::realloc(m_data, m_count * m_size)) {
             m_data = static_cast<uint8_t *>(p);
             m_capacity = m_count;
@@ -454,7 +567,7 @@ int32_t ReleaseReply(void *reply)
         if (g_logging)
             s.released.emplace(reply, it->second);
         else
-            std::free(reply);
+            KeepReplyMemory(reply);
         s.outstanding.erase(it);
         return RC_OK;
     }

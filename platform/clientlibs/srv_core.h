@@ -193,10 +193,21 @@ private:
 
 // Reply buffers. Every buffer that a library hands out in a block's data (or the logon
 // information in its count) comes from AllocReply and is given back through ReleaseReply.
+// Zero-filled.
 void *AllocReply(size_t size, const std::string &origin);
 // 0 when released; RC_BAD_ARGUMENT for something that is no outstanding reply (recorded
 // in the ledger, nothing freed).
 int32_t ReleaseReply(void *reply);
+
+// Memory for a reply of `bytes`: a buffer kept from a reply released before when one holds
+// it (its pages are there already), else a new one; NULL when there is none. Its bytes are
+// undefined. KeepReplyMemory takes back a buffer from TakeReplyMemory (or malloc): a large
+// one is kept for the next reply (the largest few, up to 160 MB), a small one freed.
+void *TakeReplyMemory(size_t bytes);
+void KeepReplyMemory(void *p);
+// Bytes kept for the next reply (for tests), and every kept buffer given back.
+size_t KeptReplyBytes();
+void DropKeptReplyMemory();
 
 // Asks the system to take the pages of [from, to) (those wholly or partly inside, from the one
 // holding `from` up to the one holding `to`) for writing now, in one call instead of one fault
@@ -209,7 +220,7 @@ void TakePagesForWriting(const uint8_t *from, const uint8_t *to);
 class RecordReply {
 public:
     explicit RecordReply(size_t recordSize) : m_size(recordSize ? recordSize : 1) {}
-    ~RecordReply() { std::free(m_data); }
+    ~RecordReply();
     RecordReply(const RecordReply &) = delete;
     RecordReply &operator=(const RecordReply &) = delete;
 
@@ -226,6 +237,9 @@ public:
     // they are written), so that the buffer need not grow and move. Without that room the
     // buffer just grows.
     void Reserve(size_t bytes);
+    // Room for exactly `count` records, for a list that counted its records first: the
+    // reply is then as large as its records and is neither grown nor cut.
+    void ReserveRecords(size_t count);
     static constexpr size_t kMaxReserved = size_t(256) << 20;
     // Makes the records the block's reply (in the ledger; count 0 leaves data NULL) and
     // returns them; a NULL block gets nothing.

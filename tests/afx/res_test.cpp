@@ -140,6 +140,8 @@ TEST_F(ResourceLibrary, RawResourcesAndIcons)
     QImage img = AfxLoadIconPixmap(5, 32).toImage();
     ASSERT_EQ(img.size(), QSize(32, 32));
     EXPECT_EQ(QColor(img.pixel(16, 16)), QColor(Qt::red));
+    // An icon loaded again is the one drawn before (a refreshed list draws nothing again).
+    EXPECT_EQ(AfxLoadIcon(5).cacheKey(), icon.cacheKey());
     EXPECT_TRUE(AfxLoadIcon(6).isNull());
     EXPECT_TRUE(AfxRenderSvg("<not svg", 16).isNull());
     FreeLibrary(h);

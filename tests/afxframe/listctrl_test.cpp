@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -480,6 +482,36 @@ TEST_F(ListTest, ListModeColumnsHoldTheWidestTextWhereverItStands)
     // Narrower again once the widest row is gone.
     EXPECT_LT(v->visualRect(v->model()->index(0, 0)).width(),
               v->fontMetrics().horizontalAdvance("WWWWWWWWWWWWWWWWWWWWWWWW"));
+}
+
+// A list filled again with the same texts (a refresh) finds its widest text without
+// shaping any text again; a new text among them is shaped once, and the column still
+// holds the widest.
+TEST_F(ListTest, AListFilledAgainWithTheSameTextsShapesNoneOfThemAgain)
+{
+    QListView *v = list.GetListView();
+    auto fill = [&](const std::vector<std::string> &names) {
+        list.DeleteAllItems();
+        for (size_t i = 0; i < names.size(); ++i)
+            list.InsertItem(LVIF_TEXT, int(i), names[i].c_str(), 0, 0, 0, 0);
+        QApplication::processEvents();
+    };
+    std::vector<std::string> names;
+    for (int i = 0; i < 200; ++i)
+        names.push_back("OBJ" + std::to_string(1000000 + i));   // one width: many near ties
+    fill(names);
+    const unsigned long long shaped = AfxTestListShapedTexts(list);
+    EXPECT_GT(shaped, 0u);
+    const int width = v->visualRect(v->model()->index(0, 0)).width();
+    for (int round = 0; round < 3; ++round) {
+        fill(names);
+        EXPECT_EQ(AfxTestListShapedTexts(list), shaped) << "round " << round;
+        EXPECT_EQ(v->visualRect(v->model()->index(0, 0)).width(), width);
+    }
+    names.push_back("WWWWWWWWWWWWWWWW");
+    fill(names);
+    EXPECT_EQ(AfxTestListShapedTexts(list), shaped + 1) << "only the new widest text";
+    EXPECT_GE(v->visualRect(v->model()->index(0, 0)).width(), v->fontMetrics().horizontalAdvance("WWWWWWWWWWWWWWWW"));
 }
 
 // In the list and small-icon modes each column is as wide as the widest text (plus icon and

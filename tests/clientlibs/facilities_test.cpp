@@ -94,6 +94,47 @@ TEST_F(ClientLibs, OutsideTestsAReleasedReplyIsFreedAndASecondReleaseRefused)
     qv3test::ResetLedger();
 }
 
+// Outside tests a large reply's buffer, once released, is what the next large reply is
+// written into (its pages are there already): the smallest kept buffer that holds it, else
+// the largest grown. The buffers kept stay within their bound (two, 160 MB).
+TEST_F(ClientLibs, OutsideTestsAReleasedLargeReplysBufferServesTheNextReply)
+{
+    vltsrv::SetCallLogging(false);  // as in a normal run (the test ledger holds released buffers)
+    vltsrv::DropKeptReplyMemory();
+    constexpr size_t MB = size_t(1) << 20;
+    auto *a = static_cast<unsigned char *>(vltsrv::AllocReply(4 * MB, "first"));
+    std::memset(a, 0xAB, 4 * MB);
+    EXPECT_EQ(vltsrv::ReleaseReply(a), 0);
+    EXPECT_GE(vltsrv::KeptReplyBytes(), 4 * MB);
+    auto *b = static_cast<unsigned char *>(vltsrv::AllocReply(3 * MB, "second"));
+    EXPECT_EQ(b, a) << "the kept buffer holds it";
+    EXPECT_EQ(b[0], 0);
+    EXPECT_EQ(b[3 * MB - 1], 0) << "a reply's buffer is zero-filled, kept or not";
+    EXPECT_EQ(vltsrv::KeptReplyBytes(), 0u);
+
+    // A small reply does not take a kept large buffer; a larger one grows the largest.
+    EXPECT_EQ(vltsrv::ReleaseReply(b), 0);
+    void *small = vltsrv::AllocReply(1000, "small");
+    EXPECT_NE(small, static_cast<void *>(a));
+    EXPECT_EQ(vltsrv::ReleaseReply(small), 0);
+    void *larger = vltsrv::AllocReply(8 * MB, "larger");
+    EXPECT_EQ(vltsrv::KeptReplyBytes(), 0u) << "the kept one was grown for it";
+    EXPECT_EQ(vltsrv::ReleaseReply(larger), 0);
+
+    // Never more than two buffers, nor more than 160 MB.
+    std::vector<void *> many;
+    for (size_t mb : {1, 2, 3, 90, 100})
+        many.push_back(vltsrv::AllocReply(mb * MB, "many"));
+    for (void *p : many)
+        EXPECT_EQ(vltsrv::ReleaseReply(p), 0);
+    EXPECT_LE(vltsrv::KeptReplyBytes(), 160 * MB);
+    EXPECT_GE(vltsrv::KeptReplyBytes(), 100 * MB) << "the largest is kept";
+    vltsrv::DropKeptReplyMemory();
+    EXPECT_EQ(vltsrv::KeptReplyBytes(), 0u);
+    vltsrv::SetCallLogging(true);
+    qv3test::ResetLedger();
+}
+
 TEST_F(ClientLibs, CallLogKeepsTheLatestCalls)
 {
     for (size_t i = 0; i < qv3test::kMaxLoggedCalls + 5; ++i)

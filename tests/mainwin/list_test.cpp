@@ -49,6 +49,30 @@ TEST_F(ListTest, RowsAreSortedByTheUserExitComparison)
     }
 }
 
+// The rows start in the server's order and the sort confirms it; the order the user sees is
+// still that of the map's walk sorted with the exit: an exit that calls every two names
+// equal leaves the rows in the walk's order, not in the server's.
+TEST_F(ListTest, RowsTheExitCallsEqualKeepTheMapWalkOrder)
+{
+    CreatePrivSets({"zeta", "Alpha", "beta", "ALPHA2", "GAMMA", "delta"});
+    OpenTreeItem("STR 33051");
+    std::vector<std::string> sorted = Rows();
+    ASSERT_EQ(sorted.size(), 10u);
+    for (size_t i = 1; i < sorted.size(); ++i)
+        EXPECT_LT(sorted[i - 1], sorted[i]);
+
+    qv3test::Fault equal;
+    equal.result = 1;   // "equal"
+    for (int n = 1; n <= 200; ++n)
+        qv3test::FailNth("Qv3ExitCompareStrings", n, equal);
+    List()->RefreshByTypeCode();
+    qv3test::ClearFaults();
+    std::vector<std::string> walk;
+    Doc()->GetContainer()->ForEachItem([&](const CString &strKey, CSAObject *) { walk.push_back(strKey.GetString()); });
+    EXPECT_EQ(Rows(), walk);
+    EXPECT_NE(walk, sorted) << "the walk's order differs from the sorted one, or the case shows nothing";
+}
+
 // Every item of the kind gets one row with its name, its item and its number as image, for
 // a few items and for many.
 TEST_F(ListTest, EveryItemGetsOneRowWithItsItemAndImage)

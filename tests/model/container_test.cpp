@@ -9,11 +9,13 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <functional>
 #include <set>
 #include <thread>
 #include <vector>
 
 #include "afxseams.h"
+#include "model/SAItemPool.h"
 #include "model/SAObject.h"
 
 namespace {
@@ -134,6 +136,60 @@ TEST_F(ContainerStepsTest, ALaterRecordOfTheSameNameReplacesTheEarlierWhichIsDel
         EXPECT_EQ(RecordItem::s_destroyed, 1);
     }
     EXPECT_EQ(RecordItem::s_destroyed, 3);
+}
+
+// The reply's order is offered only while it says exactly what the container holds: the
+// items removed since are left out; an item added otherwise, or one that replaced another
+// of its name, leaves the map's walk as the only order.
+TEST_F(ContainerStepsTest, TheReplyOrderIsOfferedOnlyWhileEveryItemCameFromTheFill)
+{
+    struct Case {
+        const char *what;
+        std::vector<const char *> names;      // the records, in reply order
+        std::function<void(RecordContainer &)> then;
+        bool offered;
+        std::vector<std::string> order;       // when offered
+    };
+    const std::vector<Case> cases = {
+        {"a fill", {"C", "A", "B"}, [](RecordContainer &) {}, true, {"C", "A", "B"}},
+        {"an item removed since", {"C", "A", "B"}, [](RecordContainer &c) { c.RemoveByName("A"); }, true, {"C", "B"}},
+        {"reserved names dropped", {"VLT$X", "A", "*VLT$Y"}, [](RecordContainer &c) { c.RemoveReserved(); }, true, {"A"}},
+        {"an item added", {"C", "A"}, [](RecordContainer &c) { c.Add(new RecordItem(0, "B")); }, false, {}},
+        {"removed, then filled again", {"C", "A"},
+         [](RecordContainer &c) {
+             c.RemoveByName("C");
+             std::vector<TestRecord> more = {Record("D", 4)};
+             QV3_RESULT block = Block(more);
+             c.FillFromRecords(&block);
+         },
+         false, {}},
+        {"a name that came twice", {"C", "A", "C"}, [](RecordContainer &) {}, false, {}},
+        {"emptied and filled again", {"C", "A"},
+         [](RecordContainer &c) {
+             c.RemoveAll();
+             std::vector<TestRecord> more = {Record("E", 5), Record("D", 4)};
+             QV3_RESULT block = Block(more);
+             c.FillFromRecords(&block);
+         },
+         true, {"E", "D"}},
+    };
+    for (const Case &k : cases) {
+        std::vector<TestRecord> records;
+        for (const char *name : k.names)
+            records.push_back(Record(name, 1));
+        QV3_RESULT block = Block(records);
+        RecordContainer c;
+        c.FillFromRecords(&block);
+        k.then(c);
+        std::vector<std::string> order;
+        const BOOL offered =
+            c.ForEachItemInReplyOrder([&](const CString &strKey, CSAObject *) { order.push_back(strKey.GetString()); });
+        EXPECT_EQ(bool(offered), k.offered) << k.what;
+        if (k.offered)
+            EXPECT_EQ(order, k.order) << k.what;
+        else
+            EXPECT_TRUE(order.empty()) << k.what;
+    }
 }
 
 TEST_F(ContainerStepsTest, NoBlockNoDataOrNoRecordsAddNothing)
@@ -386,11 +442,12 @@ TEST_F(ContainerStepsTest, AFilledContainerGivesEveryItemBackToThePool)
     EXPECT_EQ(SAGetItemPoolStats().nItems, before.nItems);
 }
 
-TEST_F(ContainerStepsTest, AWalkOfAFilledContainerReadsEachBucketsEntriesAndItemsInOrder)
+TEST_F(ContainerStepsTest, AFilledContainerLaysItsItemsInReplyOrderAndItsEntriesByBucket)
 {
-    // The fill places entries and items by the bucket their name walks in, so that the walk
-    // (bucket by bucket, newest first) steps back one entry and one item at a time instead of
-    // jumping a bucket's share of the list ahead.
+    // The items lie in the order the records came, which is the order the list pane reads
+    // them in (ForEachItemInReplyOrder), one item after the other; the map's entries lie by
+    // the bucket their name walks in, so that the walk (bucket by bucket, newest first)
+    // steps back one entry at a time instead of jumping a bucket's share of the list ahead.
     std::vector<TestRecord> records;
     for (int i = 0; i < 20000; ++i) {
         char name[16];
@@ -407,19 +464,26 @@ TEST_F(ContainerStepsTest, AWalkOfAFilledContainerReadsEachBucketsEntriesAndItem
         CString strKey;
         CObject *pValue = NULL;
         c.GetNextAssoc(pos, strKey, pValue);
-        items.push_back(reinterpret_cast<uintptr_t>(pValue));
     }
-    auto stepsBackBy = [](const std::vector<uintptr_t> &addresses, uintptr_t stride) {
+    std::vector<std::string> names;
+    EXPECT_TRUE(c.ForEachItemInReplyOrder([&](const CString &strKey, CSAObject *pItem) {
+        items.push_back(reinterpret_cast<uintptr_t>(pItem));
+        names.push_back(strKey.GetString());
+    }));
+    ASSERT_EQ(names.size(), records.size());
+    for (size_t i = 0; i < names.size(); ++i)
+        ASSERT_EQ(names[i], records[i].name) << "the reply's order, record " << i;
+    auto stepsBy = [](const std::vector<uintptr_t> &addresses, intptr_t stride) {
         int n = 0;
         for (size_t i = 1; i < addresses.size(); ++i)
-            if (addresses[i - 1] - addresses[i] == stride)
+            if (intptr_t(addresses[i] - addresses[i - 1]) == stride)
                 ++n;
         return n;
     };
-    const uintptr_t itemStride = (sizeof(RecordItem) + 15) / 16 * 16;
-    EXPECT_GE(stepsBackBy(items, itemStride), 19900) << "items of a bucket lie side by side";
-    const uintptr_t entryStride = entries[0] - entries[1];
-    EXPECT_GE(stepsBackBy(entries, entryStride), 19900) << "entries of a bucket lie side by side";
+    const intptr_t itemStride = (sizeof(RecordItem) + 15) / 16 * 16;
+    EXPECT_GE(stepsBy(items, itemStride), 19900) << "items lie side by side in reply order";
+    const intptr_t entryStride = intptr_t(entries[1] - entries[0]);
+    EXPECT_GE(stepsBy(entries, entryStride), 19900) << "entries of a bucket lie side by side";
 }
 
 #if defined(__SANITIZE_ADDRESS__)

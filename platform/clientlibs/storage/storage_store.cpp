@@ -428,12 +428,15 @@ int16_t ObjServerStore::list(int32_t entity, vltsrv::RecordReply &reply)
     Stmt s(m_db, "SELECT name, record FROM entity INDEXED BY entity_listing WHERE kind = ?1 ORDER BY name");
     if (!s.ok()) return QV3_SRC_STORE_FAILED;
     s.bind(1, int64_t(entity));
-    // The entities take less room than the file holding them: room for that many is reserved
-    // (address space; only what is written is taken), so that the reply is not moved as it grows.
+    // The entities are counted first (from the index of names, not their records), so that
+    // the reply is made as large as they need, neither grown as they come nor the size of
+    // the whole file.
     {
-        Stmt size(m_db, "SELECT page_count * page_size FROM pragma_page_count(), pragma_page_size()");
-        if (!size.ok() || size.step() != SQLITE_ROW) return QV3_SRC_STORE_FAILED;
-        reply.Reserve(size_t(std::max<int64_t>(size.integer(0), 0)));
+        Stmt count(m_db, "SELECT count(*) FROM entity WHERE kind = ?1");
+        if (!count.ok()) return QV3_SRC_STORE_FAILED;
+        count.bind(1, int64_t(entity));
+        if (count.step() != SQLITE_ROW) return QV3_SRC_STORE_FAILED;
+        reply.ReserveRecords(size_t(std::max<int64_t>(count.integer(0), 0)));
     }
     int r;
     while ((r = s.step()) == SQLITE_ROW) {
