@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
-#include <sys/mman.h>
 
 namespace vltsrv {
 
@@ -61,103 +60,51 @@ bool SameEntry(const QV3_ACCESSENTRY &a, const QV3_ACCESSENTRY &b)
 // the other into the reply's buffer and their entries into a second buffer, each record's
 // entry pointer holding its entries' place there; at the end the entries follow the records
 // and the pointers are set to where they landed. No record is decoded or kept on its own.
-constexpr size_t kPrepareStep = 256 * 1024;
-
+// The lists are counted first (from an index, not their records): the reply has room for
+// exactly their records, and for as many entries as the last list had.
 static int32_t QueryAll(QV3_RESULT *b)
 {
     constexpr size_t kHead = sizeof(QV3_ACCESSLIST), kEntry = sizeof(QV3_ACCESSENTRY);
-    Transaction t(Catalogue(), false);  // the rows from one snapshot
+    Transaction t(Catalogue(), false);  // the count and the rows from one snapshot
     RecordCursor rows(kKindAccessList, false);
-    // The reply (records and entries as stored) takes no more room than the file holding
-    // them: that much is allocated (address space only: the pages are taken as they are
-    // written). A larger list goes through a buffer of its own and is copied at the end.
-    const size_t room = b ? std::min(CatalogueBytes(), RecordReply::kMaxReserved) : 0;
-    uint8_t *reply = room ? static_cast<uint8_t *>(AllocReply(room, "access lists")) : nullptr;
-    // The room is asked to lie on huge pages (its 2 MB stretches): taking them costs one
-    // fault and one clearing per 2 MB instead of per page, and so does giving them back. A
-    // system without them, or one that refuses, takes ordinary pages as before.
-    if (reply) {
-        constexpr uintptr_t kHuge = uintptr_t(2) << 20;
-        const uintptr_t a = (reinterpret_cast<uintptr_t>(reply) + kHuge - 1) & ~(kHuge - 1);
-        const uintptr_t z = (reinterpret_cast<uintptr_t>(reply) + room) & ~(kHuge - 1);
-        if (z > a)
-            madvise(reinterpret_cast<void *>(a), z - a, MADV_HUGEPAGE);
-    }
-    std::vector<uint8_t> spill;   // the records past the room
-    // The entries, kept from one list to the next (their pages are taken once).
-    static thread_local std::vector<uint8_t> entries;
-    entries.clear();
-    entries.reserve(room / 4);
-    // The reply's pages are taken a stretch at a time ahead of the records written, in one
-    // call each instead of one fault per page.
-    size_t prepared = 0;
-    auto prepare = [reply, room, &prepared](size_t from, size_t to) {
-        TakePagesForWriting(reply + from, reply + std::min(to, room));
-        prepared = std::max(prepared, std::min(to, room));
-    };
-    size_t count = 0, bytes = 0;
-    try {
-        while (b && rows.Next()) {
-            const size_t size = rows.Size();
-            const size_t n = (size - std::min(size, kHead)) / kEntry;
-            QV3_ACCESSLIST h{};
-            std::memcpy(&h, rows.Data(), std::min(size, kHead));
-            h.entryCount = static_cast<int32_t>(n);
-            // The entries' place + 1 (0: none) until they have theirs in the reply.
-            h.entries = n ? reinterpret_cast<QV3_ACCESSENTRY *>(entries.size() + 1) : nullptr;
-            if (bytes + kHead <= room) {
-                if (bytes + kHead > prepared)
-                    prepare(prepared, bytes + kHead + kPrepareStep);
-                std::memcpy(reply + bytes, &h, kHead);
-            } else {
-                if (spill.empty() && bytes)
-                    spill.assign(reply, reply + bytes);
-                spill.insert(spill.end(), reinterpret_cast<const uint8_t *>(&h),
-                             reinterpret_cast<const uint8_t *>(&h) + kHead);
-            }
-            bytes += kHead;
-            if (n)
-                entries.insert(entries.end(), rows.Data() + kHead, rows.Data() + kHead + n * kEntry);
-            ++count;
+    if (!b) {
+        while (rows.Next()) {   // without a block the records are only read (and checked)
         }
-        while (!b && rows.Next())   // without a block the records are only read (and checked)
-            ++count;
         t.commit();
-    } catch (...) {
-        if (reply)
-            ReleaseReply(reply);
-        throw;
-    }
-    if (!b || count == 0) {
-        if (reply)
-            ReleaseReply(reply);
         return ReplyRecords(b, 1, 0, ""), RC_OK;
     }
-    if (spill.empty() && bytes + entries.size() > room)
-        spill.assign(reply, reply + bytes);
-    if (!spill.empty()) {
-        if (reply)
-            ReleaseReply(reply);
-        reply = nullptr;
-        reply = static_cast<uint8_t *>(AllocReply(bytes + entries.size(), "access lists"));
-        std::memcpy(reply, spill.data(), bytes);
+    // The entries, kept from one list to the next (their pages are taken once).
+    static thread_local std::vector<uint8_t> entries;
+    RecordReply reply(kHead);
+    reply.ReserveRecords(CountRecords(kKindAccessList), entries.size());
+    entries.clear();
+    while (rows.Next()) {
+        const size_t size = rows.Size();
+        const size_t n = (size - std::min(size, kHead)) / kEntry;
+        QV3_ACCESSLIST h{};
+        std::memcpy(&h, rows.Data(), std::min(size, kHead));
+        h.entryCount = static_cast<int32_t>(n);
+        // The entries' place + 1 (0: none) until they have theirs in the reply.
+        h.entries = n ? reinterpret_cast<QV3_ACCESSENTRY *>(entries.size() + 1) : nullptr;
+        std::memcpy(reply.Next(), &h, kHead);
+        if (n)
+            entries.insert(entries.end(), rows.Data() + kHead, rows.Data() + kHead + n * kEntry);
     }
-    uint8_t *e = reply + bytes;
-    if (spill.empty())
-        prepare(prepared, bytes + entries.size());
-    if (!entries.empty())
-        std::memcpy(e, entries.data(), entries.size());
+    t.commit();
+    const size_t count = reply.Count();
+    uint8_t *p = reply.Finish(b, "access lists", entries.data(), entries.size());
+    if (!p)
+        return RC_OK;
+    uint8_t *e = p + count * kHead;
     for (size_t i = 0; i < count; ++i) {
-        uint8_t *field = reply + i * kHead + offsetof(QV3_ACCESSLIST, entries);
+        uint8_t *field = p + i * kHead + offsetof(QV3_ACCESSLIST, entries);
         uintptr_t place;
         std::memcpy(&place, field, sizeof place);
         if (place) {
-            auto *p = reinterpret_cast<QV3_ACCESSENTRY *>(e + (place - 1));
-            std::memcpy(field, &p, sizeof p);
+            auto *q = reinterpret_cast<QV3_ACCESSENTRY *>(e + (place - 1));
+            std::memcpy(field, &q, sizeof q);
         }
     }
-    b->data = reinterpret_cast<intptr_t>(reply);
-    b->count = static_cast<intptr_t>(count);
     return RC_OK;
 }
 

@@ -15,14 +15,12 @@ int32_t ReplyKind(int kind, const char *name, size_t size, QV3_RESULT *b, const 
         if (!b)
             return RC_OK;
         // Every record, streamed from the store straight into the reply: each record's bytes
-        // are copied once into their place, which grows with the records read (no count first,
-        // which would walk every record's pages a second time).
-        Transaction t(Catalogue(), false);  // the rows (and a damaged record's key) from one snapshot
+        // are copied once into their place. The records are counted first, from the index of
+        // their numbers (not their pages), so that the reply is as large as they are.
+        Transaction t(Catalogue(), false);  // the count, the rows (and a damaged record's key) from one snapshot
         RecordReply reply(size);
-        // The records (stored with their keys) take less room than the file holding them:
-        // room for that many is reserved, and only what is written is ever taken.
+        reply.ReserveRecords(CountRecords(kind));
         RecordCursor rows(kind, false);
-        reply.Reserve(CatalogueBytes());
         while (rows.Next()) {
             uint8_t *p = reply.Next();
             const size_t bytes = std::min(size, rows.Size());

@@ -491,6 +491,7 @@ void RecordReply::Grow()
         throw std::bad_alloc();
     m_data = static_cast<uint8_t *>(p);
     m_capacity = capacity;
+    m_tailRoom = 0;
 }
 
 void RecordReply::Prepare()
@@ -508,18 +509,14 @@ void RecordReply::Prepare()
     m_ready = std::max(m_count + 1, to / m_size);
 }
 
-void RecordReply::Reserve(size_t bytes)
+void RecordReply::ReserveRecords(size_t count, size_t tailBytes)
 {
-    ReserveRecords(std::min(bytes, kMaxReserved) / m_size);
-}
-
-void RecordReply::ReserveRecords(size_t count)
-{
-    if (m_data || count == 0 || count > SIZE_MAX / m_size)
+    if (m_data || count == 0 || count > (SIZE_MAX - tailBytes) / m_size)
         return;
-    if (void *p = TakeReplyMemory(count * m_size)) {
+    if (void *p = TakeReplyMemory(count * m_size + tailBytes)) {
         m_data = static_cast<uint8_t *>(p);
         m_capacity = count;
+        m_tailRoom = tailBytes;
     }
 }
 
@@ -528,7 +525,7 @@ RecordReply::~RecordReply()
     KeepReplyMemory(m_data);
 }
 
-uint8_t *RecordReply::Finish(QV3_RESULT *block, const char *origin)
+uint8_t *RecordReply::Finish(QV3_RESULT *block, const char *origin, const void *tail, size_t tailBytes)
 {
     if (!block)
         return nullptr;
@@ -537,14 +534,23 @@ uint8_t *RecordReply::Finish(QV3_RESULT *block, const char *origin)
         block->count = 0;
         return nullptr;
     }
-    // An unused end of more than half is given back (in place: shrinking neither moves nor
-    // copies); a smaller one stays with the buffer, to be used again when it is kept.
-    if (m_count < m_capacity / 2) {
-        if (void *p = std::realloc(m_data, m_count * m_size)) {
+    const size_t used = m_count * m_size + tailBytes;
+    const size_t room = m_capacity * m_size + m_tailRoom;
+    // A tail that does not fit grows the buffer; an unused end of more than half is given
+    // back (in place: shrinking neither moves nor copies); a smaller one stays with the
+    // buffer, to be used again when it is kept.
+    if (used > room || used < room / 2) {
+        void *p = std::realloc(m_data, used);
+        if (!p && used > room)
+            throw std::bad_alloc();
+        if (p) {
             m_data = static_cast<uint8_t *>(p);
             m_capacity = m_count;
+            m_tailRoom = tailBytes;
         }
     }
+    if (tailBytes)
+        std::memcpy(m_data + m_count * m_size, tail, tailBytes);
     RegisterReply(m_data, origin);
     uint8_t *p = m_data;
     m_data = nullptr;

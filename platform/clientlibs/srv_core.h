@@ -232,18 +232,14 @@ public:
         return m_data + m_size * m_count++;
     }
     size_t Count() const { return m_count; }
-    // Reserves room for the records that `bytes` (at most kMaxReserved) can hold before the
-    // first is written (a large reservation is address space only: its pages are taken as
-    // they are written), so that the buffer need not grow and move. Without that room the
-    // buffer just grows.
-    void Reserve(size_t bytes);
-    // Room for exactly `count` records, for a list that counted its records first: the
-    // reply is then as large as its records and is neither grown nor cut.
-    void ReserveRecords(size_t count);
-    static constexpr size_t kMaxReserved = size_t(256) << 20;
-    // Makes the records the block's reply (in the ledger; count 0 leaves data NULL) and
-    // returns them; a NULL block gets nothing.
-    uint8_t *Finish(QV3_RESULT *block, const char *origin);
+    // Room for exactly `count` records (and `tailBytes` after them, for Finish's tail), for
+    // a list that counted its records first: the reply is then as large as its records and
+    // is neither grown nor cut. Without it the buffer grows as records come.
+    void ReserveRecords(size_t count, size_t tailBytes = 0);
+    // Makes the records, followed by the tailBytes at tail (data the records point into), the
+    // block's reply (in the ledger; count 0 leaves data NULL) and returns them; a NULL block
+    // gets nothing.
+    uint8_t *Finish(QV3_RESULT *block, const char *origin, const void *tail = nullptr, size_t tailBytes = 0);
 
 private:
     static constexpr size_t kFirstBytes = 64 * 1024;
@@ -257,6 +253,7 @@ private:
     size_t m_count = 0;
     size_t m_capacity = 0;
     size_t m_ready = 0;  // records whose room is prepared (at most m_capacity)
+    size_t m_tailRoom = 0;  // bytes after the m_capacity records, for Finish's tail
 };
 
 // Block helpers (the block may be NULL: then nothing is written).

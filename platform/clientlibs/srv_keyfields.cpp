@@ -94,12 +94,12 @@ int32_t List(Session &, QV3_RESULT *b)
 {
     if (!b)
         return RC_OK;
-    // Streamed from the store straight into the reply's entries, as the records are read.
+    // Streamed from the store straight into the reply's entries, as the records are read,
+    // into a reply as large as the key fields counted first (from an index, not their pages).
+    Transaction t(Catalogue(), false);  // the count and the rows from one snapshot
     RecordReply reply(sizeof(QV3_KEYFIELDENTRY));
+    reply.ReserveRecords(CountRecords(kKindKeyField));
     RecordCursor rows(kKindKeyField, true);
-    // An entry takes about the room of a stored key field (record and key): room for as many
-    // as the catalogue's file could hold is reserved (address space; pages taken as written).
-    reply.Reserve(CatalogueBytes());
     while (rows.Next()) {
         // The record's size was checked: it holds a whole QV3_KEYFIELD.
         const char *language = reinterpret_cast<const char *>(rows.Data()) + offsetof(QV3_KEYFIELD, language);
@@ -109,6 +109,7 @@ int32_t List(Session &, QV3_RESULT *b)
         std::memcpy(e.text, language, std::min(strnlen(language, sizeof(QV3_KEYFIELD::language)), sizeof e.text - 1));
         std::memcpy(reply.Next(), &e, sizeof e);
     }
+    t.commit();
     reply.Finish(b, "key fields");
     return RC_OK;
 }

@@ -149,12 +149,6 @@ bool RecordCursor::Next()
     return true;
 }
 
-size_t CatalogueBytes()
-{
-    Stmt st(Catalogue().handle(), "SELECT page_count * page_size FROM pragma_page_count(), pragma_page_size()");
-    return st.step() ? static_cast<size_t>(std::max<int64_t>(st.i64(0), 0)) : 0;
-}
-
 void ForEachRecord(int kind, const std::function<void(const std::string &, int64_t, const void *, size_t)> &fn)
 {
     Stmt st(Catalogue().handle(), "SELECT key, number, data FROM records WHERE kind=? ORDER BY key");

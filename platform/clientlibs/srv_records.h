@@ -66,9 +66,6 @@ private:
     std::string_view m_key;
     int64_t m_number = 0;
 };
-// The size of the catalogue's file in this snapshot (its pages): no list of stored records
-// takes more room than that.
-size_t CatalogueBytes();
 // Calls fn(key, number, data, size) for every record of the kind in key order, without copies.
 void ForEachRecord(int kind, const std::function<void(const std::string &, int64_t, const void *, size_t)> &fn);
 // Each throws RC_EXISTS / RC_NOT_FOUND as fits; they run inside the caller's transaction.

@@ -147,32 +147,42 @@ TEST_F(ClientLibs, CallLogKeepsTheLatestCalls)
 // A list's reply is written record by record into a buffer that grows past what was reserved
 // (and, once large, takes its pages a stretch at a time): every record keeps its bytes, and
 // the finished reply is an outstanding reply of the ledger; an empty list answers no buffer.
+// A tail given at the end follows the records, in the room reserved for it or past it.
 TEST_F(ClientLibs, AListReplyGrowsPastItsReservationAndKeepsEveryRecord)
 {
     struct Case {
         size_t recordSize;
-        size_t reserved;  // bytes
+        size_t reserved;      // records
         size_t records;
+        size_t tailReserved;  // bytes
+        size_t tail;          // bytes
     };
     const Case cases[] = {
-        {40, 0, 70000},          // from nothing, past the size where pages are taken ahead
-        {689, 3 * 689, 5000},    // a small reservation outgrown
-        {75, 1 << 22, 20000},    // reserved more than written: the rest is given back
-        {35, 1 << 16, 0},        // nothing written
+        {40, 0, 70000, 0, 0},           // from nothing, past the size where pages are taken ahead
+        {689, 3, 5000, 0, 0},           // a small reservation outgrown
+        {75, 60000, 20000, 0, 0},       // reserved more than written: the rest is given back
+        {689, 5000, 5000, 0, 0},        // as many as counted
+        {35, 2000, 0, 0, 0},            // nothing written
+        {290, 1000, 1000, 4096, 1000},  // a tail within its room
+        {290, 1000, 1000, 10, 70000},   // a tail past its room
+        {290, 0, 3000, 0, 500},         // a tail after records that grew the buffer
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(std::to_string(c.recordSize) + " x " + std::to_string(c.records));
+        SCOPED_TRACE(std::to_string(c.recordSize) + " x " + std::to_string(c.records) + " + " + std::to_string(c.tail));
         Block b;
+        std::vector<uint8_t> tail(c.tail);
+        for (size_t j = 0; j < c.tail; ++j)
+            tail[j] = static_cast<uint8_t>(j * 13 + 5);
         {
             vltsrv::RecordReply reply(c.recordSize);
-            reply.Reserve(c.reserved);
+            reply.ReserveRecords(c.reserved, c.tailReserved);
             for (size_t i = 0; i < c.records; ++i) {
                 uint8_t *p = reply.Next();
                 for (size_t j = 0; j < c.recordSize; ++j)
                     p[j] = static_cast<uint8_t>(i * 7 + j);
             }
             EXPECT_EQ(reply.Count(), c.records);
-            reply.Finish(&b, "test records");
+            reply.Finish(&b, "test records", tail.data(), tail.size());
         }
         ASSERT_EQ(size_t(b.count), c.records);
         if (c.records == 0) {
@@ -185,6 +195,8 @@ TEST_F(ClientLibs, AListReplyGrowsPastItsReservationAndKeepsEveryRecord)
         for (size_t i = 0; i < c.records; ++i)
             for (size_t j = 0; j < c.recordSize; ++j)
                 wrong += p[i * c.recordSize + j] != static_cast<uint8_t>(i * 7 + j);
+        for (size_t j = 0; j < c.tail; ++j)
+            wrong += p[c.records * c.recordSize + j] != tail[j];
         EXPECT_EQ(wrong, 0u);
         EXPECT_EQ(qv3test::LedgerOutstanding().size(), 1u);
         EXPECT_EQ(vltsrv::ReleaseReply(reinterpret_cast<void *>(b.data)), 0);
