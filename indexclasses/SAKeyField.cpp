@@ -51,9 +51,14 @@ int CSAKeyField::Edit(CWnd *)
 
 // ---- CSAKeyFieldContainer -------------------------------------------------------------------
 
+QV3_RESULT *CSAKeyFieldContainer::Query(CSAApiContext &ctx, CSAObjServer *)
+{
+    return ctx.QueryKeyFields();
+}
+
 int CSAKeyFieldContainer::Load()
 {
-    return LoadFromQuery([](CSAApiContext &ctx) { return ctx.QueryKeyFields(); });
+    return LoadListed();
 }
 
 int CSAKeyFieldContainer::Refresh()
@@ -66,7 +71,7 @@ int CSAKeyFieldContainer::Refresh()
 
 void CSAKeyFieldContainer::FillFromRecords(QV3_RESULT *pResult)
 {
-    FillItems<CSAKeyField>(pResult, &QV3_KEYFIELDENTRY::name,
+    FillItems<CSAKeyField>(pResult, kNameField,
                            [](CSAKeyField &keyField, const QV3_KEYFIELDENTRY &record) {
                                keyField.m_strText = AfxReadField(record.text, sizeof record.text);
                                keyField.m_nKeyFieldNumber = static_cast<unsigned short>(record.number);

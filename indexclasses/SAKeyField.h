@@ -42,6 +42,11 @@ public:
 
 class CSAKeyFieldContainer : public CSAListedContainer<CSAKeyFieldContainer, CSAKeyField::ICON_KEYFIELD> {
 public:
+    // The list: an entry per key field by its name.
+    using Record = QV3_KEYFIELDENTRY;
+    static constexpr auto kNameField = &QV3_KEYFIELDENTRY::name;
+    static QV3_RESULT *Query(CSAApiContext &ctx, CSAObjServer *pServer);
+
     // Icons, Load, then the reserved names ("VLT$", "*VLT$") are dropped. Always 1.
     int Refresh() override;
     // One CSAKeyField per list entry with a non-blank name, keyed by the trimmed name

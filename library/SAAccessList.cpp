@@ -201,16 +201,21 @@ int CSAAccessList::Edit(CWnd *pParent)
 
 // ---- CSAAccessListContainer -----------------------------------------------------------------
 
+QV3_RESULT *CSAAccessListContainer::Query(CSAApiContext &ctx, CSAObjServer *)
+{
+    return ctx.QueryAccessLists(NULL);
+}
+
 int CSAAccessListContainer::Load()
 {
-    return LoadFromQuery([](CSAApiContext &ctx) { return ctx.QueryAccessLists(NULL); });
+    return LoadListed();
 }
 
 void CSAAccessListContainer::FillFromRecords(QV3_RESULT *pResult)
 {
     CString strEveryone = LoadResString(CSAAccessList::IDS_EVERYONE);
     CSAObject::TrimText(strEveryone);
-    AddFromRecords(pResult, &QV3_ACCESSLIST::name, [&strEveryone](const QV3_ACCESSLIST &record, const CString &strName) {
+    AddFromRecords(pResult, kNameField, [&strEveryone](const QV3_ACCESSLIST &record, const CString &strName) {
         auto *pList = new CSAAccessList;
         pList->ReadAccessListRecord(&record, strName, &strEveryone);
         return pList;

@@ -124,6 +124,11 @@ private:
 
 class CSAAccessListContainer : public CSAListedContainer<CSAAccessListContainer, CSAAccessList::ICON_ACCESSLIST> {
 public:
+    // The list: every access list (its entries follow the records) by its name.
+    using Record = QV3_ACCESSLIST;
+    static constexpr auto kNameField = &QV3_ACCESSLIST::name;
+    static QV3_RESULT *Query(CSAApiContext &ctx, CSAObjServer *pServer);
+
     void FillFromRecords(QV3_RESULT *pResult) override;
 
     // Reads every list with its entries: 0, or the return code of the failed (shown) query.

@@ -75,14 +75,19 @@ int CSAEntity1::Edit(CWnd *pParent)
 
 // ---- CSAEntity1Container --------------------------------------------------------------------
 
+QV3_RESULT *CSAEntity1Container::Query(CSAApiContext &ctx, CSAObjServer *)
+{
+    return ctx.QueryEntity1List();
+}
+
 int CSAEntity1Container::Load()
 {
-    return LoadFromQuery([](CSAApiContext &ctx) { return ctx.QueryEntity1List(); });
+    return LoadListed();
 }
 
 void CSAEntity1Container::FillFromRecords(QV3_RESULT *pResult)
 {
-    FillItems<CSAEntity1>(pResult, &QV3_ENTITY1::name, [](CSAEntity1 &entity, const QV3_ENTITY1 &record) {
+    FillItems<CSAEntity1>(pResult, kNameField, [](CSAEntity1 &entity, const QV3_ENTITY1 &record) {
         entity.m_strText = AfxReadField(record.text, sizeof record.text);
         entity.m_nEntityNumber = record.number;
     });

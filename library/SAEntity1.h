@@ -45,6 +45,11 @@ public:
 
 class CSAEntity1Container : public CSAListedContainer<CSAEntity1Container, CSAEntity1::ICON_ENTITY1> {
 public:
+    // The list: every object of type 1 by its name.
+    using Record = QV3_ENTITY1;
+    static constexpr auto kNameField = &QV3_ENTITY1::name;
+    static QV3_RESULT *Query(CSAApiContext &ctx, CSAObjServer *pServer);
+
     BOOL CanDelete() override { return 0; }
     BOOL CanCopy() override { return 0; }
     void FillFromRecords(QV3_RESULT *pResult) override;

@@ -74,14 +74,19 @@ int CSALanguage::Edit(CWnd *pParent)
 
 // ---- CSALanguageContainer -------------------------------------------------------------------
 
+QV3_RESULT *CSALanguageContainer::Query(CSAApiContext &ctx, CSAObjServer *)
+{
+    return ctx.QueryLanguages();
+}
+
 int CSALanguageContainer::Load(int)
 {
-    return LoadFromQuery([](CSAApiContext &ctx) { return ctx.QueryLanguages(); });
+    return LoadListed();
 }
 
 void CSALanguageContainer::FillFromRecords(QV3_RESULT *pResult)
 {
-    FillItems<CSALanguage>(pResult, &QV3_LANGUAGE::name,
+    FillItems<CSALanguage>(pResult, kNameField,
                            [](CSALanguage &language, const QV3_LANGUAGE &record) { language.ReadRecord(&record); });
 }
 

@@ -58,6 +58,11 @@ public:
 
 class CSALanguageContainer : public CSAListedContainer<CSALanguageContainer, CSALanguage::ICON_LANGUAGE> {
 public:
+    // The list: every language by its name.
+    using Record = QV3_LANGUAGE;
+    static constexpr auto kNameField = &QV3_LANGUAGE::name;
+    static QV3_RESULT *Query(CSAApiContext &ctx, CSAObjServer *pServer);
+
     BOOL CanDelete() override { return 1; }
     BOOL CanCopy() override { return 0; }
     // bWithCode 0: the base's lines (names). Otherwise one line "name<TAB>code" per language

@@ -152,10 +152,15 @@ int CSAUser::Edit(CWnd *pParent)
 
 // ---- CSAUserContainer -----------------------------------------------------------------------
 
+QV3_RESULT *CSAUserContainer::Query(CSAApiContext &ctx, CSAObjServer *)
+{
+    return ctx.QueryUsers("");
+}
+
 int CSAUserContainer::Load()
 {
     m_bMembers = FALSE;
-    return LoadFromQuery([](CSAApiContext &ctx) { return ctx.QueryUsers(""); });
+    return LoadListed();
 }
 
 int CSAUserContainer::LoadMembersOf(const CString &strGroup)
@@ -173,7 +178,7 @@ void CSAUserContainer::FillFromRecords(QV3_RESULT *pResult)
     if (m_bMembers)
         FillFromMemberRecords(pResult);
     else
-        FillItems<CSAUser>(pResult, &QV3_USER::id);
+        FillItems<CSAUser>(pResult, kNameField);
 }
 
 void CSAUserContainer::FillFromMemberRecords(QV3_RESULT *pResult)

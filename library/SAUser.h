@@ -65,6 +65,11 @@ public:
 
 class CSAUserContainer : public CSAListedContainer<CSAUserContainer, CSAUser::ICON_USER> {
 public:
+    // The list: every user by its user ID.
+    using Record = QV3_USER;
+    static constexpr auto kNameField = &QV3_USER::id;
+    static QV3_RESULT *Query(CSAApiContext &ctx, CSAObjServer *pServer);
+
     void FillFromRecords(QV3_RESULT *pResult) override;
     CSAObject *CloneItem(const CSAObject *pItem) override;
 

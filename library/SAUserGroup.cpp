@@ -124,9 +124,14 @@ int CSAUserGroup::Edit(CWnd *pParent)
 
 // ---- CSAUserGroupContainer ------------------------------------------------------------------
 
+QV3_RESULT *CSAUserGroupContainer::Query(CSAApiContext &ctx, CSAObjServer *)
+{
+    return ctx.QueryUserGroups("");
+}
+
 int CSAUserGroupContainer::Load()
 {
-    return LoadFromQuery([](CSAApiContext &ctx) { return ctx.QueryUserGroups(""); });
+    return LoadListed();
 }
 
 int CSAUserGroupContainer::LoadGroupsOfUser(const CString &strUser)
@@ -136,5 +141,5 @@ int CSAUserGroupContainer::LoadGroupsOfUser(const CString &strUser)
 
 void CSAUserGroupContainer::FillFromRecords(QV3_RESULT *pResult)
 {
-    FillItems<CSAUserGroup>(pResult, &QV3_USERGROUP::name);
+    FillItems<CSAUserGroup>(pResult, kNameField);
 }

@@ -43,6 +43,11 @@ public:
 
 class CSAUserGroupContainer : public CSAListedContainer<CSAUserGroupContainer, CSAUserGroup::ICON_USERGROUP> {
 public:
+    // The list: every user group by its name.
+    using Record = QV3_USERGROUP;
+    static constexpr auto kNameField = &QV3_USERGROUP::name;
+    static QV3_RESULT *Query(CSAApiContext &ctx, CSAObjServer *pServer);
+
     void FillFromRecords(QV3_RESULT *pResult) override;
 
     int Load();

@@ -239,6 +239,11 @@ void CSAObjectContainer::CopyAllFrom(CSAObjectContainer *pOther)
     });
 }
 
+const SAListing *CSAObjectContainer::GetListing() const
+{
+    return NULL;
+}
+
 BOOL CSAObjectContainer::LoadIcons()
 {
     m_imageListLarge.Create(32, 32, ILC_MASK, 0, 8);

@@ -9,6 +9,7 @@
 #include "afxfwd.h"
 #include "afxstr.h"
 #include "afxtypes.h"
+#include "model/SAListing.h"
 #include "qv3records.h"
 
 #include <cstddef>
@@ -201,6 +202,9 @@ public:
     virtual CSAObject *CloneItem(const CSAObject *pItem);
     virtual void CopyAllFrom(CSAObjectContainer *pOther);
     virtual BOOL LoadIcons();
+    // What the container lists (its record, name field and query), for those who list a kind
+    // without knowing it (the benchmark); NULL for a container that declares none.
+    virtual const SAListing *GetListing() const;
 
     BOOL RemoveByName(const CString &strName);
     CSAObject *FindByName(const CString &strName);
@@ -333,4 +337,13 @@ public:
         return 1;
     }
     BOOL LoadIcons() override { return LoadIconsOf({nIcon}, bLargeOnly); }
+    const SAListing *GetListing() const override { return SAListingOf<Derived>(); }
+
+protected:
+    // The Load of a kind of the library server that declares its listing (SAListing.h):
+    // its Query through LoadFromQuery.
+    int LoadListed()
+    {
+        return LoadFromQuery([this](CSAApiContext &ctx) { return Derived::Query(ctx, m_pServer); });
+    }
 };

@@ -269,14 +269,19 @@ SA_DEFINE_SETPRIV(178)
 // ---------------------------------------------------------------------------------------
 // CSAPrivSetContainer
 
+QV3_RESULT *CSAPrivSetContainer::Query(CSAApiContext &ctx, CSAObjServer *)
+{
+    return ctx.QueryPrivSets(NULL);
+}
+
 int CSAPrivSetContainer::Load()
 {
-    return LoadFromQuery([](CSAApiContext &ctx) { return ctx.QueryPrivSets(NULL); });
+    return LoadListed();
 }
 
 void CSAPrivSetContainer::FillFromRecords(QV3_RESULT *pResult)
 {
-    FillItems<CSAPrivSet>(pResult, &QV3_PRIVSET::name,
+    FillItems<CSAPrivSet>(pResult, kNameField,
                           [](CSAPrivSet &set, const QV3_PRIVSET &record) { set.ReadRecord(&record); });
 }
 

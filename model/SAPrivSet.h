@@ -99,6 +99,11 @@ private:
 
 class CSAPrivSetContainer : public CSAListedContainer<CSAPrivSetContainer, CSAPrivSet::ICON_PRIVSET> {
 public:
+    // The list: every privilege set by its name.
+    using Record = QV3_PRIVSET;
+    static constexpr auto kNameField = &QV3_PRIVSET::name;
+    static QV3_RESULT *Query(CSAApiContext &ctx, CSAObjServer *pServer);
+
     void FillFromRecords(QV3_RESULT *pResult) override;
 
     // Reads every privilege set; 0, or the return code of the failed (reported) query.

@@ -221,14 +221,19 @@ void CSAObjServer::UpdateTreeServers()
 
 // ---- CSAObjServerContainer ------------------------------------------------------------------
 
+QV3_RESULT *CSAObjServerContainer::Query(CSAApiContext &ctx, CSAObjServer *)
+{
+    return ctx.QueryObjServers();
+}
+
 int CSAObjServerContainer::Load()
 {
-    return LoadFromQuery([](CSAApiContext &ctx) { return ctx.QueryObjServers(); });
+    return LoadListed();
 }
 
 void CSAObjServerContainer::FillFromRecords(QV3_RESULT *pResult)
 {
-    FillItems<CSAObjServer>(pResult, &QV3_OBJSERVER::name,
+    FillItems<CSAObjServer>(pResult, kNameField,
                             [](CSAObjServer &server, const QV3_OBJSERVER &record) { server.ReadRecord(&record); });
 }
 

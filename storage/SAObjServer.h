@@ -114,6 +114,11 @@ private:
 
 class CSAObjServerContainer : public CSAListedContainer<CSAObjServerContainer, CSAObjServer::ICON_OBJSERVER> {
 public:
+    // The list: every object-server definition by its name.
+    using Record = QV3_OBJSERVER;
+    static constexpr auto kNameField = &QV3_OBJSERVER::name;
+    static QV3_RESULT *Query(CSAApiContext &ctx, CSAObjServer *pServer);
+
     void FillFromRecords(QV3_RESULT *pResult) override;
 
     // Reads every object-server definition: 0, or the return code of the failed query.

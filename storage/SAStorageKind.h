@@ -158,7 +158,15 @@ private:
 template <typename Derived, typename Item, UINT nIcon, BOOL bLargeOnly = FALSE>
 class CSAStorageKindContainer : public CSAListedContainer<Derived, nIcon, bLargeOnly> {
 public:
+    // The list: every entity of the kind on the server, by the item's name field.
     using Record = typename Item::Record;
+    static constexpr auto kNameField = Item::kNameField;
+    static constexpr int kStorageEntity = Item::kEntity;
+    static QV3_RESULT *Query(CSAApiContext &ctx, CSAObjServer *pServer)
+    {
+        CString strAll;
+        return ctx.QueryStorageEntities(pServer, kStorageEntity, strAll);
+    }
 
     CSAStorageKindContainer() = default;
     explicit CSAStorageKindContainer(CSAObjServer *pServer) { this->m_pServer = pServer; }
@@ -170,18 +178,14 @@ public:
         int rc = CSAObjServer::EnsureStorageLogon(this->m_pServer);
         if (rc != 0 || this->m_pServer == NULL)
             return rc;
-        return this->LoadFromStorageQuery(
-            [this](CSAApiContext &ctx) {
-                CString strAll;
-                return ctx.QueryStorageEntities(this->m_pServer, Item::kEntity, strAll);
-            },
-            Item::kEntity);
+        return this->LoadFromStorageQuery([this](CSAApiContext &ctx) { return Query(ctx, this->m_pServer); },
+                                          kStorageEntity);
     }
 
     void FillFromRecords(QV3_RESULT *pResult) override
     {
         CSAObjServer *pServer = this->m_pServer;
-        this->template FillItems<Item>(pResult, Item::kNameField, [pServer](Item &item, const Record &record) {
+        this->template FillItems<Item>(pResult, kNameField, [pServer](Item &item, const Record &record) {
             item.m_pServer = pServer;
             item.ReadListed(record);
         });
