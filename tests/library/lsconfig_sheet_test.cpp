@@ -226,6 +226,8 @@ TEST_F(LibServerConfigSheetTest, OnlyTheHighestOpenedPageSendsAndUnopenedPagesKe
     QV3_LIBSRVCONFIG odd = *Stored("NIGHTLY");
     odd.value107 = 123456;   // page 2, never opened
     odd.switch99 = 1;        // page 4, never opened
+    std::strcpy(odd.keptText, "KEPT 8");   // the two fields no page shows
+    odd.keptValue = -2;
     Put(odd);
     qv3test::ClearCallLog();
     EditListed("NIGHTLY", [&](CModalDriver &d) {
@@ -242,6 +244,8 @@ TEST_F(LibServerConfigSheetTest, OnlyTheHighestOpenedPageSendsAndUnopenedPagesKe
     EXPECT_EQ(+after->value95, 77);
     EXPECT_EQ(+after->value107, 123456u);
     EXPECT_EQ(+after->switch99, 1);
+    EXPECT_STREQ(after->keptText, "KEPT 8");
+    EXPECT_EQ(+after->keptValue, -2);
 }
 
 // Check boxes, flag bits, the language and the access list on their pages.
