@@ -63,6 +63,25 @@ std::vector<Change> Changes()
              Block b;
              return Qv3VOXUpdateEntity(h, 8, nullptr, r.data(), 0, 0, &b);
          }},
+        {"UpdateEntity 5 renamed", [](QV3HANDLE h) {
+             Bytes r = MakeRecord(5, "DISK08", false, 1);
+             Block b;
+             return Qv3VOXUpdateEntity(h, 5, "DISK01", r.data(), 0, 0, &b);
+         }},
+        {"CreateEntity 3", create(3, "GROUP09")},
+        {"UpdateEntity 3 renamed with its links", [](QV3HANDLE h) {
+             Bytes r = MakeRecord(3, "GROUP08", false, 2);
+             Block b;
+             return Qv3VOXUpdateEntity(h, 3, "GROUP01", r.data(), 0, 0, &b);
+         }},
+        {"CreateEntity 11", create(11, "OSOTHER9")},
+        {"UpdateEntity 11 pointed at another server", [](QV3HANDLE h) {
+             Bytes r = MakeRecord(11, "OSOTHER8", false, 1);
+             Block b;
+             return Qv3VOXUpdateEntity(h, 11, "OSDOV01", r.data(), 0, 0, &b);
+         }},
+        {"DeleteEntity 3 with its links", [](QV3HANDLE h) { Block b; return Qv3VOXDeleteEntity(h, 3, "GROUP01", 0, &b); }},
+        {"DeleteEntity 11", [](QV3HANDLE h) { Block b; return Qv3VOXDeleteEntity(h, 11, "OSDOV01", 0, &b); }},
         {"DeleteEntity 5 with its links", [](QV3HANDLE h) { Block b; return Qv3VOXDeleteEntity(h, 5, "DISK01", 0, &b); }},
         {"DeleteEntity 6 with its steps", [](QV3HANDLE h) { Block b; return Qv3VOXDeleteEntity(h, 6, "PLAN01", 0, &b); }},
         {"AssociateEntity", [](QV3HANDLE h) { Block b; return Qv3VOXAssociateEntity(h, 3, "GROUP02", 5, "DISK01", 0, &b); }},
