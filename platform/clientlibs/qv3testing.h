@@ -50,6 +50,11 @@ private:
     std::string m_dir;
 };
 
+// While a TemporaryStore lives, the object servers report four drives (C to F on LUR and KEP
+// servers): the root file system and three folders of the store's, read from a mount table
+// of its own. UseMountTable reads another one ("" for the machine's own).
+void UseMountTable(const std::string &path);
+
 // While a TemporaryStore lives, the library server's clock (password ages, logon delays)
 // stands still at the time the store was made and moves on only by `seconds` here.
 void AdvanceServerClock(int64_t seconds);

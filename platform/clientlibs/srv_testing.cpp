@@ -1,9 +1,11 @@
 // qv3testing: temporary stores.
 #include "qv3testing.h"
 #include "srv_store.h"
+#include "storage/storage_drives.h"
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <stdexcept>
 
 namespace fs = std::filesystem;
@@ -25,6 +27,17 @@ TemporaryStore::TemporaryStore(StoreOptions options)
     vltsrv::testing_hooks::ResetStoreFault();
     vltsrv::testing_hooks::ResetLedger();
     vltsrv::testing_hooks::StopServerClock(true);
+    // Drives the tests can count on, whatever the machine mounts.
+    {
+        const std::string table = (fs::path(m_dir) / "mounts").string();
+        std::ofstream out(table);
+        out << "/dev/vda / ext4 rw 0 0\n";
+        for (const char *disk : {"disk1", "disk2", "disk3"}) {
+            fs::create_directories(fs::path(m_dir) / "drives" / disk);
+            out << "/dev/" << disk << " " << (fs::path(m_dir) / "drives" / disk).string() << " ext4 rw 0 0\n";
+        }
+        vltstor::SetMountTable(table);
+    }
     setenv("VLT_ADMIN_PASSWORD", kAdminPassword, 1);
     vltsrv::Catalogue();  // the installation is created now, not inside the first logged call
 }
@@ -36,6 +49,7 @@ TemporaryStore::~TemporaryStore()
     vltsrv::testing_hooks::ResetFaults();
     vltsrv::testing_hooks::ResetStoreFault();
     vltsrv::testing_hooks::StopServerClock(false);
+    vltstor::SetMountTable("");
     std::error_code ec;
     fs::remove_all(m_dir, ec);
 }
@@ -59,6 +73,11 @@ uint64_t PasswordVerifications()
 std::string TemporaryStore::catalogueFile() const
 {
     return m_dir + "/catalogue.db";
+}
+
+void UseMountTable(const std::string &path)
+{
+    vltstor::SetMountTable(path);
 }
 
 } // namespace qv3test

@@ -141,7 +141,8 @@ TEST_F(StorageEntity5Test, AnAreaDeletedMeanwhileIsNotOpened)
 TEST_F(StorageEntity5Test, TheDriveListOffersTheServersDrivesAndKeepsThoseItNoLongerReports)
 {
     Server("OSKEP01", CSAObjServer::PLATFORM_KEP);
-    // DISK01 uses C and D; Z is added to it, a drive the server does not report (C to F).
+    // DISK01 uses C (the first drive); Z is added to it, a drive the server does not report
+    // (C to F).
     auto pSetup = Stored("DISK01");
     pSetup->m_nDriveMask |= 1 << 25;
     ASSERT_EQ(pSetup->Update(), 0);
@@ -152,7 +153,7 @@ TEST_F(StorageEntity5Test, TheDriveListOffersTheServersDrivesAndKeepsThoseItNoLo
     AfxTestExpectModal(Dlg::IDD, [&](CModalDriver &d) {
         EXPECT_EQ(d.Text(Dlg::IDC_NAME), "DISK01");
         EXPECT_EQ(d.Items(Dlg::IDC_DRIVES), (std::vector<CString>{"C", "D", "E", "F", strGone}));
-        EXPECT_EQ(d.Selection(Dlg::IDC_DRIVES), (std::vector<int>{0, 1, 4}));
+        EXPECT_EQ(d.Selection(Dlg::IDC_DRIVES), (std::vector<int>{0, 4}));
         EXPECT_TRUE(d.Enabled(Dlg::IDC_DRIVES));
         d.ClickListItem(Dlg::IDC_DRIVES, 4);   // Z deselected
         d.ClickListItem(Dlg::IDC_DRIVES, 3);   // F chosen
@@ -161,7 +162,7 @@ TEST_F(StorageEntity5Test, TheDriveListOffersTheServersDrivesAndKeepsThoseItNoLo
     });
     EXPECT_EQ(area.Edit(nullptr), IDOK);
     EXPECT_EQ(area.GetName(), "DISK05") << "upper-cased on a KEP server";
-    EXPECT_EQ(Stored("DISK05")->m_nDriveMask, (1 << 2) | (1 << 3) | (1 << 5));
+    EXPECT_EQ(Stored("DISK05")->m_nDriveMask, (1 << 2) | (1 << 5));
 }
 
 TEST_F(StorageEntity5Test, DovServersAndDrivelessAreasTakeNoDriveLetters)
@@ -208,8 +209,8 @@ TEST_F(StorageEntity5Test, TheOptionNeedsADriveAndTheEditsHoldWhatTheRecordHolds
     area.m_pServer = &m_server;
     AfxTestExpectModal(Dlg::IDD, [&](CModalDriver &d) {
         EXPECT_EQ(d.Checked(Dlg::IDC_OPTION), BST_CHECKED);
-        EXPECT_EQ(d.Selection(Dlg::IDC_DRIVES), (std::vector<int>{2}));   // E
-        d.ClickListItem(Dlg::IDC_DRIVES, 2);
+        EXPECT_EQ(d.Selection(Dlg::IDC_DRIVES), (std::vector<int>{1}));   // D, the second drive
+        d.ClickListItem(Dlg::IDC_DRIVES, 1);
         EXPECT_FALSE(d.Enabled(IDOK)) << "the option with no drive chosen";
         d.Click(Dlg::IDC_OPTION);
         EXPECT_TRUE(d.Enabled(IDOK));

@@ -4,6 +4,9 @@
 
 #include "storage/storage_demo.h"
 
+#include <filesystem>
+#include <fstream>
+
 using namespace stortest;
 
 TEST_F(StorageTest, LogonChecksTheLibraryServersUsersAndTheServerName)
@@ -105,12 +108,14 @@ TEST_F(StorageTest, DriveInformationHasOneFormPerPlatform)
         EXPECT_EQ(Val(b.data), 0x3C);  // C, D, E and F
         EXPECT_EQ(Val(b.count), 0);
     }
-    // DOV: one entity-4 record per drive.
+    // DOV: one entity-4 record per drive, named by its mount point, the root first.
     Block b;
     ASSERT_EQ(Qv3VOXQueryDriveInfo(Logon(kDov), &b), 0);
-    ASSERT_EQ(Val(b.count), 3);
+    ASSERT_EQ(Val(b.count), 4);
     const auto *drives = reinterpret_cast<const QV3_STORAGEENTITY4 *>(b.data);
-    EXPECT_EQ(Text(drives[0].longName, sizeof drives[0].longName), "/dev/dsk/c0t1d0");
+    EXPECT_EQ(Text(drives[0].longName, sizeof drives[0].longName), "/");
+    EXPECT_EQ(Text(drives[1].longName, sizeof drives[1].longName), m_store->dataDir() + "/drives/disk1");
+    EXPECT_GT(Val(drives[1].capacity), 0.0);
     EXPECT_EQ(Val(drives[2].entity), 4);
     EXPECT_EQ(Val(drives[2].cb), int16_t(sizeof(QV3_STORAGEENTITY4)));
     EXPECT_FALSE(Text(drives[1].text255, sizeof drives[1].text255).empty());
@@ -187,4 +192,48 @@ TEST_F(StorageTest, AnInstallationWithoutSamplesHasEmptyObjectServers)
     ASSERT_NE(h, 0);
     for (int32_t e : kNamedEntities) EXPECT_EQ(Query(h, e, nullptr).rc, QV3_SRC_NO_ENTITIES) << e;
     EXPECT_EQ(Query(h, 8, nullptr).records.size(), 1u);  // the settings always exist
+}
+
+// The drives are the machine's file systems as the mount table lists them: the root first,
+// then each folder of a block device once; files mounted into place, other kinds of file
+// system and folders that are gone are no drives. Nothing of them is stored.
+TEST_F(StorageTest, TheDrivesAreTheMachinesFileSystemsReadFromTheMountTable)
+{
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::path(m_store->dataDir()) / "machine";
+    fs::create_directories(dir / "with space");
+    fs::create_directories(dir / "second");
+    { std::ofstream(dir / "hosts") << "x"; }
+    const std::string table = (dir / "mounts").string();
+    {
+        std::ofstream out(table);
+        out << "proc /proc proc rw 0 0\n"
+            << "/dev/sdb1 " << (dir / "with\\040space").string() << " ext4 rw 0 0\n"
+            << "/dev/sda1 / ext4 rw 0 0\n"
+            << "/dev/sda1 " << (dir / "hosts").string() << " ext4 rw 0 0\n"
+            << "tmpfs " << (dir / "second").string() << " tmpfs rw 0 0\n"
+            << "/dev/sdc1 " << (dir / "second").string() << " xfs rw 0 0\n"
+            << "/dev/sdc1 " << (dir / "second").string() << " xfs rw 0 0\n"
+            << "/dev/sdd1 " << (dir / "gone").string() << " xfs rw 0 0\n";
+    }
+    qv3test::UseMountTable(table);
+    Block mask;
+    ASSERT_EQ(Qv3VOXQueryDriveInfo(Logon(kLur), &mask), 0);
+    EXPECT_EQ(Val(mask.data), 0x1C);   // C, D and E
+    Block b;
+    ASSERT_EQ(Qv3VOXQueryDriveInfo(Logon(kDov), &b), 0);
+    ASSERT_EQ(Val(b.count), 3);
+    const auto *drives = reinterpret_cast<const QV3_STORAGEENTITY4 *>(b.data);
+    EXPECT_EQ(Text(drives[0].longName, sizeof drives[0].longName), "/");
+    EXPECT_EQ(Text(drives[0].text255, sizeof drives[0].text255), "/dev/sda1 (ext4)");
+    EXPECT_EQ(Text(drives[1].longName, sizeof drives[1].longName), (dir / "with space").string());
+    EXPECT_EQ(Text(drives[2].longName, sizeof drives[2].longName), (dir / "second").string());
+    EXPECT_EQ(Text(drives[2].text255, sizeof drives[2].text255), "/dev/sdc1 (xfs)");
+    Block scratch;
+    EXPECT_EQ(Qv3VOXFreeEntityInfo(reinterpret_cast<void *>(b.data), 0, &scratch), 0);
+    // Read each time: a file system mounted later is reported at the next call.
+    { std::ofstream(table, std::ios::app) << "/dev/sde1 " << dir.string() << " ext4 rw 0 0\n"; }
+    Block more;
+    ASSERT_EQ(Qv3VOXQueryDriveInfo(Logon(kKep), &more), 0);
+    EXPECT_EQ(Val(more.data), 0x3C);
 }

@@ -49,8 +49,6 @@ TEST_F(StorageTest, AStoredRecordOrStepThatDoesNotFitIsRefusedAndNamed)
          [this](QV3HANDLE h) { return Query(h, 8, nullptr).rc; }, "entity-8 record"},
         {"an entity to rename short", kKep, "UPDATE entity SET record=substr(record, 1, 10) WHERE kind=3 AND name=CAST('GROUP02' AS BLOB)",
          [this](QV3HANDLE h) { return Query(h, 3, "GROUP02").rc; }, "entity-3 record \"GROUP02\""},
-        {"a drive record short", kDov, "UPDATE drive SET record=substr(record, 1, 100) WHERE seq=2",
-         [](QV3HANDLE h) { Block b; return Qv3VOXQueryDriveInfo(h, &b); }, "drive record"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

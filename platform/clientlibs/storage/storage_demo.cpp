@@ -5,6 +5,7 @@
 #include "srv_store.h"
 #include "storage_codes.h"
 #include "storage_demo.h"
+#include "storage_drives.h"
 #include "storage_session.h"
 #include "storage_store.h"
 
@@ -188,9 +189,13 @@ int16_t SeedDemoStorage(const std::string &dataDir, const std::string &serverNam
     if (!all.ok()) return QV3_SRC_STORE_FAILED;
     Seeder s{*store};
     const bool letters = platform == Platform::Lur || platform == Platform::Kep;
-    // Devices (entity 5): drive letters C and D, E, and a driveless optical library.
-    s.device("DISK01", 1, letters ? 0x0C : 0, "Magnetic disk pool", "Fast disks for new documents");
-    s.device("DISK02", 1, letters ? 0x10 : 0, "Second disk pool", "Overflow of the fast disks");
+    // Devices (entity 5): the machine's first drive, its second (or the first again when it
+    // has only one), and a driveless optical library.
+    const int32_t drives = letters ? DriveLetterMask(MachineDrives()) : 0;
+    const int32_t firstDrive = drives & -drives;
+    const int32_t secondDrive = (drives & ~firstDrive) ? (drives & ~firstDrive) & -(drives & ~firstDrive) : firstDrive;
+    s.device("DISK01", 1, firstDrive, "Magnetic disk pool", "Fast disks for new documents");
+    s.device("DISK02", 1, secondDrive, "Second disk pool", "Overflow of the fast disks");
     s.device("OPTIC01", 2, 0, "Optical library", "Write-once platters for long-term keeping");
 
     // Entities 11: the other object servers this one hands documents to.

@@ -2,6 +2,7 @@
  * storage_store.cpp - the SQLite database of one object server's storage management.
  */
 #include "storage_store.h"
+#include "storage_drives.h"
 #include "storage_kinds.h"
 
 #include "qv3records.h"
@@ -123,6 +124,8 @@ const char *const kSchema =
     "  b INTEGER NOT NULL REFERENCES entity(id) ON DELETE CASCADE,"
     "  UNIQUE(a, b));"
     "CREATE INDEX IF NOT EXISTS association_b ON association(b);"
+    /* The drive table and the setting table belong to the format; neither is read or written
+     * any more: the drives reported are the machine's own (storage_drives.h). */
     "CREATE TABLE IF NOT EXISTS drive("
     "  seq INTEGER PRIMARY KEY,"
     "  name BLOB NOT NULL UNIQUE,"
@@ -155,20 +158,6 @@ Bytes defaultSettings(Platform platform)
     r.highPercent = 90;
     r.lowPercent = 70;
     putText(r.path, sizeof r.path, platform == Platform::Dov ? "/var/vlt/store" : "\\VLTSTORE\\DATA");
-    const auto *p = reinterpret_cast<const uint8_t *>(&r);
-    return Bytes(p, p + sizeof r);
-}
-
-Bytes dovDrive(const std::string &name, const std::string &text, double capacityKb)
-{
-    QV3_STORAGEENTITY4 r;
-    memset(&r, 0, sizeof r);
-    r.entity = QV3_SENTITY_4;
-    r.cb = int16_t(sizeof r);
-    putText(r.longName, sizeof r.longName, name);
-    putText(r.text255, sizeof r.text255, text);
-    r.capacity = capacityKb;
-    r.word1 = 1;
     const auto *p = reinterpret_cast<const uint8_t *>(&r);
     return Bytes(p, p + sizeof r);
 }
@@ -297,33 +286,13 @@ int16_t ObjServerStore::initialise()
     }
     if (!exec(kSchema)) return QV3_SRC_STORE_FAILED;
     if (version == 0) {
-        // A new server: its settings record and the drives its machine offers.
+        // A new server: its settings record. Its drives are the machine's, read when asked.
         Stmt s(m_db, "INSERT INTO entity(kind, name, record) VALUES(?1, ?2, ?3)");
         if (!s.ok()) return QV3_SRC_STORE_FAILED;
         s.bind(1, int64_t(QV3_SENTITY_8));
         s.bind(2, std::string());
         s.bind(3, defaultSettings(m_platform));
         if (s.step() != SQLITE_DONE) return QV3_SRC_STORE_FAILED;
-        if (m_platform == Platform::Dov) {
-            const struct { const char *name, *text; double kb; } drives[] = {
-                {"/dev/dsk/c0t1d0", "Internal disk 1", 8388608.0},
-                {"/dev/dsk/c0t2d0", "Internal disk 2", 8388608.0},
-                {"/dev/rmt/0", "Tape drive", 41943040.0},
-            };
-            for (const auto &d : drives) {
-                Stmt ins(m_db, "INSERT INTO drive(name, record) VALUES(?1, ?2)");
-                if (!ins.ok()) return QV3_SRC_STORE_FAILED;
-                ins.bind(1, std::string(d.name));
-                ins.bind(2, dovDrive(d.name, d.text, d.kb));
-                if (ins.step() != SQLITE_DONE) return QV3_SRC_STORE_FAILED;
-            }
-        } else {
-            // Drives C, D, E and F.
-            Stmt ins(m_db, "INSERT INTO setting(key, value) VALUES('drivemask', ?1)");
-            if (!ins.ok()) return QV3_SRC_STORE_FAILED;
-            ins.bind(1, int64_t(0x3C));
-            if (ins.step() != SQLITE_DONE) return QV3_SRC_STORE_FAILED;
-        }
         static_assert(kStoreFormat == 1, "a new database gets the current format");
         if (!exec("PRAGMA user_version=1")) return QV3_SRC_STORE_FAILED;
     }
@@ -654,27 +623,16 @@ int16_t ObjServerStore::validate(int32_t e1, const std::string &n1, int32_t e2, 
 
 int16_t ObjServerStore::driveMask(int32_t &mask)
 {
-    mask = 0;
-    Stmt s(m_db, "SELECT value FROM setting WHERE key = 'drivemask'");
-    if (!s.ok()) return QV3_SRC_STORE_FAILED;
-    int r = s.step();
-    if (r == SQLITE_ROW) mask = int32_t(s.integer(0) & 0x3FFFFFF);
-    else if (r != SQLITE_DONE) return QV3_SRC_STORE_FAILED;
+    mask = DriveLetterMask(MachineDrives());
     return QV3_SRC_OK;
 }
 
 int16_t ObjServerStore::driveRecords(std::vector<Bytes> &records)
 {
     records.clear();
-    Stmt s(m_db, "SELECT record FROM drive ORDER BY seq");
-    if (!s.ok()) return QV3_SRC_STORE_FAILED;
-    int r;
-    while ((r = s.step()) == SQLITE_ROW) {
-        records.push_back(s.bytes(0));
-        if (!sizeFits(m_db, "drive record", QV3_SENTITY_4, "", records.back().size(), sizeof(QV3_STORAGEENTITY4)))
-            return QV3_SRC_STORE_FAILED;
-    }
-    return r == SQLITE_DONE ? QV3_SRC_OK : QV3_SRC_STORE_FAILED;
+    for (const MachineDrive &drive : MachineDrives())
+        records.push_back(DriveRecord(drive));
+    return QV3_SRC_OK;
 }
 
 } // namespace vltstor

@@ -73,7 +73,8 @@ public:
                        std::vector<std::string> &names);
     int16_t validate(int32_t e1, const std::string &n1, int32_t e2, const std::string &n2, bool &valid);
 
-    /* Drives: a letter mask (LUR, KEP) or drive records in the entity-4 layout (DOV). */
+    /* Drives: the machine's file systems (storage_drives.h), as a letter mask (LUR, KEP) or
+     * as drive records in the entity-4 layout (DOV); nothing of them is stored. */
     int16_t driveMask(int32_t &mask);
     int16_t driveRecords(std::vector<Bytes> &records);
 
