@@ -1,6 +1,6 @@
 #include "app/OpenDlg.h"
 
-#include "access/session.h"
+#include "access/SASession.h"
 #include "afxres.h"
 #include "afxsvc.h"
 #include "app/ObjServerLink.h"

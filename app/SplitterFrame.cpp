@@ -1,7 +1,7 @@
 #include "app/SplitterFrame.h"
 
 #include "access/SAMessage.h"
-#include "access/session.h"
+#include "access/SASession.h"
 #include "afxres.h"
 #include "afxsvc.h"
 #include "app/ContainerView.h"

@@ -1,7 +1,7 @@
 #include "app/SysAdminView.h"
 
 #include "access/SAMessage.h"
-#include "access/session.h"
+#include "access/SASession.h"
 #include "afxmenu.h"
 #include "afxres.h"
 #include "afxsvc.h"

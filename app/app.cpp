@@ -5,7 +5,7 @@
 #include "access/SAMessage.h"
 #include "access/SASessionLink.h"
 #include "access/SAShellLink.h"
-#include "access/session.h"
+#include "access/SASession.h"
 #include "afxres.h"
 #include "afxsvc.h"
 #include "app/aboutdlg.h"

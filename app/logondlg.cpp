@@ -4,7 +4,7 @@
 #include "access/SAApiContext.h"
 #include "access/SAMessage.h"
 #include "access/SAShellLink.h"
-#include "access/session.h"
+#include "access/SASession.h"
 #include "afxsvc.h"
 #include "app/app.h"
 #include "model/SAPrivSet.h"

@@ -20,7 +20,7 @@
 // The reply, the steps and the operations after the show run at 10,000 and 100,000, so that
 // the growth of each can be seen; the operations have a table of their own at the end.
 #include "access/SAApiContext.h"
-#include "access/session.h"
+#include "access/SASession.h"
 #include "afxres.h"
 #include "app/ContainerView.h"
 #include "app/SAKinds.h"

@@ -1,7 +1,7 @@
 #include "indexclasses/SAKeyFieldDefinition.h"
 
 #include "access/SAApiContext.h"
-#include "access/session.h"
+#include "access/SASession.h"
 
 #include <algorithm>
 #include <climits>

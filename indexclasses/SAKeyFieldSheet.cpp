@@ -1,7 +1,7 @@
 #include "indexclasses/SAKeyFieldSheet.h"
 
 #include "access/SAMessage.h"
-#include "access/session.h"
+#include "access/SASession.h"
 #include "afxframe.h"
 #include "afxres.h"
 #include "afxsvc.h"

@@ -1,6 +1,6 @@
 #include "indexclasses/SAWKypg1.h"
 
-#include "access/session.h"
+#include "access/SASession.h"
 #include "afxres.h"
 #include "indexclasses/SAKeyField.h"
 #include "indexclasses/SAKeyFieldDefinition.h"

@@ -1,6 +1,6 @@
 #include "library/SAWlcfg1.h"
 
-#include "access/session.h"
+#include "access/SASession.h"
 #include "afxctl.h"
 #include "library/SALibServerConfig.h"
 

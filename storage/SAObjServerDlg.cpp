@@ -1,7 +1,7 @@
 #include "storage/SAObjServerDlg.h"
 
 #include "access/SAMessage.h"
-#include "access/session.h"
+#include "access/SASession.h"
 #include "afxres.h"
 #include "afxsvc.h"
 #include "storage/SAObjServer.h"

@@ -3,7 +3,7 @@
 // calls and started programs, and the application's session object.
 #pragma once
 
-#include "access/session.h"
+#include "access/SASession.h"
 #include "afxseams.h"
 #include "qv3api.h"
 #include "qv3testing.h"

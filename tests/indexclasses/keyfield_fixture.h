@@ -5,7 +5,7 @@
 #include "support/session_fixture.h"
 
 #include "access/SAShellLink.h"
-#include "access/session.h"
+#include "access/SASession.h"
 #include "indexclasses/SAKeyField.h"
 
 #include <cstring>

@@ -6,7 +6,7 @@
 
 #include "access/SAApiContext.h"
 #include "access/SAShellLink.h"
-#include "access/session.h"
+#include "access/SASession.h"
 #include "afxtest.h"
 #include "indexclasses/SAKeyField.h"
 #include "indexclasses/SAKeyFieldSheet.h"

@@ -6,7 +6,7 @@
 
 #include "library/SALibServerConfig.h"
 #include "access/SAApiContext.h"
-#include "access/session.h"
+#include "access/SASession.h"
 #include "library/SAWlscfg.h"
 
 #include <functional>

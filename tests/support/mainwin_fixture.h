@@ -4,7 +4,7 @@
 // demand the main window made by the document template as start-up makes it.
 #pragma once
 
-#include "access/session.h"
+#include "access/SASession.h"
 #include "afxtest.h"
 #include "app/ContainerView.h"
 #include "app/SplitCntrDoc.h"

@@ -1,6 +1,6 @@
 // CSASession: logon, logoff, platform query, the session's messages, and the session-library
 // calls of the index classes.
-#include "access/session.h"
+#include "access/SASession.h"
 
 #include "access/SAApiContext.h"
 #include "access/SAMessage.h"
