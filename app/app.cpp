@@ -8,7 +8,7 @@
 #include "access/SASession.h"
 #include "afxres.h"
 #include "afxsvc.h"
-#include "app/aboutdlg.h"
+#include "app/AboutDlg.h"
 #include "app/SplitCntrDoc.h"
 #include "app/SplitterFrame.h"
 #include "app/SysAdminView.h"

@@ -5,7 +5,7 @@
 #include "app_support.h"
 
 #include "afxtest.h"
-#include "app/aboutdlg.h"
+#include "app/AboutDlg.h"
 #include "app/app.h"
 
 using namespace app_test;

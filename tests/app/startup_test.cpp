@@ -10,7 +10,7 @@
 #include "app/SplitCntrDoc.h"
 #include "app/SplitterFrame.h"
 #include "app/SysAdminView.h"
-#include "app/aboutdlg.h"
+#include "app/AboutDlg.h"
 #include "app/app.h"
 #include "app/logondlg.h"
 

@@ -1,5 +1,5 @@
 // CSAAboutDlg: the About box and the start-up splash.
-#include "app/aboutdlg.h"
+#include "app/AboutDlg.h"
 
 #include "afxres.h"
 #include "afxsvc.h"
