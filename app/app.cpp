@@ -12,7 +12,7 @@
 #include "app/SplitCntrDoc.h"
 #include "app/SplitterFrame.h"
 #include "app/SysAdminView.h"
-#include "app/logondlg.h"
+#include "app/LogonDlg.h"
 #include "library/SAWpriv.h"
 #include "model/SAPrivSet.h"
 

@@ -8,7 +8,7 @@
 #include "access/SAMessage.h"
 #include "afxtest.h"
 #include "app/app.h"
-#include "app/logondlg.h"
+#include "app/LogonDlg.h"
 #include "support/session_fixture.h"
 
 #include <cstring>

@@ -12,7 +12,7 @@
 #include "app/SysAdminView.h"
 #include "app/AboutDlg.h"
 #include "app/app.h"
-#include "app/logondlg.h"
+#include "app/LogonDlg.h"
 
 #include <QCoreApplication>
 #include <QDir>

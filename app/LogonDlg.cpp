@@ -1,5 +1,5 @@
 // CSALogonDlg and CSAConfirmPasswordDlg: logon at start-up, with an optional password change.
-#include "app/logondlg.h"
+#include "app/LogonDlg.h"
 
 #include "access/SAApiContext.h"
 #include "access/SAMessage.h"
