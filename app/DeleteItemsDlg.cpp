@@ -3,7 +3,7 @@
 #include "afxsvc.h"
 #include "app/ContainerView.h"
 #include "app/SplitCntrDoc.h"
-#include "app/app.h"
+#include "app/SysAdminApp.h"
 #include "model/SAObject.h"
 
 #include <vector>

@@ -2,7 +2,7 @@
 
 #include "access/SAMessage.h"
 #include "app/ContainerView.h"
-#include "app/app.h"
+#include "app/SysAdminApp.h"
 
 CSAFindDlg::CSAFindDlg() : CSADialog(IDD, nullptr) {}
 

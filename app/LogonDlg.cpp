@@ -6,7 +6,7 @@
 #include "access/SAShellLink.h"
 #include "access/SASession.h"
 #include "afxsvc.h"
-#include "app/app.h"
+#include "app/SysAdminApp.h"
 #include "model/SAPrivSet.h"
 
 #include <cstdlib>

@@ -6,7 +6,7 @@
 #include "app/ObjServerLink.h"
 #include "app/SAKinds.h"
 #include "storage/SAObjServer.h"
-#include "app/app.h"
+#include "app/SysAdminApp.h"
 #include "model/SAObject.h"
 #include "model/SAPrivSet.h"
 

@@ -12,7 +12,7 @@
 #include "app/SplitCntrDoc.h"
 #include "app/SAKinds.h"
 #include "app/SysAdminView.h"
-#include "app/app.h"
+#include "app/SysAdminApp.h"
 #include "model/SAObject.h"
 #include "model/SAPrivSet.h"
 

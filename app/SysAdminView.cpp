@@ -11,7 +11,7 @@
 #include "storage/SAObjServer.h"
 #include "app/SplitCntrDoc.h"
 #include "app/SplitterFrame.h"
-#include "app/app.h"
+#include "app/SysAdminApp.h"
 #include "model/SAObject.h"
 #include "model/SAPrivSet.h"
 

@@ -1,6 +1,6 @@
-// vltlom: the administration client. The application object theApp (app/app.cpp) does the
+// vltlom: the administration client. The application object theApp (app/SysAdminApp.cpp) does the
 // work: AfxWinMain runs its start-up, the message loop and its shut-down.
-#include "app/app.h"
+#include "app/SysAdminApp.h"
 
 int main(int argc, char **argv)
 {

@@ -27,7 +27,7 @@
 #include "app/SplitCntrDoc.h"
 #include "app/SplitterFrame.h"
 #include "app/SysAdminView.h"
-#include "app/app.h"
+#include "app/SysAdminApp.h"
 #include "library/SALibServerConfigDefinition.h"
 #include "afxseams.h"
 #include "afxtest.h"

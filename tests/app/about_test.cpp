@@ -6,7 +6,7 @@
 
 #include "afxtest.h"
 #include "app/AboutDlg.h"
-#include "app/app.h"
+#include "app/SysAdminApp.h"
 
 using namespace app_test;
 

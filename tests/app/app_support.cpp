@@ -2,7 +2,7 @@
 #include "support/session_fixture.h"
 
 #include "afxres.h"
-#include "app/app.h"
+#include "app/SysAdminApp.h"
 
 #include <sqlite3.h>
 #include <sys/wait.h>

@@ -7,7 +7,7 @@
 
 #include "access/SAMessage.h"
 #include "afxtest.h"
-#include "app/app.h"
+#include "app/SysAdminApp.h"
 #include "app/LogonDlg.h"
 #include "support/session_fixture.h"
 

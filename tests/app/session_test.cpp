@@ -5,7 +5,7 @@
 
 #include "access/SAApiContext.h"
 #include "access/SAMessage.h"
-#include "app/app.h"
+#include "app/SysAdminApp.h"
 #include "model/SAPrivSet.h"
 
 #include <cstring>

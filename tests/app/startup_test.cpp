@@ -11,7 +11,7 @@
 #include "app/SplitterFrame.h"
 #include "app/SysAdminView.h"
 #include "app/AboutDlg.h"
-#include "app/app.h"
+#include "app/SysAdminApp.h"
 #include "app/LogonDlg.h"
 
 #include <QCoreApplication>

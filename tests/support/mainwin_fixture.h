@@ -10,7 +10,7 @@
 #include "app/SplitCntrDoc.h"
 #include "app/SplitterFrame.h"
 #include "app/SysAdminView.h"
-#include "app/app.h"
+#include "app/SysAdminApp.h"
 #include "support/session_fixture.h"
 
 #include <initializer_list>

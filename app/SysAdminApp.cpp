@@ -1,6 +1,6 @@
 // CSASysAdminApp: start-up, shut-down, the About command, and the links through which the
 // access layer, the model and the kinds reach the application's session and its shell.
-#include "app/app.h"
+#include "app/SysAdminApp.h"
 
 #include "access/SAMessage.h"
 #include "access/SASessionLink.h"
