@@ -3,8 +3,8 @@
 
 #include "access/SAApiContext.h"
 #include "access/SAMessage.h"
-#include "access/SAShellLink.h"
 #include "access/SASession.h"
+#include "access/SAShellLink.h"
 #include "afxsvc.h"
 #include "app/SysAdminApp.h"
 #include "model/SAPrivSet.h"

@@ -3,16 +3,16 @@
 #include "app/SysAdminApp.h"
 
 #include "access/SAMessage.h"
+#include "access/SASession.h"
 #include "access/SASessionLink.h"
 #include "access/SAShellLink.h"
-#include "access/SASession.h"
 #include "afxres.h"
 #include "afxsvc.h"
 #include "app/AboutDlg.h"
+#include "app/LogonDlg.h"
 #include "app/SplitCntrDoc.h"
 #include "app/SplitterFrame.h"
 #include "app/SysAdminView.h"
-#include "app/LogonDlg.h"
 #include "library/SAWpriv.h"
 #include "model/SAPrivSet.h"
 

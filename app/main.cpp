@@ -1,5 +1,5 @@
-// vltlom: the administration client. The application object theApp (app/SysAdminApp.cpp) does the
-// work: AfxWinMain runs its start-up, the message loop and its shut-down.
+// vltlom: the administration client. The application object theApp (app/SysAdminApp.cpp)
+// does the work: AfxWinMain runs its start-up, the message loop and its shut-down.
 #include "app/SysAdminApp.h"
 
 int main(int argc, char **argv)

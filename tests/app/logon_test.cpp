@@ -7,8 +7,8 @@
 
 #include "access/SAMessage.h"
 #include "afxtest.h"
-#include "app/SysAdminApp.h"
 #include "app/LogonDlg.h"
+#include "app/SysAdminApp.h"
 #include "support/session_fixture.h"
 
 #include <cstring>

@@ -7,12 +7,12 @@
 
 #include "afxsvc.h"
 #include "afxtest.h"
+#include "app/AboutDlg.h"
+#include "app/LogonDlg.h"
 #include "app/SplitCntrDoc.h"
 #include "app/SplitterFrame.h"
-#include "app/SysAdminView.h"
-#include "app/AboutDlg.h"
 #include "app/SysAdminApp.h"
-#include "app/LogonDlg.h"
+#include "app/SysAdminView.h"
 
 #include <QCoreApplication>
 #include <QDir>

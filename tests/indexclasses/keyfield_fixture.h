@@ -4,8 +4,8 @@
 
 #include "support/session_fixture.h"
 
-#include "access/SAShellLink.h"
 #include "access/SASession.h"
+#include "access/SAShellLink.h"
 #include "indexclasses/SAKeyField.h"
 
 #include <cstring>

@@ -5,8 +5,8 @@
 #include "keyfield_fixture.h"
 
 #include "access/SAApiContext.h"
-#include "access/SAShellLink.h"
 #include "access/SASession.h"
+#include "access/SAShellLink.h"
 #include "afxtest.h"
 #include "indexclasses/SAKeyField.h"
 #include "indexclasses/SAKeyFieldSheet.h"

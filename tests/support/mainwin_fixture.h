@@ -9,8 +9,8 @@
 #include "app/ContainerView.h"
 #include "app/SplitCntrDoc.h"
 #include "app/SplitterFrame.h"
-#include "app/SysAdminView.h"
 #include "app/SysAdminApp.h"
+#include "app/SysAdminView.h"
 #include "support/session_fixture.h"
 
 #include <initializer_list>
