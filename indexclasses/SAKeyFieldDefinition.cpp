@@ -125,7 +125,7 @@ bool CSAKeyFieldDefinition::CorrectLimits(bool bBaz, bool bKeepEmpty, bool bOrde
 
 // ---- reading ----------------------------------------------------------------------------------
 
-int CSAKeyFieldDefinition::FindNumber(const CString &strName)
+int CSAKeyFieldDefinition::FindKeyFieldNumber(const CString &strName)
 {
     CSAApiContext ctx;
     QV3_RESULT *pReply = ctx.QueryKeyFields();
@@ -258,7 +258,7 @@ void CSAKeyFieldDefinition::ChooseSessionLanguage(const CString &strSessionCode)
 
 // ---- building and saving ----------------------------------------------------------------------
 
-QV3_KEYFIELD CSAKeyFieldDefinition::BuildRecord() const
+QV3_KEYFIELD CSAKeyFieldDefinition::BuildKeyFieldRecord() const
 {
     QV3_KEYFIELD record;
     std::memset(&record, 0, sizeof record);
@@ -293,7 +293,7 @@ unsigned short CSAKeyFieldDefinition::CreateRecord() const
     auto *pRecord = static_cast<QV3_KEYFIELD *>(std::malloc(sizeof(QV3_KEYFIELD)));
     if (pRecord == NULL)
         return 0;
-    *pRecord = BuildRecord();
+    *pRecord = BuildKeyFieldRecord();
     CSAApiContext ctx;
     QV3_RESULT *pReply = ctx.CreateKeyField(pRecord);
     if (pReply == NULL)
@@ -306,7 +306,7 @@ unsigned short CSAKeyFieldDefinition::CreateRecord() const
 
 int CSAKeyFieldDefinition::UpdateRecord(int nFlag) const
 {
-    const QV3_KEYFIELD record = BuildRecord();
+    const QV3_KEYFIELD record = BuildKeyFieldRecord();
     CSAApiContext ctx;
     QV3_RESULT *pReply = ctx.UpdateKeyField(m_nNumber, &record, nFlag);
     if (pReply != NULL) {

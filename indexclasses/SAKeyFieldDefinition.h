@@ -108,7 +108,7 @@ public:
     // ---- reading -------------------------------------------------------------------------
 
     // The number (0..65535) of the key field listed under exactly this trimmed name, else -1.
-    static int FindNumber(const CString &strName);
+    static int FindKeyFieldNumber(const CString &strName);
     // The installation's languages; 0 or the failed query's (shown) return code.
     int ReadLanguages();
     // The key field of m_nNumber: its names per language, its record and (bUsage) whether an
@@ -131,7 +131,7 @@ public:
     // ---- building and saving -------------------------------------------------------------
 
     // The 75-byte record of the chosen language's name and every value.
-    QV3_KEYFIELD BuildRecord() const;
+    QV3_KEYFIELD BuildKeyFieldRecord() const;
     // A new key field or a copy: created once (its number into m_nNumber), updated in the
     // chosen language (flag 1), then named "*" + name in every other language (flag 0).
     // 1 saved; 0 an update failed (the key field is created; the next save goes on with the

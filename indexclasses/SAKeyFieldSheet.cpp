@@ -20,7 +20,7 @@ BOOL CSAKeyFieldSheet::OnInitDialog()
 {
     if (m_pKeyField->m_nKeyFieldNumber == CSAKeyField::NUMBER_NOT_READ && !m_pKeyField->IsNew()) {
         CWaitCursor wait;
-        const int nNumber = CSAKeyFieldDefinition::FindNumber(m_pKeyField->GetName());
+        const int nNumber = CSAKeyFieldDefinition::FindKeyFieldNumber(m_pKeyField->GetName());
         if (nNumber < 0) {
             // The session library says that there is no such key field.
             CSASession session;

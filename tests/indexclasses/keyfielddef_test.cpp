@@ -42,7 +42,7 @@ protected:
     {
         Def def;
         def.ReadLanguages();
-        const int nNumber = Def::FindNumber(pszName);
+        const int nNumber = Def::FindKeyFieldNumber(pszName);
         EXPECT_GE(nNumber, 0) << pszName;
         def.m_nNumber = static_cast<unsigned short>(nNumber);
         def.m_strName = pszName;
@@ -60,8 +60,10 @@ protected:
         if (pNames == NULL)
             return names;
         const auto *pRecords = reinterpret_cast<const QV3_LANGUAGE *>(pNames->data);
-        for (intptr_t i = 0; pRecords != NULL && i < pNames->count; ++i)
-            names[AfxReadField(pRecords[i].code, 4).Left(3).GetString()] = AfxReadField(pRecords[i].name, 33).GetString();
+        for (intptr_t i = 0; pRecords != NULL && i < pNames->count; ++i) {
+            const CString strCode = AfxReadField(pRecords[i].code, 4).Left(3);
+            names[strCode.GetString()] = AfxReadField(pRecords[i].name, 33).GetString();
+        }
         ctx.FreeResult(pNames);
         return names;
     }
@@ -192,7 +194,7 @@ TEST(KeyFieldRecordTest, TheRecordCarriesTheLimitsInTheMeaningOfItsDataType)
         def.m_nDataType = c.type;
         def.m_strFirstLimit = c.first;
         def.m_strSecondLimit = c.second;
-        const QV3_KEYFIELD record = def.BuildRecord();
+        const QV3_KEYFIELD record = def.BuildKeyFieldRecord();
         SCOPED_TRACE(c.type);
         EXPECT_EQ(record.dataType, c.type);
         EXPECT_EQ(record.lowerLimit, c.wantLower);
@@ -219,7 +221,7 @@ TEST(KeyFieldRecordTest, NameLanguageAndAttributesAreSentAsTheRecordWants)
     def.m_nSubType = 8;
     def.m_lAttrValue = 77;
     def.m_bAttrAYes = def.m_bAttrBYes = def.m_bAttrCFirst = def.m_bAttrDYes = def.m_bAttrEYes = 1;
-    QV3_KEYFIELD record = def.BuildRecord();
+    QV3_KEYFIELD record = def.BuildKeyFieldRecord();
     EXPECT_EQ(record.cb, 75);
     EXPECT_EQ(vlt_test::FieldText(record.name, 33), std::string(32, 'N'));
     EXPECT_EQ(vlt_test::FieldText(record.language, 4), "DEU");
@@ -232,7 +234,7 @@ TEST(KeyFieldRecordTest, NameLanguageAndAttributesAreSentAsTheRecordWants)
     EXPECT_EQ(record.yesNoE, 0);
 
     def.m_bAttributes = 1;
-    record = def.BuildRecord();
+    record = def.BuildKeyFieldRecord();
     EXPECT_EQ(record.attrValue, 77);
     EXPECT_EQ(record.yesNoB, 1);
     EXPECT_EQ(record.yesNoC, 1);
@@ -269,9 +271,9 @@ TEST(KeyFieldRecordTest, NameLanguageAndAttributesAreSentAsTheRecordWants)
 
 TEST_F(KeyFieldDefinitionTest, AListedKeyFieldIsFoundByItsExactNameAndReadWithItsUsage)
 {
-    EXPECT_EQ(Def::FindNumber("CUSTNO"), 100);
-    EXPECT_EQ(Def::FindNumber("custno"), -1);
-    EXPECT_EQ(Def::FindNumber("NOSUCH"), -1);
+    EXPECT_EQ(Def::FindKeyFieldNumber("CUSTNO"), 100);
+    EXPECT_EQ(Def::FindKeyFieldNumber("custno"), -1);
+    EXPECT_EQ(Def::FindKeyFieldNumber("NOSUCH"), -1);
 
     Def custNo = Existing("CUSTNO");   // INVOICES uses it
     EXPECT_TRUE(custNo.m_bInUse);
@@ -346,7 +348,7 @@ TEST_F(KeyFieldDefinitionTest, ACreateThatFailsLeavesNothingCreatedAndTheNextSav
     def.m_strName = "CUSTNO9";
     EXPECT_EQ(def.SaveNew(), 1);
     EXPECT_TRUE(def.m_bCreated);
-    EXPECT_EQ(Def::FindNumber("CUSTNO9"), def.m_nNumber);
+    EXPECT_EQ(Def::FindKeyFieldNumber("CUSTNO9"), def.m_nNumber);
 }
 
 TEST_F(KeyFieldDefinitionTest, AnUpdateFailingAtAnyStepOfACreateIsFinishedByTheNextSave)
