@@ -260,6 +260,8 @@ void CSAWKypg1::OnSecondLimitUpdate()
 void CSAWKypg1::OnLimitKillFocus()
 {
     const CWnd *pFocus = GetFocus();
+    if (pFocus != NULL && pFocus->GetParent() != this)
+        pFocus = NULL;
     const bool bInPair = pFocus != NULL && (pFocus->GetDlgCtrlID() == int(IDC_FIRST_LIMIT) ||
                                             pFocus->GetDlgCtrlID() == int(IDC_SECOND_LIMIT) ||
                                             pFocus->GetDlgCtrlID() == int(IDC_FIRST_SPIN) ||
