@@ -1,6 +1,7 @@
 // Every dialog and page template of the packed resource file runs for real: the framework
 // builds its window, every control the template names is there, every button shown and
-// the edit field of every labelled combo box has a name for a screen reader, and Escape ends it.
+// the edit field of every labelled combo box has a name for a screen reader, every list's name
+// is short, and Escape ends it.
 #include "resource_source_util.h"
 
 #include "afxres.h"
@@ -8,6 +9,7 @@
 #include "afxtest.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QComboBox>
 #include <QLabel>
@@ -61,6 +63,9 @@ std::vector<TemplateInfo> AllTemplates()
 // The controls of a window that a screen reader would read without a name: every push button,
 // check box, radio button and arrow button shown, also those inside a control (the arrows of
 // a spin button), must say what it is, and so must the edit field of a labelled combo box.
+// The longest name that still reads as a label.
+constexpr int kShortName = 40;
+
 std::vector<QString> UnnamedControls(CWnd *w)
 {
     std::vector<QString> out;
@@ -70,6 +75,16 @@ std::vector<QString> UnnamedControls(CWnd *w)
         QAccessibleInterface *a = QAccessible::queryAccessibleInterface(b);
         if (a && a->text(QAccessible::Name).trimmed().isEmpty())
             out.push_back(QString::fromLatin1(b->metaObject()->className()) + " " + b->parentWidget()->metaObject()->className());
+    }
+    // A list says what it lists in a few words: a whole instruction sentence taken as its
+    // name would be read out again on every visit.
+    for (QAbstractItemView *v : w->GetWidget()->findChildren<QAbstractItemView *>()) {
+        if (!v->isVisibleTo(w->GetWidget()) || qobject_cast<QComboBox *>(v->parentWidget()))
+            continue;
+        QAccessibleInterface *a = QAccessible::queryAccessibleInterface(v);
+        const QString name = a ? a->text(QAccessible::Name).trimmed() : QString();
+        if (name.size() > kShortName)
+            out.push_back("the list " + QString::number(AfxGetWidgetCtrlID(v)) + " named \"" + name + "\"");
     }
     // The edit field of a combo box holds the focus while the box has it: where a label names
     // the box, the field says that name too.
