@@ -66,6 +66,7 @@ enum : int32_t {
     RC_PRIVSET_EXISTS = 8125,        // privilege-set name taken
     RC_LANGUAGE_NAME_INVALID = 8184, // language name: 1 to 32 characters
     RC_LANGUAGE_NAME_EXISTS = 8185,  // language name taken
+    RC_LANGUAGE_CODE_INVALID = 8186, // a new language's code: three letters
     RC_LANGUAGE_IN_USE = 7639,       // the language still has texts or is an object's own
     RC_CONFIG_NOT_FOUND = 8128,      // no library-server configuration of that name
     RC_CONFIG_LANGUAGE = 7637,       // the configuration names a language that does not exist

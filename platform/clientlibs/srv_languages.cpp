@@ -1,6 +1,8 @@
 // The library server's languages.
 #include "srv_catalog_shared.h"
 
+#include <algorithm>
+
 namespace vltsrv {
 
 using namespace catalog_args;
@@ -70,8 +72,13 @@ int32_t Apply(Session &s, int32_t action, const char *code, const char *name)
         if (st.step() && st.str(0) != c)
             Fail(RC_LANGUAGE_NAME_EXISTS);
     }
-    if (action == 1 && RecordExists(kKindLanguage, c))
-        Fail(RC_EXISTS);
+    if (action == 1) {
+        // A new language's code is three letters; the stored ones are kept as they are.
+        if (c.size() != 3 || !std::all_of(c.begin(), c.end(), [](char ch) { return ch >= 'A' && ch <= 'Z'; }))
+            Fail(RC_LANGUAGE_CODE_INVALID);
+        if (RecordExists(kKindLanguage, c))
+            Fail(RC_EXISTS);
+    }
     QV3_LANGUAGE l{};
     VLT_SET(l, code, c);
     VLT_SET(l, name, n);

@@ -3,6 +3,7 @@
 // extension items, configurations, type 1.
 #include "clientlibs_fixture.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -431,4 +432,28 @@ TEST_F(ClientLibs, UserChangesNameTheFieldAtFault)
     std::strcpy(r.newId, "CLERK01");
     Block b;
     EXPECT_EQ(Qv3Adm_UpdateUser(session, &r, 0, 0, &b), 8405);
+}
+
+// A new language's code is three letters, whatever the client let through; nothing is stored
+// for a refused one.
+TEST_F(ClientLibs, ANewLanguagesCodeIsThreeLetters)
+{
+    ASSERT_EQ(LogonAdmin(), 0);
+    struct Case {
+        const char *code;
+        int32_t rc;
+    } cases[] = {{"D1", 8186}, {"Q", 8186}, {"7 9", 8186}, {"AB1", 8186}, {"", 6053}, {"ita", 0}};
+    for (const Case &c : cases) {
+        Block b;
+        EXPECT_EQ(Qv3Adm_ApplyLanguage(session, 1, c.code, (std::string("Language ") + c.code).c_str(), 0, &b), c.rc)
+            << c.code;
+    }
+    Block q;
+    ASSERT_EQ(Qv3Adm_QueryLanguages(session, 0, &q), 0);
+    std::vector<std::string> codes;
+    for (const QV3_LANGUAGE &l : Records<QV3_LANGUAGE>(q))
+        codes.push_back(l.code);
+    Release(q);
+    std::sort(codes.begin(), codes.end());
+    EXPECT_EQ(codes, (std::vector<std::string>{"DEU", "ENU", "FRA", "ITA"}));
 }
