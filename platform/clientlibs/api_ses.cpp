@@ -30,8 +30,6 @@ bool ProcessAlive(int64_t pid)
     return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
 }
 
-// Sessions of `user` held by other programs: 7213 when one of them still runs, 7214 when
-// only sessions of ended programs remain, 0 when there are none.
 // A session opened inside a logon's transaction lives only when the transaction commits:
 // a failed commit forgets the session again (and passes the failure on).
 void CommitWithSession(Transaction &t, QV3HANDLE h)
@@ -44,6 +42,8 @@ void CommitWithSession(Transaction &t, QV3HANDLE h)
     }
 }
 
+// Sessions of `user` held by other programs: 7213 when one of them still runs, 7214 when
+// only sessions of ended programs remain, 0 when there are none.
 int32_t OtherSessions(const std::string &user)
 {
     Stmt st(Catalogue().handle(), "SELECT pid FROM sessions WHERE user=? AND pending=0 AND pid<>?");
@@ -132,8 +132,7 @@ int32_t Logon(const char *libServer, const char *userId, const char *password, c
         byAdmin = false;
         daysLeft = maxDays > 0 ? maxDays : -1;
     }
-    QV3HANDLE h = OpenSession(user, info->privs, info->language, false);
-    CommitWithSession(t, h);
+    // The reply is made before the logon is stored: nothing can fail once it is.
     auto *li = static_cast<QV3_LOGONINFO *>(AllocReply(sizeof(QV3_LOGONINFO), "logon information of " + user));
     li->cb = sizeof *li;
     VLT_SET(*li, userId, user);
@@ -141,6 +140,14 @@ int32_t Logon(const char *libServer, const char *userId, const char *password, c
     VLT_SET(*li, privSetName, info->privSet);
     VLT_SET(*li, privs, info->privs);
     li->daysLeft = daysLeft;
+    QV3HANDLE h = 0;
+    try {
+        h = OpenSession(user, info->privs, info->language, false);
+        CommitWithSession(t, h);
+    } catch (...) {
+        ReleaseReply(li);
+        throw;
+    }
     b->data = h;
     b->count = reinterpret_cast<intptr_t>(li);
     if (byAdmin)
