@@ -205,16 +205,16 @@ QV3_RESULT *CSASession::ConfirmLogon(CString &userId, CString &password)
     });
 }
 
-short CSASession::QueryPlatform()
+SAPlatform CSASession::QueryPlatform()
 {
     const QV3HANDLE hSession = GetHandle();
     if (!hSession)
-        return 0;
+        return SA_PLATFORM_LUR;
     auto *pBlock = static_cast<QV3_RESULT *>(std::calloc(1, sizeof(QV3_RESULT)));
     if (!pBlock)
-        return -1;
+        return SA_PLATFORM_NONE;
     const int rc = Qv3Ses_QueryPlatform(hSession, 0, pBlock);
-    short nPlatform = -1;
+    SAPlatform nPlatform = SA_PLATFORM_NONE;
     if (rc != 0) {
         if (pBlock->rc == 0)
             pBlock->rc = rc;
@@ -222,11 +222,7 @@ short CSASession::QueryPlatform()
     } else if (pBlock->data) {
         CString strPlatform(reinterpret_cast<const char *>(pBlock->data));
         strPlatform.Trim();
-        static const char *const kPlatforms[] = {"VLTLSLUR", "VLTLSBAZ", "VLTLSDOV", "VLTLSKEP"};
-        for (short i = 0; i < short(std::size(kPlatforms)); ++i) {
-            if (strPlatform == kPlatforms[i])
-                nPlatform = i;
-        }
+        nPlatform = SAPlatformOfKind(strPlatform, "VLTLS");
     }
     FreeResult(pBlock);
     return nPlatform;
@@ -235,7 +231,7 @@ short CSASession::QueryPlatform()
 BOOL CSASession::IsBazLibraryServer()
 {
     CSASession *pGlobal = GlobalSession();
-    return pGlobal && pGlobal->QueryPlatform() == PLATFORM_BAZ;
+    return pGlobal && pGlobal->QueryPlatform() == SA_PLATFORM_BAZ;
 }
 
 void CSASession::LoadPrivileges(const char *pszPrivs)

@@ -11,6 +11,7 @@
 // A returned result block belongs to the caller, who releases it with FreeResult.
 #pragma once
 
+#include "access/SAPlatform.h"
 #include "afxstr.h"
 #include "afxtypes.h"
 #include "qv3records.h"
@@ -28,8 +29,6 @@ public:
         STRING_LOGON_STATUS = 33088,
         QUERY_TEXT_MAX = 79,   // characters of a search's query text
     };
-    // Platform codes of the library server (QueryPlatform).
-    enum : short { PLATFORM_LUR = 0, PLATFORM_BAZ = 1, PLATFORM_DOV = 2, PLATFORM_KEP = 3 };
 
     CSASession();
     ~CSASession();  // deletes the message and the privilege set; does not log off
@@ -49,9 +48,9 @@ public:
     // The block on success (the caller releases it); NULL after a shown failure or
     // without a handle.
     QV3_RESULT *ConfirmLogon(CString &userId, CString &password);
-    // The library server's platform: 0 LUR, 1 BAZ, 2 DOV, 3 KEP, -1 unknown or failed
-    // (shown), 0 without a handle.
-    short QueryPlatform();
+    // The library server's platform; SA_PLATFORM_NONE when it is unknown or the query failed
+    // (shown), SA_PLATFORM_LUR (0) without a handle.
+    SAPlatform QueryPlatform();
     // The global session's server is a BAZ server (asks the server at every call).
     static BOOL IsBazLibraryServer();
     void LoadPrivileges(const char *pszPrivs);

@@ -27,9 +27,9 @@ BOOL SAServersHavePlatform(CSAObjServerContainer *pServers, short nPlatform)
     if (!pServers)
         return FALSE;
     switch (nPlatform) {
-    case CSAObjServer::PLATFORM_LUR: return pServers->HasLurServer();
-    case CSAObjServer::PLATFORM_DOV: return pServers->HasDovServer();
-    case CSAObjServer::PLATFORM_KEP: return pServers->HasKepServer();
+    case SA_PLATFORM_LUR: return pServers->HasLurServer();
+    case SA_PLATFORM_DOV: return pServers->HasDovServer();
+    case SA_PLATFORM_KEP: return pServers->HasKepServer();
     default: return FALSE;
     }
 }

@@ -13,7 +13,7 @@ class CSAObjServerContainer;
 // BAZ and LUR dropped. When the list or the platforms could not be read, rc is the failed
 // call's return code (already shown) and the container is empty.
 CSAObjServerContainer *SALoadTreeServers(int &rc);
-// Some server of the container has the platform (CSAObjServer::PLATFORM_LUR, _DOV, _KEP).
+// Some server of the container has the platform (SA_PLATFORM_LUR, _DOV, _KEP).
 BOOL SAServersHavePlatform(CSAObjServerContainer *pServers, short nPlatform);
 
 // The object-server choice (command 32810): the dialog with no server list and no item;

@@ -16,10 +16,6 @@
 #include "storage/SAStorageEntity5.h"
 #include "storage/SAStorageEntity6.h"
 
-static_assert(SA_ON_LUR == 1u << CSAObjServer::PLATFORM_LUR);
-static_assert(SA_ON_DOV == 1u << CSAObjServer::PLATFORM_DOV);
-static_assert(SA_ON_KEP == 1u << CSAObjServer::PLATFORM_KEP);
-
 namespace {
 
 template <class Item> CSAObject *Item_() { return new Item; }

@@ -15,6 +15,7 @@
 //  rows against each other and against what New, Open by Name and the tree make of them.
 #pragma once
 
+#include "access/SAPlatform.h"
 #include "afxtypes.h"
 
 #include <span>
@@ -118,12 +119,12 @@ enum class SATreeGroup : unsigned char {
 // The text of a group's item; 0 for Servers and Root.
 UINT SATreeGroupString(SATreeGroup group);
 
-// Platforms a New command's object server must have (bits 1 << CSAObjServer::PLATFORM_*).
+// Platforms a New command's object server must have (bits 1 << SA_PLATFORM_*).
 enum : unsigned {
     SA_ON_ANY_SERVER = 0,   // any object server of the tree
-    SA_ON_LUR = 1u << 0,
-    SA_ON_DOV = 1u << 2,
-    SA_ON_KEP = 1u << 3,
+    SA_ON_LUR = 1u << SA_PLATFORM_LUR,
+    SA_ON_DOV = 1u << SA_PLATFORM_DOV,
+    SA_ON_KEP = 1u << SA_PLATFORM_KEP,
 };
 
 using SAItemFactory = CSAObject *(*)();

@@ -348,7 +348,7 @@ BOOL CSplitterFrame::PlatformRule(unsigned platforms) const
         return wanted(m_pContextServer->m_nPlatform);
     if (!HasObjServers())
         return FALSE;
-    for (short p : {CSAObjServer::PLATFORM_LUR, CSAObjServer::PLATFORM_DOV, CSAObjServer::PLATFORM_KEP})
+    for (short p : {SA_PLATFORM_LUR, SA_PLATFORM_DOV, SA_PLATFORM_KEP})
         if (wanted(p) && SAServersHavePlatform(GetObjServerMap(), p))
             return TRUE;
     return FALSE;

@@ -25,7 +25,7 @@ CSAObjServer::CSAObjServer()
 {
     m_nTypeCode = SA_TYPE_OBJSERVER;
     m_hStorageSession = 0;
-    m_nPlatform = PLATFORM_NONE;
+    m_nPlatform = SA_PLATFORM_NONE;
 }
 
 CSAObjServer::CSAObjServer(int nImage, LPCTSTR pszName) : CSAObjServer()
@@ -100,7 +100,7 @@ void CSAObjServer::ReadRecord(const QV3_OBJSERVER *pRecord)
     m_strText9 = ReadText(pRecord->text9, sizeof pRecord->text9);
     m_cKind = pRecord->kind;
     m_strKindSText = ReadText(pRecord->kindSText, sizeof pRecord->kindSText);
-    m_nPlatform = PLATFORM_NONE;
+    m_nPlatform = SA_PLATFORM_NONE;
 }
 
 int CSAObjServer::SendRecord(int nAction)
@@ -203,14 +203,9 @@ int CSAObjServer::EndStorageLogon()
 
 void CSAObjServer::SetPlatformFromKind(CString strKind)
 {
-    if (strKind == "VLTOSBAZ")
-        m_nPlatform = PLATFORM_BAZ;
-    else if (strKind == "VLTOSDOV")
-        m_nPlatform = PLATFORM_DOV;
-    else if (strKind == "VLTOSLUR")
-        m_nPlatform = PLATFORM_LUR;
-    else if (strKind == "VLTOSKEP")
-        m_nPlatform = PLATFORM_KEP;
+    const SAPlatform nPlatform = SAPlatformOfKind(strKind, "VLTOS");
+    if (nPlatform != SA_PLATFORM_NONE)
+        m_nPlatform = nPlatform;
 }
 
 void CSAObjServer::UpdateTreeServers()
@@ -265,18 +260,18 @@ int CSAObjServerContainer::DropUnknownPlatforms()
 {
     int rc = AssignPlatforms();
     if (rc == 0)
-        DropPlatform(CSAObjServer::PLATFORM_NONE);
+        DropPlatform(SA_PLATFORM_NONE);
     return rc;
 }
 
 void CSAObjServerContainer::DropBazServers()
 {
-    DropPlatform(CSAObjServer::PLATFORM_BAZ);
+    DropPlatform(SA_PLATFORM_BAZ);
 }
 
 void CSAObjServerContainer::DropLurServers()
 {
-    DropPlatform(CSAObjServer::PLATFORM_LUR);
+    DropPlatform(SA_PLATFORM_LUR);
 }
 
 void CSAObjServerContainer::DropPlatform(short nPlatform)
@@ -304,15 +299,15 @@ BOOL CSAObjServerContainer::HasPlatform(short nPlatform)
 
 BOOL CSAObjServerContainer::HasDovServer()
 {
-    return HasPlatform(CSAObjServer::PLATFORM_DOV);
+    return HasPlatform(SA_PLATFORM_DOV);
 }
 
 BOOL CSAObjServerContainer::HasLurServer()
 {
-    return HasPlatform(CSAObjServer::PLATFORM_LUR);
+    return HasPlatform(SA_PLATFORM_LUR);
 }
 
 BOOL CSAObjServerContainer::HasKepServer()
 {
-    return HasPlatform(CSAObjServer::PLATFORM_KEP);
+    return HasPlatform(SA_PLATFORM_KEP);
 }

@@ -7,20 +7,13 @@
 #pragma once
 
 #include "access/SAApiContext.h"
+#include "access/SAPlatform.h"
 #include "model/SAObject.h"
 
 struct QV3_OBJSERVER;
 
 class CSAObjServer : public CSAObject, public CSAStorageServer {
 public:
-    // Platform codes (from the server kind "VLTOS<platform>" of the configured-server list).
-    enum : short {
-        PLATFORM_NONE = -1,   // not in the list, or not assigned yet
-        PLATFORM_LUR = 0,
-        PLATFORM_BAZ = 1,
-        PLATFORM_DOV = 2,
-        PLATFORM_KEP = 3,
-    };
     enum : int {
         NAME_LENGTH = 26,            // characters of the name in the record
         KINDS_TEXT_LENGTH = 61,      // characters of the kind-'S' text
@@ -74,9 +67,9 @@ public:
     // The platform of a server kind "VLTOSBAZ", "VLTOSDOV", "VLTOSLUR" or "VLTOSKEP"
     // (exactly); any other text leaves the platform as it is.
     void SetPlatformFromKind(CString strKind);
-    BOOL IsLurPlatform() const { return m_nPlatform == PLATFORM_LUR; }
-    BOOL IsDovPlatform() const { return m_nPlatform == PLATFORM_DOV; }
-    BOOL IsKepPlatform() const { return m_nPlatform == PLATFORM_KEP; }
+    BOOL IsLurPlatform() const { return m_nPlatform == SA_PLATFORM_LUR; }
+    BOOL IsDovPlatform() const { return m_nPlatform == SA_PLATFORM_DOV; }
+    BOOL IsKepPlatform() const { return m_nPlatform == SA_PLATFORM_KEP; }
 
     // The definition as a record (malloc, zero-filled; the caller frees it); every text cut
     // to its field and NUL-terminated. NULL only when out of memory.
@@ -90,7 +83,7 @@ public:
 
     // Fields after the item part and the storage logon handle (m_hStorageSession of
     // CSAStorageServer), in this order.
-    short m_nPlatform = PLATFORM_NONE;
+    short m_nPlatform = SA_PLATFORM_NONE;   // an SAPlatform
     CString m_strNewName;     // the name an update gives an existing server
     CString m_strKindSText;   // text of a kind-'S' server
     char m_cKind = ' ';       // 'A', 'S', or ' ' when the library server is not a BAZ server

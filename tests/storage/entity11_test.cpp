@@ -60,7 +60,7 @@ protected:
 
 TEST_F(StorageEntity11Test, CreateRepointAndDeleteAsATable)
 {
-    m_server.m_nPlatform = CSAObjServer::PLATFORM_DOV;
+    m_server.m_nPlatform = SA_PLATFORM_DOV;
     EXPECT_TRUE(Listed().count("OSKEP01")) << "the sample references";
     EXPECT_FALSE(Listed().count("OSDOV01"));
     Clear();
@@ -107,7 +107,7 @@ TEST_F(StorageEntity11Test, CreateRepointAndDeleteAsATable)
 
 TEST_F(StorageEntity11Test, TheEditorOffersEveryOtherServerAndCreatesTheReference)
 {
-    m_server.m_nPlatform = CSAObjServer::PLATFORM_DOV;
+    m_server.m_nPlatform = SA_PLATFORM_DOV;
     Clear();
     CSAStorageEntity11 ref;
     ref.SetNew(1);
@@ -129,7 +129,7 @@ TEST_F(StorageEntity11Test, TheEditorOffersEveryOtherServerAndCreatesTheReferenc
 
 TEST_F(StorageEntity11Test, AReferenceIsShownWithItsExactServerAndNeverWithOneThatBeginsLikeIt)
 {
-    m_server.m_nPlatform = CSAObjServer::PLATFORM_DOV;
+    m_server.m_nPlatform = SA_PLATFORM_DOV;
     Clear();
     DefineServer("OSX10");
     DefineServer("OSX1");

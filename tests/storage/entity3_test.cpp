@@ -52,7 +52,7 @@ protected:
     void SetUp() override
     {
         MainWindowTest::SetUp();
-        m_server.m_nPlatform = CSAObjServer::PLATFORM_KEP;
+        m_server.m_nPlatform = SA_PLATFORM_KEP;
     }
     void TearDown() override
     {

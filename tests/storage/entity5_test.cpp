@@ -61,7 +61,7 @@ protected:
 
 TEST_F(StorageEntity5Test, TheListHoldsTheServersAreasEachWithItsServer)
 {
-    Server("OSKEP01", CSAObjServer::PLATFORM_KEP);
+    Server("OSKEP01", SA_PLATFORM_KEP);
     CSAStorageEntity5Container areas(&m_server);
     EXPECT_EQ(areas.Refresh(), 1);
     EXPECT_EQ(Names(areas), (std::set<std::string>{"DISK01", "DISK02", "OPTIC01"}));
@@ -76,7 +76,7 @@ TEST_F(StorageEntity5Test, TheListHoldsTheServersAreasEachWithItsServer)
 
 TEST_F(StorageEntity5Test, UpdateRenameAndDeleteAreSentUnderTheNameTheServerKnows)
 {
-    Server("OSKEP01", CSAObjServer::PLATFORM_KEP);
+    Server("OSKEP01", SA_PLATFORM_KEP);
     struct Case {
         const char *newName;
         const char *text;
@@ -124,8 +124,8 @@ TEST_F(StorageEntity5Test, AnAreaDeletedMeanwhileIsNotOpened)
         int message;
     };
     const Case cases[] = {
-        {"OSDOV01", CSAObjServer::PLATFORM_DOV, 9978},
-        {"OSKEP01", CSAObjServer::PLATFORM_KEP, SA_MSG_NOT_FOUND},
+        {"OSDOV01", SA_PLATFORM_DOV, 9978},
+        {"OSKEP01", SA_PLATFORM_KEP, SA_MSG_NOT_FOUND},
     };
     for (const Case &c : cases) {
         m_server.EndStorageLogon();
@@ -140,7 +140,7 @@ TEST_F(StorageEntity5Test, AnAreaDeletedMeanwhileIsNotOpened)
 
 TEST_F(StorageEntity5Test, TheDriveListOffersTheServersDrivesAndKeepsThoseItNoLongerReports)
 {
-    Server("OSKEP01", CSAObjServer::PLATFORM_KEP);
+    Server("OSKEP01", SA_PLATFORM_KEP);
     // DISK01 uses C (the first drive); Z is added to it, a drive the server does not report
     // (C to F).
     auto pSetup = Stored("DISK01");
@@ -175,8 +175,8 @@ TEST_F(StorageEntity5Test, DovServersAndDrivelessAreasTakeNoDriveLetters)
         const char *saved;
     };
     const Case cases[] = {
-        {"OSDOV01", CSAObjServer::PLATFORM_DOV, "DISK01", "disk03", "disk03"},
-        {"OSKEP01", CSAObjServer::PLATFORM_KEP, "OPTIC01", "optic03", "OPTIC03"},
+        {"OSDOV01", SA_PLATFORM_DOV, "DISK01", "disk03", "disk03"},
+        {"OSKEP01", SA_PLATFORM_KEP, "OPTIC01", "optic03", "OPTIC03"},
     };
     for (const Case &c : cases) {
         m_server.EndStorageLogon();
@@ -204,7 +204,7 @@ TEST_F(StorageEntity5Test, DovServersAndDrivelessAreasTakeNoDriveLetters)
 
 TEST_F(StorageEntity5Test, TheOptionNeedsADriveAndTheEditsHoldWhatTheRecordHolds)
 {
-    Server("OSKEP01", CSAObjServer::PLATFORM_KEP);
+    Server("OSKEP01", SA_PLATFORM_KEP);
     CSAStorageEntity5 area(0, "DISK02");
     area.m_pServer = &m_server;
     AfxTestExpectModal(Dlg::IDD, [&](CModalDriver &d) {

@@ -33,7 +33,7 @@ protected:
     void SetUp() override
     {
         MainWindowTest::SetUp();
-        m_server.m_nPlatform = CSAObjServer::PLATFORM_KEP;
+        m_server.m_nPlatform = SA_PLATFORM_KEP;
         m_strNone = LoadResString(Dlg::IDS_NO_VALUE);
     }
     void TearDown() override

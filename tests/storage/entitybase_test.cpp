@@ -59,8 +59,8 @@ TEST_F(EntityBaseTest, TheTreeHoldsTheDovAndKepServers)
 {
     ASSERT_NE(theApp.GetObjServerMap(), nullptr);
     EXPECT_EQ(Names(*theApp.GetObjServerMap()), (std::vector<std::string>{"OSDOV01", "OSKEP01"}));
-    EXPECT_EQ(TreeServer("OSDOV01")->m_nPlatform, CSAObjServer::PLATFORM_DOV);
-    EXPECT_EQ(TreeServer("OSKEP01")->m_nPlatform, CSAObjServer::PLATFORM_KEP);
+    EXPECT_EQ(TreeServer("OSDOV01")->m_nPlatform, SA_PLATFORM_DOV);
+    EXPECT_EQ(TreeServer("OSKEP01")->m_nPlatform, SA_PLATFORM_KEP);
 }
 
 TEST_F(EntityBaseTest, AnItemsOwnServerIsTakenWhateverTheFilter)

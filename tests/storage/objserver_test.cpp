@@ -103,10 +103,10 @@ TEST_F(ObjServerTest, TheTreeKeepsOnlyDovAndKepServers)
     auto *pKep = static_cast<CSAObjServer *>(pTree->FindByName("OSKEP01"));
     ASSERT_NE(pKep, nullptr);
     EXPECT_EQ(pKep->GetName(), "OSKEP01");
-    EXPECT_EQ(pKep->m_nPlatform, CSAObjServer::PLATFORM_KEP);
-    EXPECT_TRUE(SAServersHavePlatform(pTree, CSAObjServer::PLATFORM_DOV));
-    EXPECT_TRUE(SAServersHavePlatform(pTree, CSAObjServer::PLATFORM_KEP));
-    EXPECT_FALSE(SAServersHavePlatform(pTree, CSAObjServer::PLATFORM_LUR));
+    EXPECT_EQ(pKep->m_nPlatform, SA_PLATFORM_KEP);
+    EXPECT_TRUE(SAServersHavePlatform(pTree, SA_PLATFORM_DOV));
+    EXPECT_TRUE(SAServersHavePlatform(pTree, SA_PLATFORM_KEP));
+    EXPECT_FALSE(SAServersHavePlatform(pTree, SA_PLATFORM_LUR));
     delete pTree;
 }
 
