@@ -2,6 +2,7 @@
 
 #include "afxres.h"
 #include "afxsvc.h"
+#include "storage/SAExactChoice.h"
 #include "storage/SAStorageEntity1.h"
 
 BEGIN_MESSAGE_MAP(CSAStorageEntity1Dlg, CSADialog)
@@ -33,8 +34,9 @@ BOOL CSAStorageEntity1Dlg::OnInitDialog()
         SetObjectCaption(m_pEntity->GetName());
         m_editName.SetWindowText(m_pEntity->GetName());
         m_editName.SetReadOnly(TRUE);
-        m_comboEntity2.SelectString(-1, m_pEntity->m_strEntity2Name);
-        if (m_comboEntity6.SelectString(-1, m_pEntity->m_strEntity6Name) != CB_ERR)
+        // By the exact names: never another entity whose name begins with them.
+        SASelectExactName(m_comboEntity2, m_pEntity->m_strEntity2Name);
+        if (SASelectExactName(m_comboEntity6, m_pEntity->m_strEntity6Name))
             OnSelChangeEntity6();
     }
     UpdateOK();
