@@ -166,6 +166,11 @@ const std::vector<ListedKind> kListedKinds = {
         r.upperLimit = 8;
         std::strcpy(r.language, "ENU");
     }),
+    // Index classes are listed through the session library; their definitions carry no key
+    // fields here.
+    Kind("indexclasses", SA_TYPE_INDEXCLASS, &QV3_INDEXCLASS::name,
+         +[](CSAApiContext &) { return CSASession().ListIndexClasses(1); },
+         +[](QV3_INDEXCLASS &r) { r.cb = sizeof r; std::strcpy(r.language, "ENU"); }),
     Kind("users", SA_TYPE_USER, &QV3_USER::id, +[](CSAApiContext &c) { return c.QueryUsers(""); },
          +[](QV3_USER &r) { r.cb = sizeof r; std::strcpy(r.privSet, "VIEWER"); }),
     Kind("usergroups", SA_TYPE_USERGROUP, &QV3_USERGROUP::name,

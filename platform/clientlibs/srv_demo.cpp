@@ -258,15 +258,31 @@ void CreateDemoInstallation(Db &db, const std::map<std::string, std::string> &ha
     PutKeyField(100, "CUSTNO", 1, 1, 10);
     PutKeyField(101, "INVDATE", 2, 1, 8);
     PutIndexClass(10, "INVOICES", "PUBLIC", {100, 101});
+    PutIndexClass(11, "CONTRACTS", "PUBLIC", {100});
 
-    // Extension items of the sample index class in the system classes 4 and 5.
-    for (auto [cls, attr, id] : {std::tuple{4, 12, "X0000000000000001"}, std::tuple{5, 33, "X0000000000000002"}}) {
-        Stmt(db.handle(), "INSERT INTO items(id, class) VALUES(?, ?)").bind(1, std::string(id)).bind(2, cls).exec();
-        Stmt(db.handle(), "INSERT INTO item_attrs(id, attr, value) VALUES(?, ?, '10')")
-            .bind(1, std::string(id)).bind(2, attr).exec();
+    // Extension items of the sample index classes in the system classes 4 and 5: the class
+    // number in the first attribute of each (12 and 33), and a few texts besides.
+    struct DemoItem {
+        int cls;
+        const char *id;
+        std::vector<std::pair<int, const char *>> values;
+    };
+    const DemoItem items[] = {
+        {4, "X0000000000000001", {{12, "10"}, {19, "1"}, {25, "Invoices received"}, {26, "INV"}}},
+        {5, "X0000000000000002", {{33, "10"}, {34, "100"}, {35, "INV"}, {36, "Invoices of the customers"}}},
+        {4, "X0000000000000003", {{12, "11"}, {19, "1"}, {25, "Signed contracts"}}},
+        {5, "X0000000000000004", {{33, "11"}, {34, "100"}, {36, "Contracts by customer"}}},
+    };
+    for (const DemoItem &item : items) {
+        Stmt(db.handle(), "INSERT INTO items(id, class) VALUES(?, ?)").bind(1, std::string(item.id)).bind(2, item.cls).exec();
+        for (auto [attr, value] : item.values)
+            Stmt(db.handle(), "INSERT INTO item_attrs(id, attr, value) VALUES(?, ?, ?)")
+                .bind(1, std::string(item.id)).bind(2, attr).bind(3, std::string(value)).exec();
     }
     Stmt(db.handle(), "INSERT INTO texts(kind, number, language, role, text) VALUES(3, 10, 'ENU', 0, 'INVOICES')").exec();
     Stmt(db.handle(), "INSERT INTO texts(kind, number, language, role, text) VALUES(3, 10, 'DEU', 0, '*INVOICES')").exec();
+    Stmt(db.handle(), "INSERT INTO texts(kind, number, language, role, text) VALUES(3, 11, 'ENU', 0, 'CONTRACTS')").exec();
+    Stmt(db.handle(), "INSERT INTO texts(kind, number, language, role, text) VALUES(3, 11, 'DEU', 0, '*CONTRACTS')").exec();
 
     // Catalogue objects of types 22 and 23.
     {

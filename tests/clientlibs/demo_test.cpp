@@ -51,7 +51,7 @@ TEST_F(ClientLibs, DemonstrationHoldsTheBuiltInsAndSamplesOfEveryKind)
         {"key fields", [&](QV3_RESULT *b) { return Qv3Adm_QueryKeyFields(session, 0, b); },
          sizeof(QV3_KEYFIELDENTRY), offsetof(QV3_KEYFIELDENTRY, name), {"CUSTNO", "VLT$EXT12", "VLT$EXT39"}},
         {"index classes", [&](QV3_RESULT *b) { return Qv3Ses_ListIndexClasses(session, 1, 0, b); },
-         sizeof(QV3_INDEXCLASSENTRY), offsetof(QV3_INDEXCLASSENTRY, name), {"INVOICES", "VLT$EXT4", "VLT$EXT5"}},
+         sizeof(QV3_INDEXCLASSENTRY), offsetof(QV3_INDEXCLASSENTRY, name), {"CONTRACTS", "INVOICES", "VLT$EXT4", "VLT$EXT5"}},
         {"object servers", [&](QV3_RESULT *b) { return Qv3Adm_QueryObjServers(session, 0, b); },
          sizeof(QV3_OBJSERVER), offsetof(QV3_OBJSERVER, name), {"OSDOV01", "OSKEP01", "OSLUR01"}},
     };
