@@ -276,3 +276,22 @@ TEST_F(StorageEntity3Test, AReferringClassCannotBeOpenedWithoutServerReferences)
     EXPECT_EQ(pClass->Edit(nullptr), -1);
     EXPECT_EQ(TakeMessageNumbers(), std::vector<int>{RefDlg::MSG_NO_REFERENCES});
 }
+
+TEST_F(StorageEntity3Test, AFailedLinkAfterAnUpdateIsReportedAndTheNextSaveSendsOnlyWhatIsMissing)
+{
+    auto pClass = Stored("GROUP01");
+    pClass->m_strText8 = "CHANGED";
+    pClass->m_names = L({"DISK02", "OPTIC01"});
+    qv3test::FailNext("Qv3VOXAssociateEntity", {.result = 9964, .rc = 9964});
+    qv3test::ClearCallLog();
+    EXPECT_EQ(pClass->Update(), 9964) << "the failed link is the answer: the editor stays open";
+    EXPECT_EQ(Writes(), (std::vector<std::string>{"UpdateEntity", "DisassociateEntity DISK01", "AssociateEntity OPTIC01"}));
+    EXPECT_TRUE(pClass->LinksPending());
+    EXPECT_EQ(TakeMessageNumbers(), std::vector<int>{9964});
+    qv3test::ClearCallLog();
+    EXPECT_EQ(pClass->Update(), 0);
+    EXPECT_EQ(Writes(), std::vector<std::string>{"AssociateEntity OPTIC01"}) << "the class itself is stored already";
+    EXPECT_FALSE(pClass->LinksPending());
+    EXPECT_EQ(Stored("GROUP01")->m_names, L({"DISK02", "OPTIC01"}));
+    EXPECT_EQ(Stored("GROUP01")->m_strText8, "CHANGED");
+}
