@@ -16,9 +16,9 @@ SASessionPrivSetProvider g_pfnSessionPrivSet = NULL;
 SAPrivSetEditor g_pfnPrivSetEditor = NULL;
 }
 
-void SASetSessionPrivSetProvider(SASessionPrivSetProvider pfnProvider)
+SASessionPrivSetProvider SASetSessionPrivSetProvider(SASessionPrivSetProvider pfnProvider)
 {
-    g_pfnSessionPrivSet = pfnProvider;
+    return std::exchange(g_pfnSessionPrivSet, pfnProvider);
 }
 
 CSAPrivSet *SAGetSessionPrivSet()

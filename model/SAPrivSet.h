@@ -115,9 +115,10 @@ public:
 
 // The logged-on user's privilege set as the application's session holds it. The
 // application installs a provider when it creates its session; without one, or when the
-// provider answers NULL, there is no session privilege set.
+// provider answers NULL, there is no session privilege set. Returns the provider installed
+// before.
 typedef CSAPrivSet *(*SASessionPrivSetProvider)();
-void SASetSessionPrivSetProvider(SASessionPrivSetProvider pfnProvider);
+SASessionPrivSetProvider SASetSessionPrivSetProvider(SASessionPrivSetProvider pfnProvider);
 CSAPrivSet *SAGetSessionPrivSet();
 
 // The privilege-set sheet lives with the editors, above this layer: the application installs

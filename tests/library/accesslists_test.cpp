@@ -2,6 +2,7 @@
 // for users, groups and everyone; the server's refusals shown with nothing lost; a list
 // deleted meanwhile and a failed load of the editor's choices.
 #include "library_fixture.h"
+#include "support/window_probe.h"
 
 #include "access/SAApiContext.h"
 #include "library/SAAccessList.h"
@@ -92,7 +93,7 @@ void RemoveLine(CModalDriver &d, int nLine)
     d.Click(D::IDC_REMOVE);
 }
 
-bool Ending(CModalDriver &d) { return static_cast<CDialog *>(d.Window())->IsEnding(); }
+using window_probe::Ended;
 
 const char *const kEveryone = "STR 33573";
 
@@ -106,7 +107,7 @@ protected:
         AsAdministrator();
     }
     // The editors see the administrator's own set (every privilege).
-    static void AsAdministrator()
+    void AsAdministrator()
     {
         std::string all(CSAPrivSet::PRIVS_LENGTH, '1');
         UserSet().SetPrivString(all.c_str());
@@ -132,8 +133,7 @@ protected:
             CSAApiContext ctx;
             ASSERT_EQ(ctx.CreateUser(&user), 0);
         }
-        m_session.Logoff();
-        const int rc = m_session.Logon("ACLMGR", "SECRET1");
+        const int rc = LogOnAs("ACLMGR", "SECRET1");
         ASSERT_TRUE(rc == 0 || rc == 3355 || rc == 3356) << rc;   // 3355, 3356: logged on
         UserSet().SetPrivString(set.GetPrivString());
         qv3test::ClearCallLog();
@@ -326,7 +326,7 @@ TEST_F(AccessListTest, TheServerRefusesEntriesBeyondTheCallerAndNothingIsLost)
             c.change(d);
             d.PressOK();
             EXPECT_EQ(TakeMessageNumbers(), std::vector<int>{c.message}) << c.what;
-            EXPECT_FALSE(Ending(d)) << c.what;
+            EXPECT_FALSE(Ended(d)) << c.what;
             EXPECT_EQ(d.Items(D::IDC_ENTRIES), c.lines) << c.what;
             d.PressCancel();
         });

@@ -2,6 +2,7 @@
 // dialog, the text gate of privilege 111, the re-read before the dialog, and the refused
 // delete.
 #include "library_fixture.h"
+#include "support/window_probe.h"
 
 #include "library/SAEntity1.h"
 #include "library/SAEntity1Dlg.h"
@@ -42,7 +43,7 @@ QV3_ENTITY1 SentRecord(const char *pszEntryPoint)
     return record;
 }
 
-bool Ending(CModalDriver &d) { return static_cast<CDialog *>(d.Window())->IsEnding(); }
+using window_probe::Ended;
 
 } // namespace
 
@@ -83,7 +84,7 @@ TEST_F(Entity1Test, ANameInUseKeepsTheDialogOpenWithTheTypedValues)
         d.Type(IDC_TEXT, "other");
         d.PressOK();
         EXPECT_EQ(TakeMessageNumbers(), std::vector<int>{6057});
-        EXPECT_FALSE(Ending(d));
+        EXPECT_FALSE(Ended(d));
         EXPECT_EQ(d.Text(IDC_NAME), "DOC");
         EXPECT_EQ(d.Text(IDC_TEXT), "other");
         d.PressCancel();
@@ -163,7 +164,7 @@ TEST_F(Entity1Test, ARefusedUpdateKeepsTheDialogOpenWithTheTypedTextAndTheStored
         d.Type(IDC_TEXT, "Changed text");
         d.PressOK();
         EXPECT_EQ(TakeMessageNumbers(), std::vector<int>{6062});
-        EXPECT_FALSE(Ending(d));
+        EXPECT_FALSE(Ended(d));
         EXPECT_EQ(d.Text(IDC_TEXT), "Changed text");
         d.PressCancel();
     });

@@ -2,6 +2,8 @@
 // and existing languages (trimmed, upper-cased, OK rules, refused names), the re-read before
 // the dialog, delete, and the per-language texts of an index class.
 #include "library_fixture.h"
+#include "support/object_probe.h"
+#include "support/window_probe.h"
 
 #include "library/SALanguage.h"
 #include "library/SALanguageDlg.h"
@@ -200,7 +202,7 @@ TEST_F(LanguageTest, ANameInUseShowsItsMessageAndPutsTheOldValuesBack)
         d.Type(IDC_NAME, "spanish");
         d.PressOK();
         EXPECT_EQ(TakeMessageNumbers(), std::vector<int>{8185});
-        EXPECT_FALSE(static_cast<CDialog *>(d.Window())->IsEnding());
+        EXPECT_FALSE(window_probe::Ended(d));
         EXPECT_EQ(d.FocusID(), IDC_NAME);
         EXPECT_EQ(d.Text(IDC_NAME), "SPANISH");
         EXPECT_EQ(pLanguage->m_strLangName, "French");
@@ -356,9 +358,7 @@ TEST_F(LanguageTest, TextRecordsAreKeyedByTheirTrimmedCodeAndTheLaterOfTwoWins)
         TextRecord(" EN", " first "), TextRecord("   ", "blank code"), TextRecord("DEUX", "long code"),
         TextRecord("DEU", "later"),    TextRecord("EN ", "second"),
     };
-    QV3_RESULT block{};
-    block.data = reinterpret_cast<intptr_t>(records);
-    block.count = 5;
+    QV3_RESULT block = vlt_test::ResultBlock(records);
     CSALanguageTextContainer texts;
     texts.FillFromRecords(&block);
     EXPECT_EQ(Texts(texts), (std::map<std::string, std::string>{{"EN", "second"}, {"DEU", "later"}}));

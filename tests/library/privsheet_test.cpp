@@ -7,7 +7,8 @@
 #include "afxtest.h"
 #include "model/SAPrivSet.h"
 #include "library/SAWpriv.h"
-#include "support/session_fixture.h"
+#include "support/shell_fixture.h"
+#include "support/window_probe.h"
 
 #include <algorithm>
 #include <cstring>
@@ -61,26 +62,17 @@ std::string Boxes(CModalDriver &d, const std::vector<int> &ids)
 
 CPropertySheet &Sheet(CModalDriver &d) { return *static_cast<CPropertySheet *>(d.Window()); }
 
-// The recorded rung with the packed templates, and the sheet installed for
-// CSAPrivSet::Edit as the application installs it.
-class PrivSheetTest : public vlt_test::RecordedTest {
+// The shell rung: the packed templates, and the sheet installed for CSAPrivSet::Edit as the
+// application installs it.
+class PrivSheetTest : public vlt_test::ShellTest {
 protected:
     void SetUp() override
     {
-        RecordedTest::SetUp();
-        UsePackedResources();
+        ShellTest::SetUp();
         m_resources->SetString(SA_IDS_OBJECT_CAPTION, "%1 Properties");
         m_resources->SetString(CSAWpriv::IDS_NEW_CAPTION, "New Privilege Set");
-        m_pfnPreviousEditor = SASetPrivSetEditor(&SARunPrivSetSheet);
         qv3test::ClearCallLog();
     }
-    void TearDown() override
-    {
-        SASetPrivSetEditor(m_pfnPreviousEditor);
-        RecordedTest::TearDown();
-    }
-
-    SAPrivSetEditor m_pfnPreviousEditor = NULL;
 
     // A set on the server with exactly these privileges.
     void Seed(const char *name, const Privs &privs)
@@ -456,9 +448,7 @@ TEST_F(PrivSheetTest, ANameTheServerRefusesTakesTheFocusOnPageOne)
 TEST_F(PrivSheetTest, OKNeedsANameAndTheCaptionNamesANewSet)
 {
     EXPECT_EQ(NewSet([&](CModalDriver &d) {
-                  CString strCaption;
-                  d.Window()->GetWindowText(strCaption);
-                  EXPECT_EQ(strCaption, "New Privilege Set Properties");
+                  EXPECT_EQ(window_probe::Caption(d), "New Privilege Set Properties");
                   EXPECT_FALSE(d.Enabled(IDOK));
                   d.Type(IDC_NAME, "   ");
                   EXPECT_FALSE(d.Enabled(IDOK));
@@ -480,9 +470,7 @@ TEST_F(PrivSheetTest, AnExistingSetIsReReadAndShownReadOnly)
 {
     CSAPrivSet set(0, "maxprivs");
     AfxTestExpectModal<CSAWpriv>([&](CModalDriver &d, CSAWpriv &) {
-        CString strCaption;
-        d.Window()->GetWindowText(strCaption);
-        EXPECT_EQ(strCaption, "MAXPRIVS Properties");
+        EXPECT_EQ(window_probe::Caption(d), "MAXPRIVS Properties");
         EXPECT_EQ(d.Text(IDC_NAME), "MAXPRIVS");
         EXPECT_FALSE(d.Enabled(IDOK));
         EXPECT_NE(d.FocusID(), IDC_NAME) << "a read-only field does not take the first focus";

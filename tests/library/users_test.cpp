@@ -4,6 +4,8 @@
 // server's own refusal of a set beyond the caller, failed loads and failed membership calls,
 // and users or groups deleted meanwhile.
 #include "library_fixture.h"
+#include "support/object_probe.h"
+#include "support/window_probe.h"
 
 #include "library/SAUser.h"
 #include "library/SAUserDlg.h"
@@ -24,16 +26,11 @@ namespace {
 using D = CSAUserDlg;
 using G = CSAUserGroupDlg;
 
-int IndexOf(const CModalDriver &d, int nID, const char *pszText)
-{
-    std::vector<CString> items = d.Items(nID);
-    auto it = std::find(items.begin(), items.end(), CString(pszText));
-    return it == items.end() ? -1 : int(it - items.begin());
-}
+using window_probe::Ended;
 
 void ClickEntry(CModalDriver &d, int nID, const char *pszText)
 {
-    int nIndex = IndexOf(d, nID, pszText);
+    int nIndex = window_probe::EntryIndex(d, nID, pszText);
     ASSERT_GE(nIndex, 0) << pszText;
     d.ClickListItem(nID, nIndex);
 }
@@ -73,18 +70,14 @@ std::set<std::string> GroupsOf(const char *pszUser)
 {
     CSAUserGroupContainer groups;
     EXPECT_EQ(groups.LoadGroupsOfUser(pszUser), 0);
-    std::set<std::string> names;
-    groups.ForEachItem([&](const CString &strName, CSAObject *) { names.insert(strName.GetString()); });
-    return names;
+    return vlt_test::NameSet(groups);
 }
 
 std::set<std::string> MembersOf(const char *pszGroup)
 {
     CSAUserContainer users;
     EXPECT_EQ(users.LoadMembersOf(pszGroup), 0);
-    std::set<std::string> names;
-    users.ForEachItem([&](const CString &strName, CSAObject *) { names.insert(strName.GetString()); });
-    return names;
+    return vlt_test::NameSet(users);
 }
 
 } // namespace
@@ -347,8 +340,7 @@ TEST_F(UserTest, TheServerRefusesASetBeyondTheCallersOwn)
     oper.m_strNewId = "OPER01";
     oper.m_strPassword = "operpw";
     ASSERT_EQ(oper.Update(CSAUser::CHANGE_PASSWORD), 0);
-    m_session.Logoff();
-    ASSERT_EQ(m_session.Logon("OPER01", "operpw"), 3356);   // logged on; a password set by an administrator
+    ASSERT_EQ(LogOnAs("OPER01", "operpw"), 3356);   // logged on; a password set by an administrator
 
     CSAUser fresh;
     fresh.SetNew(1);
@@ -515,10 +507,10 @@ TEST_F(UserTest, ARefusedCreateOrUpdateKeepsTheDialogWithWhatWasTypedAndSendsNoM
             d.Click(D::IDC_ADD);
             d.PressOK();
             EXPECT_EQ(TakeMessageNumbers().size(), 1u);
-            EXPECT_FALSE(static_cast<CDialog *>(d.Window())->IsEnding());
+            EXPECT_FALSE(Ended(d));
             EXPECT_EQ(d.Text(D::IDC_USERID), "CLERK09");
             EXPECT_EQ(d.Text(D::IDC_PASSWORD), "pw9");
-            EXPECT_GE(IndexOf(d, D::IDC_MEMBER_OF, "ADMINS"), 0);
+            EXPECT_GE(window_probe::EntryIndex(d, D::IDC_MEMBER_OF, "ADMINS"), 0);
             if (c.nFocus != 0) {
                 EXPECT_EQ(d.FocusID(), c.nFocus);
             }
@@ -557,9 +549,9 @@ TEST_F(UserGroupTest, ARefusedCreateOrRenameKeepsTheDialogWithWhatWasTypedAndSen
             d.Click(G::IDC_ADD);
             d.PressOK();
             EXPECT_EQ(TakeMessageNumbers(), std::vector<int>{6057});
-            EXPECT_FALSE(static_cast<CDialog *>(d.Window())->IsEnding());
+            EXPECT_FALSE(Ended(d));
             EXPECT_EQ(d.Text(G::IDC_NAME), "STAFF");
-            EXPECT_GE(IndexOf(d, G::IDC_MEMBERS, "VLTADMIN"), 0);
+            EXPECT_GE(window_probe::EntryIndex(d, G::IDC_MEMBERS, "VLTADMIN"), 0);
             EXPECT_EQ(d.FocusID(), G::IDC_NAME);
             d.PressCancel();
         });

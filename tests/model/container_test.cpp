@@ -17,6 +17,7 @@
 #include "afxseams.h"
 #include "model/SAItemPool.h"
 #include "model/SAObject.h"
+#include "support/object_probe.h"
 
 namespace {
 
@@ -80,23 +81,6 @@ TestRecord Record(const char *name, int16_t value)
     return r;
 }
 
-QV3_RESULT Block(std::vector<TestRecord> &records)
-{
-    QV3_RESULT block;
-    std::memset(&block, 0, sizeof block);
-    block.cb = sizeof block;
-    block.data = records.empty() ? 0 : reinterpret_cast<intptr_t>(records.data());
-    block.count = intptr_t(records.size());
-    return block;
-}
-
-std::vector<std::string> SortedKeys(CSAObjectContainer &c)
-{
-    std::vector<std::string> keys;
-    c.ForEachItem([&](const CString &strKey, CSAObject *) { keys.push_back(strKey.str()); });
-    std::sort(keys.begin(), keys.end());
-    return keys;
-}
 
 class ContainerStepsTest : public ::testing::Test {
 protected:
@@ -109,10 +93,10 @@ TEST_F(ContainerStepsTest, OneItemPerRecordWithItsNameTrimmedAndBlankNamesSkippe
         Record("  ONE \t", 1), Record("", 2), Record(" \t  ", 3), Record("NINECHARS", 4),   // fills the field
         Record("TWO", 5),
     };
-    QV3_RESULT block = Block(records);
+    QV3_RESULT block = vlt_test::ResultBlock(records);
     RecordContainer c;
     c.FillFromRecords(&block);
-    EXPECT_EQ(SortedKeys(c), (std::vector<std::string>{"NINECHARS", "ONE", "TWO"}));
+    EXPECT_EQ(vlt_test::Names(c), (std::vector<std::string>{"NINECHARS", "ONE", "TWO"}));
     auto *pOne = static_cast<RecordItem *>(c.FindByName("ONE"));
     ASSERT_NE(pOne, nullptr);
     EXPECT_EQ(pOne->GetName(), "ONE");
@@ -126,7 +110,7 @@ TEST_F(ContainerStepsTest, OneItemPerRecordWithItsNameTrimmedAndBlankNamesSkippe
 TEST_F(ContainerStepsTest, ALaterRecordOfTheSameNameReplacesTheEarlierWhichIsDeleted)
 {
     std::vector<TestRecord> records = {Record("SAME", 1), Record("OTHER", 2), Record(" SAME", 3)};
-    QV3_RESULT block = Block(records);
+    QV3_RESULT block = vlt_test::ResultBlock(records);
     {
         RecordContainer c;
         c.FillFromRecords(&block);
@@ -197,13 +181,13 @@ TEST_F(ContainerStepsTest, NoBlockNoDataOrNoRecordsAddNothing)
     RecordContainer c;
     c.FillFromRecords(nullptr);
     std::vector<TestRecord> none;
-    QV3_RESULT empty = Block(none);
+    QV3_RESULT empty = vlt_test::ResultBlock(none);
     c.FillFromRecords(&empty);
     std::vector<TestRecord> records = {Record("ONE", 1)};
-    QV3_RESULT counted = Block(records);
+    QV3_RESULT counted = vlt_test::ResultBlock(records);
     counted.count = 0;
     c.FillFromRecords(&counted);
-    QV3_RESULT noData = Block(records);
+    QV3_RESULT noData = vlt_test::ResultBlock(records);
     noData.data = 0;
     c.FillFromRecords(&noData);
     EXPECT_EQ(c.GetCount(), 0);
@@ -213,7 +197,7 @@ TEST_F(ContainerStepsTest, TheMakerSeesTheTrimmedNameAndMayNameOrRefuseTheItem)
 {
     // As a kind keyed by a cut name, or one that builds its items itself.
     std::vector<TestRecord> records = {Record(" ABCDEF ", 1), Record("SKIPPED", 2), Record("XY", 3)};
-    QV3_RESULT block = Block(records);
+    QV3_RESULT block = vlt_test::ResultBlock(records);
     RecordContainer c;
     std::vector<std::string> seen;
     c.AddFromRecords(&block, &TestRecord::name, [&](const TestRecord &record, const CString &strName) -> CSAObject * {
@@ -223,7 +207,7 @@ TEST_F(ContainerStepsTest, TheMakerSeesTheTrimmedNameAndMayNameOrRefuseTheItem)
         return new RecordItem(7, strName.Left(3));
     });
     EXPECT_EQ(seen, (std::vector<std::string>{"ABCDEF", "SKIPPED", "XY"}));
-    EXPECT_EQ(SortedKeys(c), (std::vector<std::string>{"ABC", "XY"}));
+    EXPECT_EQ(vlt_test::Names(c), (std::vector<std::string>{"ABC", "XY"}));
     EXPECT_EQ(c.FindByName("ABC")->GetNumber(), 7);
 }
 
@@ -266,7 +250,7 @@ TEST_F(ContainerStepsTest, AHundredThousandRecordsFillAndDropReservedNamesInLine
             std::snprintf(name, sizeof name, i % 2 ? "VLT$%05d" : "OBJ%06d", i);
             records.push_back(Record(name, int16_t(i)));
         }
-        QV3_RESULT block = Block(records);
+        QV3_RESULT block = vlt_test::ResultBlock(records);
         RecordContainer c;
         c.FillFromRecords(&block);
         EXPECT_EQ(c.GetCount(), n);
@@ -429,7 +413,7 @@ TEST_F(ContainerStepsTest, AFilledContainerGivesEveryItemBackToThePool)
         std::snprintf(name, sizeof name, "N%06d", i % 9000);   // 1,000 names come twice
         records.push_back(Record(name, int16_t(i)));
     }
-    QV3_RESULT block = Block(records);
+    QV3_RESULT block = vlt_test::ResultBlock(records);
     {
         RecordContainer c;
         c.FillFromRecords(&block);
@@ -454,7 +438,7 @@ TEST_F(ContainerStepsTest, AFilledContainerLaysItsItemsInReplyOrderAndItsEntries
         std::snprintf(name, sizeof name, "G%07d", (i * 7919) % 20000);
         records.push_back(Record(name, int16_t(i)));
     }
-    QV3_RESULT block = Block(records);
+    QV3_RESULT block = vlt_test::ResultBlock(records);
     RecordContainer c;
     c.FillFromRecords(&block);
     ASSERT_EQ(c.GetCount(), 20000);

@@ -1,14 +1,13 @@
 // A container of a kind that lives on an object server, written as those kinds write theirs:
 // the server's storage logon first, then one storage-management list query whose reply is
 // filled and given back to the storage library.
-#include "support/mainwin_fixture.h"
+#include "support/object_probe.h"
+#include "support/shell_fixture.h"
 
 #include "qv3records.h"
 #include "storage/SAObjServer.h"
 
 #include "access/SAApiContext.h"
-
-#include <algorithm>
 
 using namespace vlt_test;
 
@@ -40,24 +39,16 @@ struct SetContainer : CSAObjectContainer {
     }
 };
 
-std::vector<std::string> SortedNames(CSAObjectContainer &c)
-{
-    std::vector<std::string> names;
-    c.ForEachItem([&](const CString &strKey, CSAObject *) { names.push_back(strKey.str()); });
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 } // namespace
 
-using ServerContainerTest = MainWindowTest;
+using ServerContainerTest = ShellTest;
 
 TEST_F(ServerContainerTest, ListsTheServersEntitiesThroughItsOwnLogonAndGivesTheReplyBack)
 {
     CSAObjServer server(0, "OSDOV01");
     SetContainer sets(&server);
     EXPECT_EQ(sets.Load(), 0);
-    EXPECT_EQ(SortedNames(sets), (std::vector<std::string>{"DOCSET01", "DOCSET02"}));
+    EXPECT_EQ(Names(sets), (std::vector<std::string>{"DOCSET01", "DOCSET02"}));
     sets.ForEachItem([&](const CString &, CSAObject *pItem) { EXPECT_EQ(static_cast<SetItem *>(pItem)->m_pServer, &server); });
     ASSERT_EQ(qv3test::CallsTo("Qv3VOXLogonTIKU").size(), 1u);
     std::vector<qv3test::Call> queries = qv3test::CallsTo("Qv3VOXQueryEntityInfo");

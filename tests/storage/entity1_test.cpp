@@ -1,7 +1,8 @@
 // Storage entity 1 against the real embedded servers: created on the object server and then
 // registered with the library server, updated, deregistered before it is deleted, listed from
 // both sides, and not opened when it was deleted meanwhile.
-#include "support/mainwin_fixture.h"
+#include "support/object_probe.h"
+#include "support/shell_fixture.h"
 
 #include "access/SAApiContext.h"
 #include "storage/SAObjServer.h"
@@ -15,25 +16,18 @@ using namespace vlt_test;
 
 namespace {
 
-std::set<std::string> Names(CSAObjectContainer &c)
-{
-    std::set<std::string> names;
-    c.ForEachItem([&](const CString &strKey, CSAObject *) { names.insert(strKey.str()); });
-    return names;
-}
-
 std::set<std::string> OnServer(CSAObjServer *pServer)
 {
     CSAStorageEntity1Container entities(pServer);
     EXPECT_EQ(entities.Load(), 0);
-    return Names(entities);
+    return NameSet(entities);
 }
 
 std::set<std::string> Registered(const char *pszServer)
 {
     CSAStorageEntity1Container entities;
     EXPECT_EQ(entities.LoadLinked(pszServer), 0);
-    return Names(entities);
+    return NameSet(entities);
 }
 
 std::vector<std::string> Changes()
@@ -58,7 +52,7 @@ void MakeNew(CSAStorageEntity1 &entity, CSAObjServer &server, const char *pszNam
 
 } // namespace
 
-using StorageEntity1Test = MainWindowTest;
+using StorageEntity1Test = ShellTest;
 
 TEST_F(StorageEntity1Test, BothLoadsListTheServersEntitiesAndTheirRegistrations)
 {

@@ -1,13 +1,15 @@
 // The storage-entity base: how an item finds its object server (its own, the right-clicked
 // one, the only one that passes the platform filter, or the user's choice in template 4950),
 // that the server handed out is logged on, the platform filters, and the name-slot replies.
-#include "support/mainwin_fixture.h"
+// The object servers are the shell's, as the tree would show them; the main window's own
+// helpers lie in tests/mainwin/objserver_window_test.cpp.
+#include "support/object_probe.h"
+#include "support/shell_fixture.h"
 
 #include "qv3records.h"
 #include "storage/SAObjServer.h"
 
 #include "access/SAApiContext.h"
-#include "app/ObjServerLink.h"
 #include "storage/SAStorageEntityBase.h"
 
 #include <cstring>
@@ -21,28 +23,15 @@ enum : int { IDC_SERVERS = 4951 };
 // A storage item of no particular kind.
 class CTestEntity : public CSAStorageEntityBase {};
 
-std::vector<std::string> Names(CSAObjectContainer &servers)
-{
-    std::vector<std::string> names;
-    servers.ForEachItem([&](const CString &strName, CSAObject *) { names.push_back(strName.GetString()); });
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 } // namespace
 
-class EntityBaseTest : public MainWindowTest {
+class EntityBaseTest : public ShellTest {
 protected:
     void SetUp() override
     {
-        MainWindowTest::SetUp();
-        MakeWindow();
+        ShellTest::SetUp();
+        ASSERT_NE(ObjServers(), nullptr);
         qv3test::ClearCallLog();
-    }
-    CSAObjServer *TreeServer(const char *name)
-    {
-        CSAObjServerContainer *pServers = theApp.GetObjServerMap();
-        return pServers ? static_cast<CSAObjServer *>(pServers->FindByName(name)) : nullptr;
     }
     // A storage query on the server reaches the library only when the server is logged on.
     bool StorageCallReachesTheServer(CSAObjServer *pServer)
@@ -57,8 +46,7 @@ protected:
 
 TEST_F(EntityBaseTest, TheTreeHoldsTheDovAndKepServers)
 {
-    ASSERT_NE(theApp.GetObjServerMap(), nullptr);
-    EXPECT_EQ(Names(*theApp.GetObjServerMap()), (std::vector<std::string>{"OSDOV01", "OSKEP01"}));
+    EXPECT_EQ(Names(*ObjServers()), (std::vector<std::string>{"OSDOV01", "OSKEP01"}));
     EXPECT_EQ(TreeServer("OSDOV01")->m_nPlatform, SA_PLATFORM_DOV);
     EXPECT_EQ(TreeServer("OSKEP01")->m_nPlatform, SA_PLATFORM_KEP);
 }
@@ -79,7 +67,7 @@ TEST_F(EntityBaseTest, AnItemsOwnServerIsTakenWhateverTheFilter)
 TEST_F(EntityBaseTest, TheRightClickedServerIsTakenUnfilteredAndLoggedOn)
 {
     CSAObjServer *pDov = TreeServer("OSDOV01");
-    m_pFrame->SetContextServer(pDov);
+    SetContextServer(pDov);
     CTestEntity item;
     EXPECT_EQ(item.GetObjServer(CSAStorageEntityBase::FILTER_LUR), pDov);
     EXPECT_EQ(item.m_pServer, pDov);
@@ -105,7 +93,7 @@ TEST_P(SingleServerTest, TheOnlyServerThatPassesIsTakenWithoutAsking)
     EXPECT_TRUE(pServer->IsStorageLoggedOn());
     EXPECT_TRUE(StorageCallReachesTheServer(pServer));
     // The tree still owns its servers (the temporary container was emptied, not deleted).
-    EXPECT_EQ(theApp.GetObjServerMap()->GetCount(), 2);
+    EXPECT_EQ(ObjServers()->GetCount(), 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Filters, SingleServerTest,
@@ -129,7 +117,7 @@ TEST_F(EntityBaseTest, AFailedLogonGivesNoServerAndTheNextTryLogsOn)
 
     // The same for a right-clicked server.
     CSAObjServer *pKep = TreeServer("OSKEP01");
-    m_pFrame->SetContextServer(pKep);
+    SetContextServer(pKep);
     qv3test::FailNext("Qv3VOXLogonTIKU", {.result = 9944, .rc = 9944});
     CTestEntity other;
     EXPECT_EQ(other.GetObjServer(0), nullptr);
@@ -180,7 +168,7 @@ TEST_P(NoServerTest, NoServerPassesAndCancelGivesNone)
     EXPECT_EQ(item.m_pServer, nullptr);
     ASSERT_EQ(TakeMessageNumbers(), (std::vector<int>{4620}));
     EXPECT_EQ(m_recorder->messageBoxes.back().style, UINT(MB_ICONEXCLAMATION));
-    EXPECT_EQ(theApp.GetObjServerMap()->GetCount(), 2);
+    EXPECT_EQ(ObjServers()->GetCount(), 2);
 }
 
 // Filter 1 asks for LUR servers, which the tree never holds; 5 is no filter at all.
@@ -205,27 +193,6 @@ TEST_F(EntityBaseTest, AFailedLogonKeepsTheChoiceOpenAndCancelKeepsTheServer)
     EXPECT_EQ(pServer, item.m_pServer);
     ASSERT_NE(pServer, nullptr);
     EXPECT_TRUE(pServer->IsStorageLoggedOn());
-}
-
-TEST_F(EntityBaseTest, TheMainWindowsHelpersUseTheChoiceAndTheLogon)
-{
-    // The choice without servers or item (command 32810): message 4620, nothing chosen.
-    AfxTestExpectModal(4950, [&](CModalDriver &d) {
-        EXPECT_TRUE(d.Items(IDC_SERVERS).empty());
-        d.PressOK();   // disabled: nothing happens
-        d.PressCancel();
-    });
-    EXPECT_TRUE(SARunEmptyServerChoice());
-    EXPECT_EQ(TakeMessageNumbers(), (std::vector<int>{4620}));
-
-    // Attaching a server to a storage item logs it on.
-    CTestEntity item;
-    CSAObjServer *pKep = TreeServer("OSKEP01");
-    EXPECT_EQ(SAAttachServer(&item, pKep), 0);
-    EXPECT_EQ(item.m_pServer, pKep);
-    EXPECT_TRUE(pKep->IsStorageLoggedOn());
-    CSAObjServer notStorage(0, "X");
-    EXPECT_EQ(SAAttachServer(&notStorage, pKep), -1);
 }
 
 TEST(EntityFilterTest, EachFilterPassesItsPlatforms)

@@ -1,14 +1,15 @@
 // Object-server items and their container against the real library server: the record as
 // the library receives it, the platforms from the configured-server list, the servers the
 // tree keeps, create/update/delete with the default collection, the re-read, and the
-// storage-management logon of each server.
-#include "support/mainwin_fixture.h"
+// storage-management logon of each server. What the main window builds of them lies in
+// tests/mainwin/objserver_window_test.cpp.
+#include "support/object_probe.h"
+#include "support/shell_fixture.h"
 
 #include "qv3records.h"
 #include "storage/SAObjServer.h"
 
 #include "access/SAApiContext.h"
-#include "app/ObjServerLink.h"
 
 #include <algorithm>
 #include <cctype>
@@ -30,17 +31,9 @@ std::map<std::string, short> Platforms(CSAObjServerContainer &servers)
     return platforms;
 }
 
-std::vector<std::string> Names(CSAObjectContainer &servers)
-{
-    std::vector<std::string> names;
-    servers.ForEachItem([&](const CString &strName, CSAObject *) { names.push_back(strName.GetString()); });
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 } // namespace
 
-class ObjServerTest : public MainWindowTest {
+class ObjServerTest : public ShellTest {
 protected:
     // The demonstration list plus servers of every sort of entry: a BAZ server, an object
     // server named like a library-server entry, an unknown platform, and one not listed.
@@ -93,21 +86,6 @@ TEST_F(ObjServerTest, TheTreeKeepsOnlyDovAndKepServers)
     servers.DropLurServers();
     EXPECT_EQ(Names(servers), (std::vector<std::string>{"OSDOV01", "OSKEP01"}));
     EXPECT_FALSE(servers.HasLurServer());
-
-    // The main window's helper builds the same set.
-    int rc = -1;
-    CSAObjServerContainer *pTree = SALoadTreeServers(rc);
-    ASSERT_NE(pTree, nullptr);
-    EXPECT_EQ(rc, 0);
-    EXPECT_EQ(Names(*pTree), (std::vector<std::string>{"OSDOV01", "OSKEP01"}));
-    auto *pKep = static_cast<CSAObjServer *>(pTree->FindByName("OSKEP01"));
-    ASSERT_NE(pKep, nullptr);
-    EXPECT_EQ(pKep->GetName(), "OSKEP01");
-    EXPECT_EQ(pKep->m_nPlatform, SA_PLATFORM_KEP);
-    EXPECT_TRUE(SAServersHavePlatform(pTree, SA_PLATFORM_DOV));
-    EXPECT_TRUE(SAServersHavePlatform(pTree, SA_PLATFORM_KEP));
-    EXPECT_FALSE(SAServersHavePlatform(pTree, SA_PLATFORM_LUR));
-    delete pTree;
 }
 
 TEST_F(ObjServerTest, AFailedServerListKeepsEveryPlatformAndDropsNothing)
@@ -122,16 +100,6 @@ TEST_F(ObjServerTest, AFailedServerListKeepsEveryPlatformAndDropsNothing)
     EXPECT_EQ(size_t(servers.GetCount()), nLoaded);
     for (auto &[name, platform] : Platforms(servers))
         EXPECT_EQ(platform, -1) << name;
-
-    // The tree's helper builds nothing from a failed list and says why.
-    qv3test::FailNext("Qv3Adm_ListServers", {.result = 6053, .rc = 6053});
-    int rc = 0;
-    CSAObjServerContainer *pTree = SALoadTreeServers(rc);
-    EXPECT_EQ(rc, 6053);
-    ASSERT_NE(pTree, nullptr);
-    EXPECT_EQ(pTree->GetCount(), 0);
-    delete pTree;
-    EXPECT_EQ(TakeMessageNumbers(), (std::vector<int>{6053}));
 }
 
 TEST_F(ObjServerTest, AFailedLoadGivesItsCode)

@@ -2,7 +2,8 @@
 // library server: what a new, copied or existing server sends, on a library server that is
 // a BAZ server and one that is not; the name check; the re-read; a create whose default
 // collection fails.
-#include "support/mainwin_fixture.h"
+#include "support/shell_fixture.h"
+#include "support/window_probe.h"
 
 #include "qv3records.h"
 #include "storage/SAObjServer.h"
@@ -20,21 +21,12 @@ enum : int {
     IDC_TEXT_LABEL = 6916, IDC_TEXT = 6917, IDC_ACTIVE = 6918,
 };
 
-CString Caption(CModalDriver &d)
-{
-    CString strCaption;
-    d.Window()->GetWindowText(strCaption);
-    return strCaption;
-}
-
-bool DialogEnded(CModalDriver &d)
-{
-    return static_cast<CDialog *>(d.Window())->IsEnding();
-}
+using window_probe::Caption;
+using window_probe::Ended;
 
 } // namespace
 
-class ObjServerDlgTest : public MainWindowTest {
+class ObjServerDlgTest : public ShellTest {
 protected:
     void MakeLibraryServerBaz()
     {
@@ -244,7 +236,7 @@ TEST_F(ObjServerDlgTest, ANameAnotherServerHasIsRefusedBeforeAnythingIsSent)
         d.Type(IDC_NAME, " OSDOV01 ");
         d.Click(IDC_ACTIVE);   // the focus leaves the name
         d.PressOK();
-        EXPECT_FALSE(DialogEnded(d));
+        EXPECT_FALSE(Ended(d));
         EXPECT_EQ(TakeMessageNumbers(), (std::vector<int>{8488}));
         EXPECT_EQ(d.FocusID(), IDC_NAME);
         EXPECT_TRUE(qv3test::CallsTo("Qv3Adm_ApplyObjServer").empty());
@@ -261,7 +253,7 @@ TEST_F(ObjServerDlgTest, RenamingToItsOwnNamePassesAndToAnothersIsRefused)
     AfxTestExpectModal(6900, [&](CModalDriver &d) {
         d.Type(IDC_NAME, "OSLUR01");
         d.PressOK();
-        EXPECT_FALSE(DialogEnded(d));
+        EXPECT_FALSE(Ended(d));
         EXPECT_EQ(TakeMessageNumbers(), (std::vector<int>{8488}));
         EXPECT_TRUE(qv3test::CallsTo("Qv3Adm_ApplyObjServer").empty());
         d.Type(IDC_NAME, "OSKEP01");
@@ -303,7 +295,7 @@ TEST_F(ObjServerDlgTest, ACopyOpensWithoutANameAndTheSourcesOtherFields)
         d.Type(IDC_NAME, "OSKEP01");
         d.PressOK();
         EXPECT_EQ(TakeMessageNumbers(), (std::vector<int>{8488}));
-        EXPECT_FALSE(DialogEnded(d));
+        EXPECT_FALSE(Ended(d));
         d.Type(IDC_NAME, "OSKEPCOPY");
         d.PressOK();
     });
@@ -330,7 +322,7 @@ TEST_F(ObjServerDlgTest, ACreateWhoseCollectionFailsStaysOpenAndASecondOkUpdates
     AfxTestExpectModal(6900, [&](CModalDriver &d) {
         d.Type(IDC_NAME, "OSNEW01");
         d.PressOK();
-        EXPECT_FALSE(DialogEnded(d));
+        EXPECT_FALSE(Ended(d));
         EXPECT_EQ(TakeMessageNumbers(), (std::vector<int>{6052}));
         EXPECT_FALSE(server.IsNew());
         EXPECT_TRUE(Loaded("OSNEW01") != nullptr) << "the definition was created";
@@ -352,7 +344,7 @@ TEST_F(ObjServerDlgTest, ARefusedUpdateKeepsTheEditorOpen)
     qv3test::FailNext("Qv3Adm_ApplyObjServer", {.result = 6062, .rc = 6062, .reason = 112});
     AfxTestExpectModal(6900, [&](CModalDriver &d) {
         d.PressOK();
-        EXPECT_FALSE(DialogEnded(d));
+        EXPECT_FALSE(Ended(d));
         EXPECT_EQ(TakeMessageNumbers(), (std::vector<int>{6062}));
         d.PressCancel();
     });
@@ -367,7 +359,7 @@ TEST_F(ObjServerDlgTest, ACollectionThatFailedAtTheCreateIsRegisteredByTheSecond
     AfxTestExpectModal(6900, [&](CModalDriver &d) {
         d.Type(IDC_NAME, "OSNEW01");
         d.PressOK();
-        EXPECT_FALSE(DialogEnded(d));
+        EXPECT_FALSE(Ended(d));
         EXPECT_EQ(TakeMessageNumbers(), (std::vector<int>{6052}));
         // The second OK renames the server as well.
         d.Type(IDC_NAME, "OSNEW02");

@@ -1,8 +1,6 @@
 #include "support/mainwin_fixture.h"
 
 #include "access/SAApiContext.h"
-#include "model/SAPrivSet.h"
-#include "support/window_probe.h"
 
 #include <QApplication>
 
@@ -11,17 +9,11 @@
 
 namespace vlt_test {
 
-void MainWindowTest::SetUp()
-{
-    RecordedTest::SetUp();
-    UsePackedResources();
-}
-
 void MainWindowTest::TearDown()
 {
     DestroyWindow();
     AfxSetPopupMenuHook(nullptr);
-    RecordedTest::TearDown();
+    ShellTest::TearDown();
 }
 
 void MainWindowTest::LogOn()
@@ -63,25 +55,6 @@ void MainWindowTest::DestroyWindow()
     theApp.m_pMainWnd = nullptr;
     delete m_pTemplate;
     m_pTemplate = nullptr;
-}
-
-void MainWindowTest::SetPrivileges(const std::vector<int> &privileges)
-{
-    CSAPrivSet *pPrivs = theApp.m_pSession->GetPrivileges();
-    ASSERT_NE(pPrivs, nullptr);
-    std::memset(pPrivs->m_szPrivs, 0, sizeof pPrivs->m_szPrivs);
-    CSAApiContext ctx;
-    for (int n : privileges)
-        ASSERT_EQ(ctx.SetPrivilege(pPrivs->m_szPrivs, n), 0) << n;
-}
-
-void MainWindowTest::CreatePrivSets(std::initializer_list<const char *> names)
-{
-    for (const char *name : names) {
-        CSAPrivSet set(0, name);
-        set.SetNew(1);
-        ASSERT_EQ(set.Create(), 0) << name;
-    }
 }
 
 std::vector<std::string> MainWindowTest::DumpTree() const
@@ -137,10 +110,7 @@ std::vector<std::string> MainWindowTest::Rows() const
 
 int MainWindowTest::RowOf(const char *name) const
 {
-    for (int i = 0; i < ListCtrl().GetItemCount(); ++i)
-        if (ListCtrl().GetItemText(i, 0) == name)
-            return i;
-    return -1;
+    return window_probe::ListRowOf(ListCtrl(), name);
 }
 
 void MainWindowTest::SelectIn(const char *pszTreeItem, const char *pszRow)
@@ -151,6 +121,19 @@ void MainWindowTest::SelectIn(const char *pszTreeItem, const char *pszRow)
     int row = RowOf(pszRow);
     ASSERT_GE(row, 0) << pszRow;
     ListCtrl().SetItemState(row, LVIS_SELECTED, LVIS_SELECTED);
+}
+
+} // namespace vlt_test
+
+namespace vlt_test {
+
+void MainWindowTest::SelectRows(std::initializer_list<const char *> names)
+{
+    m_pFrame->ActivateListView();
+    QApplication::processEvents();
+    for (const char *name : names)
+        ASSERT_GE(RowOf(name), 0) << name;
+    window_probe::SelectOnly(ListCtrl(), names);
 }
 
 } // namespace vlt_test

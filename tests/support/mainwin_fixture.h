@@ -1,7 +1,7 @@
-// The fixture ladder, top rung (see store_fixture.h): the application's own session
-// (theApp.m_pSession, logged on as the administrator) in place of the test session, the
-// packed resource library behind the fixture (templates, menus, toolbar, icons), and on
-// demand the main window made by the document template as start-up makes it.
+// The fixture ladder, top rung (see store_fixture.h): the shell rung with the application in
+// place of the test shell: the application's own session (theApp.m_pSession, logged on as
+// the administrator), its shell and privilege-set links, and on demand the main window made
+// by the document template as start-up makes it.
 #pragma once
 
 #include "access/SASession.h"
@@ -11,7 +11,8 @@
 #include "app/SplitterFrame.h"
 #include "app/SysAdminApp.h"
 #include "app/SysAdminView.h"
-#include "support/session_fixture.h"
+#include "support/shell_fixture.h"
+#include "support/window_probe.h"
 
 #include <initializer_list>
 #include <string>
@@ -19,26 +20,25 @@
 
 namespace vlt_test {
 
-class MainWindowTest : public RecordedTest {
+class MainWindowTest : public ShellTest {
 protected:
-    void SetUp() override;
     void TearDown() override;
 
     // Logs the application's session on as the administrator (SetUp does it once), and off
     // again, deleting it.
     void LogOn() override;
     void LogOff() override;
+    CSASession *Session() const override { return theApp.m_pSession; }
+    bool OwnsShell() const override { return false; }
+    // The tree's object servers (NULL before the window built them) and its context server.
+    CSAObjServerContainer *ObjServers() override { return theApp.GetObjServerMap(); }
+    void SetContextServer(CSAObjServer *pServer) override { m_pFrame->SetContextServer(pServer); }
 
     // Makes the main window (once); with bBuildTree the tree is built for the session.
     void MakeWindow(bool bBuildTree = true);
     // Destroys the main window, which logs the session off and deletes it, as when the
     // program ends.
     void DestroyWindow();
-    // The session's privilege set grants exactly these numbers (asked of the library).
-    void SetPrivileges(const std::vector<int> &privileges);
-    // Creates privilege sets on the server (as the privilege-set item does).
-    void CreatePrivSets(std::initializer_list<const char *> names);
-
     CSASysAdminView *Tree() const { return m_pFrame->GetTreeView(); }
     CSAContainerView *List() const { return m_pFrame->GetListView(); }
     CSASplitCntrDoc *Doc() const { return m_pFrame->GetListViewDocument(); }
@@ -59,6 +59,9 @@ protected:
     // Opens the kind's list, makes it active and selects the row (the test fails when the
     // row is not there).
     void SelectIn(const char *pszTreeItem, const char *pszRow);
+    // Makes the list pane active and selects exactly the rows of those names (the test
+    // fails when one is not there).
+    void SelectRows(std::initializer_list<const char *> names);
 
     CMultiDocTemplate *m_pTemplate = nullptr;
     CSplitterFrame *m_pFrame = nullptr;

@@ -7,11 +7,20 @@
 //   RecordedTest     + the resource and message fixture (message N reads "MSG N [%1] [%2]",
 //                    string N "STR N") and the recorder of message boxes, help calls and
 //                    started programs; no modal script may be left over (session_fixture.h)
-//   MainWindowTest   + the application's own session in place of the test session, the packed
-//                    resources behind the fixture, and on demand the main window as start-up
-//                    makes it (mainwin_fixture.h, vlt_test_mainwin, over the shell)
+//   ShellTest        + the shell without the application: a CSASession logged on as the
+//                    administrator in place of the test session, with a settable privilege
+//                    set; the tree's object servers on demand; a settable right-clicked server;
+//                    the status texts recorded; the packed resources behind the fixture
+//                    (shell_fixture.h, vlt_test_shell, over the kinds)
+//   MainWindowTest   + the application in place of the test shell: its own session, links and
+//                    on demand the main window as start-up makes it (mainwin_fixture.h,
+//                    vlt_test_mainwin, over the application)
 //
-// Each kind's tests derive from the rung they need and link its library.
+// Each kind's tests derive from the rung they need and link its library: a kind's own tests
+// stop at the shell rung and link only the kinds' layer; what the main window does with a
+// kind is tested in tests/mainwin.
+// Probes shared by the rungs' tests: support/object_probe.h (container names, result
+// blocks), support/window_probe.h (tree, list and dialog probes).
 #pragma once
 
 #include "qv3testing.h"

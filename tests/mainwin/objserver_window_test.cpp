@@ -1,10 +1,14 @@
-// The whole path through the main window: a new object server made with the New command and
-// its editor appears in the list and in the tree at once, is still there after a restart,
-// follows a rename, and goes from both when it is deleted.
+// Object servers in the main window: a new object server made with the New command and its
+// editor appears in the list and in the tree at once, is still there after a restart,
+// follows a rename, and goes from both when it is deleted; the tree's server set and the
+// frame's helpers over the storage layer (the empty server choice, a prototype's server).
 #include "support/mainwin_fixture.h"
+#include "support/object_probe.h"
 
+#include "app/ObjServerLink.h"
 #include "qv3records.h"
 #include "storage/SAObjServer.h"
+#include "storage/SAStorageEntityBase.h"
 
 #include <algorithm>
 
@@ -18,10 +22,10 @@ enum : UINT {
     IDD_DELETE = 180,
 };
 
-bool Contains(const std::vector<std::string> &v, const char *s)
-{
-    return std::find(v.begin(), v.end(), s) != v.end();
-}
+using window_probe::Contains;
+
+// A storage item of no particular kind.
+class CTestEntity : public CSAStorageEntityBase {};
 
 } // namespace
 
@@ -140,4 +144,74 @@ TEST_F(ObjServerEndToEndTest, ACancelledNewServerLeavesNothing)
     EXPECT_TRUE(AfxTestRunCommand(m_pFrame, ID_NEW_OBJSERVER));
     EXPECT_FALSE(Contains(Rows(), "OSNEVER"));
     EXPECT_TRUE(qv3test::CallsTo("Qv3Adm_ApplyObjServer").empty());
+}
+
+using ObjServerTreeTest = MainWindowTest;
+
+TEST_F(ObjServerTreeTest, TheTreeKeepsOnlyDovAndKepServers)
+{
+    // The demonstration list plus servers of every sort of entry: a BAZ server, an object
+    // server named like a library-server entry, an unknown platform, and one not listed.
+    WriteServerList({{"VLTLIB01", "VLTLSDOV"},
+                     {"OSDOV01", "VLTOSDOV"},
+                     {"OSKEP01", "VLTOSKEP"},
+                     {"OSLUR01", "VLTOSLUR"},
+                     {"OSBAZ01", "VLTOSBAZ"},
+                     {"LIBTWIN", "VLTLSKEP"},
+                     {"OSODD", "VLTOSXYZ"}});
+    for (const char *name : {"OSBAZ01", "LIBTWIN", "OSODD", "OSNOLIST"})
+        DefineServer(name);
+    int rc = -1;
+    CSAObjServerContainer *pTree = SALoadTreeServers(rc);
+    ASSERT_NE(pTree, nullptr);
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(Names(*pTree), (std::vector<std::string>{"OSDOV01", "OSKEP01"}));
+    auto *pKep = static_cast<CSAObjServer *>(pTree->FindByName("OSKEP01"));
+    ASSERT_NE(pKep, nullptr);
+    EXPECT_EQ(pKep->GetName(), "OSKEP01");
+    EXPECT_EQ(pKep->m_nPlatform, SA_PLATFORM_KEP);
+    EXPECT_TRUE(SAServersHavePlatform(pTree, SA_PLATFORM_DOV));
+    EXPECT_TRUE(SAServersHavePlatform(pTree, SA_PLATFORM_KEP));
+    EXPECT_FALSE(SAServersHavePlatform(pTree, SA_PLATFORM_LUR));
+    delete pTree;
+
+    // The window's tree holds the demonstration's DOV and KEP servers.
+    MakeWindow();
+    ASSERT_NE(theApp.GetObjServerMap(), nullptr);
+    EXPECT_EQ(Names(*theApp.GetObjServerMap()), (std::vector<std::string>{"OSDOV01", "OSKEP01"}));
+}
+
+TEST_F(ObjServerTreeTest, AFailedServerListBuildsNoTreeServersAndSaysWhy)
+{
+    qv3test::FailNext("Qv3Adm_ListServers", {.result = 6053, .rc = 6053});
+    int rc = 0;
+    CSAObjServerContainer *pTree = SALoadTreeServers(rc);
+    EXPECT_EQ(rc, 6053);
+    ASSERT_NE(pTree, nullptr);
+    EXPECT_EQ(pTree->GetCount(), 0);
+    delete pTree;
+    EXPECT_EQ(TakeMessageNumbers(), (std::vector<int>{6053}));
+}
+
+TEST_F(ObjServerTreeTest, TheMainWindowsHelpersUseTheChoiceAndTheLogon)
+{
+    MakeWindow();
+    // The choice without servers or item (command 32810): message 4620, nothing chosen.
+    AfxTestExpectModal(4950, [&](CModalDriver &d) {
+        EXPECT_TRUE(d.Items(4951).empty());
+        d.PressOK();   // disabled: nothing happens
+        d.PressCancel();
+    });
+    EXPECT_TRUE(SARunEmptyServerChoice());
+    EXPECT_EQ(TakeMessageNumbers(), (std::vector<int>{4620}));
+
+    // Attaching a server to a storage item logs it on.
+    CTestEntity item;
+    CSAObjServer *pKep = TreeServer("OSKEP01");
+    ASSERT_NE(pKep, nullptr);
+    EXPECT_EQ(SAAttachServer(&item, pKep), 0);
+    EXPECT_EQ(item.m_pServer, pKep);
+    EXPECT_TRUE(pKep->IsStorageLoggedOn());
+    CSAObjServer notStorage(0, "X");
+    EXPECT_EQ(SAAttachServer(&notStorage, pKep), -1);
 }
