@@ -11,6 +11,9 @@
 //     pfnMakeItem, for a variant) at the new classes and set bHasEditor once the editor runs:
 //     New, Copy and Open by Name then offer the kind under the row's one privilege and server
 //     rule, and the tree lists it with its own container.
+//  3. Add the kind's row to kRoundTrips in tests/mainwin/roundtrip_test.cpp (its editor's
+//     scripts and three names): New, Properties, Copy, Delete, Open by Name and Refresh then
+//     run through the main window for it; a kind with an editor and no row fails there.
 //  Nothing else in app/ changes. The table test (tests/mainwin/kinds_test.cpp) checks the
 //  rows against each other and against what New, Open by Name and the tree make of them.
 #pragma once

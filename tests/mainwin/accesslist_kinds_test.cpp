@@ -1,4 +1,6 @@
-// Access lists in the main window: New, Properties, Copy, Delete and Open by Name.
+// Access lists in the main window: Open by Name of a demonstration list shows it and writes
+// nothing. New, Properties, Copy, Delete and Open by Name of a new list run in the kinds'
+// round trip (roundtrip_test.cpp).
 #include "support/mainwin_fixture.h"
 
 #include "app/OpenDlg.h"
@@ -20,53 +22,8 @@ protected:
         // Besides access lists, the privileges of the logon, which the set VIEWER grants as well.
         SetPrivileges({0, 100, int(SA_PRIV_ACCESSLISTS), 140, 150, 160});
         MakeWindow(true);
-        OpenTreeItem("STR 33053");
-        m_pFrame->ActivateListView();
-        QApplication::processEvents();
-    }
-    void Select(const char *pszRow)
-    {
-        const std::vector<std::string> rows = Rows();
-        for (size_t i = 0; i < rows.size(); ++i)
-            ListCtrl().SetItemState(int(i), rows[i] == pszRow ? UINT(LVIS_SELECTED) : 0u, LVIS_SELECTED);
     }
 };
-
-TEST_F(AccessListKindTest, NewPropertiesCopyAndDeleteFromTheList)
-{
-    EXPECT_EQ(Rows(), std::vector<std::string>{"PUBLIC"});
-    AfxTestExpectModal(D::IDD, [](CModalDriver &d) {
-        d.Type(D::IDC_NAME, "TEAM");
-        ASSERT_TRUE(d.ChooseComboText(D::IDC_WHO, "STR 33573"));
-        ASSERT_TRUE(d.ChooseComboText(D::IDC_PRIVSET, "VIEWER"));
-        d.Click(D::IDC_ADD);
-        d.PressOK();
-    });
-    EXPECT_TRUE(AfxTestRunCommand(m_pFrame, SA_ID_NEW_ACCESSLIST));
-    EXPECT_EQ(Rows(), (std::vector<std::string>{"PUBLIC", "TEAM"}));
-
-    Select("TEAM");
-    AfxTestExpectModal(D::IDD, [](CModalDriver &d) {
-        EXPECT_EQ(d.Items(D::IDC_ENTRIES), std::vector<CString>{"STR 33573\tVIEWER"});
-        d.Type(D::IDC_DESCRIPTION, "The team");
-        d.PressOK();
-    });
-    EXPECT_TRUE(AfxTestRunCommand(m_pFrame, CSplitterFrame::CMD_PROPERTIES));
-
-    AfxTestExpectModal(D::IDD, [](CModalDriver &d) {
-        EXPECT_EQ(d.Items(D::IDC_ENTRIES), std::vector<CString>{"STR 33573\tVIEWER"});
-        d.Type(D::IDC_NAME, "TEAM2");
-        d.PressOK();
-    });
-    EXPECT_TRUE(AfxTestRunCommand(m_pFrame, ID_EDIT_COPY));
-    EXPECT_EQ(Rows(), (std::vector<std::string>{"PUBLIC", "TEAM", "TEAM2"}));
-
-    Select("TEAM");
-    AfxTestExpectModal(180, [](CModalDriver &d) { d.PressOK(); });
-    List()->RunDeleteDialog();
-    EXPECT_EQ(Rows(), (std::vector<std::string>{"PUBLIC", "TEAM2"}));
-    EXPECT_TRUE(TakeMessageNumbers().empty());
-}
 
 TEST_F(AccessListKindTest, OpenByNameShowsTheList)
 {

@@ -1,5 +1,7 @@
-// Users and user groups in the main window: New, Copy, Properties, Delete and Open by Name,
-// and a user deleted by another program while it is listed.
+// Users and user groups in the main window: Open by Name finds a user typed in lower case,
+// and a change the server took in part or not at all is listed as the server holds it. New,
+// Properties, Copy, Delete, Open by Name and Refresh, and an object deleted by another
+// program while it is listed, run in the kinds' round trip (roundtrip_test.cpp).
 #include "support/mainwin_fixture.h"
 
 #include "app/SAKinds.h"
@@ -25,58 +27,6 @@ protected:
         MakeWindow(true);
     }
 };
-
-TEST_F(UsersKindsTest, NewUserAndCopiedGroupAreCreatedAndListed)
-{
-    OpenTreeItem("STR 33052");
-    AfxTestExpectModal(CSAUserDlg::IDD, [](CModalDriver &d) {
-        d.Type(CSAUserDlg::IDC_USERID, "newbie");
-        d.Type(CSAUserDlg::IDC_PASSWORD, "pw");
-        d.PressOK();
-    });
-    EXPECT_TRUE(AfxTestRunCommand(m_pFrame, SA_ID_NEW_USER));
-    EXPECT_NE(RowOf("NEWBIE"), -1);
-
-    SelectIn("STR 33056", "CLERKS");
-    AfxTestExpectModal(CSAUserGroupDlg::IDD, [](CModalDriver &d) {
-        d.Type(CSAUserGroupDlg::IDC_NAME, "clerks2");
-        d.PressOK();
-    });
-    EXPECT_TRUE(AfxTestRunCommand(m_pFrame, ID_EDIT_COPY));
-    EXPECT_NE(RowOf("CLERKS2"), -1);
-    EXPECT_TRUE(TakeMessageNumbers().empty());
-}
-
-TEST_F(UsersKindsTest, PropertiesRenamesAndDeleteRemovesAUser)
-{
-    SelectIn("STR 33052", "CLERK01");
-    AfxTestExpectModal(CSAUserDlg::IDD, [](CModalDriver &d) {
-        d.Type(CSAUserDlg::IDC_USERID, "CLERK09");
-        d.PressOK();
-    });
-    EXPECT_TRUE(AfxTestRunCommand(m_pFrame, CSplitterFrame::CMD_PROPERTIES));
-    OpenTreeItem("STR 33052");
-    EXPECT_EQ(RowOf("CLERK01"), -1);
-    ASSERT_NE(RowOf("CLERK09"), -1);
-
-    SelectIn("STR 33052", "CLERK09");
-    AfxTestExpectModal(180, [](CModalDriver &d) { d.PressOK(); });
-    ListCtrl().SetFocus();
-    EXPECT_TRUE(AfxTestRunCommand(m_pFrame, CSplitterFrame::CMD_DELETE));
-    OpenTreeItem("STR 33052");
-    EXPECT_EQ(RowOf("CLERK09"), -1);
-}
-
-TEST_F(UsersKindsTest, AUserDeletedElsewhereOpensNothing)
-{
-    SelectIn("STR 33052", "CLERK01");
-    CSAUser other(0, "CLERK01");
-    ASSERT_EQ(other.Delete(), 0);
-    TakeMessageNumbers();
-    // No dialog may open (one would fail the test): the message only.
-    EXPECT_TRUE(AfxTestRunCommand(m_pFrame, CSplitterFrame::CMD_PROPERTIES));
-    EXPECT_EQ(TakeMessageNumbers().size(), 1u);
-}
 
 TEST_F(UsersKindsTest, OpenByNameOpensAUser)
 {

@@ -18,7 +18,7 @@
 //
 // Each kind's tests derive from the rung they need and link its library: a kind's own tests
 // stop at the shell rung and link only the kinds' layer; what the main window does with a
-// kind is tested in tests/mainwin.
+// kind is tested in tests/mainwin (its round trip: one row in tests/mainwin/roundtrip_test.cpp).
 // Probes shared by the rungs' tests: support/object_probe.h (container names, result
 // blocks), support/window_probe.h (tree, list and dialog probes).
 #pragma once

@@ -1,0 +1,534 @@
+// The round trip of every kind with an editor, through the main window as a user goes: its
+// list opened from the tree; New cancelled, then New; Properties; Copy and Delete where the
+// kind allows them (and their commands off where it does not); Open by Name, of a name the
+// server does not know and of the object; an object made and deleted by another program,
+// which Properties reports and Refresh brings into the list and takes out again. After each
+// step the list and a fresh read of the server agree.
+//
+// The table kRoundTrips below holds one row per kind of the kind table (app/SAKinds.cpp)
+// whose editor runs: a new kind adds its row here, and the test that every kind with an
+// editor has a row fails until it does. What is particular to one kind (a failure in the
+// middle of its save, a name in another language) stays in its own tests.
+#include "support/mainwin_fixture.h"
+#include "support/object_probe.h"
+#include "support/window_probe.h"
+
+#include "app/OpenDlg.h"
+#include "app/SAKinds.h"
+#include "indexclasses/SAKeyFieldSheet.h"
+#include "library/SAAccessListDlg.h"
+#include "library/SAEntity1Dlg.h"
+#include "library/SALanguageDlg.h"
+#include "library/SAUserDlg.h"
+#include "library/SAUserGroupDlg.h"
+#include "library/SAWpriv.h"
+#include "model/SAPrivSet.h"
+
+#include <QApplication>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+using namespace vlt_test;
+
+namespace {
+
+enum : UINT { IDD_DELETE = 180, IDC_DELETE_ITEMS = 181 };
+
+// What the round trip needs to know of one kind. The editor's scripts act as a user would
+// and press nothing that ends the editor: the round trip presses OK or Cancel itself.
+struct KindRoundTrip {
+    short nType = 0;                          // the kind table's row
+    std::vector<int> privileges = {};          // granted besides the row's own privilege
+    // Queues a script for the kind's editor (a dialog by its template, a sheet by its class).
+    void (*expectEditor)(AfxModalScript script) = nullptr;
+    // Names of the objects as the list shows them: the new one, its copy, one that another
+    // program makes; none of them in the demonstration installation.
+    const char *names[3] = {};
+    // Types what a new object n (0 to 2) needs, its name included.
+    void (*fillNew)(CModalDriver &d, int n) = nullptr;
+    // Properties: one change to the object; nullptr when the kind's existing objects are
+    // shown, not changed.
+    void (*change)(CModalDriver &d) = nullptr;
+    // The name the change gives the object, nullptr when it keeps its name.
+    const char *pszRenamed = nullptr;
+    // The changed field as the editor shows it, and its value after the change (a copy
+    // carries it over, and the editor opened by name shows it as the server keeps it).
+    std::string (*shown)(CModalDriver &d) = nullptr;
+    const char *pszChanged = nullptr;
+    // Types the name of a copy into the copy's editor; nullptr when the kind is not copied.
+    void (*nameCopy)(CModalDriver &d, const char *name) = nullptr;
+    // A copy opens with the changed field as the object has it (else the kind empties it).
+    bool bCopyKeepsChange = true;
+    bool bDeletable = false;
+    // Properties of an object another program deleted reports it and opens nothing.
+    bool bReportsDeleted = true;
+};
+
+template <UINT nIDD> void Dialog(AfxModalScript script) { AfxTestExpectModal(nIDD, std::move(script)); }
+template <class Sheet> void SheetOf(AfxModalScript script)
+{
+    AfxTestExpectModal<Sheet>([script](CModalDriver &d, Sheet &) { script(d); });
+}
+
+// ---- The kinds' editors, as the round trip drives them -----------------------------------
+
+namespace language {
+using D = CSALanguageDlg;
+void Fill(CModalDriver &d, int n)
+{
+    const char *codes[] = {"RT1", "RT2", "RT3"}, *names[] = {" rtnew ", "RTCOPY", "RTELSE"};
+    d.Type(D::IDC_CODE, codes[n]);
+    d.Type(D::IDC_NAME, names[n]);
+}
+void Rename(CModalDriver &d) { d.Type(D::IDC_NAME, "rtnew2"); }
+std::string Name(CModalDriver &d) { return d.Text(D::IDC_NAME).GetString(); }
+} // namespace language
+
+namespace entity1 {
+using D = CSAEntity1Dlg;
+void Fill(CModalDriver &d, int n)
+{
+    const char *names[] = {"RtNew", "RtCopy", "RtElse"};
+    d.Type(D::IDC_NAME, names[n]);
+}
+void Change(CModalDriver &d) { d.Type(D::IDC_TEXT, "Changed text"); }
+std::string Text(CModalDriver &d) { return d.Text(D::IDC_TEXT).GetString(); }
+} // namespace entity1
+
+namespace objserver {
+enum : int { IDD = 6900, IDC_NAME = 6902, IDC_ACTIVE = 6918 };
+void Fill(CModalDriver &d, int n)
+{
+    const char *names[] = {"OSRTNEW", "OSRTCOPY", "OSRTELSE"};
+    d.Type(IDC_NAME, names[n]);
+}
+void Change(CModalDriver &d) { d.Click(IDC_ACTIVE); }
+std::string Active(CModalDriver &d) { return std::to_string(d.Checked(IDC_ACTIVE)); }
+void NameCopy(CModalDriver &d, const char *name) { d.Type(IDC_NAME, name); }
+} // namespace objserver
+
+namespace keyfield {
+using P1 = CSAWKypg1;
+void Fill(CModalDriver &d, int n)
+{
+    const char *names[] = {" RTNEW ", "RTCOPY", "RTELSE"};
+    d.Type(P1::IDC_NAME, names[n]);
+    d.Click(P1::IDC_TYPE1);
+}
+void Change(CModalDriver &d) { d.Type(P1::IDC_SECOND_LIMIT, "40"); }
+std::string SecondLimit(CModalDriver &d) { return d.Text(P1::IDC_SECOND_LIMIT).GetString(); }
+void NameCopy(CModalDriver &d, const char *name)
+{
+    EXPECT_EQ(d.Text(P1::IDC_NAME), "") << "a copy opens without a name";
+    d.Type(P1::IDC_NAME, name);
+}
+} // namespace keyfield
+
+namespace privset {
+enum : int { IDC_NAME = 6226 };
+void Fill(CModalDriver &d, int n)
+{
+    const char *names[] = {"RTNEW", "RTCOPY", "RTELSE"};
+    d.Type(IDC_NAME, names[n]);
+}
+std::string Name(CModalDriver &d) { return d.Text(IDC_NAME).GetString(); }
+void NameCopy(CModalDriver &d, const char *name) { d.Type(IDC_NAME, name); }
+} // namespace privset
+
+namespace accesslist {
+using D = CSAAccessListDlg;
+const char *const kEveryone = "STR 33573";
+void Fill(CModalDriver &d, int n)
+{
+    const char *names[] = {"RTNEW", "RTCOPY", "RTELSE"};
+    d.Type(D::IDC_NAME, names[n]);
+    ASSERT_TRUE(d.ChooseComboText(D::IDC_WHO, kEveryone));
+    ASSERT_TRUE(d.ChooseComboText(D::IDC_PRIVSET, "VIEWER"));
+    d.Click(D::IDC_ADD);
+}
+void Change(CModalDriver &d)
+{
+    EXPECT_EQ(d.Items(D::IDC_ENTRIES), std::vector<CString>{"STR 33573\tVIEWER"});
+    d.Type(D::IDC_DESCRIPTION, "The team");
+}
+std::string Description(CModalDriver &d) { return d.Text(D::IDC_DESCRIPTION).GetString(); }
+void NameCopy(CModalDriver &d, const char *name)
+{
+    EXPECT_EQ(d.Items(D::IDC_ENTRIES), std::vector<CString>{"STR 33573\tVIEWER"}) << "the copy takes the entries";
+    d.Type(D::IDC_NAME, name);
+}
+} // namespace accesslist
+
+namespace user {
+using D = CSAUserDlg;
+void Fill(CModalDriver &d, int n)
+{
+    const char *names[] = {"rtnew", "RTCOPY", "RTELSE"};
+    d.Type(D::IDC_USERID, names[n]);
+    d.Type(D::IDC_PASSWORD, "pw");
+}
+void Rename(CModalDriver &d) { d.Type(D::IDC_USERID, "RTNEW2"); }
+std::string Id(CModalDriver &d) { return d.Text(D::IDC_USERID).GetString(); }
+void NameCopy(CModalDriver &d, const char *name)
+{
+    d.Type(D::IDC_USERID, name);
+    d.Type(D::IDC_PASSWORD, "pw");
+}
+} // namespace user
+
+namespace usergroup {
+using D = CSAUserGroupDlg;
+void Fill(CModalDriver &d, int n)
+{
+    const char *names[] = {"rtnew", "RTCOPY", "RTELSE"};
+    d.Type(D::IDC_NAME, names[n]);
+}
+void Change(CModalDriver &d)
+{
+    const int nIndex = window_probe::EntryIndex(d, D::IDC_AVAILABLE_USERS, "VLTADMIN");
+    ASSERT_GE(nIndex, 0);
+    d.ClickListItem(D::IDC_AVAILABLE_USERS, nIndex);
+    d.Click(D::IDC_ADD);
+}
+std::string Members(CModalDriver &d)
+{
+    std::string members;
+    for (const CString &s : d.Items(D::IDC_MEMBERS))
+        members += (members.empty() ? "" : ",") + std::string(s.GetString());
+    return members;
+}
+void NameCopy(CModalDriver &d, const char *name) { d.Type(D::IDC_NAME, name); }
+} // namespace usergroup
+
+std::vector<int> AllPrivileges()
+{
+    std::vector<int> all;
+    for (int i = 0; i < 180; ++i)
+        all.push_back(i);
+    return all;
+}
+
+const KindRoundTrip kRoundTrips[] = {
+    {.nType = SA_TYPE_LANGUAGE, .expectEditor = &Dialog<CSALanguageDlg::IDD>, .names = {"RTNEW", "RTCOPY", "RTELSE"},
+     .fillNew = &language::Fill, .change = &language::Rename, .pszRenamed = "RTNEW2", .shown = &language::Name,
+     .pszChanged = "RTNEW2", .nameCopy = nullptr, .bDeletable = true},
+    {.nType = SA_TYPE_OBJSERVER, .expectEditor = &Dialog<objserver::IDD>,
+     .names = {"OSRTNEW", "OSRTCOPY", "OSRTELSE"}, .fillNew = &objserver::Fill, .change = &objserver::Change,
+     .shown = &objserver::Active, .pszChanged = "1", .nameCopy = &objserver::NameCopy, .bDeletable = true},
+    {.nType = SA_TYPE_KEYFIELD, .expectEditor = &SheetOf<CSAKeyFieldSheet>, .names = {"RTNEW", "RTCOPY", "RTELSE"},
+     .fillNew = &keyfield::Fill, .change = &keyfield::Change, .shown = &keyfield::SecondLimit, .pszChanged = "40",
+     .nameCopy = &keyfield::NameCopy, .bDeletable = true,
+     // A listed key field's sheet reads it by its number: one deleted meanwhile shows the
+     // failed reads and opens (see tests/mainwin/keyfield_kinds_test.cpp).
+     .bReportsDeleted = false},
+    // Type-1 objects are neither copied nor deleted from this system.
+    {.nType = SA_TYPE_ENTITY1, .expectEditor = &Dialog<CSAEntity1Dlg::IDD>, .names = {"RtNew", "RtCopy", "RtElse"},
+     .fillNew = &entity1::Fill, .change = &entity1::Change, .shown = &entity1::Text, .pszChanged = "Changed text",
+     .nameCopy = nullptr, .bDeletable = false},
+    // An existing privilege set is shown, not changed.
+    {.nType = SA_TYPE_PRIVSET, .expectEditor = &SheetOf<CSAWpriv>, .names = {"RTNEW", "RTCOPY", "RTELSE"},
+     .fillNew = &privset::Fill, .change = nullptr, .shown = &privset::Name, .pszChanged = "RTNEW",
+     .nameCopy = &privset::NameCopy, .bDeletable = true},
+    // The entries name privilege sets within the user's own (140 grants VIEWER's); a copy
+    // takes the entries and starts without a name and description.
+    {.nType = SA_TYPE_ACCESSLIST, .privileges = {0, 140}, .expectEditor = &Dialog<CSAAccessListDlg::IDD>,
+     .names = {"RTNEW", "RTCOPY", "RTELSE"}, .fillNew = &accesslist::Fill, .change = &accesslist::Change,
+     .shown = &accesslist::Description, .pszChanged = "The team", .nameCopy = &accesslist::NameCopy,
+     .bCopyKeepsChange = false, .bDeletable = true},
+    // Users and groups offer the privilege sets within the user's own: every privilege.
+    {.nType = SA_TYPE_USER, .privileges = AllPrivileges(), .expectEditor = &Dialog<CSAUserDlg::IDD>, .names = {"RTNEW", "RTCOPY", "RTELSE"},
+     .fillNew = &user::Fill, .change = &user::Rename, .pszRenamed = "RTNEW2", .shown = &user::Id,
+     .pszChanged = "RTNEW2", .nameCopy = &user::NameCopy, .bDeletable = true},
+    {.nType = SA_TYPE_USERGROUP, .privileges = AllPrivileges(), .expectEditor = &Dialog<CSAUserGroupDlg::IDD>, .names = {"RTNEW", "RTCOPY", "RTELSE"},
+     .fillNew = &usergroup::Fill, .change = &usergroup::Change, .shown = &usergroup::Members,
+     .pszChanged = "VLTADMIN", .nameCopy = &usergroup::NameCopy, .bDeletable = true},
+};
+
+const KindRoundTrip *FindRoundTrip(short nType)
+{
+    for (const KindRoundTrip &r : kRoundTrips)
+        if (r.nType == nType)
+            return &r;
+    return nullptr;
+}
+
+std::string KindName(const ::testing::TestParamInfo<KindRoundTrip> &info)
+{
+    return "Type" + std::to_string(info.param.nType);
+}
+
+} // namespace
+
+TEST(KindRoundTripTable, EveryKindWithAnEditorHasOneRow)
+{
+    std::set<short> rows;
+    for (const KindRoundTrip &r : kRoundTrips) {
+        EXPECT_TRUE(rows.insert(r.nType).second) << "a second row of type " << r.nType;
+        EXPECT_TRUE(SAKindHasEditor(r.nType)) << "type " << r.nType << " has a row but no editor in the kind table";
+    }
+    for (const SAKind &k : SAKinds())
+        if (SAKindHasEditor(k.nType)) {
+            EXPECT_NE(FindRoundTrip(k.nType), nullptr)
+                << "type " << k.nType << " has an editor: add its row to kRoundTrips in tests/mainwin/roundtrip_test.cpp";
+        }
+}
+
+class KindRoundTripTest : public MainWindowTest, public ::testing::WithParamInterface<KindRoundTrip> {
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        const KindRoundTrip &r = GetParam();
+        m_pKind = SAFindKind(r.nType);
+        ASSERT_NE(m_pKind, nullptr);
+        std::vector<int> privileges = r.privileges;
+        privileges.push_back(m_pKind->nPrivilege);
+        privileges.push_back(m_pKind->nTreePrivilege);
+        if (m_pKind->bServerResident)
+            privileges.push_back(SA_PRIV_STORAGE);
+        SetPrivileges(privileges);
+        MakeWindow(true);
+    }
+
+    // Opens the kind's list from its tree item (for a kind kept on object servers, under the
+    // first server) and makes the list pane active.
+    void OpenKindList()
+    {
+        HTREEITEM hKind = nullptr;
+        CTreeCtrl &tree = TreeCtrl();
+        std::function<void(HTREEITEM)> walk = [&](HTREEITEM h) {
+            for (; h && !hKind; h = tree.GetNextSiblingItem(h)) {
+                if (tree.GetItemData(h) == DWORD_PTR(m_pKind->nType))
+                    hKind = h;
+                else
+                    walk(tree.GetChildItem(h));
+            }
+        };
+        walk(tree.GetRootItem());
+        ASSERT_NE(hKind, nullptr) << "the tree shows the kind";
+        tree.SelectItem(hKind);
+        Tree()->OpenItem();
+        ASSERT_EQ(Doc()->GetTypeCode(), m_pKind->nType);
+        // A New or a copy of a kind kept on a server goes to the list's server.
+        if (m_pKind->bServerResident)
+            SetContextServer(Doc()->GetCurrentServer());
+        m_pFrame->ActivateListView();
+        QApplication::processEvents();
+    }
+
+    // The names the server holds for the kind, read into a fresh container.
+    std::vector<std::string> Stored()
+    {
+        std::unique_ptr<CSAObjectContainer> pItems(SAMakeContainer(m_pKind->nType));
+        if (!pItems)
+            return {};
+        pItems->m_pServer = Doc()->GetCurrentServer();
+        pItems->Refresh();
+        return Names(*pItems);
+    }
+    std::vector<std::string> SortedRows()
+    {
+        std::vector<std::string> rows = Rows();
+        std::sort(rows.begin(), rows.end());
+        return rows;
+    }
+    // The list shows exactly what the server holds; with a name, it is among them.
+    void ExpectListedAndStored(const char *name, bool bThere)
+    {
+        EXPECT_EQ(SortedRows(), Stored());
+        EXPECT_EQ(RowOf(name) >= 0, bThere) << name;
+        EXPECT_EQ(window_probe::Contains(Stored(), name), bThere) << name;
+    }
+    bool Enabled(UINT nID) { return bool(AfxTestCommandState(m_pFrame, nID).bEnabled); }
+    UINT NewCommand()
+    {
+        for (const SANewCommand &c : m_pKind->newCommands)
+            if (c.nID && Enabled(c.nID))
+                return c.nID;
+        ADD_FAILURE() << "no New command of the kind is enabled";
+        return 0;
+    }
+    // An editor of the kind whose script runs body and then presses OK or Cancel.
+    void ExpectEditor(std::function<void(CModalDriver &)> body, bool bOK)
+    {
+        GetParam().expectEditor([body, bOK](CModalDriver &d) {
+            body(d);
+            if (bOK) {
+                d.PressOK();
+                EXPECT_TRUE(window_probe::Ended(d)) << "the editor took the input";
+            } else {
+                d.PressCancel();
+            }
+        });
+    }
+    // Runs Open by Name for the kind: first with a name the server does not know (one
+    // message, no editor, the dialog stays open), then with the name, whose editor opens
+    // (the script checks it) and is cancelled.
+    void OpenByName(const char *name, std::function<void(CModalDriver &)> editor)
+    {
+        AfxTestExpectModal(CSAOpenDlg::IDD, [&](CModalDriver &d) {
+            ASSERT_TRUE(d.ChooseComboText(CSAOpenDlg::IDC_KIND, LoadResString(m_pKind->nOpenString).GetString()));
+            if (m_pKind->bServerResident) {
+                d.ChooseComboItem(CSAOpenDlg::IDC_SERVER, 0);
+            }
+            // A name the server does not know: its message, no editor, the dialog stays.
+            d.Type(CSAOpenDlg::IDC_NAME, "RTNONE");
+            d.PressOK();
+            EXPECT_EQ(TakeMessageNumbers().size(), 1u);
+            EXPECT_FALSE(window_probe::Ended(d));
+            // The name, typed with blanks around it.
+            d.Type(CSAOpenDlg::IDC_NAME, (" " + std::string(name) + " ").c_str());
+            ExpectEditor(editor, false);
+            d.PressOK();
+            EXPECT_TRUE(window_probe::Ended(d));
+        });
+        EXPECT_TRUE(AfxTestRunCommand(m_pFrame, ID_FILE_OPEN));
+    }
+
+    const SAKind *m_pKind = nullptr;
+};
+
+TEST_P(KindRoundTripTest, NewPropertiesCopyOpenRefreshAndDeleteThroughTheMainWindow)
+{
+    const KindRoundTrip &r = GetParam();
+    const char *pszNew = r.names[0], *pszCopy = r.names[1], *pszElsewhere = r.names[2];
+    OpenKindList();
+    const std::vector<std::string> before = SortedRows();
+    EXPECT_EQ(before, Stored());
+
+    // New, cancelled: nothing is made.
+    {
+        SCOPED_TRACE("cancelled New");
+        ExpectEditor([&](CModalDriver &d) { r.fillNew(d, 0); }, false);
+        EXPECT_TRUE(AfxTestRunCommand(m_pFrame, NewCommand()));
+        EXPECT_EQ(SortedRows(), before);
+        EXPECT_EQ(Stored(), before);
+    }
+    // New: listed at once and stored.
+    {
+        SCOPED_TRACE("New");
+        ExpectEditor([&](CModalDriver &d) { r.fillNew(d, 0); }, true);
+        EXPECT_TRUE(AfxTestRunCommand(m_pFrame, NewCommand()));
+        ExpectListedAndStored(pszNew, true);
+    }
+    // Properties: the editor shows the object; the change is stored, a new name shows in its
+    // row at once.
+    const char *pszName = r.pszRenamed ? r.pszRenamed : pszNew;
+    {
+        SCOPED_TRACE("Properties");
+        SelectRows({pszNew});
+        EXPECT_TRUE(Enabled(CSplitterFrame::CMD_PROPERTIES));
+        ExpectEditor(
+            [&](CModalDriver &d) {
+                if (r.change)
+                    r.change(d);
+            },
+            r.change != nullptr);
+        EXPECT_TRUE(AfxTestRunCommand(m_pFrame, CSplitterFrame::CMD_PROPERTIES));
+        EXPECT_GE(RowOf(pszName), 0);
+        if (r.pszRenamed) {
+            EXPECT_EQ(RowOf(pszNew), -1);
+        }
+        ExpectListedAndStored(pszName, true);
+    }
+    // Copy: where the kind allows it, the copy opens with the object's data and is made
+    // under its own name; a cancelled copy makes nothing.
+    {
+        SCOPED_TRACE("Copy");
+        SelectRows({pszName});
+        EXPECT_EQ(Enabled(ID_EDIT_COPY), r.nameCopy != nullptr);
+        if (r.nameCopy) {
+            ExpectEditor([&](CModalDriver &d) { r.nameCopy(d, "RTGONE"); }, false);
+            EXPECT_TRUE(AfxTestRunCommand(m_pFrame, ID_EDIT_COPY));
+            ExpectListedAndStored("RTGONE", false);
+
+            SelectRows({pszName});
+            ExpectEditor(
+                [&](CModalDriver &d) {
+                    if (r.change && !r.pszRenamed && r.bCopyKeepsChange) {
+                        EXPECT_EQ(r.shown(d), r.pszChanged) << "the copy carries the change";
+                    }
+                    r.nameCopy(d, pszCopy);
+                },
+                true);
+            EXPECT_TRUE(AfxTestRunCommand(m_pFrame, ID_EDIT_COPY));
+            ExpectListedAndStored(pszCopy, true);
+            ExpectListedAndStored(pszName, true);
+        }
+    }
+    // Open by Name: the editor opens on the object as the server keeps it.
+    {
+        SCOPED_TRACE("Open by Name");
+        OpenByName(pszName, [&](CModalDriver &d) { EXPECT_EQ(r.shown(d), r.pszChanged); });
+    }
+    // Another program makes an object: Refresh lists it.
+    {
+        SCOPED_TRACE("made elsewhere, Refresh");
+        std::unique_ptr<CSAObject> pElsewhere(SAMakeNewCommandItem(NewCommand()));
+        ASSERT_NE(pElsewhere, nullptr);
+        pElsewhere->SetNew(1);
+        ExpectEditor([&](CModalDriver &d) { r.fillNew(d, 2); }, true);
+        EXPECT_EQ(pElsewhere->Edit(nullptr), IDOK);
+        EXPECT_EQ(RowOf(pszElsewhere), -1) << "not listed before a refresh";
+        m_pFrame->ActivateListView();
+        EXPECT_TRUE(AfxTestRunCommand(m_pFrame, CSplitterFrame::CMD_REFRESH));
+        ExpectListedAndStored(pszElsewhere, true);
+    }
+    // ... and deletes it: Properties opens nothing and says so, Refresh drops it.
+    if (r.bDeletable) {
+        SCOPED_TRACE("deleted elsewhere, Refresh");
+        std::unique_ptr<CSAObjectContainer> pOther(SAMakeContainer(r.nType));
+        pOther->m_pServer = Doc()->GetCurrentServer();
+        pOther->Refresh();
+        CSAObject *pItem = pOther->FindByName(pszElsewhere);
+        ASSERT_NE(pItem, nullptr);
+        EXPECT_EQ(pItem->Delete(), 0);
+        if (r.bReportsDeleted) {
+            SelectRows({pszElsewhere});
+            EXPECT_TRUE(AfxTestRunCommand(m_pFrame, CSplitterFrame::CMD_PROPERTIES));   // no editor is scripted
+            EXPECT_EQ(TakeMessageNumbers().size(), 1u);
+        }
+        m_pFrame->ActivateListView();
+        EXPECT_TRUE(AfxTestRunCommand(m_pFrame, CSplitterFrame::CMD_REFRESH));
+        ExpectListedAndStored(pszElsewhere, false);
+    }
+    // Delete: where the kind allows it, the selected objects go from list and server;
+    // elsewhere the command and the Delete key do nothing.
+    {
+        SCOPED_TRACE("Delete");
+        std::vector<CString> expected{pszName};
+        if (r.nameCopy) {
+            SelectRows({pszName, pszCopy});
+            expected.push_back(pszCopy);
+        } else {
+            SelectRows({pszName});
+        }
+        EXPECT_EQ(Enabled(CSplitterFrame::CMD_DELETE), r.bDeletable);
+        if (r.bDeletable) {
+            AfxTestExpectModal(IDD_DELETE, [&](CModalDriver &d) {
+                std::vector<CString> items = d.Items(IDC_DELETE_ITEMS);
+                std::sort(items.begin(), items.end());
+                std::sort(expected.begin(), expected.end());
+                EXPECT_EQ(items, expected);
+                d.PressOK();
+            });
+            EXPECT_TRUE(AfxTestRunCommand(m_pFrame, CSplitterFrame::CMD_DELETE));
+            ExpectListedAndStored(pszName, false);
+            ExpectListedAndStored(pszCopy, false);
+        } else {
+            NMLVKEYDOWN key{};
+            key.hdr.code = UINT(LVN_KEYDOWN);
+            key.wVKey = VK_DELETE;
+            ListCtrl().NotifyParent(&key.hdr);   // no delete dialog (one would fail the test)
+            ExpectListedAndStored(pszName, true);
+        }
+    }
+    EXPECT_TRUE(TakeMessageNumbers().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, KindRoundTripTest, ::testing::ValuesIn(kRoundTrips), KindName);
