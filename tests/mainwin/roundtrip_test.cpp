@@ -23,6 +23,9 @@
 #include "library/SAUserGroupDlg.h"
 #include "library/SAWpriv.h"
 #include "model/SAPrivSet.h"
+#include "storage/SAObjServer.h"
+#include "storage/SAStorageEntity11Dlg.h"
+#include "storage/SAStorageEntity5Dlg.h"
 
 #include <QApplication>
 
@@ -46,10 +49,14 @@ struct KindRoundTrip {
     std::vector<int> privileges = {};          // granted besides the row's own privilege
     // Queues a script for the kind's editor (a dialog by its template, a sheet by its class).
     void (*expectEditor)(AfxModalScript script) = nullptr;
+    // Makes what the kind's objects refer to, before the window opens; nullptr: nothing.
+    void (*prepare)() = nullptr;
     // Names of the objects as the list shows them: the new one, its copy, one that another
-    // program makes; none of them in the demonstration installation.
+    // program makes; none of them in the demonstration installation. For a kind this
+    // system never creates (no New command): an object of the installation that the round
+    // trip changes and deletes, none, and one that another program deletes.
     const char *names[3] = {};
-    // Types what a new object n (0 to 2) needs, its name included.
+    // Types what a new object n (0 to 2) needs, its name included; nullptr without New.
     void (*fillNew)(CModalDriver &d, int n) = nullptr;
     // Properties: one change to the object; nullptr when the kind's existing objects are
     // shown, not changed.
@@ -99,6 +106,34 @@ void Fill(CModalDriver &d, int n)
 void Change(CModalDriver &d) { d.Type(D::IDC_TEXT, "Changed text"); }
 std::string Text(CModalDriver &d) { return d.Text(D::IDC_TEXT).GetString(); }
 } // namespace entity1
+
+namespace area {   // storage entity 5 (type 9)
+using D = CSAStorageEntity5Dlg;
+void Change(CModalDriver &d)
+{
+    d.Type(D::IDC_TEXT, "Changed text");
+    if (!d.Checked(D::IDC_OPTION))
+        d.Click(D::IDC_OPTION);   // the option then needs no drive
+}
+std::string Text(CModalDriver &d) { return d.Text(D::IDC_TEXT).GetString(); }
+} // namespace area
+
+namespace serverref {   // storage entity 11 (type 17): named after the server it refers to
+using D = CSAStorageEntity11Dlg;
+const char *const kServers[] = {"OSRTA", "OSRTB", "OSRTC"};
+void Prepare()
+{
+    for (const char *name : kServers) {
+        CSAObjServer server(0, name);
+        server.SetNew(1);
+        server.m_strText9 = " ";
+        ASSERT_EQ(server.Create(), 0) << name;
+    }
+}
+void Fill(CModalDriver &d, int n) { ASSERT_TRUE(d.ChooseComboText(D::IDC_SERVER, kServers[n])); }
+void Change(CModalDriver &d) { ASSERT_TRUE(d.ChooseComboText(D::IDC_SERVER, kServers[1])); }
+std::string Server(CModalDriver &d) { return d.Text(D::IDC_SERVER).GetString(); }
+} // namespace serverref
 
 namespace objserver {
 enum : int { IDD = 6900, IDC_NAME = 6902, IDC_ACTIVE = 6918 };
@@ -214,6 +249,17 @@ std::vector<int> AllPrivileges()
 }
 
 const KindRoundTrip kRoundTrips[] = {
+    // Storage areas are never created from this system: the round trip takes two of the
+    // installation's (on the first object server of the tree).
+    {.nType = SA_TYPE_STORAGEENTITY5, .expectEditor = &Dialog<CSAStorageEntity5Dlg::IDD>,
+     .names = {"DISK01", nullptr, "DISK02"}, .change = &area::Change, .shown = &area::Text,
+     .pszChanged = "Changed text", .bDeletable = true},
+    // A server reference takes the name of the server it refers to: pointing it at another
+    // renames it.
+    {.nType = SA_TYPE_STORAGEENTITY11, .expectEditor = &Dialog<CSAStorageEntity11Dlg::IDD>,
+     .prepare = &serverref::Prepare, .names = {"OSRTA", nullptr, "OSRTC"}, .fillNew = &serverref::Fill,
+     .change = &serverref::Change, .pszRenamed = "OSRTB", .shown = &serverref::Server, .pszChanged = "OSRTB",
+     .bDeletable = true},
     {.nType = SA_TYPE_LANGUAGE, .expectEditor = &Dialog<CSALanguageDlg::IDD>, .names = {"RTNEW", "RTCOPY", "RTELSE"},
      .fillNew = &language::Fill, .change = &language::Rename, .pszRenamed = "RTNEW2", .shown = &language::Name,
      .pszChanged = "RTNEW2", .nameCopy = nullptr, .bDeletable = true},
@@ -292,6 +338,9 @@ protected:
         if (m_pKind->bServerResident)
             privileges.push_back(SA_PRIV_STORAGE);
         SetPrivileges(privileges);
+        if (r.prepare)
+            r.prepare();
+        qv3test::ClearCallLog();
         MakeWindow(true);
     }
 
@@ -374,7 +423,8 @@ protected:
         AfxTestExpectModal(CSAOpenDlg::IDD, [&](CModalDriver &d) {
             ASSERT_TRUE(d.ChooseComboText(CSAOpenDlg::IDC_KIND, LoadResString(m_pKind->nOpenString).GetString()));
             if (m_pKind->bServerResident) {
-                d.ChooseComboItem(CSAOpenDlg::IDC_SERVER, 0);
+                ASSERT_NE(Doc()->GetCurrentServer(), nullptr);
+                ASSERT_TRUE(d.ChooseComboText(CSAOpenDlg::IDC_SERVER, Doc()->GetCurrentServer()->GetName().GetString()));
             }
             // A name the server does not know: its message, no editor, the dialog stays.
             d.Type(CSAOpenDlg::IDC_NAME, "RTNONE");
@@ -397,12 +447,15 @@ TEST_P(KindRoundTripTest, NewPropertiesCopyOpenRefreshAndDeleteThroughTheMainWin
 {
     const KindRoundTrip &r = GetParam();
     const char *pszNew = r.names[0], *pszCopy = r.names[1], *pszElsewhere = r.names[2];
+    const bool bCreatable = m_pKind->NewCommandCount() > 0;
+    ASSERT_EQ(r.fillNew != nullptr, bCreatable) << "a kind with New fills its new objects";
     OpenKindList();
     const std::vector<std::string> before = SortedRows();
     EXPECT_EQ(before, Stored());
+    EXPECT_EQ(window_probe::Contains(before, pszNew), !bCreatable);
 
     // New, cancelled: nothing is made.
-    {
+    if (bCreatable) {
         SCOPED_TRACE("cancelled New");
         ExpectEditor([&](CModalDriver &d) { r.fillNew(d, 0); }, false);
         EXPECT_TRUE(AfxTestRunCommand(m_pFrame, NewCommand()));
@@ -410,7 +463,7 @@ TEST_P(KindRoundTripTest, NewPropertiesCopyOpenRefreshAndDeleteThroughTheMainWin
         EXPECT_EQ(Stored(), before);
     }
     // New: listed at once and stored.
-    {
+    if (bCreatable) {
         SCOPED_TRACE("New");
         ExpectEditor([&](CModalDriver &d) { r.fillNew(d, 0); }, true);
         EXPECT_TRUE(AfxTestRunCommand(m_pFrame, NewCommand()));
@@ -467,7 +520,7 @@ TEST_P(KindRoundTripTest, NewPropertiesCopyOpenRefreshAndDeleteThroughTheMainWin
         OpenByName(pszName, [&](CModalDriver &d) { EXPECT_EQ(r.shown(d), r.pszChanged); });
     }
     // Another program makes an object: Refresh lists it.
-    {
+    if (bCreatable) {
         SCOPED_TRACE("made elsewhere, Refresh");
         std::unique_ptr<CSAObject> pElsewhere(SAMakeNewCommandItem(NewCommand()));
         ASSERT_NE(pElsewhere, nullptr);
@@ -519,7 +572,9 @@ TEST_P(KindRoundTripTest, NewPropertiesCopyOpenRefreshAndDeleteThroughTheMainWin
             });
             EXPECT_TRUE(AfxTestRunCommand(m_pFrame, CSplitterFrame::CMD_DELETE));
             ExpectListedAndStored(pszName, false);
-            ExpectListedAndStored(pszCopy, false);
+            if (r.nameCopy) {
+                ExpectListedAndStored(pszCopy, false);
+            }
         } else {
             NMLVKEYDOWN key{};
             key.hdr.code = UINT(LVN_KEYDOWN);

@@ -2,7 +2,8 @@
 // another server (the update goes under the old name, the item takes the new one), deleted;
 // the editor offers every defined object server but the reference's own and chooses the
 // referenced server by its exact name.
-#include "support/mainwin_fixture.h"
+#include "support/object_probe.h"
+#include "support/shell_fixture.h"
 
 #include "afxres.h"
 #include "storage/SAObjServer.h"
@@ -19,12 +20,12 @@ namespace {
 
 using Dlg = CSAStorageEntity11Dlg;
 
-class StorageEntity11Test : public MainWindowTest {
+class StorageEntity11Test : public ShellTest {
 protected:
     void TearDown() override
     {
         m_server.EndStorageLogon();
-        MainWindowTest::TearDown();
+        ShellTest::TearDown();
     }
     std::set<std::string> Listed()
     {

@@ -2,7 +2,8 @@
 // renamed (addressed by the old name), deleted; the editor's drive letters on LUR and KEP
 // servers (the server's drives, the area's drives it no longer reports, none on DOV servers
 // and for driveless areas), its name rules and its text limits.
-#include "support/mainwin_fixture.h"
+#include "support/object_probe.h"
+#include "support/shell_fixture.h"
 
 #include "access/SAApiContext.h"
 #include "afxres.h"
@@ -20,14 +21,7 @@ namespace {
 
 using Dlg = CSAStorageEntity5Dlg;
 
-std::set<std::string> Names(CSAObjectContainer &c)
-{
-    std::set<std::string> names;
-    c.ForEachItem([&](const CString &strKey, CSAObject *) { names.insert(strKey.str()); });
-    return names;
-}
-
-class StorageEntity5Test : public MainWindowTest {
+class StorageEntity5Test : public ShellTest {
 protected:
     CSAObjServer &Server(const char *pszName, short nPlatform)
     {
@@ -39,7 +33,7 @@ protected:
     {
         CSAStorageEntity5Container areas(&m_server);
         EXPECT_EQ(areas.Load(), 0);
-        return Names(areas);
+        return NameSet(areas);
     }
     // The area as the server holds it now.
     std::unique_ptr<CSAStorageEntity5> Stored(const char *pszName)
@@ -52,7 +46,7 @@ protected:
     void TearDown() override
     {
         m_server.EndStorageLogon();
-        MainWindowTest::TearDown();
+        ShellTest::TearDown();
     }
     CSAObjServer m_server{0, "OSKEP01"};
 };
@@ -64,7 +58,7 @@ TEST_F(StorageEntity5Test, TheListHoldsTheServersAreasEachWithItsServer)
     Server("OSKEP01", SA_PLATFORM_KEP);
     CSAStorageEntity5Container areas(&m_server);
     EXPECT_EQ(areas.Refresh(), 1);
-    EXPECT_EQ(Names(areas), (std::set<std::string>{"DISK01", "DISK02", "OPTIC01"}));
+    EXPECT_EQ(NameSet(areas), (std::set<std::string>{"DISK01", "DISK02", "OPTIC01"}));
     auto *pArea = static_cast<CSAStorageEntity5 *>(areas.FindByName("DISK01"));
     ASSERT_NE(pArea, nullptr);
     EXPECT_EQ(pArea->m_pServer, &m_server);
