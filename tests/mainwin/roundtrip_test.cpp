@@ -25,6 +25,7 @@
 #include "model/SAPrivSet.h"
 #include "storage/SAObjServer.h"
 #include "storage/SAStorageEntity11Dlg.h"
+#include "storage/SAStorageEntity3ListDlg.h"
 #include "storage/SAStorageEntity5Dlg.h"
 
 #include <QApplication>
@@ -74,6 +75,9 @@ struct KindRoundTrip {
     bool bDeletable = false;
     // Properties of an object another program deleted reports it and opens nothing.
     bool bReportsDeleted = true;
+    // The kind's Edit answers -1 also after its editor ran, so that Open by Name stays open
+    // after it (types 10, 12, 13 and 14).
+    bool bEditAnswersNone = false;
 };
 
 template <UINT nIDD> void Dialog(AfxModalScript script) { AfxTestExpectModal(nIDD, std::move(script)); }
@@ -88,7 +92,7 @@ namespace language {
 using D = CSALanguageDlg;
 void Fill(CModalDriver &d, int n)
 {
-    const char *codes[] = {"RT1", "RT2", "RT3"}, *names[] = {" rtnew ", "RTCOPY", "RTELSE"};
+    const char *codes[] = {"RTA", "RTB", "RTC"}, *names[] = {" rtnew ", "RTCOPY", "RTELSE"};
     d.Type(D::IDC_CODE, codes[n]);
     d.Type(D::IDC_NAME, names[n]);
 }
@@ -117,6 +121,31 @@ void Change(CModalDriver &d)
 }
 std::string Text(CModalDriver &d) { return d.Text(D::IDC_TEXT).GetString(); }
 } // namespace area
+
+namespace storageclass {   // storage entity 3 (type 12), the list kind of its first New command
+using D = CSAStorageEntity3ListDlg;
+void Choose(CModalDriver &d, const char *area)
+{
+    const int nIndex = window_probe::EntryIndex(d, D::IDC_AVAILABLE, area);
+    ASSERT_GE(nIndex, 0) << area;
+    d.ClickListItem(D::IDC_AVAILABLE, nIndex);
+    d.Click(D::IDC_ADD);
+}
+void Fill(CModalDriver &d, int n)
+{
+    const char *names[] = {" rtnew ", "RTCOPY", "RTELSE"};
+    d.Type(D::IDC_NAME, names[n]);
+    Choose(d, "DISK01");
+}
+void Change(CModalDriver &d) { Choose(d, "OPTIC01"); }
+std::string Chosen(CModalDriver &d)
+{
+    std::string chosen;
+    for (const CString &s : d.Items(D::IDC_CHOSEN))
+        chosen += (chosen.empty() ? "" : ",") + std::string(s.GetString());
+    return chosen;
+}
+} // namespace storageclass
 
 namespace serverref {   // storage entity 11 (type 17): named after the server it refers to
 using D = CSAStorageEntity11Dlg;
@@ -254,6 +283,10 @@ const KindRoundTrip kRoundTrips[] = {
     {.nType = SA_TYPE_STORAGEENTITY5, .expectEditor = &Dialog<CSAStorageEntity5Dlg::IDD>,
      .names = {"DISK01", nullptr, "DISK02"}, .change = &area::Change, .shown = &area::Text,
      .pszChanged = "Changed text", .bDeletable = true},
+    {.nType = SA_TYPE_STORAGEENTITY3, .expectEditor = &Dialog<CSAStorageEntity3ListDlg::IDD>,
+     .names = {"RTNEW", nullptr, "RTELSE"}, .fillNew = &storageclass::Fill, .change = &storageclass::Change,
+     .shown = &storageclass::Chosen, .pszChanged = "DISK01,OPTIC01", .bDeletable = true,
+     .bEditAnswersNone = true},
     // A server reference takes the name of the server it refers to: pointing it at another
     // renames it.
     {.nType = SA_TYPE_STORAGEENTITY11, .expectEditor = &Dialog<CSAStorageEntity11Dlg::IDD>,
@@ -280,9 +313,9 @@ const KindRoundTrip kRoundTrips[] = {
     {.nType = SA_TYPE_PRIVSET, .expectEditor = &SheetOf<CSAWpriv>, .names = {"RTNEW", "RTCOPY", "RTELSE"},
      .fillNew = &privset::Fill, .change = nullptr, .shown = &privset::Name, .pszChanged = "RTNEW",
      .nameCopy = &privset::NameCopy, .bDeletable = true},
-    // The entries name privilege sets within the user's own (140 grants VIEWER's); a copy
-    // takes the entries and starts without a name and description.
-    {.nType = SA_TYPE_ACCESSLIST, .privileges = {0, 140}, .expectEditor = &Dialog<CSAAccessListDlg::IDD>,
+    // The entries name privilege sets within the user's own (every privilege: VIEWER's
+    // among them); a copy takes the entries and starts without a name and description.
+    {.nType = SA_TYPE_ACCESSLIST, .privileges = AllPrivileges(), .expectEditor = &Dialog<CSAAccessListDlg::IDD>,
      .names = {"RTNEW", "RTCOPY", "RTELSE"}, .fillNew = &accesslist::Fill, .change = &accesslist::Change,
      .shown = &accesslist::Description, .pszChanged = "The team", .nameCopy = &accesslist::NameCopy,
      .bCopyKeepsChange = false, .bDeletable = true},
@@ -435,7 +468,9 @@ protected:
             d.Type(CSAOpenDlg::IDC_NAME, (" " + std::string(name) + " ").c_str());
             ExpectEditor(editor, false);
             d.PressOK();
-            EXPECT_TRUE(window_probe::Ended(d));
+            EXPECT_EQ(window_probe::Ended(d), !GetParam().bEditAnswersNone);
+            if (!window_probe::Ended(d))
+                d.PressCancel();
         });
         EXPECT_TRUE(AfxTestRunCommand(m_pFrame, ID_FILE_OPEN));
     }
@@ -526,7 +561,7 @@ TEST_P(KindRoundTripTest, NewPropertiesCopyOpenRefreshAndDeleteThroughTheMainWin
         ASSERT_NE(pElsewhere, nullptr);
         pElsewhere->SetNew(1);
         ExpectEditor([&](CModalDriver &d) { r.fillNew(d, 2); }, true);
-        EXPECT_EQ(pElsewhere->Edit(nullptr), IDOK);
+        EXPECT_EQ(pElsewhere->Edit(nullptr), r.bEditAnswersNone ? -1 : IDOK);
         EXPECT_EQ(RowOf(pszElsewhere), -1) << "not listed before a refresh";
         m_pFrame->ActivateListView();
         EXPECT_TRUE(AfxTestRunCommand(m_pFrame, CSplitterFrame::CMD_REFRESH));

@@ -4,7 +4,8 @@
 // class was stored keeps the editor open and the next OK sends only the missing links; links
 // the area list cannot show are kept; the referring kind's collection choice survives another
 // server reference; the number is read strictly.
-#include "support/mainwin_fixture.h"
+#include "support/object_probe.h"
+#include "support/shell_fixture.h"
 
 #include "access/SAApiContext.h"
 #include "afxres.h"
@@ -47,17 +48,17 @@ std::vector<std::string> Writes()
     return out;
 }
 
-class StorageEntity3Test : public MainWindowTest {
+class StorageEntity3Test : public ShellTest {
 protected:
     void SetUp() override
     {
-        MainWindowTest::SetUp();
+        ShellTest::SetUp();
         m_server.m_nPlatform = SA_PLATFORM_KEP;
     }
     void TearDown() override
     {
         m_server.EndStorageLogon();
-        MainWindowTest::TearDown();
+        ShellTest::TearDown();
     }
     std::unique_ptr<CSAStorageEntity3> Stored(const char *pszName)
     {
@@ -78,9 +79,7 @@ protected:
     {
         CSAStorageEntity3Container classes(&m_server);
         EXPECT_EQ(classes.Refresh(), 1);
-        std::set<std::string> names;
-        classes.ForEachItem([&](const CString &strKey, CSAObject *) { names.insert(strKey.str()); });
-        return names;
+        return NameSet(classes);
     }
     CSAObjServer m_server{0, "OSKEP01"};
 };
