@@ -1,5 +1,7 @@
-// Library-server configurations in the main window: New, Properties, Copy, Delete (the
-// built-in configuration refused without a call) and Open by Name.
+// Library-server configurations in the main window: the built-in configuration is refused
+// without a call, and Open by Name of a configuration of the installation shows it and
+// writes nothing. New, Properties, Copy, Delete and Open by Name of a new configuration run
+// in the kinds' round trip (roundtrip_test.cpp).
 #include "support/mainwin_fixture.h"
 
 #include "app/OpenDlg.h"
@@ -31,41 +33,6 @@ protected:
         AfxTestExpectModal<CSAWlscfg>([script](CModalDriver &d, CSAWlscfg &) { script(d); });
     }
 };
-
-TEST_F(LibServerConfigKindTest, NewPropertiesCopyAndDeleteFromTheList)
-{
-    EXPECT_EQ(Rows(), (std::vector<std::string>{"NIGHTLY", "PUBLICDE", "TALCONFIG"}));
-    Expect([](CModalDriver &d) {
-        d.Type(P1::IDC_NAME, "daily");
-        d.Type(P1::IDC_COUNT52, "8");
-        d.PressOK();
-    });
-    EXPECT_TRUE(AfxTestRunCommand(m_pFrame, SA_ID_NEW_LIBSERVERCONFIG));
-    EXPECT_NE(RowOf("DAILY"), -1);
-
-    Select("DAILY");
-    Expect([](CModalDriver &d) {
-        EXPECT_EQ(d.Text(P1::IDC_COUNT52), "8");
-        d.Type(P1::IDC_COUNT52, "9");
-        d.PressOK();
-    });
-    EXPECT_TRUE(AfxTestRunCommand(m_pFrame, CSplitterFrame::CMD_PROPERTIES));
-
-    Expect([](CModalDriver &d) {
-        EXPECT_EQ(d.Text(P1::IDC_COUNT52), "9");
-        EXPECT_EQ(d.Text(P1::IDC_NAME), "");
-        d.Type(P1::IDC_NAME, "DAILY2");
-        d.PressOK();
-    });
-    EXPECT_TRUE(AfxTestRunCommand(m_pFrame, ID_EDIT_COPY));
-    EXPECT_NE(RowOf("DAILY2"), -1);
-
-    Select("DAILY");
-    AfxTestExpectModal(180, [](CModalDriver &d) { d.PressOK(); });
-    List()->RunDeleteDialog();
-    EXPECT_EQ(RowOf("DAILY"), -1);
-    EXPECT_TRUE(TakeMessageNumbers().empty());
-}
 
 TEST_F(LibServerConfigKindTest, TheBuiltInConfigurationIsNotDeletedAndStaysListed)
 {

@@ -21,11 +21,13 @@
 #include "library/SALanguageDlg.h"
 #include "library/SAUserDlg.h"
 #include "library/SAUserGroupDlg.h"
+#include "library/SAWlscfg.h"
 #include "library/SAWpriv.h"
 #include "model/SAPrivSet.h"
 #include "storage/SAObjServer.h"
 #include "storage/SAStorageEntity11Dlg.h"
 #include "storage/SAStorageEntity3ListDlg.h"
+#include "storage/SAStorageEntity6Dlg.h"
 #include "storage/SAStorageEntity5Dlg.h"
 
 #include <QApplication>
@@ -88,6 +90,27 @@ template <class Sheet> void SheetOf(AfxModalScript script)
 
 // ---- The kinds' editors, as the round trip drives them -----------------------------------
 
+namespace lsconfig {   // library-server configurations (type 4): a four-page sheet
+using P1 = CSAWlcfg1;
+void Fill(CModalDriver &d, int n)
+{
+    const char *names[] = {"rtnew", "RTCOPY", "RTELSE"};
+    d.Type(P1::IDC_NAME, names[n]);
+    d.Type(P1::IDC_COUNT52, "8");
+}
+void Change(CModalDriver &d)
+{
+    EXPECT_EQ(d.Text(P1::IDC_COUNT52), "8");
+    d.Type(P1::IDC_COUNT52, "9");
+}
+std::string Count(CModalDriver &d) { return d.Text(P1::IDC_COUNT52).GetString(); }
+void NameCopy(CModalDriver &d, const char *name)
+{
+    EXPECT_EQ(d.Text(P1::IDC_NAME), "") << "a copy opens without a name";
+    d.Type(P1::IDC_NAME, name);
+}
+} // namespace lsconfig
+
 namespace language {
 using D = CSALanguageDlg;
 void Fill(CModalDriver &d, int n)
@@ -146,6 +169,20 @@ std::string Chosen(CModalDriver &d)
     return chosen;
 }
 } // namespace storageclass
+
+namespace plan {   // storage entity 6 (type 10): steps over storage classes
+using D = CSAStorageEntity6Dlg;
+void Fill(CModalDriver &d, int n)
+{
+    const char *names[] = {"RTNEW", "RTCOPY", "RTELSE"};
+    d.Type(D::IDC_NAME, names[n]);
+    d.Type(D::IDC_SEQUENCE, "1");
+    ASSERT_TRUE(d.ChooseComboText(D::IDC_STEP, "GROUP01"));
+    d.Type(D::IDC_VALUE, "10");
+}
+void Change(CModalDriver &d) { d.Type(D::IDC_VALUE, "20"); }
+std::string FirstValue(CModalDriver &d) { return d.Text(D::IDC_VALUE).GetString(); }
+} // namespace plan
 
 namespace serverref {   // storage entity 11 (type 17): named after the server it refers to
 using D = CSAStorageEntity11Dlg;
@@ -278,6 +315,9 @@ std::vector<int> AllPrivileges()
 }
 
 const KindRoundTrip kRoundTrips[] = {
+    {.nType = SA_TYPE_LIBSERVERCONFIG, .expectEditor = &SheetOf<CSAWlscfg>, .names = {"RTNEW", "RTCOPY", "RTELSE"},
+     .fillNew = &lsconfig::Fill, .change = &lsconfig::Change, .shown = &lsconfig::Count, .pszChanged = "9",
+     .nameCopy = &lsconfig::NameCopy, .bDeletable = true},
     // Storage areas are never created from this system: the round trip takes two of the
     // installation's (on the first object server of the tree).
     {.nType = SA_TYPE_STORAGEENTITY5, .expectEditor = &Dialog<CSAStorageEntity5Dlg::IDD>,
@@ -287,6 +327,9 @@ const KindRoundTrip kRoundTrips[] = {
      .names = {"RTNEW", nullptr, "RTELSE"}, .fillNew = &storageclass::Fill, .change = &storageclass::Change,
      .shown = &storageclass::Chosen, .pszChanged = "DISK01,OPTIC01", .bDeletable = true,
      .bEditAnswersNone = true},
+    {.nType = SA_TYPE_STORAGEENTITY6, .expectEditor = &Dialog<CSAStorageEntity6Dlg::IDD>,
+     .names = {"RTNEW", nullptr, "RTELSE"}, .fillNew = &plan::Fill, .change = &plan::Change,
+     .shown = &plan::FirstValue, .pszChanged = "20", .bDeletable = true, .bEditAnswersNone = true},
     // A server reference takes the name of the server it refers to: pointing it at another
     // renames it.
     {.nType = SA_TYPE_STORAGEENTITY11, .expectEditor = &Dialog<CSAStorageEntity11Dlg::IDD>,

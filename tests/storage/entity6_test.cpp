@@ -2,7 +2,7 @@
 // and deleted with their steps; the editor's pages, the sort and renumbering with an inserted
 // step, the final entry, the value keyword, strict numbers, and blank steps that never reach
 // the server (also after a refused save, when the rows are kept by their place in the list).
-#include "support/mainwin_fixture.h"
+#include "support/shell_fixture.h"
 
 #include "afxres.h"
 #include "storage/SAObjServer.h"
@@ -28,18 +28,18 @@ std::vector<std::string> Steps(const CSAStorageEntity6 &list)
     return out;
 }
 
-class StorageEntity6Test : public MainWindowTest {
+class StorageEntity6Test : public ShellTest {
 protected:
     void SetUp() override
     {
-        MainWindowTest::SetUp();
+        ShellTest::SetUp();
         m_server.m_nPlatform = SA_PLATFORM_KEP;
         m_strNone = LoadResString(Dlg::IDS_NO_VALUE);
     }
     void TearDown() override
     {
         m_server.EndStorageLogon();
-        MainWindowTest::TearDown();
+        ShellTest::TearDown();
     }
     std::unique_ptr<CSAStorageEntity6> Stored(const char *pszName)
     {
