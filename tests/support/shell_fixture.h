@@ -7,6 +7,7 @@
 
 #include "access/SAShellLink.h"
 #include "access/SASession.h"
+#include "afxtest.h"
 #include "storage/SAObjServer.h"
 #include "support/session_fixture.h"
 
