@@ -143,7 +143,7 @@ TEST_F(ContainerStepsTest, TheReplyOrderIsOfferedOnlyWhileEveryItemCameFromTheFi
          [](RecordContainer &c) {
              c.RemoveByName("C");
              std::vector<TestRecord> more = {Record("D", 4)};
-             QV3_RESULT block = Block(more);
+             QV3_RESULT block = vlt_test::ResultBlock(more);
              c.FillFromRecords(&block);
          },
          false, {}},
@@ -152,7 +152,7 @@ TEST_F(ContainerStepsTest, TheReplyOrderIsOfferedOnlyWhileEveryItemCameFromTheFi
          [](RecordContainer &c) {
              c.RemoveAll();
              std::vector<TestRecord> more = {Record("E", 5), Record("D", 4)};
-             QV3_RESULT block = Block(more);
+             QV3_RESULT block = vlt_test::ResultBlock(more);
              c.FillFromRecords(&block);
          },
          true, {"E", "D"}},
@@ -161,7 +161,7 @@ TEST_F(ContainerStepsTest, TheReplyOrderIsOfferedOnlyWhileEveryItemCameFromTheFi
         std::vector<TestRecord> records;
         for (const char *name : k.names)
             records.push_back(Record(name, 1));
-        QV3_RESULT block = Block(records);
+        QV3_RESULT block = vlt_test::ResultBlock(records);
         RecordContainer c;
         c.FillFromRecords(&block);
         k.then(c);
