@@ -2,6 +2,7 @@
 
 #include "access/SAApiContext.h"
 #include "access/SASession.h"
+#include "indexclasses/SAIndexClassRef.h"
 
 #include <algorithm>
 #include <climits>
@@ -174,10 +175,12 @@ void CSAKeyFieldDefinition::ReadKeyField(bool bUsage)
     }
     m_bInUse = false;
     if (bUsage) {
-        CSAApiContext ctx;
-        QV3_RESULT *pUsage = ctx.QueryKeyFieldUsage(nNumber);
-        m_bInUse = pUsage != NULL && pUsage->data != 0 && pUsage->count != 0;
-        CSAApiContext::FreeResult(pUsage);
+        // In use when the usage names an index class; a usage that could not be read (its
+        // message shown) leaves the key field not in use, and the server still refuses a
+        // change of a definition an index class depends on.
+        CSAIndexClassRefContainer usingClasses;
+        usingClasses.RefreshFor(nNumber);
+        m_bInUse = usingClasses.GetCount() > 0;
     }
 }
 

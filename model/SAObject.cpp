@@ -213,6 +213,13 @@ CSAObject *CSAObjectContainer::Store(CSAObject *pItem)
     return pEarlier;
 }
 
+void CSAObjectContainer::AddReplacing(CSAObject *pItem)
+{
+    CSAObject *pEarlier = Store(pItem);
+    if (pEarlier != pItem)
+        delete pEarlier;
+}
+
 CSAObjectContainer::IndexOnExit::~IndexOnExit()
 {
     items.IndexAdded([](CObject *pEarlier, CObject *pItem) {

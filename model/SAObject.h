@@ -242,6 +242,9 @@ protected:
     // Add's work: stores the item under its current name and returns the item stored under
     // that name before (NULL when there was none), which the container no longer holds.
     CSAObject *Store(CSAObject *pItem);
+    // Stores the item under its current name; an item stored under that name before is
+    // deleted (for containers that own what they replace).
+    void AddReplacing(CSAObject *pItem);
 
     // Puts the items AddUnindexed added into the map's index when it goes out of scope;
     // an earlier item a later one replaced is deleted.

@@ -108,6 +108,27 @@ void PutIndexClass(int number, const std::string &name, const std::string &acces
     InsertRecord(kKindIndexClass, name, number, blob.data(), blob.size());
 }
 
+// A class index of an index class: its head followed by its parts, each (key field, option).
+void PutClassIndex(int classNo, const std::string &name, int32_t option,
+                   const std::vector<std::pair<int, int>> &parts)
+{
+    QV3_CLASSINDEX ci{};
+    ci.cb = sizeof ci;
+    ci.option = option;
+    ci.partCount = static_cast<int16_t>(parts.size());
+    VLT_SET(ci, name, name);
+    std::vector<uint8_t> blob(sizeof ci + parts.size() * sizeof(QV3_CLASSINDEXPART));
+    std::memcpy(blob.data(), &ci, sizeof ci);
+    for (size_t i = 0; i < parts.size(); ++i) {
+        QV3_CLASSINDEXPART p{};
+        p.cb = sizeof p;
+        p.keyFieldNo = static_cast<int16_t>(parts[i].first);
+        p.option = static_cast<int16_t>(parts[i].second);
+        std::memcpy(blob.data() + sizeof ci + i * sizeof p, &p, sizeof p);
+    }
+    InsertRecord(kKindClassIndex, std::to_string(classNo) + "/" + name, classNo, blob.data(), blob.size());
+}
+
 void PutObjServer(Db &db, const char *name, int16_t number, const char *text)
 {
     QV3_OBJSERVER o{};
@@ -323,6 +344,10 @@ void CreateDemoInstallation(Db &db, const std::map<std::string, std::string> &ha
     cfg.upperLimit = 90000;
     cfg.switch56 = 1;
     InsertRecord(kKindLibSrvConfig, "PUBLICDE", 0, &cfg, sizeof cfg);
+
+    // Two indexes of the sample index class: by customer and date, and by date alone.
+    PutClassIndex(10, "BYCUSTOMER", 1, {{100, 1}, {101, 2}});
+    PutClassIndex(10, "BYDATE", 2, {{101, 1}});
 }
 
 namespace {

@@ -280,6 +280,7 @@ int32_t ListIndexes(Session &, int32_t number, QV3_RESULT *b)
     }
     b->data = reinterpret_cast<intptr_t>(p);
     b->count = static_cast<intptr_t>(recs.size());
+    b->kind = 1;   // records present
     return RC_OK;
 }
 
@@ -288,14 +289,28 @@ int32_t CreateIndex(Session &s, int32_t number, const QV3_CLASSINDEX *rec)
     Transaction t(Catalogue());
     RequirePriv(s, kPrivIndexClasses);
     NeedRecord(rec);
-    Require(number);
+    const StoredRecord cls = Require(number);
     QV3_CLASSINDEX ci = *rec;
     const std::string name = NameArg(VLT_FIELD(ci, name), 18);
     if (ci.partCount < 0 || (ci.partCount > 0 && !ci.parts))
         Fail(RC_BAD_ARGUMENT);
+    // An index is made of the class's own key fields, each once.
+    std::vector<int> fields;
+    for (size_t off = sizeof(QV3_INDEXCLASS); off + sizeof(QV3_INDEXCLASSFIELD) <= cls.data.size();
+         off += sizeof(QV3_INDEXCLASSFIELD)) {
+        QV3_INDEXCLASSFIELD f;
+        std::memcpy(&f, cls.data.data() + off, sizeof f);
+        fields.push_back(f.keyFieldNo & 0xFFFF);
+    }
     std::vector<uint8_t> blob(sizeof ci + size_t(ci.partCount) * sizeof(QV3_CLASSINDEXPART));
+    std::vector<int> used;
     for (int i = 0; i < ci.partCount; ++i) {
         QV3_CLASSINDEXPART part = ci.parts[i];
+        const int field = part.keyFieldNo & 0xFFFF;
+        if (std::find(fields.begin(), fields.end(), field) == fields.end() ||
+            std::find(used.begin(), used.end(), field) != used.end())
+            Fail(RC_BAD_ARGUMENT);
+        used.push_back(field);
         part.cb = sizeof part;
         std::memcpy(blob.data() + sizeof ci + size_t(i) * sizeof part, &part, sizeof part);
     }

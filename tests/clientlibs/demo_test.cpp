@@ -54,6 +54,8 @@ TEST_F(ClientLibs, DemonstrationHoldsTheBuiltInsAndSamplesOfEveryKind)
          sizeof(QV3_INDEXCLASSENTRY), offsetof(QV3_INDEXCLASSENTRY, name), {"CONTRACTS", "INVOICES", "VLT$EXT4", "VLT$EXT5"}},
         {"object servers", [&](QV3_RESULT *b) { return Qv3Adm_QueryObjServers(session, 0, b); },
          sizeof(QV3_OBJSERVER), offsetof(QV3_OBJSERVER, name), {"OSDOV01", "OSKEP01", "OSLUR01"}},
+        {"class indexes of INVOICES", [&](QV3_RESULT *b) { return Qv3Ses_ListClassIndexes(session, 10, 0, b); },
+         sizeof(QV3_CLASSINDEX), offsetof(QV3_CLASSINDEX, name), {"BYCUSTOMER", "BYDATE"}},
     };
     for (auto &k : kinds) {
         SCOPED_TRACE(k.what);

@@ -197,7 +197,7 @@ std::vector<Change> Changes()
              index.cb = sizeof index;
              index.parts = &part;
              index.partCount = 1;
-             std::strcpy(index.name, "BYCUSTOMER");
+             std::strcpy(index.name, "BYCUSTNO");
              Block b;
              return Qv3Adm_CreateClassIndex(h, 10, &index, 0, &b);
          }},
