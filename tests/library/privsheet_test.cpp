@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "afxtest.h"
+
+#include <QApplication>
+#include <QWidget>
 #include "model/SAPrivSet.h"
 #include "library/SAWpriv.h"
 #include "support/shell_fixture.h"
@@ -494,7 +497,15 @@ TEST_F(PrivSheetTest, AnExistingSetIsReReadAndShownReadOnly)
         d.ClickTab(PAGE1);
         EXPECT_FALSE(d.Enabled(A1));
         EXPECT_TRUE(m_recorder->messageBoxes.empty());
+        // Ctrl+Tab from a read-only field goes on to the next page; the focus follows onto
+        // something shown (the page's boxes are disabled: the sheet's own controls).
+        d.Item(IDC_DESCRIPTION)->SetFocus();
+        d.Key(VK_TAB, false, true);
+        EXPECT_EQ(Sheet(d).GetActiveIndex(), PAGE2);
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        EXPECT_TRUE(QApplication::focusWidget()->isVisible());
         // Escape closes it, as Cancel does.
+        d.ClickTab(PAGE1);
         d.Item(IDC_DESCRIPTION)->SetFocus();
         d.Key(VK_ESCAPE);
     });
