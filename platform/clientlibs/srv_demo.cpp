@@ -234,11 +234,15 @@ void CreateDemoInstallation(Db &db, const std::map<std::string, std::string> &ha
 
     if (!samples)
         return;
-    // Both sets log on to the library server, use the administration program and change
-    // their own passwords.
-    PutPrivSet("OPERATOR", "Operators: users, groups and storage",
-               Privileges({0, 1, 2, 3, kPrivAdminProgram, 101, 102, 110, 140, kPrivLogon, kPrivChangeOwnPassword}));
-    PutPrivSet("VIEWER", "Look only", Privileges({0, kPrivAdminProgram, 140, kPrivLogon, kPrivChangeOwnPassword}));
+    // Viewers log on to the library server to search and read (items at the lowest level,
+    // notes at the lowest level) and change their own passwords; they do not administer.
+    // Operators administer users, groups and storage with the administration program, and
+    // hold what viewers hold (everyone is granted that through the sample access list).
+    const std::initializer_list<int> viewer = {0, 140, kPrivLogon, 151, 152, 154, 157, kPrivChangeOwnPassword};
+    std::string operatorPrivs = Privileges({1, 2, 3, kPrivAdminProgram, 101, 102, 110});
+    AddPrivileges(operatorPrivs, Privileges(viewer));
+    PutPrivSet("OPERATOR", "Operators: users, groups and storage", operatorPrivs);
+    PutPrivSet("VIEWER", "Look only", Privileges(viewer));
     PutLanguage("DEU", "German");
     PutLanguage("FRA", "French");
     PutUser("CLERK01", "VIEWER", "OSKEP01", "DWX.CLLCT001");

@@ -58,11 +58,11 @@ protected:
         ASSERT_EQ(LogonAdmin(), 0);
         admin = session;
         // HELPDESK: users, groups and access lists, nothing else (no storage, no privilege sets);
-        // its users log on, use the program and change their own passwords.
+        // its users log on, use the program, and hold what viewers hold.
         QV3_PRIVSET ps{};
         ps.cb = sizeof ps;
         std::strcpy(ps.name, "HELPDESK");
-        const std::string privs = Grant({0, 100, 101, 102, 104, 140, 150, 160});
+        const std::string privs = Grant({0, 100, 101, 102, 104, 140, 150, 151, 152, 154, 157, 160});
         std::strcpy(ps.privs, privs.c_str());
         ASSERT_EQ(Qv3Adm_CreatePrivSet(admin, &ps, 0, &scratch), 0);
         for (auto [id, set] : {std::pair{"LOOKER", "VIEWER"}, std::pair{"HELPER", "HELPDESK"},
@@ -679,11 +679,12 @@ TEST_F(PrivilegeRules, TheLogonNeedsItsPrivilegeAndAPasswordChangeItsOwn)
     }
 }
 
-// The demonstration's sets give their users what they are for: the operator and the viewer
-// log on, use the program and change their own passwords; VLTRESERVED logs on to nothing.
+// The demonstration's sets give their users what they are for: operators and viewers log on
+// and change their own passwords, only operators may use the administration program;
+// VLTRESERVED logs on to nothing.
 TEST_F(PrivilegeRules, TheDemonstrationsUsersLogOnAsTheirSetsIntend)
 {
-    for (const char *id : {"OPER01", "CLERK01", "LOOKER"}) {
+    for (auto [id, administers] : {std::pair{"OPER01", true}, std::pair{"CLERK01", false}, std::pair{"LOOKER", false}}) {
         SCOPED_TRACE(id);
         QV3_USER pw = UserRec(id, "", "FIRST");
         ASSERT_EQ(Qv3Adm_UpdateUser(admin, &pw, QV3_USER_CHANGE_PASSWORD, 0, &scratch), 0);
@@ -691,8 +692,9 @@ TEST_F(PrivilegeRules, TheDemonstrationsUsersLogOnAsTheirSetsIntend)
         session = 0;
         std::string privs;
         EXPECT_EQ(Logon(id, "FIRST", "MINE", qv3test::kLibServer, &privs), 0);
-        for (size_t n : {100u, 150u, 160u})
-            EXPECT_EQ(privs.size() > n ? privs[n] : '0', '1') << n;
+        auto granted = [&](size_t n) { return privs.size() > n && privs[n] == '1'; };
+        EXPECT_TRUE(granted(150) && granted(160));
+        EXPECT_EQ(granted(100), administers);
         others.push_back(session);
         session = keep;
     }

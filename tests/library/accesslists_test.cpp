@@ -112,15 +112,19 @@ protected:
         std::string all(CSAPrivSet::PRIVS_LENGTH, '1');
         UserSet().SetPrivString(all.c_str());
     }
-    // A user ACLMGR whose set ACLSET grants only 0, 104 and 140 and the logon's privileges
-    // (100, 150, 160), and the session logged on as that user from here on.
+    // A user ACLMGR whose set ACLSET grants 0, 104 and 140, and what the sample set VIEWER
+    // grants (the logon, searching and reading, the own password), and the session logged on
+    // as that user from here on.
     void LogOnAsListManager()
     {
         CSAPrivSet set(0, "ACLSET");
         set.SetDefaultPrivs();
         set.SetPriv104(TRUE);
-        set.SetPriv100(TRUE);
         set.SetPriv150(TRUE);
+        set.SetPriv151(TRUE);
+        set.SetPriv152(TRUE);
+        set.SetPriv154(TRUE);
+        set.SetPriv157(TRUE);
         set.SetPriv160(TRUE);
         set.SetNew(1);
         ASSERT_EQ(set.Create(), 0);

@@ -19,8 +19,8 @@ protected:
     void SetUp() override
     {
         MainWindowTest::SetUp();
-        // Besides access lists, the privileges of the logon, which the set VIEWER grants as well.
-        SetPrivileges({0, 100, int(SA_PRIV_ACCESSLISTS), 140, 150, 160});
+        // Besides access lists, what the set VIEWER grants (so that it is offered).
+        SetPrivileges({0, 100, int(SA_PRIV_ACCESSLISTS), 140, 150, 151, 152, 154, 157, 160});
         MakeWindow(true);
     }
 };
