@@ -4,16 +4,24 @@
 // of reading the same N records from SQLite and sorting their names, both timed in the same
 // iteration so that a busy machine weighs on both alike.
 //
-// Every kind that can be listed has one row in kListedKinds. Each (kind, N) benchmark reports
-// list_ms and bare_ms (per iteration), their ratio, and peak_MB: the process's peak resident
-// memory while that case ran (the peak is reset before the case starts). At the end a table
-// gives the medians per kind and N and the growth of the list time and of the bare time from
+// Every kind of the kind table whose container declares what it lists is benchmarked (see
+// "the kinds" below); a kind added with its own files is measured with nothing added here.
+// Each (kind, N) benchmark reports list_ms and bare_ms (per iteration), their ratio, and
+// peak_MB: the process's peak resident memory while that case ran (the peak is reset before
+// the case starts, the memory earlier cases kept given back first). At the end a table gives
+// the medians per kind and N and the growth of the list time and of the bare time from
 // 10,000 to 100,000.
 // A kind that cannot have 100,000 objects (languages: one per three-character code) runs at
 // its largest count and a tenth and a hundredth of it; its growth is over its last tenfold.
 //
+// Conditions: every timed case first runs its operation once untimed (a warm-up: the first
+// show, reply or operation of a case pays for the process's first allocations of its size),
+// so that a case measures what a user who lists the kind again sees. For numbers free of
+// what earlier cases left in the process, run each case in its own process:
+// bench/each_case.py runs one or two builds of this benchmark so, side by side.
+//
 //     build/mainwin_bench                                  (every kind, 1,000 to 100,000)
-//     build/mainwin_bench --benchmark_filter='privsets'    (one kind)
+//     build/mainwin_bench --benchmark_filter='list/privilege_sets'    (one kind)
 //     build/mainwin_bench --benchmark_filter='reply'       (the server's reply beside the bare read)
 //     build/mainwin_bench --benchmark_filter='parts'       (the steps of a show, one by one)
 //     build/mainwin_bench --benchmark_filter='after/'      (what the user does next with the list)
@@ -28,7 +36,6 @@
 #include "app/SplitterFrame.h"
 #include "app/SysAdminApp.h"
 #include "app/SysAdminView.h"
-#include "library/SALibServerConfigDefinition.h"
 #include "afxseams.h"
 #include "afxtest.h"
 #include "model/SAObject.h"
@@ -47,6 +54,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstddef>
 #include <cstdio>
@@ -56,6 +64,7 @@
 #include <functional>
 #include <fstream>
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <vector>
@@ -68,7 +77,8 @@ namespace {
 // its own peak.
 void ResetPeakMemory()
 {
-    malloc_trim(0);   // what earlier cases freed goes back to the system first
+    vltsrv::DropKeptReplyMemory();   // what earlier cases kept and freed goes back to the system first
+    malloc_trim(0);
     std::ofstream("/proc/self/clear_refs") << "5";
 }
 
@@ -83,6 +93,13 @@ double PeakMegabytes()
 }
 
 // ---- the kinds -------------------------------------------------------------------------
+//
+// The kinds are those of the kind table (app/SAKinds) whose container declares what it lists
+// (model/SAListing.h: its record, name field and query); nothing here names a kind. The N
+// objects of a kind are copies of one that the demonstration installation holds, stored
+// straight into the store under new names: at the start the benchmark lists each kind once
+// through its query and finds the first object listed in the store by its name, and so
+// learns where the store keeps the kind and how a stored object of it looks.
 
 // Where a kind's records are kept: the library server's catalogue (records table, keyed by
 // kind and key) or the object server's own store (entity table, keyed by entity and name).
@@ -91,212 +108,179 @@ enum class Source { Catalogue, ObjServer };
 // The object server whose store holds the storage entities of the benchmark.
 constexpr const char *kObjServer = "OSKEP01";
 
-// One kind that the list pane shows: its type code, and how its records are stored (the
-// records table's kind, the record's size, where its name lies) so that the benchmark can
-// store N of them and read them back bare.
 struct ListedKind {
-    const char *label;
-    short typeCode;
-    int storeKind;
-    size_t recordSize;       // the stored record (an access list's with its entries)
-    size_t nameOffset;
-    size_t nameWidth;
-    void (*initRecord)(void *record, int number);   // fields besides the name (the name is set after)
-    QV3_RESULT *(*query)(CSAApiContext &ctx, CSAObjServer *pServer);   // the kind's list query
+    std::string label;        // the tree's text of the kind, in lower case
+    short typeCode = 0;
+    const SAListing *listing = nullptr;
     Source source = Source::Catalogue;
+    int storeKind = 0;        // the records table's kind, or the entity number
+    // The stored object copied: its bytes (and an object server's steps), its number column.
+    std::vector<unsigned char> sample;
+    std::vector<vltstor::Bytes> steps;
+    int64_t number = 0;
+    bool nameColumn = false;  // the catalogue keeps the name in a column of its own
+    // Where the stored bytes hold the name (SIZE_MAX: nowhere, the key holds it) and, for a
+    // kind keyed by a code of its own rather than its name (languages), that code.
+    size_t nameAt = SIZE_MAX;
+    size_t keyAt = SIZE_MAX, keyLength = 0;
     const char *nameFormat = "OBJ%07d";   // the name of object `number`
     int maxCount = 100000;                // the most objects the kind can have (the largest N)
-    size_t keyOffset = SIZE_MAX;          // the record's key when not its name (SIZE_MAX: the name),
-    size_t keyWidth = 0;                  // stored with the name in the name column
 };
 
-template <typename Record>
-using RecordInit = void (*)(Record &, int number);
+std::vector<ListedKind> g_kinds;
 
-template <typename Record, size_t N>
-ListedKind Kind(const char *label, short typeCode, char (Record::*name)[N],
-                QV3_RESULT *(*query)(CSAApiContext &, CSAObjServer *), RecordInit<Record> init,
-                size_t recordSize = sizeof(Record))
+// A code of the given length made of letters and digits, the number's (36^length codes).
+std::string CodeOf(int number, size_t length)
 {
-    static RecordInit<Record> s_init = init;
-    alignas(Record) static unsigned char probe[sizeof(Record)];
-    const size_t offset = size_t(reinterpret_cast<unsigned char *>(&(reinterpret_cast<Record *>(probe)->*name)) - probe);
-    return {label, typeCode, typeCode, recordSize, offset, N,
-            [](void *r, int number) { s_init(*static_cast<Record *>(r), number); }, query};
+    static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    std::string code(length, 'A');
+    for (size_t i = length; i-- > 0; number /= 36)
+        code[i] = kLetters[number % 36];
+    return code;
 }
 
-template <typename Record, size_t N>
-ListedKind Kind(const char *label, short typeCode, char (Record::*name)[N], QV3_RESULT *(*query)(CSAApiContext &),
-                void (*init)(Record &))
+// Where `text` stands in the bytes as a field's text (followed by a NUL or the end).
+size_t FindText(const std::vector<unsigned char> &bytes, const std::string &text)
 {
-    static void (*s_init)(Record &) = init;
-    static QV3_RESULT *(*s_query)(CSAApiContext &) = query;
-    return Kind<Record, N>(label, typeCode, name, [](CSAApiContext &c, CSAObjServer *) { return s_query(c); },
-                           [](Record &r, int) { s_init(r); });
+    if (text.empty())
+        return SIZE_MAX;
+    for (size_t i = 0; i + text.size() <= bytes.size(); ++i)
+        if (std::memcmp(bytes.data() + i, text.data(), text.size()) == 0 &&
+            (i + text.size() == bytes.size() || bytes[i + text.size()] == 0))
+            return i;
+    return SIZE_MAX;
 }
 
-ListedKind With(ListedKind k, void (*change)(ListedKind &))
+// The kind's label: the tree's text in lower case, words joined by '_'.
+std::string LabelOf(const SAKind &row)
 {
-    change(k);
-    return k;
+    std::string label;
+    const CString strText = LoadResString(row.nTreeString);
+    for (const char *p = strText.GetString(); *p; ++p) {
+        const unsigned char c = static_cast<unsigned char>(*p);
+        if (std::isalnum(c))
+            label += char(std::tolower(c));
+        else if (!label.empty() && label.back() != '_')
+            label += '_';
+    }
+    while (!label.empty() && label.back() == '_')
+        label.pop_back();
+    return label.empty() ? "type" + std::to_string(row.nType) : label;
 }
 
-// A language code: three letters or digits (36^3 codes).
-constexpr const char kCodeLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-constexpr int kLanguageCodes = 36 * 36 * 36;
-
-// Two entries of an access list follow its stored record: a group and everyone.
-struct StoredAccessList {
-    QV3_ACCESSLIST head;
-    QV3_ACCESSENTRY entries[2];
-};
-static_assert(sizeof(StoredAccessList) == sizeof(QV3_ACCESSLIST) + 2 * sizeof(QV3_ACCESSENTRY));
-
-// Adding a kind to the benchmark is one row here.
-const std::vector<ListedKind> kListedKinds = {
-    Kind("privsets", SA_TYPE_PRIVSET, &QV3_PRIVSET::name, +[](CSAApiContext &c) { return c.QueryPrivSets(nullptr); },
-         +[](QV3_PRIVSET &r) { r.cb = sizeof r; std::strcpy(r.privs, "1000000000"); }),
-    Kind("objservers", SA_TYPE_OBJSERVER, &QV3_OBJSERVER::name, +[](CSAApiContext &c) { return c.QueryObjServers(); },
-         +[](QV3_OBJSERVER &r) { r.cb = sizeof r; r.kind = 'A'; std::strcpy(r.code, "X1"); }),
-    Kind("keyfields", SA_TYPE_KEYFIELD, &QV3_KEYFIELD::name, +[](CSAApiContext &c) { return c.QueryKeyFields(); },
-         +[](QV3_KEYFIELD &r) {
-        r.cb = sizeof r;
-        r.dataType = 2;
-        r.lowerLimit = 1;
-        r.upperLimit = 8;
-        std::strcpy(r.language, "ENU");
-    }),
-    // Index classes are listed through the session library; their definitions carry no key
-    // fields here.
-    Kind("indexclasses", SA_TYPE_INDEXCLASS, &QV3_INDEXCLASS::name,
-         +[](CSAApiContext &) { return CSASession().ListIndexClasses(1); },
-         +[](QV3_INDEXCLASS &r) { r.cb = sizeof r; std::strcpy(r.language, "ENU"); }),
-    Kind("users", SA_TYPE_USER, &QV3_USER::id, +[](CSAApiContext &c) { return c.QueryUsers(""); },
-         +[](QV3_USER &r) { r.cb = sizeof r; std::strcpy(r.privSet, "VIEWER"); }),
-    Kind("usergroups", SA_TYPE_USERGROUP, &QV3_USERGROUP::name,
-         +[](CSAApiContext &c) { return c.QueryUserGroups(""); }, +[](QV3_USERGROUP &r) { r.cb = sizeof r; }),
-    // Languages are keyed by their three-character code, so that there can be no more of them
-    // than codes: 36^3 = 46,656 of letters and digits (the built-in ENU is one of them and
-    // stays as it is). The name (unique as well) is kept in the name column.
-    With(Kind<QV3_LANGUAGE, 33>(
-             "languages", SA_TYPE_LANGUAGE, &QV3_LANGUAGE::name,
-             +[](CSAApiContext &c, CSAObjServer *) { return c.QueryLanguages(); },
-             +[](QV3_LANGUAGE &r, int number) {
-                 r.code[0] = kCodeLetters[number / (36 * 36) % 36];
-                 r.code[1] = kCodeLetters[number / 36 % 36];
-                 r.code[2] = kCodeLetters[number % 36];
-             }),
-         +[](ListedKind &k) {
-             k.maxCount = kLanguageCodes;
-             k.keyOffset = offsetof(QV3_LANGUAGE, code);
-             k.keyWidth = sizeof QV3_LANGUAGE::code;
-         }),
-    // Names of type-1 objects have at most 8 characters; their 16-bit numbers repeat past
-    // 32,767 (as the server's own numbering does), the names alone are the key.
-    With(Kind<QV3_ENTITY1, 9>("entity1", SA_TYPE_ENTITY1, &QV3_ENTITY1::name,
-                              +[](CSAApiContext &c, CSAObjServer *) { return c.QueryEntity1List(); },
-                              +[](QV3_ENTITY1 &r, int number) {
-                                  r.cb = sizeof r;
-                                  r.number = int16_t(number % 32767 + 1);
-                                  std::strcpy(r.text, "Type-1 object of the benchmark");
-                              }),
-         +[](ListedKind &k) { k.nameFormat = "E%07d"; }),
-    Kind("configs", SA_TYPE_LIBSERVERCONFIG, &QV3_LIBSRVCONFIG::name,
-         +[](CSAApiContext &c) { return c.QueryLibServerConfigs(); },
-         +[](QV3_LIBSRVCONFIG &r) { r = CSALibServerConfigDefinition().BuildLibServerConfigRecord(); }),
-    // Each access list is stored with its entries (a group and everyone) after its record.
-    Kind<QV3_ACCESSLIST, 18>(
-        "accesslists", SA_TYPE_ACCESSLIST, &QV3_ACCESSLIST::name,
-        +[](CSAApiContext &c, CSAObjServer *) { return c.QueryAccessLists(nullptr); },
-        +[](QV3_ACCESSLIST &r, int) {
-            auto &stored = reinterpret_cast<StoredAccessList &>(r);
-            r.cb = sizeof r;
-            std::strcpy(r.description, "Access list of the benchmark");
-            r.entryCount = 2;
-            for (QV3_ACCESSENTRY &e : stored.entries)
-                e.cb = sizeof e;
-            stored.entries[0].kind = 2;
-            std::strcpy(stored.entries[0].name, "CLERKS");
-            std::strcpy(stored.entries[0].privSet, "VIEWER");
-            stored.entries[1].kind = 0;
-            std::strcpy(stored.entries[1].privSet, "VIEWER");
-        },
-        sizeof(StoredAccessList)),
-    // Storage entities 1 are listed from the object server's own store.
-    With(Kind<QV3_STORAGEENTITY1, 45>(
-             "sentity1", SA_TYPE_STORAGEENTITY1, &QV3_STORAGEENTITY1::name,
-             +[](CSAApiContext &c, CSAObjServer *pServer) { return c.QueryStorageEntity1(pServer, ""); },
-             +[](QV3_STORAGEENTITY1 &r, int) {
-                 r.entity = QV3_SENTITY_1;
-                 r.cb = sizeof r;
-                 std::strcpy(r.entity2Name, "DOCSET01");
-                 std::strcpy(r.entity6Name, "PLAN01");
-             }),
-         +[](ListedKind &k) {
-             k.source = Source::ObjServer;
-             k.storeKind = QV3_SENTITY_1;
-         }),
-    // Storage areas: names of at most 8 characters.
-    With(Kind<QV3_STORAGEENTITY5, 9>(
-             "sentity5", SA_TYPE_STORAGEENTITY5, &QV3_STORAGEENTITY5::name,
-             +[](CSAApiContext &c, CSAObjServer *pServer) { return c.QueryStorageEntity5(pServer, ""); },
-             +[](QV3_STORAGEENTITY5 &r, int) {
-                 r.entity = QV3_SENTITY_5;
-                 r.cb = sizeof r;
-                 r.kind = 1;
-                 r.driveMask = 0x0C;
-                 r.option = 1;
-                 std::memcpy(r.code, "STD", 3);
-                 std::strcpy(r.text, "Storage area of the benchmark");
-             }),
-         +[](ListedKind &k) {
-             k.source = Source::ObjServer;
-             k.storeKind = QV3_SENTITY_5;
-             k.nameFormat = "S%07d";
-         }),
-    // Server references: each names another object server.
-    With(Kind<QV3_STORAGEENTITY11, 27>(
-             "sentity11", SA_TYPE_STORAGEENTITY11, &QV3_STORAGEENTITY11::serverName,
-             +[](CSAApiContext &c, CSAObjServer *pServer) { return c.QueryStorageEntity11(pServer, ""); },
-             +[](QV3_STORAGEENTITY11 &r, int) {
-                 r.entity = QV3_SENTITY_11;
-                 r.cb = sizeof r;
-             }),
-         +[](ListedKind &k) {
-             k.source = Source::ObjServer;
-             k.storeKind = QV3_SENTITY_11;
-             k.nameFormat = "OS%07d";
-         }),
-    // Storage classes of the first kind: names of at most 8 characters.
-    With(Kind<QV3_STORAGEENTITY3, 9>(
-             "sentity3", SA_TYPE_STORAGEENTITY3, &QV3_STORAGEENTITY3::name,
-             +[](CSAApiContext &c, CSAObjServer *pServer) { return c.QueryStorageEntity3(pServer, ""); },
-             +[](QV3_STORAGEENTITY3 &r, int) {
-                 r.entity = QV3_SENTITY_3;
-                 r.cb = sizeof r;
-                 r.kind = 1;
-             }),
-         +[](ListedKind &k) {
-             k.source = Source::ObjServer;
-             k.storeKind = QV3_SENTITY_3;
-             k.nameFormat = "C%07d";
-         }),
-    // Step lists, stored without steps: the list reads the records only.
-    With(Kind<QV3_STORAGEENTITY6, 9>(
-             "sentity6", SA_TYPE_STORAGEENTITY6, &QV3_STORAGEENTITY6::name,
-             +[](CSAApiContext &c, CSAObjServer *pServer) { return c.QueryStorageEntity6(pServer, ""); },
-             +[](QV3_STORAGEENTITY6 &r, int) {
-                 r.entity = QV3_SENTITY_6;
-                 r.cb = sizeof r;
-                 r.setting1 = -1;
-                 std::strcpy(r.code, "STD");
-             }),
-         +[](ListedKind &k) {
-             k.source = Source::ObjServer;
-             k.storeKind = QV3_SENTITY_6;
-             k.nameFormat = "P%07d";
-         }),
-};
+// Learns every listed kind from the demonstration installation (see above). A kind whose
+// list gives no object, or whose object the store does not show plainly, is left out and
+// said so on standard error.
+bool LearnKinds()
+{
+    qv3test::TemporaryStore store;   // with the sample objects
+    vltsrv::SetCallLogging(false);
+    theApp.m_pSession = new CSASession;
+    auto end = [] {
+        delete theApp.m_pSession;   // logs off
+        theApp.m_pSession = nullptr;
+    };
+    if (theApp.m_pSession->Logon(qv3test::kAdminUser, qv3test::kAdminPassword, "", qv3test::kLibServer, FALSE) != 0)
+        return end(), false;
+    std::set<std::string> labels;
+    {
+        CSAObjServer server(0, kObjServer);
+        server.SetPlatformFromKind("VLTOSKEP");
+        CSAObjServer::EnsureStorageLogon(&server);
+        int16_t rc = 0;
+        auto objects = vltstor::ObjServerStore::open(vltstor::ObjServerDatabase(store.dataDir(), kObjServer),
+                                                     vltstor::Platform::Kep, rc);
+        sqlite3 *db = nullptr;
+        sqlite3_open(store.catalogueFile().c_str(), &db);
+        for (const SAKind &row : SAKinds()) {
+            std::unique_ptr<CSAObjectContainer> pContainer(SAMakeContainer(row.nType));
+            const SAListing *l = pContainer ? pContainer->GetListing() : nullptr;
+            if (!l)
+                continue;
+            ListedKind k;
+            k.label = LabelOf(row);
+            if (!labels.insert(k.label).second)
+                k.label += "_" + std::to_string(row.nType);
+            k.typeCode = row.nType;
+            k.listing = l;
+            std::string first;
+            intptr_t count = 0;
+            {
+                CSAApiContext ctx;
+                QV3_RESULT *pResult = l->pfnQuery(ctx, l->nStorageEntity ? &server : nullptr);
+                if (pResult && pResult->data && pResult->count > 0) {
+                    first = AfxReadTrimmedField(reinterpret_cast<const char *>(pResult->data) + l->nNameOffset,
+                                                l->nNameWidth)
+                                .GetString();
+                    count = pResult->count;
+                }
+                if (l->nStorageEntity)
+                    ctx.FreeStorageResult(pResult, l->nStorageEntity);
+                else
+                    ctx.FreeResult(pResult);
+            }
+            if (first.empty()) {
+                std::fprintf(stderr, "mainwin_bench: %s: the installation lists no object to copy; left out\n",
+                             k.label.c_str());
+                continue;
+            }
+            std::string key;
+            if (l->nStorageEntity) {
+                k.source = Source::ObjServer;
+                k.storeKind = l->nStorageEntity;
+                vltstor::StoredEntity stored;
+                if (!objects || objects->find(k.storeKind, first, stored, true) != QV3_SRC_OK) {
+                    std::fprintf(stderr, "mainwin_bench: %s: %s not found in the store; left out\n", k.label.c_str(),
+                                 first.c_str());
+                    continue;
+                }
+                k.sample.assign(stored.record.begin(), stored.record.end());
+                k.steps = stored.steps;
+            } else {
+                // The object of that name (or key) among the kinds of the store that hold as many
+                // objects as the list gave; the kind of the type code where several do.
+                sqlite3_stmt *st = nullptr;
+                sqlite3_prepare_v2(db,
+                                   "SELECT kind, key, number, name, data FROM records WHERE (key=?1 OR name=?1) AND kind IN "
+                                   "(SELECT kind FROM records GROUP BY kind HAVING count(*)=?2) ORDER BY kind<>?3",
+                                   -1, &st, nullptr);
+                sqlite3_bind_text(st, 1, first.c_str(), -1, SQLITE_TRANSIENT);
+                sqlite3_bind_int64(st, 2, count);
+                sqlite3_bind_int(st, 3, row.nType);
+                const bool found = sqlite3_step(st) == SQLITE_ROW;
+                if (found) {
+                    k.storeKind = sqlite3_column_int(st, 0);
+                    key = reinterpret_cast<const char *>(sqlite3_column_text(st, 1));
+                    k.number = sqlite3_column_int64(st, 2);
+                    k.nameColumn = sqlite3_column_type(st, 3) != SQLITE_NULL;
+                    const auto *data = static_cast<const unsigned char *>(sqlite3_column_blob(st, 4));
+                    k.sample.assign(data, data + sqlite3_column_bytes(st, 4));
+                }
+                sqlite3_finalize(st);
+                if (!found) {
+                    std::fprintf(stderr, "mainwin_bench: %s: %s not found in the catalogue; left out\n",
+                                 k.label.c_str(), first.c_str());
+                    continue;
+                }
+                if (key != first) {   // keyed by a code of its own: as many objects as codes
+                    k.keyAt = FindText(k.sample, key);
+                    k.keyLength = key.size();
+                    double codes = 1;
+                    for (size_t i = 0; i < key.size(); ++i)
+                        codes *= 36;
+                    k.maxCount = int(std::min<double>(codes, 100000));
+                }
+            }
+            k.nameAt = FindText(k.sample, first);
+            if (l->nNameWidth <= 10)   // room for eight characters, not for ten
+                k.nameFormat = "O%07d";
+            g_kinds.push_back(std::move(k));
+        }
+        sqlite3_close(db);
+    }
+    end();
+    return !g_kinds.empty();
+}
 
 const int kSizes[] = {1000, 10000, 100000};
 
@@ -341,13 +325,23 @@ struct Installation {
         return k.source == Source::ObjServer ? vltstor::ObjServerDatabase(store->dataDir(), kObjServer)
                                              : store->catalogueFile();
     }
-    static void NameObject(const ListedKind &k, int i, int count, std::vector<unsigned char> &record)
+    // The stored bytes of object i of count: the sample's, under the name (and key) of
+    // object `number`, the objects' numbers in a scattered order.
+    static void NameObject(const ListedKind &k, int i, int count, std::vector<unsigned char> &bytes, char *name,
+                           size_t nameSize, std::string &key)
     {
-        std::fill(record.begin(), record.end(), 0);
         const int number = int((long long)i * 7919 % count);
-        k.initRecord(record.data(), number);
-        char *name = reinterpret_cast<char *>(record.data() + k.nameOffset);
-        std::snprintf(name, k.nameWidth, k.nameFormat, number);
+        bytes = k.sample;
+        std::snprintf(name, nameSize, k.nameFormat, number);
+        if (k.nameAt != SIZE_MAX)
+            std::memcpy(bytes.data() + k.nameAt, name,
+                        std::min({std::strlen(name) + 1, k.listing->nNameWidth, bytes.size() - k.nameAt}));
+        key = name;
+        if (k.keyLength) {
+            key = CodeOf(number, k.keyLength);
+            if (k.keyAt != SIZE_MAX)
+                std::memcpy(bytes.data() + k.keyAt, key.data(), key.size());
+        }
     }
     bool StoreInCatalogue(const ListedKind &k, int count)
     {
@@ -356,23 +350,22 @@ struct Installation {
             return false;
         sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
         sqlite3_stmt *st = nullptr;
-        sqlite3_prepare_v2(db, "INSERT INTO records(kind, key, number, data, name) VALUES(?, ?, 0, ?, ?)", -1, &st,
+        sqlite3_prepare_v2(db, "INSERT INTO records(kind, key, number, data, name) VALUES(?, ?, ?, ?, ?)", -1, &st,
                            nullptr);
-        std::vector<unsigned char> record(k.recordSize);
+        std::vector<unsigned char> bytes;
+        std::string key;
+        char name[64];
         for (int i = 0; i < count; ++i) {
-            NameObject(k, i, count, record);
-            const char *name = reinterpret_cast<char *>(record.data() + k.nameOffset);
+            NameObject(k, i, count, bytes, name, std::min(sizeof name, k.listing->nNameWidth), key);
             sqlite3_bind_int(st, 1, k.storeKind);
-            if (k.keyOffset == SIZE_MAX) {
-                sqlite3_bind_text(st, 2, name, -1, SQLITE_TRANSIENT);
-                sqlite3_bind_null(st, 4);
-            } else {
-                const char *key = reinterpret_cast<char *>(record.data() + k.keyOffset);
-                sqlite3_bind_text(st, 2, key, int(strnlen(key, k.keyWidth)), SQLITE_TRANSIENT);
-                sqlite3_bind_text(st, 4, name, -1, SQLITE_TRANSIENT);
-            }
-            sqlite3_bind_blob(st, 3, record.data(), int(record.size()), SQLITE_TRANSIENT);
-            sqlite3_step(st);   // a key the installation already has (a built-in) keeps its record
+            sqlite3_bind_text(st, 2, key.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_int64(st, 3, k.number);
+            sqlite3_bind_blob(st, 4, bytes.data(), int(bytes.size()), SQLITE_TRANSIENT);
+            if (k.nameColumn)
+                sqlite3_bind_text(st, 5, name, -1, SQLITE_TRANSIENT);
+            else
+                sqlite3_bind_null(st, 5);
+            sqlite3_step(st);   // a key the installation already has (a sample's code) keeps its object
             sqlite3_reset(st);
         }
         sqlite3_finalize(st);
@@ -383,17 +376,17 @@ struct Installation {
     bool StoreInObjServer(const ListedKind &k, int count)
     {
         const std::string file = Database(k);
-        std::filesystem::create_directories(std::filesystem::path(file).parent_path());
         int16_t rc = 0;
         auto server = vltstor::ObjServerStore::open(file, vltstor::Platform::Kep, rc);
         if (!server)
             return false;
         vltstor::Transaction all(*server);
-        std::vector<unsigned char> record(k.recordSize);
+        std::vector<unsigned char> bytes;
+        std::string key;
+        char name[64];
         for (int i = 0; i < count; ++i) {
-            NameObject(k, i, count, record);
-            const char *name = reinterpret_cast<char *>(record.data() + k.nameOffset);
-            if (server->create(k.storeKind, name, vltstor::Bytes(record.begin(), record.end()), {}) != QV3_SRC_OK)
+            NameObject(k, i, count, bytes, name, std::min(sizeof name, k.listing->nNameWidth), key);
+            if (server->create(k.storeKind, name, vltstor::Bytes(bytes.begin(), bytes.end()), k.steps) != QV3_SRC_OK)
                 return false;
         }
         return all.commit();
@@ -401,7 +394,7 @@ struct Installation {
     bool Open(const ListedKind &k, int count)
     {
         Close();
-        store = std::make_unique<qv3test::TemporaryStore>(qv3test::StoreOptions{.sampleObjects = false});
+        store = std::make_unique<qv3test::TemporaryStore>();   // with the sample objects copied
         vltsrv::SetCallLogging(false);   // the test store logs every call; a normal run does not
         if (!(k.source == Source::ObjServer ? StoreInObjServer(k, count) : StoreInCatalogue(k, count)))
             return false;
@@ -445,12 +438,14 @@ Installation *InstallationWith(const ListedKind &k, int n)
 // ---- the two measurements --------------------------------------------------------------
 
 // The bare cost: the kind's N records read from SQLite (the catalogue, or the object server's
-// store, whose entity table is read in its own order), each copied out, and (bSort) their
-// names sorted. Returns the number of names.
+// store, whose entity table is read in its own order, with the steps of each), each copied
+// out, and (bSort) their
+// names sorted (each name read from the record, or from the key where the record holds none).
+// Returns the number of names.
 size_t BareReadAndSort(sqlite3 *db, const ListedKind &k, bool bSort = true)
 {
     std::vector<std::string> names;
-    std::vector<unsigned char> record(k.recordSize);
+    std::vector<unsigned char> record(std::max(k.sample.size(), k.listing->nRecordSize));
     sqlite3_stmt *st = nullptr;
     sqlite3_prepare_v2(db,
                        k.source == Source::ObjServer ? "SELECT name, record FROM entity NOT INDEXED WHERE kind=?"
@@ -460,13 +455,28 @@ size_t BareReadAndSort(sqlite3 *db, const ListedKind &k, bool bSort = true)
     while (sqlite3_step(st) == SQLITE_ROW) {
         const void *data = sqlite3_column_blob(st, 1);
         std::memcpy(record.data(), data, std::min(record.size(), size_t(sqlite3_column_bytes(st, 1))));
-        const char *name = reinterpret_cast<const char *>(record.data() + k.nameOffset);
-        names.emplace_back(name, strnlen(name, k.nameWidth));
+        if (k.nameAt != SIZE_MAX) {
+            const char *name = reinterpret_cast<const char *>(record.data() + k.nameAt);
+            names.emplace_back(name, strnlen(name, k.listing->nNameWidth));
+        } else {
+            names.emplace_back(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
+        }
     }
     sqlite3_finalize(st);
+    if (!k.steps.empty()) {
+        // Entities with steps of their own (step lists): their steps are read and copied too.
+        sqlite3_prepare_v2(db, "SELECT t.record FROM step t JOIN entity e ON e.id = t.owner WHERE e.kind=?", -1, &st,
+                           nullptr);
+        sqlite3_bind_int(st, 1, k.storeKind);
+        while (sqlite3_step(st) == SQLITE_ROW)
+            std::memcpy(record.data(), sqlite3_column_blob(st, 0),
+                        std::min(record.size(), size_t(sqlite3_column_bytes(st, 0))));
+        sqlite3_finalize(st);
+    }
     if (bSort)
         std::sort(names.begin(), names.end());
     benchmark::DoNotOptimize(names.data());
+    benchmark::DoNotOptimize(record.data());
     return names.size();
 }
 
@@ -504,7 +514,8 @@ void BM_List(benchmark::State &state, const ListedKind *k)
     }
     sqlite3 *db = nullptr;
     sqlite3_open(inst->Database(*k).c_str(), &db);
-    // A first show checks the rows: one per listed name, in the user exit's order.
+    ResetPeakMemory();
+    // A first show (the warm-up) checks the rows: one per listed name, in the user exit's order.
     ShowInListPane(*inst);
     size_t nBare = BareReadAndSort(db, *k);
     CListCtrl &list = inst->pFrame->GetListView()->GetListCtrl();
@@ -518,7 +529,6 @@ void BM_List(benchmark::State &state, const ListedKind *k)
         return;
     }
 
-    ResetPeakMemory();
     double listTotal = 0, bareTotal = 0;
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
@@ -552,21 +562,31 @@ void BM_Reply(benchmark::State &state, const ListedKind *k)
     }
     sqlite3 *db = nullptr;
     sqlite3_open(inst->Database(*k).c_str(), &db);
+    auto release = [k](CSAApiContext &ctx, QV3_RESULT *pResult) {
+        if (k->listing->nStorageEntity)
+            ctx.FreeStorageResult(pResult, k->listing->nStorageEntity);
+        else
+            ctx.FreeResult(pResult);
+    };
+    ResetPeakMemory();
+    {
+        // The warm-up: one reply and one bare read untimed.
+        BareReadAndSort(db, *k, false);
+        CSAApiContext ctx;
+        release(ctx, k->listing->pfnQuery(ctx, inst->pServer));
+    }
     double replyTotal = 0, bareTotal = 0;
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
         BareReadAndSort(db, *k, false);
         auto t1 = std::chrono::steady_clock::now();
         CSAApiContext ctx;
-        QV3_RESULT *pResult = k->query(ctx, inst->pServer);
+        QV3_RESULT *pResult = k->listing->pfnQuery(ctx, inst->pServer);
         if (pResult == nullptr || pResult->count < state.range(0)) {
             state.SkipWithError("the query did not answer every record");
             break;
         }
-        if (k->source == Source::ObjServer)
-            ctx.FreeStorageResult(pResult, k->storeKind);
-        else
-            ctx.FreeResult(pResult);
+        release(ctx, pResult);
         auto t2 = std::chrono::steady_clock::now();
         bareTotal += Seconds(t1 - t0);
         replyTotal += Seconds(t2 - t1);
@@ -577,6 +597,7 @@ void BM_Reply(benchmark::State &state, const ListedKind *k)
     state.counters["reply_ms"] = 1000 * replyTotal / iterations;
     state.counters["bare_read_ms"] = 1000 * bareTotal / iterations;
     state.counters["ratio"] = bareTotal > 0 ? replyTotal / bareTotal : 0;
+    state.counters["peak_MB"] = PeakMegabytes();
 }
 
 // ---- the steps of a show, one by one (for profiling) -----------------------------------
@@ -653,9 +674,9 @@ void PrintTable()
 {
     if (g_samples.empty())
         return;
-    std::printf("\n%-12s %8s %5s %10s %10s %7s %8s %11s %11s\n", "kind", "N", "runs", "list ms", "bare ms", "ratio",
+    std::printf("\n%-20s %8s %5s %10s %10s %7s %8s %11s %11s\n", "kind", "N", "runs", "list ms", "bare ms", "ratio",
                 "peak MB", "growth 10k", "bare growth");
-    for (const ListedKind &k : kListedKinds)
+    for (const ListedKind &k : g_kinds)
         for (int size : kSizes) {
             const int n = SizeFor(k, size);
             auto it = g_samples.find({k.label, n});
@@ -673,7 +694,7 @@ void PrintTable()
                 if (tenth.bare > 0)
                     std::snprintf(bareGrowth, sizeof bareGrowth, "%.1fx", s.bare / tenth.bare);
             }
-            std::printf("%-12s %8d %5d %10.1f %10.1f %7.2f %8.1f %11s %11s\n", k.label, n, s.runs, s.list, s.bare,
+            std::printf("%-20s %8d %5d %10.1f %10.1f %7.2f %8.1f %11s %11s\n", k.label.c_str(), n, s.runs, s.list, s.bare,
                         s.bare > 0 ? s.list / s.bare : 0, s.peak, growth, bareGrowth);
         }
     std::printf("(medians over the repetitions; list and bare timed side by side in each iteration)\n");
@@ -705,7 +726,7 @@ const AfterCase kAfterCases[] = {
 
 const ListedKind &UserGroups()
 {
-    for (const ListedKind &k : kListedKinds)
+    for (const ListedKind &k : g_kinds)
         if (k.typeCode == SA_TYPE_USERGROUP)
             return k;
     std::abort();
@@ -1001,19 +1022,19 @@ void PrintAfterTable()
 
 void RegisterBenchmarks()
 {
-    for (const ListedKind &k : kListedKinds) {
+    for (const ListedKind &k : g_kinds) {
         auto *b = benchmark::RegisterBenchmark((std::string("list/") + k.label).c_str(), BM_List, &k);
         for (int n : kSizes)
             b->Arg(SizeFor(k, n));
         b->UseManualTime()->Unit(benchmark::kMillisecond);
     }
-    for (const ListedKind &k : kListedKinds)
+    for (const ListedKind &k : g_kinds)
         benchmark::RegisterBenchmark((std::string("reply/") + k.label).c_str(), BM_Reply, &k)
             ->Arg(SizeFor(k, 10000))
             ->Arg(SizeFor(k, 100000))
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond);
-    for (const ListedKind &k : kListedKinds) {
+    for (const ListedKind &k : g_kinds) {
         benchmark::RegisterBenchmark((std::string("parts/refresh/") + k.label).c_str(), BM_PartRefreshContainer, &k)
             ->Arg(SizeFor(k, 10000))
             ->Arg(SizeFor(k, 100000))
@@ -1045,6 +1066,10 @@ int main(int argc, char **argv)
     }
     AfxSetMessageLibrary(hMessages);
     AfxSetResourceHandle(hResources);
+    if (!LearnKinds()) {
+        std::fprintf(stderr, "mainwin_bench: no kind could be learnt from the demonstration installation\n");
+        return 1;
+    }
     RegisterBenchmarks();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

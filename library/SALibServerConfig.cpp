@@ -96,9 +96,14 @@ int CSALibServerConfig::Edit(CWnd *)
 
 // ---- CSALibServerConfigContainer -----------------------------------------------------------
 
+QV3_RESULT *CSALibServerConfigContainer::Query(CSAApiContext &ctx, CSAObjServer *)
+{
+    return ctx.QueryLibServerConfigs();
+}
+
 int CSALibServerConfigContainer::Load()
 {
-    return LoadFromQuery([](CSAApiContext &ctx) { return ctx.QueryLibServerConfigs(); });
+    return LoadFromQuery([](CSAApiContext &ctx) { return Query(ctx, NULL); });
 }
 
 int CSALibServerConfigContainer::Refresh()
@@ -114,7 +119,7 @@ BOOL CSALibServerConfigContainer::LoadIcons()
 
 void CSALibServerConfigContainer::FillFromRecords(QV3_RESULT *pResult)
 {
-    FillItems<CSALibServerConfig>(pResult, &QV3_LIBSRVCONFIG::name,
+    FillItems<CSALibServerConfig>(pResult, kNameField,
                                   [](CSALibServerConfig &config, const QV3_LIBSRVCONFIG &record) {
                                       config.ReadLibServerConfigRecord(&record);
                                   });

@@ -53,6 +53,12 @@ public:
 
 class CSALibServerConfigContainer : public CSAObjectContainer {
 public:
+    // The list: every configuration by its name.
+    using Record = QV3_LIBSRVCONFIG;
+    static constexpr auto kNameField = &QV3_LIBSRVCONFIG::name;
+    static QV3_RESULT *Query(CSAApiContext &ctx, CSAObjServer *pServer);
+    const SAListing *GetListing() const override { return SAListingOf<CSALibServerConfigContainer>(); }
+
     // The icons again, then Load: 1 when the load gave 0, else 0.
     int Refresh() override;
     // One configuration per record with a non-blank name, listed under the trimmed name.

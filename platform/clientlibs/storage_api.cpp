@@ -155,12 +155,16 @@ QV3API int16_t Qv3VOXQueryEntityInfo(QV3HANDLE handle, int32_t entity, const cha
         if (!kind) return QV3_SRC_ENTITY_UNKNOWN;
         std::string key = kind->named ? Key(name) : std::string();
         bool one = !kind->named || !key.empty();
-        if (!one && entity != QV3_SENTITY_6 && Limit(count) == UINT32_MAX) {
-            // Every entity of the number: the records go from the store straight into the reply.
+        if (!one && Limit(count) == UINT32_MAX) {
+            // Every entity of the number: the records go from the store straight into the
+            // reply, a step list's steps after all the records.
             vltsrv::RecordReply reply(kind->size);
-            if (int16_t rc = s->store->list(entity, reply); rc != QV3_SRC_OK) return rc;
+            static thread_local Bytes steps;   // kept from one list to the next
+            if (int16_t rc = s->store->list(entity, reply, steps); rc != QV3_SRC_OK) return rc;
             if (reply.Count() == 0) return QV3_SRC_NO_ENTITIES;
-            reply.Finish(result, "Qv3VOXQueryEntityInfo");
+            const size_t listed = reply.Count();
+            uint8_t *records = reply.Finish(result, "Qv3VOXQueryEntityInfo", steps.data(), steps.size());
+            if (records && entity == QV3_SENTITY_6) PlaceSteps(records, listed);
             return QV3_SRC_OK;
         }
         std::vector<StoredEntity> found;

@@ -131,6 +131,16 @@ size_t ReplySize(int32_t entity, const std::vector<StoredEntity> &entities)
     return n;
 }
 
+void PlaceSteps(uint8_t *reply, size_t count)
+{
+    uint8_t *stepArea = reply + count * sizeof(QV3_STORAGEENTITY6);
+    for (size_t i = 0; i < count; ++i) {
+        uint8_t *field = reply + i * sizeof(QV3_STORAGEENTITY6) + offsetof(QV3_STORAGEENTITY6, steps);
+        const intptr_t place = Qv3GetPtr(field);
+        if (place) Qv3SetPtr(field, reinterpret_cast<intptr_t>(stepArea + (place - 1)));
+    }
+}
+
 void FillReply(int32_t entity, const std::vector<StoredEntity> &entities, uint8_t *buffer)
 {
     const EntityKind *kind = FindKind(entity);

@@ -37,5 +37,8 @@ int16_t TakeRecord(int32_t entity, const void *record, Platform platform, Bytes 
 // Returns the number of bytes needed and, when buffer is not NULL, fills it.
 size_t ReplySize(int32_t entity, const std::vector<StoredEntity> &entities);
 void FillReply(int32_t entity, const std::vector<StoredEntity> &entities, uint8_t *buffer);
+// In a reply of `count` step lists (entity 6) followed by their steps, turns each record's step
+// place (+ 1, as ObjServerStore::list leaves it; 0: no steps) into the steps' address.
+void PlaceSteps(uint8_t *reply, size_t count);
 
 } // namespace vltstor

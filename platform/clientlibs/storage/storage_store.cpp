@@ -390,23 +390,25 @@ int16_t ObjServerStore::query(int32_t entity, const std::string *name, uint32_t 
     return QV3_SRC_OK;
 }
 
-int16_t ObjServerStore::list(int32_t entity, vltsrv::RecordReply &reply)
+int16_t ObjServerStore::list(int32_t entity, vltsrv::RecordReply &reply, Bytes &steps)
 {
     const EntityKind *kind = FindKind(entity);
-    if (!kind || entity == QV3_SENTITY_6) return QV3_SRC_ENTITY_UNKNOWN;
-    Stmt s(m_db, "SELECT name, record FROM entity INDEXED BY entity_listing WHERE kind = ?1 ORDER BY name");
-    if (!s.ok()) return QV3_SRC_STORE_FAILED;
-    s.bind(1, int64_t(entity));
+    if (!kind) return QV3_SRC_ENTITY_UNKNOWN;
     // The entities are counted first (from the index of names, not their records), so that
     // the reply is made as large as they need, neither grown as they come nor the size of
-    // the whole file.
+    // the whole file; the steps get the room the last list's steps took.
     {
         Stmt count(m_db, "SELECT count(*) FROM entity WHERE kind = ?1");
         if (!count.ok()) return QV3_SRC_STORE_FAILED;
         count.bind(1, int64_t(entity));
         if (count.step() != SQLITE_ROW) return QV3_SRC_STORE_FAILED;
-        reply.ReserveRecords(size_t(std::max<int64_t>(count.integer(0), 0)));
+        reply.ReserveRecords(size_t(std::max<int64_t>(count.integer(0), 0)), steps.size());
     }
+    steps.clear();
+    if (entity == QV3_SENTITY_6) return listWithSteps(reply, steps);
+    Stmt s(m_db, "SELECT name, record FROM entity INDEXED BY entity_listing WHERE kind = ?1 ORDER BY name");
+    if (!s.ok()) return QV3_SRC_STORE_FAILED;
+    s.bind(1, int64_t(entity));
     int r;
     while ((r = s.step()) == SQLITE_ROW) {
         size_t recordSize = 0;
@@ -417,6 +419,55 @@ int16_t ObjServerStore::list(int32_t entity, vltsrv::RecordReply &reply)
         }
         memcpy(reply.Next(), record, recordSize);
     }
+    return r == SQLITE_DONE ? QV3_SRC_OK : QV3_SRC_STORE_FAILED;
+}
+
+// The step lists in name order, each followed by its steps in one joined read: each record
+// goes into the reply with its step count, and its steps onto `steps`, the record's step
+// pointer holding their place there + 1 (PlaceSteps makes it an address once the steps
+// follow the records).
+int16_t ObjServerStore::listWithSteps(vltsrv::RecordReply &reply, Bytes &steps)
+{
+    constexpr size_t kSize = sizeof(QV3_STORAGEENTITY6), kStep = sizeof(QV3_STORAGEENTITY6STEP);
+    Stmt s(m_db, "SELECT e.id, e.name, e.record, t.record FROM entity e INDEXED BY entity_listing "
+                 "LEFT JOIN step t ON t.owner = e.id WHERE e.kind = ?1 ORDER BY e.name, t.pos");
+    if (!s.ok()) return QV3_SRC_STORE_FAILED;
+    s.bind(1, int64_t(QV3_SENTITY_6));
+    int64_t owner = 0;
+    uint8_t *record = nullptr;
+    uint16_t stepCount = 0;
+    auto close = [&] {
+        if (!record) return;
+        memcpy(record + offsetof(QV3_STORAGEENTITY6, stepCount), &stepCount, sizeof stepCount);
+        Qv3SetPtr(record + offsetof(QV3_STORAGEENTITY6, steps),
+                  stepCount ? intptr_t(steps.size() - stepCount * kStep + 1) : 0);
+    };
+    int r;
+    while ((r = s.step()) == SQLITE_ROW) {
+        if (!record || s.integer(0) != owner) {
+            close();
+            owner = s.integer(0);
+            size_t recordSize = 0;
+            const uint8_t *stored = s.blob(2, recordSize);
+            if (recordSize != kSize) {
+                sizeFits(m_db, "record", QV3_SENTITY_6, s.text(1), recordSize, kSize);
+                return QV3_SRC_STORE_FAILED;
+            }
+            record = reply.Next();
+            memcpy(record, stored, kSize);
+            stepCount = 0;
+        }
+        if (s.type(3) == SQLITE_NULL) continue;   // a list without steps
+        size_t stepSize = 0;
+        const uint8_t *step = s.blob(3, stepSize);
+        if (stepSize != kStep) {
+            sizeFits(m_db, "step of", QV3_SENTITY_6, s.text(1), stepSize, kStep);
+            return QV3_SRC_STORE_FAILED;
+        }
+        steps.insert(steps.end(), step, step + kStep);
+        ++stepCount;
+    }
+    close();
     return r == SQLITE_DONE ? QV3_SRC_OK : QV3_SRC_STORE_FAILED;
 }
 

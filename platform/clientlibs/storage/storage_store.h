@@ -56,9 +56,12 @@ public:
      * maxCount of them. A missing table row is not an error here: the result is empty. */
     int16_t query(int32_t entity, const std::string *name, uint32_t maxCount, std::vector<StoredEntity> &out);
     int16_t find(int32_t entity, const std::string &name, StoredEntity &out, bool withSteps);
-    /* All entities of a number other than 6 as query gives them (every one, ordered by name,
-     * each record checked), their records written into reply. */
-    int16_t list(int32_t entity, vltsrv::RecordReply &reply);
+    /* All entities of a number as query gives them (every one, ordered by name, each record
+     * checked), their records written into reply, counted first so that the reply is as large
+     * as they need. The steps of step lists (entity 6) go onto `steps`, which comes with the
+     * steps of the list before (their size is the room the reply keeps for them), and each
+     * record's step pointer holds their place there + 1 (PlaceSteps). */
+    int16_t list(int32_t entity, vltsrv::RecordReply &reply, Bytes &steps);
 
     int16_t create(int32_t entity, const std::string &name, const Bytes &record, const std::vector<Bytes> &steps);
     /* Replaces the record (and steps) of the entity called oldName; the record's name may differ. */
@@ -88,6 +91,7 @@ public:
 
 private:
     ObjServerStore(const std::string &path, Platform platform) : m_path(path), m_platform(platform) {}
+    int16_t listWithSteps(vltsrv::RecordReply &reply, Bytes &steps);
     int16_t connect();
     int16_t initialise();
     int64_t entityId(int32_t entity, const std::string &name, int16_t &rc);
