@@ -640,6 +640,11 @@ int CSAApiContext::RemoveStorageEntity1Link(LPCSTR pszObjServer, LPCSTR pszEntit
 // entry more than that. The data field never carries that number into the release: it is
 // cleared before the block is freed on every failing path, and each buffer that does not
 // end in the reply is freed here.
+void CSAApiContext::PrepareInstallation()
+{
+    Qv3Adm_PrepareInstallation();
+}
+
 QV3_RESULT *CSAApiContext::ListServers()
 {
     QV3_RESULT *pResult = AllocResult();

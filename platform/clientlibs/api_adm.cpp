@@ -1,5 +1,6 @@
 // VLTADM - the administration library: the library server's catalogue operations.
 #include "srv_catalog.h"
+#include "srv_install.h"
 
 using namespace vltsrv;
 
@@ -414,6 +415,15 @@ int32_t Qv3Adm_ListServers(void *buffer, int32_t bufferSize, int32_t reserved, Q
     CallScope c(EntryPointOf(__func__), result);
     c.args(VLT_ARGS(buffer, bufferSize, reserved));
     return c.run([&] { return ListServers(buffer, bufferSize, result); });
+}
+
+void Qv3Adm_PrepareInstallation(void)
+{
+    CallScope c(EntryPointOf(__func__), nullptr, false);
+    c.run([] {
+        PrepareInstallation();
+        return RC_OK;
+    });
 }
 
 int32_t Qv3Adm_CreateLibServerConfig(QV3HANDLE session, const QV3_LIBSRVCONFIG *record, int32_t reserved,

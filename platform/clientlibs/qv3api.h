@@ -223,6 +223,11 @@ QV3API int32_t Qv3Adm_QueryLanguages(QV3HANDLE session, int32_t reserved, QV3_RE
  * number of entries. */
 QV3API int32_t Qv3Adm_ListServers(void *buffer, int32_t bufferSize, int32_t reserved,
                                   QV3_RESULT *result); /* VLTADM ordinal 93 */
+/* This installation's own call, not one of the numbered ones: a program calls it first, so
+ * that the work of a first start that needs no catalogue yet (the password hashes of the new
+ * installation) runs meanwhile instead of when the catalogue is first needed. Nothing on a
+ * later start. */
+QV3API void Qv3Adm_PrepareInstallation(void); /* VLTADM by name */
 
 /* Library-server configurations */
 QV3API int32_t Qv3Adm_CreateLibServerConfig(QV3HANDLE session, const QV3_LIBSRVCONFIG *record, int32_t reserved,

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <ctime>
 #include <fstream>
+#include <future>
 #include <tuple>
 #include <vector>
 
@@ -176,8 +177,8 @@ void PutTalConfig()
 
 std::map<std::string, std::string> DemoPasswordHashes(const std::string &adminPassword, bool samples)
 {
-    std::map<std::string, std::string> hashes;
-    hashes["VLTADMIN"] = HashPassword(adminPassword);
+    std::map<std::string, std::string> passwords;
+    passwords["VLTADMIN"] = adminPassword;
     if (samples) {
         // The sample users get random passwords: an administrator sets real ones.
         for (const char *u : {"CLERK01", "OPER01"}) {
@@ -186,9 +187,16 @@ std::map<std::string, std::string> DemoPasswordHashes(const std::string &adminPa
             std::string pw;
             for (unsigned char c : rnd)
                 pw += static_cast<char>('A' + c % 26);
-            hashes[u] = HashPassword(pw);
+            passwords[u] = pw;
         }
     }
+    // Side by side: each hash takes its own time and memory, none waits for another.
+    std::map<std::string, std::future<std::string>> pending;
+    for (const auto &[user, password] : passwords)
+        pending[user] = std::async(std::launch::async, HashPassword, password);
+    std::map<std::string, std::string> hashes;
+    for (auto &[user, hash] : pending)
+        hashes[user] = hash.get();
     return hashes;
 }
 

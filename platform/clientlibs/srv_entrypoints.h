@@ -88,6 +88,7 @@ inline constexpr EntryPoint kEntryPoints[] = {
     {"VLTADM", 89, "Qv3Adm_ApplyLanguage"},
     {"VLTADM", 90, "Qv3Adm_QueryLanguages"},
     {"VLTADM", 93, "Qv3Adm_ListServers"},
+    {"VLTADM", 0, "Qv3Adm_PrepareInstallation"},
     {"VLTADM", 98, "Qv3Adm_CreateLibServerConfig"},
     {"VLTADM", 99, "Qv3Adm_QueryLibServerConfigs"},
     {"VLTADM", 100, "Qv3Adm_UpdateLibServerConfig"},

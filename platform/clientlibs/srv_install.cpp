@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <memory>
 #include <sstream>
 #include <fcntl.h>
@@ -25,6 +26,15 @@ namespace vltsrv {
 namespace {
 
 std::string g_dirOverride;
+// A first start's password hashes, begun by PrepareInstallation before the catalogue is
+// needed, for the data folder, first password and sample setting they were begun with.
+struct PreparedHashes {
+    std::string dir;
+    std::string adminPassword;
+    bool samples = false;
+    std::future<std::map<std::string, std::string>> hashes;
+};
+std::unique_ptr<PreparedHashes> g_prepared;
 bool g_testMode = false;
 bool g_sampleObjects = true;
 std::unique_ptr<Db> g_catalogue;
@@ -250,6 +260,55 @@ std::string CatalogueFile()
     return DataDir() + "/catalogue.db";
 }
 
+namespace {
+
+// The administrator's first password: VLT_ADMIN_PASSWORD, else "PASSWORD".
+std::string FirstAdminPassword()
+{
+    std::string password = NormalisePassword(EnvOr("VLT_ADMIN_PASSWORD", "PASSWORD"));
+    if (password.empty() || password.size() > 8) {
+        std::fprintf(stderr, "vltlom: VLT_ADMIN_PASSWORD must have 1 to 8 characters; using the default\n");
+        password = "PASSWORD";
+    }
+    return password;
+}
+
+// The password hashes of a new installation in `dir` (and its first password): those begun
+// by PrepareInstallation when they were begun for it, else made now.
+std::map<std::string, std::string> InstallationHashes(const std::string &dir, std::string &adminPassword)
+{
+    std::unique_ptr<PreparedHashes> prepared = std::move(g_prepared);
+    if (prepared && prepared->dir == dir && prepared->samples == g_sampleObjects) {
+        adminPassword = prepared->adminPassword;
+        return prepared->hashes.get();
+    }
+    if (prepared && prepared->hashes.valid())
+        prepared->hashes.wait();   // begun for another folder: not used
+    adminPassword = FirstAdminPassword();
+    const Installation &installation = Installer();
+    return installation.passwordHashes ? installation.passwordHashes(adminPassword, g_sampleObjects)
+                                       : std::map<std::string, std::string>();
+}
+
+} // namespace
+
+void PrepareInstallation()
+{
+    if (g_catalogue || g_prepared || !Installer().passwordHashes)
+        return;
+    const std::string dir = DataDir();
+    std::error_code ec;
+    if (fs::exists(dir + "/catalogue.db", ec) || ec)
+        return;   // a later start: the installation is there (or the folder cannot be read)
+    auto prepared = std::make_unique<PreparedHashes>();
+    prepared->dir = dir;
+    prepared->adminPassword = FirstAdminPassword();
+    prepared->samples = g_sampleObjects;
+    prepared->hashes = std::async(std::launch::async, Installer().passwordHashes, prepared->adminPassword,
+                                  prepared->samples);
+    g_prepared = std::move(prepared);
+}
+
 Db &Catalogue()
 {
     std::string dir = DataDir();
@@ -298,14 +357,8 @@ Db &Catalogue()
         if (!installed) {
             // The demonstration installation, all in one transaction: a process that dies while
             // it is written leaves no half installation behind.
-            adminPassword = NormalisePassword(EnvOr("VLT_ADMIN_PASSWORD", "PASSWORD"));
-            if (adminPassword.empty() || adminPassword.size() > 8) {
-                std::fprintf(stderr, "vltlom: VLT_ADMIN_PASSWORD must have 1 to 8 characters; using the default\n");
-                adminPassword = "PASSWORD";
-            }
             const Installation &installation = Installer();
-            const auto hashes = installation.passwordHashes ? installation.passwordHashes(adminPassword, g_sampleObjects)
-                                                            : std::map<std::string, std::string>();
+            const auto hashes = InstallationHashes(dir, adminPassword);
             Transaction t(db);
             // Another program may have installed it while this one waited for the lock.
             {

@@ -93,3 +93,38 @@ TEST_F(ClientLibs, AnUnusableDataFolderIsRefusedNamingTheFolderAndTheProblem)
     session = 0;
     vltsrv::SetDataDirOverride(store->dataDir());
 }
+
+// A first start's password hashes are begun before the catalogue is needed and taken by its
+// creation: the first password is the one of the moment they were begun. A later start (the
+// catalogue there) begins nothing: its first password setting is not read again.
+TEST_F(ClientLibs, AFirstStartsPasswordHashesAreBegunBeforeTheCatalogueIsNeeded)
+{
+    const fs::path base = fs::path(store->dataDir()) / "prepared";
+    const char *before = std::getenv("VLT_ADMIN_PASSWORD");
+    const std::string saved = before ? before : "";
+    Block scratch;
+    {
+        vltsrv::CloseAll();
+        vltsrv::SetDataDirOverride(base.string());
+        ::setenv("VLT_ADMIN_PASSWORD", "EARLY1", 1);
+        Qv3Adm_PrepareInstallation();
+        ::setenv("VLT_ADMIN_PASSWORD", "LATER1", 1);   // changed after they were begun
+        EXPECT_EQ(Logon(qv3test::kAdminUser, "EARLY1"), 0) << "the prepared first password";
+        Qv3Ses_Logoff(session, 0, &scratch);
+        session = 0;
+    }
+    {
+        vltsrv::CloseAll();   // as a program that ends and starts again on the same folder
+        ::setenv("VLT_ADMIN_PASSWORD", "OTHER1", 1);
+        Qv3Adm_PrepareInstallation();
+        EXPECT_EQ(Logon(qv3test::kAdminUser, "EARLY1"), 0) << "the installation made on the first start";
+        Qv3Ses_Logoff(session, 0, &scratch);
+        session = 0;
+    }
+    if (before)
+        ::setenv("VLT_ADMIN_PASSWORD", saved.c_str(), 1);
+    else
+        ::unsetenv("VLT_ADMIN_PASSWORD");
+    vltsrv::CloseAll();
+    vltsrv::SetDataDirOverride(store->dataDir());
+}
