@@ -1,0 +1,460 @@
+#include "indexclasses/SAIndexClassDefinition.h"
+
+#include "access/SAApiContext.h"
+#include "access/SAMessage.h"
+#include "access/SASession.h"
+#include "afxres.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+// The widths values are cut to, by position: class 4 in a create and in an update, class 5.
+constexpr int kCut4Create[CSAIndexClassDefinition::EXT4_COUNT] = {8, 8, 8, 8, 8, 8, 8, 8, 8, 80, 8,
+                                                                  8, 8, 32, 8, 32, 8, 32, 8, 32, 8};
+constexpr int kCut4Update[CSAIndexClassDefinition::EXT4_COUNT] = {8, 8, 8, 8, 8, 8, 8, 8, 8, 80, 80,
+                                                                  80, 8, 80, 80, 80, 80, 80, 80, 80, 80};
+constexpr int kCut5[CSAIndexClassDefinition::EXT5_COUNT] = {8, 8, 8, 80, 80, 80, 80};
+
+// The class number as the extension items keep it: unsigned decimal digits.
+CString NumberText(short nClass)
+{
+    CString str;
+    str.Format("%u", unsigned(static_cast<unsigned short>(nClass)));
+    return str;
+}
+
+CString Trimmed(const CString &str)
+{
+    CString copy = str;
+    copy.Trim();
+    return copy;
+}
+
+// The records of a reply of language-shaped records (code, name), in reply order.
+std::vector<CSAIndexClassDefinition::Language> LanguageList(const QV3_RESULT *pReply)
+{
+    std::vector<CSAIndexClassDefinition::Language> list;
+    if (pReply == NULL || pReply->data == 0)
+        return list;
+    const auto *pRecords = reinterpret_cast<const QV3_LANGUAGE *>(pReply->data);
+    for (intptr_t i = 0; i < pReply->count; ++i)
+        list.push_back({AfxReadTrimmedField(pRecords[i].code, sizeof pRecords[i].code),
+                        AfxReadField(pRecords[i].name, sizeof pRecords[i].name)});
+    return list;
+}
+
+// Releases a block whose data field holds a number or a handle, not a buffer.
+void FreeNumberBlock(CSASession &session, QV3_RESULT *pBlock)
+{
+    if (pBlock == NULL)
+        return;
+    pBlock->data = 0;
+    session.FreeResult(pBlock);
+}
+
+// The text of a reply (empty without one), the reply released.
+CString TakeText(CSASession &session, QV3_RESULT *pReply)
+{
+    CString str;
+    if (pReply != NULL && pReply->data != 0)
+        str = reinterpret_cast<const char *>(pReply->data);
+    if (pReply != NULL)
+        session.FreeResult(pReply);
+    return str;
+}
+
+} // namespace
+
+// ---- rules ------------------------------------------------------------------------------------
+
+short CSAIndexClassDefinition::AttributeOf(int nSystemClass, int nPosition) const
+{
+    const std::vector<short> &map = nSystemClass == SYSTEM_CLASS_EXT4 ? m_ext4Map : m_ext5Map;
+    if (nPosition >= 0 && size_t(nPosition) < map.size())
+        return map[size_t(nPosition)];
+    const int nFirst = nSystemClass == SYSTEM_CLASS_EXT4 ? EXT4_FIRST_ATTR : EXT5_FIRST_ATTR;
+    return static_cast<short>(nFirst + nPosition);
+}
+
+CString CSAIndexClassDefinition::ExtensionQuery(int nSystemClass, short nClass) const
+{
+    CString str;
+    str.Format("A%d EQ %u", int(AttributeOf(nSystemClass, 0)), unsigned(static_cast<unsigned short>(nClass)));
+    return str;
+}
+
+CString CSAIndexClassDefinition::SavedName() const
+{
+    return Trimmed(m_strName);
+}
+
+bool CSAIndexClassDefinition::KeyFieldsChanged() const
+{
+    return m_entries != m_own.entries;
+}
+
+// ---- reading ----------------------------------------------------------------------------------
+
+int CSAIndexClassDefinition::FindNumber(const CString &strName)
+{
+    CSASession session;
+    QV3_RESULT *pReply = session.ListIndexClasses(1);
+    int nFound = -1;
+    if (pReply != NULL && pReply->data != 0) {
+        const auto *pEntries = reinterpret_cast<const QV3_INDEXCLASSENTRY *>(pReply->data);
+        for (intptr_t i = 0; i < pReply->count && nFound < 0; ++i)
+            if (AfxReadTrimmedField(pEntries[i].name, sizeof pEntries[i].name) == strName)
+                nFound = static_cast<unsigned short>(pEntries[i].number);
+    }
+    if (pReply != NULL)
+        session.FreeResult(pReply);
+    return nFound;
+}
+
+int CSAIndexClassDefinition::ReadLanguages()
+{
+    CSAApiContext ctx;
+    QV3_RESULT *pReply = ctx.QueryLanguages();
+    m_languages = LanguageList(pReply);
+    CSAApiContext::FreeResult(pReply);
+    return pReply != NULL ? 0 : ctx.GetLastErrorCode();
+}
+
+CSAIndexClassDefinition::Summary CSAIndexClassDefinition::ReadDefinition(int nKind, short nClass) const
+{
+    Summary summary;
+    CSASession session;
+    QV3_RESULT *pReply = session.QueryIndexClassDefinition(nKind, static_cast<unsigned short>(nClass));
+    if (pReply != NULL && pReply->data != 0 && pReply->kind == 1) {
+        QV3_INDEXCLASS record;
+        std::memcpy(&record, reinterpret_cast<const void *>(pReply->data), sizeof record);
+        summary.bRead = true;
+        summary.nEntries = record.fieldCount > 0 && record.fields != NULL ? record.fieldCount : 0;
+        summary.nOffset12 = record.classNo;
+        summary.nOffset14 = record.kind2ClassNo;
+        summary.strAccessList = AfxReadTrimmedField(record.accessList, sizeof record.accessList);
+        summary.strLanguage = AfxReadTrimmedField(record.language, sizeof record.language);
+        summary.strName = AfxReadTrimmedField(record.name, sizeof record.name);
+        summary.strText112 = AfxReadTrimmedField(record.text112, sizeof record.text112);
+        summary.strText157 = AfxReadTrimmedField(record.text157, sizeof record.text157);
+        for (int i = 0; i < summary.nEntries; ++i) {
+            QV3_INDEXCLASSFIELD field;
+            std::memcpy(&field, reinterpret_cast<const char *>(record.fields) + size_t(i) * sizeof field, sizeof field);
+            summary.entries.push_back({field.flag, field.attr, field.keyFieldNo});
+        }
+    }
+    if (pReply != NULL)
+        session.FreeResult(pReply);
+    return summary;
+}
+
+void CSAIndexClassDefinition::ReadSystemDefinitions()
+{
+    m_ext4Map.clear();
+    m_ext5Map.clear();
+    for (const Entry &entry : ReadDefinition(1, SYSTEM_CLASS_EXT4).entries)
+        m_ext4Map.push_back(entry.nKeyField);
+    const Summary ext5 = ReadDefinition(2, SYSTEM_CLASS_EXT5);
+    for (const Entry &entry : ext5.entries)
+        m_ext5Map.push_back(entry.nKeyField);
+    m_nExt5Offset12 = ext5.nOffset12;
+}
+
+void CSAIndexClassDefinition::ReadClass(short nClass)
+{
+    m_nClassNumber = nClass;
+    m_own = ReadDefinition(2, nClass);
+    m_ownKind1 = ReadDefinition(1, nClass);
+    m_entries = m_own.entries;
+    m_strName = m_own.strName;
+    m_strLanguageCode = m_own.strLanguage;
+    m_strAccessList = m_own.strAccessList;
+    m_strText112 = m_ownKind1.strText112;
+    m_strText157 = m_ownKind1.strText157;
+    {
+        CSAApiContext ctx;
+        QV3_RESULT *pNames = ctx.QueryIndexClassNames(nClass);
+        m_names = LanguageList(pNames);
+        CSAApiContext::FreeResult(pNames);
+    }
+    // The extension items are found by the number the class's own definition gives.
+    const short nExtClass = m_own.bRead && m_own.nOffset12 != 0 ? m_own.nOffset12 : nClass;
+    m_ext4 = ReadExtension(SYSTEM_CLASS_EXT4, nExtClass);
+    m_ext5 = ReadExtension(SYSTEM_CLASS_EXT5, nExtClass);
+
+    m_bMayChange = true;
+    CSAApiContext ctx;
+    QV3_RESULT *pCheck = ctx.CheckIndexClassChange(nClass);
+    if (pCheck != NULL) {
+        const auto nCode = static_cast<int>(pCheck->data);
+        pCheck->data = 0;
+        if (nCode != 0) {
+            // The class may not be changed: the library server's reason is shown now.
+            m_bMayChange = false;
+            ctx.SetLastApiError(pCheck, nCode);
+        }
+        CSAApiContext::FreeResult(pCheck);
+    }
+}
+
+CString CSAIndexClassDefinition::FindExtension(int nSystemClass, short nClass)
+{
+    CSASession session;
+    QV3_RESULT *pReply = session.SearchItems(1, 1, 128, 128, 0, 1, 1, 1, 0, ExtensionQuery(nSystemClass, nClass),
+                                             static_cast<short>(nSystemClass));
+    return TakeText(session, pReply).Left(ITEM_ID_LENGTH);
+}
+
+bool CSAIndexClassDefinition::HasExtension(int nSystemClass, short nClass)
+{
+    return !FindExtension(nSystemClass, nClass).IsEmpty();
+}
+
+std::vector<CString> CSAIndexClassDefinition::ReadExtension(int nSystemClass, short nClass)
+{
+    std::vector<CString> values;
+    const CString strId = FindExtension(nSystemClass, nClass);
+    if (strId.IsEmpty())
+        return values;
+    CSASession session;
+    QV3_RESULT *pOpen = session.OpenItem(strId, nSystemClass, 0);
+    if (pOpen == NULL || pOpen->data == 0) {
+        FreeNumberBlock(session, pOpen);
+        return values;
+    }
+    const QV3HANDLE hItem = pOpen->data;
+    const int nCount = nSystemClass == SYSTEM_CLASS_EXT4 ? EXT4_COUNT : EXT5_COUNT;
+    for (int p = 0; p < nCount; ++p)
+        values.push_back(TakeText(session, session.GetItemAttribute(hItem, AttributeOf(nSystemClass, p))));
+    QV3_RESULT *pClose = session.CloseItem(hItem, 1);
+    if (pClose != NULL)
+        session.FreeResult(pClose);
+    FreeNumberBlock(session, pOpen);
+    return values;
+}
+
+// ---- building ---------------------------------------------------------------------------------
+
+CSAIndexClassDefinition::BuiltRecord CSAIndexClassDefinition::BuildRecord() const
+{
+    BuiltRecord built;
+    QV3_INDEXCLASS &r = built.record;
+    r.cb = sizeof r;
+    for (const Entry &entry : m_entries) {
+        QV3_INDEXCLASSFIELD field{};
+        field.cb = sizeof field;
+        field.flag = entry.nFlag;
+        field.attr = entry.nAttribute;
+        field.keyFieldNo = entry.nKeyField;
+        built.fields.push_back(field);
+    }
+    r.fieldCount = static_cast<int16_t>(built.fields.size());
+    r.classNo = m_nMode == MODE_EXISTING || m_bCreated ? m_nClassNumber : 0;
+    AfxCopyField(r.accessList, sizeof r.accessList, Trimmed(m_strAccessList).Left(ACCESSLIST_LENGTH));
+    AfxCopyField(r.language, sizeof r.language, m_strLanguageCode.Left(CODE_LENGTH));
+    AfxCopyField(r.name, sizeof r.name, SavedName().Left(NAME_LENGTH));
+    AfxCopyField(r.text112, sizeof r.text112, m_strText112.Left(TEXT112_LENGTH));
+    AfxCopyField(r.text157, sizeof r.text157, m_strText157.Left(TEXT157_LENGTH));
+    built.Get();
+    return built;
+}
+
+std::optional<CString> CSAIndexClassDefinition::CreateValue(int nSystemClass, int nPosition, short nClass) const
+{
+    if (nPosition == 0)
+        return NumberText(nClass).Left(8);
+    if (nSystemClass == SYSTEM_CLASS_EXT4) {
+        const CString strValue = m_write4[size_t(nPosition)].value_or(CString());
+        if (nPosition == 7 && strValue.IsEmpty())
+            return CString("1");
+        if (nPosition == 11 && strValue.IsEmpty())
+            return std::nullopt;
+        return strValue.Left(kCut4Create[nPosition]);
+    }
+    const CString strValue = m_write5[size_t(nPosition)].value_or(CString());
+    if (strValue.IsEmpty())
+        return std::nullopt;
+    return strValue.Left(kCut5[nPosition]);
+}
+
+std::optional<CString> CSAIndexClassDefinition::UpdateValue(int nSystemClass, int nPosition, short nClass) const
+{
+    if (nPosition == 0)
+        return NumberText(nClass).Left(8);
+    if (nSystemClass == SYSTEM_CLASS_EXT4) {
+        const auto &value = m_write4[size_t(nPosition)];
+        if (!value)
+            return std::nullopt;
+        return value->Left(kCut4Update[nPosition]);
+    }
+    const auto &value = m_write5[size_t(nPosition)];
+    if (!value || value->IsEmpty())
+        return std::nullopt;
+    return value->Left(kCut5[nPosition]);
+}
+
+// ---- saving -----------------------------------------------------------------------------------
+
+short CSAIndexClassDefinition::CreateRecord()
+{
+    BuiltRecord built = BuildRecord();
+    CSAApiContext ctx;
+    QV3_RESULT *pReply = ctx.CreateIndexClass(built.Get(), 0, 0);
+    if (pReply == NULL)
+        return 0;
+    const auto nNumber = static_cast<short>(pReply->data & 0xFFFF);
+    pReply->data = 0;   // a number, not a buffer
+    CSAApiContext::FreeResult(pReply);
+    if (nNumber == 0) {
+        // Only a number this create answered names the new class.
+        CSAMessage msg;
+        msg.SetStyle(MB_ICONEXCLAMATION);
+        msg.ShowId(MSG_NO_NEW_NUMBER);
+    }
+    return nNumber;
+}
+
+bool CSAIndexClassDefinition::UpdateRecord(BuiltRecord &record, int nKind, short nClass, short nFlag)
+{
+    CSAApiContext ctx;
+    QV3_RESULT *pReply = ctx.UpdateIndexClass(record.Get(), nKind, nClass, nFlag, 0);
+    if (pReply == NULL)
+        return false;
+    CSAApiContext::FreeResult(pReply);
+    return true;
+}
+
+bool CSAIndexClassDefinition::NameInOtherLanguages(short nClass)
+{
+    BuiltRecord built = BuildRecord();
+    const CString strName = SavedName();
+    const CString strOther = "*" + (strName.GetLength() >= 32 ? strName.Left(COPY_NAME_LENGTH) : strName);
+    AfxCopyField(built.record.name, sizeof built.record.name, strOther);
+    for (const Language &language : m_languages) {
+        if (language.strCode == m_strLanguageCode)
+            continue;
+        AfxCopyField(built.record.language, sizeof built.record.language, language.strCode.Left(CODE_LENGTH));
+        if (!UpdateRecord(built, 1, nClass, 0))
+            return false;
+    }
+    return true;
+}
+
+bool CSAIndexClassDefinition::CreateExtension(int nSystemClass, short nClass)
+{
+    const int nCount = nSystemClass == SYSTEM_CLASS_EXT4 ? EXT4_COUNT : EXT5_COUNT;
+    std::vector<std::string> texts(static_cast<size_t>(nCount));
+    auto *pValues = static_cast<QV3_ATTRVALUE *>(std::calloc(size_t(nCount), sizeof(QV3_ATTRVALUE)));
+    if (pValues == NULL)
+        return false;
+    for (int p = 0; p < nCount; ++p) {
+        QV3_ATTRVALUE &value = pValues[p];
+        value.cb = sizeof value;
+        value.attrNo = AttributeOf(nSystemClass, p);
+        if (auto text = CreateValue(nSystemClass, p, nClass)) {
+            texts[size_t(p)] = text->GetString();
+            value.value = texts[size_t(p)].data();
+        }
+    }
+    CSASession session;
+    QV3_RESULT *pReply = session.CreateItem(nSystemClass, nCount, pValues, 2);
+    std::free(pValues);
+    const bool bCreated = pReply != NULL && pReply->data != 0;
+    if (pReply != NULL)
+        session.FreeResult(pReply);
+    return bCreated;
+}
+
+bool CSAIndexClassDefinition::WriteExtension(int nSystemClass, short nClass)
+{
+    const CString strId = FindExtension(nSystemClass, nClass);
+    if (strId.IsEmpty())
+        return false;
+    CSASession session;
+    QV3_RESULT *pOpen = session.OpenItem(strId, nSystemClass, 2);
+    if (pOpen == NULL || pOpen->data == 0) {
+        FreeNumberBlock(session, pOpen);
+        return false;
+    }
+    const QV3HANDLE hItem = pOpen->data;
+    bool bFailed = false;
+    const int nCount = nSystemClass == SYSTEM_CLASS_EXT4 ? EXT4_COUNT : EXT5_COUNT;
+    for (int p = 0; p < nCount && !bFailed; ++p) {
+        const auto value = UpdateValue(nSystemClass, p, nClass);
+        if (!value)
+            continue;
+        QV3_RESULT *pSet = session.SetItemAttribute(hItem, AttributeOf(nSystemClass, p), *value);
+        if (pSet == NULL)
+            bFailed = true;
+        else
+            session.FreeResult(pSet);
+    }
+    // A failed write closes the item without keeping what was set.
+    QV3_RESULT *pClose = session.CloseItem(hItem, bFailed ? 1 : 0);
+    if (pClose == NULL)
+        bFailed = true;
+    else
+        session.FreeResult(pClose);
+    FreeNumberBlock(session, pOpen);
+    return !bFailed;
+}
+
+int CSAIndexClassDefinition::SaveNew()
+{
+    if (!HasName())
+        return RESULT_BLANK_NAME;
+    if (!m_bCreated) {
+        const short nNumber = CreateRecord();
+        if (nNumber == 0)
+            return RESULT_NOT_CREATED;
+        // The class is on the server from here on, whatever the rest of the save gives.
+        m_nClassNumber = nNumber;
+        m_bCreated = true;
+    } else {
+        // A save after a failure carries what was edited since into the class created.
+        BuiltRecord built = BuildRecord();
+        if (!UpdateRecord(built, 1, m_nClassNumber, 1))
+            return FAILED;
+    }
+    // Each item is created only while the class has none; a failed class-4 create does not
+    // keep the class-5 item from being created.
+    bool bOk = true;
+    for (int nSystemClass : {int(SYSTEM_CLASS_EXT4), int(SYSTEM_CLASS_EXT5)})
+        if (!HasExtension(nSystemClass, m_nClassNumber) && !CreateExtension(nSystemClass, m_nClassNumber))
+            bOk = false;
+    if (!bOk)
+        return FAILED;
+    return NameInOtherLanguages(m_nClassNumber) ? SAVED : FAILED;
+}
+
+int CSAIndexClassDefinition::SaveChanges()
+{
+    if (!HasName())
+        return RESULT_BLANK_NAME;
+    BuiltRecord built = BuildRecord();
+    if (!UpdateRecord(built, 1, m_nClassNumber, KeyFieldsChanged() ? 1 : 2))
+        return FAILED;
+    // What the update sent is what the class now has.
+    m_own.entries = m_entries;
+    // The class-5 item is created only while the class has none; then the items are written
+    // (a class-4 item that is missing is created as well, so that no value given is lost).
+    const bool bHad5 = HasExtension(SYSTEM_CLASS_EXT5, m_nClassNumber);
+    if (!bHad5 && !CreateExtension(SYSTEM_CLASS_EXT5, m_nClassNumber))
+        return FAILED;
+    const bool bOk4 = HasExtension(SYSTEM_CLASS_EXT4, m_nClassNumber) ? WriteExtension(SYSTEM_CLASS_EXT4, m_nClassNumber)
+                                                                       : CreateExtension(SYSTEM_CLASS_EXT4, m_nClassNumber);
+    if (!bOk4)
+        return FAILED;
+    return !bHad5 || WriteExtension(SYSTEM_CLASS_EXT5, m_nClassNumber) ? SAVED : FAILED;
+}
+
+int CSAIndexClassDefinition::SaveName()
+{
+    if (!HasName())
+        return RESULT_BLANK_NAME;
+    BuiltRecord built = BuildRecord();
+    return UpdateRecord(built, 1, m_nClassNumber, 0) ? SAVED : FAILED;
+}

@@ -1,0 +1,366 @@
+// The index-class definition against the real library server and its call log: the system
+// classes' attribute maps, the create in every language with its calls in order, the update
+// and the rename, the extension items created once and read back into the same positions,
+// and the retries after a failure.
+#include "keyfield_fixture.h"
+
+#include "access/SAApiContext.h"
+#include "access/SASession.h"
+#include "indexclasses/SAIndexClassDefinition.h"
+
+#include <cstring>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Def = CSAIndexClassDefinition;
+
+class IndexClassDefTest : public vlt_test::KeyFieldFixture {
+protected:
+    // A new class in language strCode with the key fields INVDATE (flagged) then CUSTNO.
+    static Def NewDefinition(const char *pszName, const char *pszCode = "ENU")
+    {
+        Def def;
+        EXPECT_EQ(def.ReadLanguages(), 0);
+        def.ReadSystemDefinitions();
+        def.m_nMode = Def::MODE_NEW;
+        def.m_strName = pszName;
+        def.m_strLanguageCode = pszCode;
+        def.m_strAccessList = "PUBLIC";
+        def.m_strText112 = "Text at 112";
+        def.m_strText157 = "DOC";
+        def.m_entries = {{1, 4, 101}, {0, 2, 100}};
+        return def;
+    }
+    // A class as the sheet reads it before it shows it.
+    static Def Existing(short nClass)
+    {
+        Def def;
+        def.ReadLanguages();
+        def.ReadSystemDefinitions();
+        def.m_nMode = Def::MODE_EXISTING;
+        def.ReadClass(nClass);
+        return def;
+    }
+    // The calls to these entry points, in order.
+    static std::vector<std::string> Calls(const std::set<std::string> &entryPoints)
+    {
+        std::vector<std::string> names;
+        for (const auto &call : qv3test::CallLog())
+            if (entryPoints.count(call.function))
+                names.push_back(call.function);
+        return names;
+    }
+    static QV3_INDEXCLASS RecordOf(const qv3test::Call &call)
+    {
+        QV3_INDEXCLASS record{};
+        const auto &bytes = call.bytes(1);
+        std::memcpy(&record, bytes.data(), std::min(bytes.size(), sizeof record));
+        return record;
+    }
+    // The kind-1 definition as the server keeps it.
+    static Def::Summary Stored(short nClass, int nKind = 1)
+    {
+        Def def;
+        def.ReadClass(nClass);
+        return nKind == 1 ? def.m_ownKind1 : def.m_own;
+    }
+    // Ends the program and starts it again on the same data.
+    void Restart()
+    {
+        m_shell.m_session.m_hSession = 0;
+        m_session.Logoff();
+        m_store->reopen();
+        LogOn();
+        m_shell.m_session.m_hSession = m_session.m_hSession;
+    }
+
+    const std::set<std::string> kSaveCalls = {"Qv3Adm_CreateIndexClass", "Qv3Adm_UpdateIndexClass", "Qv3Ses_CreateItem",
+                                              "Qv3Ses_SetItemAttribute"};
+};
+
+TEST_F(IndexClassDefTest, TheSystemClassesGiveTheAttributeNumbersOfEveryPosition)
+{
+    Def def;
+    def.ReadSystemDefinitions();
+    ASSERT_EQ(def.m_ext4Map.size(), 21u);
+    ASSERT_EQ(def.m_ext5Map.size(), 7u);
+    for (int p = 0; p < 21; ++p)
+        EXPECT_EQ(def.AttributeOf(4, p), 12 + p);
+    for (int p = 0; p < 7; ++p)
+        EXPECT_EQ(def.AttributeOf(5, p), 33 + p);
+    EXPECT_EQ(def.ExtensionQuery(4, 10), "A12 EQ 10");
+    EXPECT_EQ(def.ExtensionQuery(5, short(0xCDCD)), "A33 EQ 52685") << "the number as unsigned";
+    EXPECT_EQ(def.m_nExt5Offset12, 5);
+}
+
+TEST_F(IndexClassDefTest, ADefinitionWithoutEntriesLeavesTheFixedNumbersAndTheReadsAgreeWithTheWrites)
+{
+    // The system definitions cannot be read: no map, and the positions keep one number each.
+    Def def = NewDefinition("NOMAP");
+    qv3test::FailNth("Qv3Ses_QueryIndexClassDefinition", 1, {.result = 6054, .rc = 6054});
+    qv3test::FailNth("Qv3Ses_QueryIndexClassDefinition", 2, {.result = 6054, .rc = 6054});
+    def.ReadSystemDefinitions();
+    EXPECT_EQ(qv3test::PendingFaults(), 0u);
+    EXPECT_TRUE(def.m_ext4Map.empty());
+    EXPECT_EQ(def.AttributeOf(4, 20), 32);
+    EXPECT_EQ(def.AttributeOf(5, 6), 39);
+    def.m_write4[13] = "Thirteen";
+    def.m_write5[6] = "Six";
+    ASSERT_EQ(def.SaveNew(), Def::SAVED);
+    Def read = Existing(def.m_nClassNumber);
+    ASSERT_EQ(read.m_ext4.size(), 21u);
+    EXPECT_EQ(read.m_ext4[13], "Thirteen");
+    EXPECT_EQ(read.m_ext5.at(6), "Six");
+}
+
+TEST_F(IndexClassDefTest, ACreateSendsTheRecordThenTheItemsThenTheNameInEveryOtherLanguage)
+{
+    Def def = NewDefinition("ORDERS", "DEU");
+    ASSERT_EQ(def.m_languages.size(), 3u) << "ENU, DEU and FRA";
+    qv3test::ClearCallLog();
+    ASSERT_EQ(def.SaveNew(), Def::SAVED);
+    EXPECT_TRUE(def.m_bCreated);
+    EXPECT_EQ(Calls(kSaveCalls), (std::vector<std::string>{"Qv3Adm_CreateIndexClass", "Qv3Ses_CreateItem",
+                                                           "Qv3Ses_CreateItem", "Qv3Adm_UpdateIndexClass",
+                                                           "Qv3Adm_UpdateIndexClass"}));
+    const auto create = qv3test::CallsTo("Qv3Adm_CreateIndexClass").at(0);
+    QV3_INDEXCLASS sent = RecordOf(create);
+    EXPECT_STREQ(sent.name, "ORDERS");
+    EXPECT_STREQ(sent.language, "DEU");
+    EXPECT_EQ(sent.classNo, 0);
+    EXPECT_EQ(sent.fieldCount, 2);
+    EXPECT_EQ(create.arg("a"), "0");
+    EXPECT_EQ(create.arg("b"), "0");
+
+    std::set<std::string> languages;
+    for (const auto &update : qv3test::CallsTo("Qv3Adm_UpdateIndexClass")) {
+        QV3_INDEXCLASS copy = RecordOf(update);
+        EXPECT_STREQ(copy.name, "*ORDERS");
+        EXPECT_EQ(update.arg("definitionKind"), "1");
+        EXPECT_EQ(update.arg("classNo"), std::to_string(def.m_nClassNumber));
+        EXPECT_EQ(update.arg("flag"), "0");
+        languages.insert(copy.language);
+    }
+    EXPECT_EQ(languages, (std::set<std::string>{"ENU", "FRA"}));
+
+    const auto items = qv3test::CallsTo("Qv3Ses_CreateItem");
+    EXPECT_EQ(items.at(0).arg("classNo"), "4");
+    EXPECT_EQ(items.at(1).arg("classNo"), "5");
+
+    // The key fields come back in the order given, with their flags and attributes.
+    Def read = Existing(def.m_nClassNumber);
+    EXPECT_EQ(read.m_entries, (std::vector<Def::Entry>{{1, 4, 101}, {0, 2, 100}}));
+    EXPECT_EQ(read.m_strName, "ORDERS");
+    EXPECT_EQ(read.m_strAccessList, "PUBLIC");
+    EXPECT_EQ(read.m_strText112, "Text at 112");
+    EXPECT_EQ(read.m_strText157, "DOC");
+    std::set<std::string> names;
+    for (const auto &name : read.m_names)
+        names.insert(std::string(name.strCode.GetString()) + "=" + name.strName.GetString());
+    EXPECT_EQ(names, (std::set<std::string>{"DEU=ORDERS", "ENU=*ORDERS", "FRA=*ORDERS"}));
+}
+
+TEST_F(IndexClassDefTest, ALongNameIsCutTo31CharactersAfterTheAsterisk)
+{
+    const std::string name(40, 'L');
+    Def def = NewDefinition(name.c_str());
+    ASSERT_EQ(def.SaveNew(), Def::SAVED);
+    const auto updates = qv3test::CallsTo("Qv3Adm_UpdateIndexClass");
+    ASSERT_FALSE(updates.empty());
+    EXPECT_EQ(std::string(RecordOf(updates.back()).name), "*" + name.substr(0, 31));
+}
+
+TEST_F(IndexClassDefTest, TheExtensionValuesAreCutAndReadBackIntoTheirPositions)
+{
+    Def def = NewDefinition("CUTS");
+    def.m_write4[14] = "0123456789";              // cut to 8 in a create
+    def.m_write4[13] = CString(std::string(40, 'x').c_str());   // cut to 32
+    def.m_write4[9] = "Identifier";
+    def.m_write5[1] = "100";
+    def.m_write5[3] = "Class-5 text";
+    ASSERT_EQ(def.SaveNew(), Def::SAVED);
+
+    Def read = Existing(def.m_nClassNumber);
+    ASSERT_EQ(read.m_ext4.size(), 21u);
+    ASSERT_EQ(read.m_ext5.size(), 7u);
+    EXPECT_EQ(read.m_ext4[0], std::to_string(def.m_nClassNumber).c_str());
+    EXPECT_EQ(read.m_ext4[7], "1") << "an empty reference number is created as 1";
+    EXPECT_EQ(read.m_ext4[14], "01234567");
+    EXPECT_EQ(read.m_ext4[13].GetLength(), 32);
+    EXPECT_EQ(read.m_ext4[9], "Identifier");
+    EXPECT_EQ(read.m_ext4[11], "") << "no value";
+    EXPECT_EQ(read.m_ext5[0], std::to_string(def.m_nClassNumber).c_str());
+    EXPECT_EQ(read.m_ext5[1], "100");
+    EXPECT_EQ(read.m_ext5[3], "Class-5 text");
+
+    // A class without items reads empty.
+    Def demo = Existing(10);
+    EXPECT_EQ(demo.m_ext5.size(), 7u);
+    EXPECT_EQ(demo.m_ext5[3], "Invoices of the customers");
+}
+
+TEST_F(IndexClassDefTest, AnUpdateWritesTheGivenValuesAndCreatesTheItemsOnlyWhileThereAreNone)
+{
+    // A class made without extension items, straight through the access layer.
+    Def bare = NewDefinition("BARE");
+    bare.m_languages.clear();
+    {
+        auto built = bare.BuildRecord();
+        CSAApiContext ctx;
+        QV3_RESULT *pReply = ctx.CreateIndexClass(built.Get(), 0, 0);
+        ASSERT_NE(pReply, nullptr);
+        bare.m_nClassNumber = static_cast<short>(pReply->data);
+        pReply->data = 0;
+        CSAApiContext::FreeResult(pReply);
+    }
+    Def def = Existing(bare.m_nClassNumber);
+    EXPECT_TRUE(def.m_ext4.empty());
+    EXPECT_TRUE(def.m_ext5.empty());
+    def.m_write4[15] = "Fifteen";
+    def.m_write5[4] = "Four";
+    qv3test::ClearCallLog();
+    ASSERT_EQ(def.SaveChanges(), Def::SAVED);
+    EXPECT_EQ(qv3test::CallsTo("Qv3Ses_CreateItem").size(), 2u);
+    EXPECT_EQ(qv3test::CallsTo("Qv3Adm_UpdateIndexClass").at(0).arg("flag"), "2") << "the key fields are unchanged";
+
+    // Every later update writes into the same items.
+    for (int i = 0; i < 2; ++i) {
+        Def again = Existing(bare.m_nClassNumber);
+        again.m_write4[15] = "Fifteen again";
+        again.m_write5[4] = "";   // empty class-5 values are not written
+        if (i == 0)
+            again.m_entries.pop_back();
+        qv3test::ClearCallLog();
+        ASSERT_EQ(again.SaveChanges(), Def::SAVED);
+        EXPECT_TRUE(qv3test::CallsTo("Qv3Ses_CreateItem").empty());
+        EXPECT_EQ(qv3test::CallsTo("Qv3Adm_UpdateIndexClass").at(0).arg("flag"), i == 0 ? "1" : "2");
+    }
+    Def read = Existing(bare.m_nClassNumber);
+    EXPECT_EQ(read.m_ext4.at(15), "Fifteen again");
+    EXPECT_EQ(read.m_ext5.at(4), "Four");
+    EXPECT_EQ(read.m_entries.size(), 1u);
+}
+
+TEST_F(IndexClassDefTest, ARenameAloneKeepsTheTextsRead)
+{
+    Def def = NewDefinition("TEXTS");
+    ASSERT_EQ(def.SaveNew(), Def::SAVED);
+    Def existing = Existing(def.m_nClassNumber);
+    existing.m_strName = "RENAMED";
+    qv3test::ClearCallLog();
+    ASSERT_EQ(existing.SaveName(), Def::SAVED);
+    const auto update = qv3test::CallsTo("Qv3Adm_UpdateIndexClass").at(0);
+    EXPECT_EQ(update.arg("flag"), "0");
+    EXPECT_STREQ(RecordOf(update).text112, "Text at 112");
+    EXPECT_STREQ(RecordOf(update).text157, "DOC");
+    const Def::Summary stored = Stored(def.m_nClassNumber);
+    EXPECT_EQ(stored.strName, "RENAMED");
+    EXPECT_EQ(stored.strText112, "Text at 112");
+    EXPECT_EQ(stored.strText157, "DOC");
+}
+
+TEST_F(IndexClassDefTest, ABlankNameIsRefusedBeforeAnyCall)
+{
+    for (const char *pszName : {"", " ", "   "}) {
+        SCOPED_TRACE(pszName);
+        Def def = NewDefinition(pszName);
+        qv3test::ClearCallLog();
+        EXPECT_EQ(def.SaveNew(), Def::RESULT_BLANK_NAME);
+        def.m_nMode = Def::MODE_EXISTING;
+        def.m_nClassNumber = 10;
+        EXPECT_EQ(def.SaveChanges(), Def::RESULT_BLANK_NAME);
+        EXPECT_EQ(def.SaveName(), Def::RESULT_BLANK_NAME);
+        EXPECT_TRUE(Calls(kSaveCalls).empty());
+    }
+    Def padded = NewDefinition("  PADDED  ");
+    ASSERT_EQ(padded.SaveNew(), Def::SAVED);
+    EXPECT_EQ(Stored(padded.m_nClassNumber).strName, "PADDED");
+}
+
+TEST_F(IndexClassDefTest, ASaveAfterAFailureLaterOnUpdatesTheCreatedClassAndCreatesNothingTwice)
+{
+    Def def = NewDefinition("RETRY");
+    // The second language's copy fails: the class and its items stay created.
+    qv3test::FailNth("Qv3Adm_UpdateIndexClass", 2, {.result = 6054, .rc = 6054});
+    TakeMessageNumbers();
+    EXPECT_EQ(def.SaveNew(), Def::FAILED);
+    EXPECT_EQ(TakeMessageNumbers().size(), 1u);
+    ASSERT_TRUE(def.m_bCreated);
+    const short nNumber = def.m_nClassNumber;
+
+    def.m_strAccessList = "";   // edited after the failure
+    qv3test::ClearCallLog();
+    EXPECT_EQ(def.SaveNew(), Def::SAVED);
+    EXPECT_TRUE(qv3test::CallsTo("Qv3Adm_CreateIndexClass").empty());
+    EXPECT_TRUE(qv3test::CallsTo("Qv3Ses_CreateItem").empty());
+    const auto updates = qv3test::CallsTo("Qv3Adm_UpdateIndexClass");
+    ASSERT_EQ(updates.size(), 3u) << "the record, then two languages";
+    EXPECT_EQ(updates[0].arg("classNo"), std::to_string(nNumber));
+    EXPECT_EQ(def.m_nClassNumber, nNumber);
+    EXPECT_EQ(Stored(nNumber).strAccessList, "");
+
+    // A failed class-5 create is made good by the next save, the class-4 item stays single.
+    Def second = NewDefinition("RETRY2");
+    qv3test::FailNth("Qv3Ses_CreateItem", 2, {.result = 6054, .rc = 6054});
+    EXPECT_EQ(second.SaveNew(), Def::FAILED);
+    qv3test::ClearCallLog();
+    EXPECT_EQ(second.SaveNew(), Def::SAVED);
+    const auto items = qv3test::CallsTo("Qv3Ses_CreateItem");
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0].arg("classNo"), "5");
+}
+
+TEST_F(IndexClassDefTest, ACreateWhoseReplyHasNoNumberIsAFailureAndKeepsNoEarlierNumber)
+{
+    Def def = NewDefinition("NONUMBER");
+    def.m_nMode = Def::MODE_COPY;
+    def.m_nClassNumber = 10;   // the copy's source
+    qv3test::FailNext("Qv3Adm_CreateIndexClass", {.result = 0, .rc = 0});
+    TakeMessageNumbers();
+    EXPECT_EQ(def.SaveNew(), Def::RESULT_NOT_CREATED);
+    EXPECT_EQ(TakeMessageNumbers(), (std::vector<int>{Def::MSG_NO_NEW_NUMBER}));
+    EXPECT_FALSE(def.m_bCreated);
+    EXPECT_TRUE(qv3test::CallsTo("Qv3Ses_CreateItem").empty()) << "nothing is done for the source's number";
+    EXPECT_TRUE(qv3test::CallsTo("Qv3Adm_UpdateIndexClass").empty());
+
+    EXPECT_EQ(def.SaveNew(), Def::SAVED);
+    EXPECT_NE(def.m_nClassNumber, 10);
+    EXPECT_EQ(Stored(def.m_nClassNumber).strName, "NONUMBER");
+}
+
+TEST_F(IndexClassDefTest, ASystemClassMayNotBeChangedAndSaysWhyWhenRead)
+{
+    TakeMessageNumbers();
+    Def system = Existing(4);
+    EXPECT_FALSE(system.m_bMayChange);
+    EXPECT_EQ(TakeMessageNumbers().size(), 1u);
+    Def invoices = Existing(10);
+    EXPECT_TRUE(invoices.m_bMayChange);
+    EXPECT_TRUE(TakeMessageNumbers().empty());
+    EXPECT_EQ(Def::FindNumber("INVOICES"), 10);
+    EXPECT_EQ(Def::FindNumber("invoices"), -1);
+}
+
+TEST_F(IndexClassDefTest, ClassesAndTheirItemsAreKeptAcrossARestart)
+{
+    Def def = NewDefinition("KEPT", "FRA");
+    def.m_write4[17] = "Seventeen";
+    def.m_write5[5] = "Five";
+    ASSERT_EQ(def.SaveNew(), Def::SAVED);
+    Def changed = Existing(def.m_nClassNumber);
+    changed.m_write4[17] = "Changed";
+    ASSERT_EQ(changed.SaveChanges(), Def::SAVED);
+
+    Restart();
+    Def read = Existing(def.m_nClassNumber);
+    EXPECT_EQ(read.m_strName, "KEPT");
+    EXPECT_EQ(read.m_strLanguageCode, "FRA");
+    EXPECT_EQ(read.m_ext4.at(17), "Changed");
+    EXPECT_EQ(read.m_ext5.at(5), "Five");
+    EXPECT_EQ(Def::FindNumber("KEPT"), def.m_nClassNumber);
+}
+
+} // namespace
