@@ -191,7 +191,7 @@ CSAObject *CSAClassIndexContainer::CloneItem(const CSAObject *)
 
 BOOL CSAClassIndexContainer::LoadIcons()
 {
-    return LoadIconsOf({ICON_INDEXCLASS});
+    return LoadIconsOf({CSAIndexClass::ICON_INDEXCLASS});
 }
 
 std::vector<CSAClassIndexPart *> CSAClassIndexContainer::PartsInOrder()

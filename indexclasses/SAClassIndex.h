@@ -15,6 +15,7 @@
 // sends the parts in that order, never in the container's hash order.
 #pragma once
 
+#include "indexclasses/SAIndexClass.h"
 #include "model/SAObject.h"
 
 #include <vector>
@@ -96,8 +97,6 @@ public:
 
 class CSAClassIndexContainer : public CSAObjectContainer {
 public:
-    enum : int { ICON_INDEXCLASS = 157 };
-
     // The indexes of index class nClass through the session library, added to those the
     // container holds. 0; -1 when no list was read (a failed call has shown its message).
     int RefreshFor(int nClass) override;

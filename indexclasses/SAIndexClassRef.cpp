@@ -7,40 +7,13 @@
 // ---------------------------------------------------------------------------------------
 // CSAIndexClassRef
 
-CSAIndexClassRef::CSAIndexClassRef()
-{
-    m_nTypeCode = SA_TYPE_INDEXCLASS;
-}
+CSAIndexClassRef::CSAIndexClassRef() = default;
 
-CSAIndexClassRef::CSAIndexClassRef(int nImage, LPCTSTR pszName)
-{
-    m_nTypeCode = SA_TYPE_INDEXCLASS;
-    m_nNumber = nImage;
-    m_strName = pszName;
-}
+CSAIndexClassRef::CSAIndexClassRef(int nImage, LPCTSTR pszName) : CSAIndexClass(nImage, pszName) {}
 
 CSAObject *CSAIndexClassRef::NewLike()
 {
     return EditAsCopy(new CSAIndexClassRef);
-}
-
-void CSAIndexClassRef::CopyFrom(const CSAObject *pSource)
-{
-    CSAObject::CopyFrom(pSource);
-    const auto *pRef = static_cast<const CSAIndexClassRef *>(pSource);
-    m_strText = pRef->m_strName;
-    m_nClassNumber = pRef->m_nClassNumber;
-}
-
-int CSAIndexClassRef::Create()
-{
-    return 0;
-}
-
-int CSAIndexClassRef::Delete()
-{
-    CSAApiContext ctx;
-    return ctx.DeleteIndexClass(DELETE_CLASS, m_nClassNumber);
 }
 
 int CSAIndexClassRef::Edit(CWnd *)
@@ -94,5 +67,5 @@ void CSAIndexClassRefContainer::FillFromRecords(QV3_RESULT *pResult)
 
 BOOL CSAIndexClassRefContainer::LoadIcons()
 {
-    return LoadIconsOf({CSAIndexClassRef::ICON_INDEXCLASS});
+    return LoadIconsOf({CSAIndexClass::ICON_INDEXCLASS});
 }

@@ -6,29 +6,20 @@
 // in use.
 #pragma once
 
-#include "model/SAObject.h"
+#include "indexclasses/SAIndexClass.h"
 
-class CSAIndexClassRef : public CSAObject {
+// An index class as a user of a key field: its name is its position in the usage, its text the
+// same, its number the class's (m_nClassNumber). Copying and deleting are those of the index
+// class (a delete removes the class itself, delete kind 1); it has no editor.
+class CSAIndexClassRef : public CSAIndexClass {
 public:
-    enum : int { ICON_INDEXCLASS = 157, DELETE_CLASS = 1 };
-
     CSAIndexClassRef();
     CSAIndexClassRef(int nImage, LPCTSTR pszName);
 
     // A copy edited as a copy: there is no editor, so it is never kept (NULL).
     CSAObject *NewLike() override;
-    // Name and image index, then the source's name as the text and its class number.
-    void CopyFrom(const CSAObject *pSource) override;
-    // No server call: 0.
-    int Create() override;
-    // Deletes the index class by its number (delete kind 1); the return code (a failure has
-    // been shown).
-    int Delete() override;
     // No editor: 0.
     int Edit(CWnd *pParent) override;
-
-    CString m_strText;            // the item's position text, as its name
-    short m_nClassNumber = 0;     // the index class that uses the key field
 };
 
 class CSAIndexClassRefContainer : public CSAObjectContainer {
