@@ -4,6 +4,7 @@
 // administration library reads and changes (HasPriv<n>/SetPriv<n>).
 #pragma once
 
+#include "afxfwd.h"
 #include "model/SAObject.h"
 
 struct QV3_PRIVSET;

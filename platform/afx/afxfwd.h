@@ -2,6 +2,10 @@
 // (pointers, references, return types). Sources include the headers that define them.
 #pragma once
 
+// Window handles (a CWnd's m_hWnd; defined nowhere: only compared and passed on)
+struct HWND__;
+typedef HWND__ *HWND;
+
 // Values and strings (afxtypes.h, afxstr.h)
 class CString;
 class CPoint;

@@ -27,9 +27,7 @@ class QEvent;
 class QFont;
 
 // ---------------------------------------------------------------------------------------
-// Handles, geometry
-struct HWND__;
-typedef HWND__ *HWND;
+// Handles (HWND: afxfwd.h), geometry
 
 struct POINT {
     LONG x = 0;
