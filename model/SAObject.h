@@ -4,9 +4,9 @@
 // and one container class.
 #pragma once
 
-#include "afxcmn.h"
 #include "afxcoll.h"
 #include "afxfwd.h"
+#include "afximagelist.h"
 #include "afxstr.h"
 #include "afxtypes.h"
 #include "model/SAListing.h"

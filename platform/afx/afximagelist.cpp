@@ -1,5 +1,5 @@
 // Image lists and icon handles.
-#include "afxcmn.h"
+#include "afximagelist.h"
 #include "afxres.h"
 
 #include <deque>
