@@ -56,12 +56,8 @@ ScopedEnv::~ScopedEnv()
 
 void AppTest::SetUp()
 {
-    StoreTest::SetUp();
-    m_resources = std::make_unique<CResourceFixture>();
-    m_hRealResources = LoadLibrary("vltlom.dll");
-    ASSERT_NE(m_hRealResources, nullptr) << "vltlom.dll beside the test program";
-    m_resources->SetFallback(m_hRealResources);
-    m_recorder = std::make_unique<CAfxRecorder>();
+    RecordedTest::SetUp();
+    UsePackedResources();
 }
 
 void AppTest::TearDown()
@@ -72,11 +68,7 @@ void AppTest::TearDown()
         delete theApp.m_pSession;
         theApp.m_pSession = nullptr;
     }
-    m_recorder.reset();
-    m_resources.reset();
-    if (m_hRealResources)
-        FreeLibrary(m_hRealResources);
-    StoreTest::TearDown();
+    RecordedTest::TearDown();
 }
 
 int AppTest::LogonGlobal(const char *user, const char *password)
@@ -89,10 +81,8 @@ int AppTest::LogonGlobal(const char *user, const char *password)
 std::vector<Shown> AppTest::TakeShown()
 {
     std::vector<Shown> shown;
-    const auto &boxes = m_recorder->messageBoxes;
-    for (; m_nTaken < boxes.size(); ++m_nTaken)
-        shown.push_back({std::string(boxes[m_nTaken].text.GetString()), boxes[m_nTaken].style,
-                         boxes[m_nTaken].messageId});
+    for (const vlt_test::ShownMessage &m : TakeMessages())
+        shown.push_back({m.text, m.style, m.noted});
     return shown;
 }
 

@@ -1,13 +1,14 @@
-// Shared fixture of the application tests: the store rung of the fixture ladder, the message and
-// resource fixture (message N reads "MSG N [%1] [%2]"), the recorder of message boxes, help
-// calls and started programs, and the application's session object.
+// Shared fixture of the application tests: the recorded rung of the fixture ladder without its
+// logon (the store, the message and resource fixture, where message N reads "MSG N [%1] [%2]",
+// with the packed resources behind it, the recorder of message boxes, help calls and started
+// programs) and the application's session object.
 #pragma once
 
 #include "access/SASession.h"
 #include "afxseams.h"
 #include "qv3api.h"
 #include "qv3testing.h"
-#include "support/store_fixture.h"
+#include "support/session_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -42,10 +43,14 @@ private:
     std::string m_oldValue;
 };
 
-class AppTest : public vlt_test::StoreTest {
+// The recorded rung of the fixture ladder without its logon: the application tests log the
+// application's own session on (LogonGlobal) or let start-up do it.
+class AppTest : public vlt_test::RecordedTest {
 protected:
     void SetUp() override;
     void TearDown() override;
+    void LogOn() override {}
+    void LogOff() override {}
 
     // Makes theApp.m_pSession (when there is none) and logs it on; the logon's result.
     int LogonGlobal(const char *user = qv3test::kAdminUser, const char *password = qv3test::kAdminPassword);
@@ -53,11 +58,6 @@ protected:
     std::vector<Shown> TakeShown();
     int CountCalls(const char *entryPoint) { return int(qv3test::CallsTo(entryPoint).size()); }
     void ExpectLedgerClean();
-
-    std::unique_ptr<CResourceFixture> m_resources;
-    std::unique_ptr<CAfxRecorder> m_recorder;
-    HINSTANCE m_hRealResources = nullptr;  // templates and icons behind the fixture
-    size_t m_nTaken = 0;
 };
 
 } // namespace app_test

@@ -1,6 +1,7 @@
 // Index-class items and their container against the real library server: the list with its
 // reserved and odd names, the look-up of the classes listed for a class, and the deletes.
 #include "keyfield_fixture.h"
+#include "support/object_probe.h"
 
 #include "access/SAApiContext.h"
 #include "access/SASession.h"
@@ -18,7 +19,6 @@ protected:
     void SetUp() override
     {
         KeyFieldFixture::SetUp();
-        UsePackedResources();
     }
 
     // Creates an index class with one key field (CUSTNO) straight through the access layer;
@@ -61,9 +61,7 @@ TEST_F(IndexClassTest, TheListShowsEveryClassButTheReservedOnesUnderItsTrimmedNa
     ASSERT_EQ(qv3test::CallsTo("Qv3Ses_ListIndexClasses").size(), 1u);
     EXPECT_EQ(qv3test::CallsTo("Qv3Ses_ListIndexClasses").at(0).arg("selector"), "1");
 
-    std::set<std::string> names;
-    classes.ForEachItem([&](const CString &strName, CSAObject *) { names.insert(strName.GetString()); });
-    EXPECT_EQ(names, (std::set<std::string>{"CONTRACTS", "INVOICES", "SPACED", "lower", "vlt$lower"}));
+    EXPECT_EQ(vlt_test::NameSet(classes), (std::set<std::string>{"CONTRACTS", "INVOICES", "SPACED", "lower", "vlt$lower"}));
 
     auto *pSpaced = static_cast<CSAIndexClass *>(classes.FindByName("SPACED"));
     ASSERT_NE(pSpaced, nullptr);

@@ -1,11 +1,11 @@
-// What the key-field tests share: a shell whose session is the test's logon in the
-// installation's language, and the key fields as the list and the session library give them.
+// What the key-field and index-class tests share: the shell rung of the fixture ladder (the
+// administrator's session object, logged on in the installation's language, as the
+// application's), and the key fields as the list and the session library give them.
 #pragma once
 
-#include "support/session_fixture.h"
+#include "support/shell_fixture.h"
 
 #include "access/SASession.h"
-#include "access/SAShellLink.h"
 #include "indexclasses/SAKeyField.h"
 
 #include <cstring>
@@ -13,32 +13,13 @@
 
 namespace vlt_test {
 
-// The shell as the key-field code sees it: the application's session is the test's logon.
-class KeyFieldShell : public CSAShellLink {
-public:
-    void SetStatusText(const CString &) override {}
-    void RebuildServerTree() override {}
-    CSAObjServer *GetContextServer() override { return nullptr; }
-    CSAObjServerContainer *GetObjServers() override { return nullptr; }
-    CSASession *GetSession() override { return &m_session; }
-    CSASession m_session;
-};
-
-class KeyFieldFixture : public RecordedTest {
+class KeyFieldFixture : public ShellTest {
 protected:
     void SetUp() override
     {
-        RecordedTest::SetUp();
-        m_shell.m_session.m_hSession = m_session.m_hSession;
-        m_shell.m_session.m_strLanguage = "ENU";
-        m_pOldShell = SASetShellLink(&m_shell);
+        ShellTest::SetUp();
+        ASSERT_EQ(Session()->GetLanguage(), "ENU");
         qv3test::ClearCallLog();
-    }
-    void TearDown() override
-    {
-        SASetShellLink(m_pOldShell);
-        m_shell.m_session.m_hSession = 0;
-        RecordedTest::TearDown();
     }
 
     // The listed key field of that name (a copy the test owns), or NULL.
@@ -66,9 +47,6 @@ protected:
         session.FreeResult(pReply);
         return record;
     }
-
-    KeyFieldShell m_shell;
-    CSAShellLink *m_pOldShell = nullptr;
 };
 
 } // namespace vlt_test

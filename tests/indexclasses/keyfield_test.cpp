@@ -3,6 +3,7 @@
 // paths and their failures). The rules and the saves themselves are tested on the definition
 // in keyfielddef_test.cpp.
 #include "keyfield_fixture.h"
+#include "support/object_probe.h"
 
 #include "access/SAApiContext.h"
 #include "access/SASession.h"
@@ -26,7 +27,6 @@ protected:
     void SetUp() override
     {
         KeyFieldFixture::SetUp();
-        UsePackedResources();
         m_resources->SetString(33094, "%1 Properties");
     }
 
@@ -65,9 +65,7 @@ TEST_F(KeyFieldTest, TheListShowsTrimmedNamesWithTheirNumbersAndDropsReservedOne
 {
     CSAKeyFieldContainer keyFields;
     EXPECT_EQ(keyFields.Refresh(), 1);
-    std::set<std::string> names;
-    keyFields.ForEachItem([&](const CString &strKey, CSAObject *) { names.insert(strKey.GetString()); });
-    EXPECT_EQ(names, (std::set<std::string>{"CUSTNO", "INVDATE"}));   // no VLT$EXT...
+    EXPECT_EQ(vlt_test::NameSet(keyFields), (std::set<std::string>{"CUSTNO", "INVDATE"}));   // no VLT$EXT...
     auto *pCustNo = static_cast<CSAKeyField *>(keyFields.FindByName("CUSTNO"));
     ASSERT_NE(pCustNo, nullptr);
     EXPECT_EQ(pCustNo->m_nKeyFieldNumber, 100);
@@ -84,9 +82,7 @@ TEST_F(KeyFieldTest, BlankAndRepeatedListEntriesGiveOneItemPerTrimmedName)
     std::strcpy(entries[1].name, "   ");
     entries[2].number = 9;
     std::strcpy(entries[2].name, "DUP");
-    QV3_RESULT block{};
-    block.data = reinterpret_cast<intptr_t>(entries);
-    block.count = 3;
+    QV3_RESULT block = vlt_test::ResultBlock(entries);
     CSAKeyFieldContainer keyFields;
     keyFields.FillFromRecords(&block);
     EXPECT_EQ(keyFields.GetCount(), 1);

@@ -110,7 +110,7 @@ TEST_F(LanguageTest, ANewCodeIsThreeLettersThatNoOtherLanguageHas)
             EXPECT_EQ(shown[0].arg1, c.arg1);
             EXPECT_EQ(shown[0].arg2, c.arg2);
             EXPECT_EQ(d.FocusID(), IDC_CODE) << "the code is at fault";
-            EXPECT_FALSE(static_cast<CDialog *>(d.Window())->IsEnding());
+            EXPECT_FALSE(window_probe::Ended(d));
             EXPECT_EQ(CallCount("Qv3Adm_ApplyLanguage"), 0u) << "nothing is sent";
         }
     });

@@ -3,6 +3,7 @@
 // page open with its message and focus, the radio choices that keep a stored value, the
 // built-in configuration, a refused save that keeps what was typed, copies and load failures.
 #include "library_fixture.h"
+#include "support/window_probe.h"
 
 #include "library/SALibServerConfig.h"
 #include "access/SAApiContext.h"
@@ -48,12 +49,7 @@ void Put(const QV3_LIBSRVCONFIG &record)
 
 CPropertySheet &Sheet(CModalDriver &d) { return *static_cast<CPropertySheet *>(d.Window()); }
 
-CString Caption(CModalDriver &d)
-{
-    CString strCaption;
-    d.Window()->GetWindowText(strCaption);
-    return strCaption;
-}
+using window_probe::Caption;
 
 // Sets the control's text as a paste would (the edits' own filters apply to typing only).
 void SetText(CModalDriver &d, int nID, const char *pszText) { d.Item(nID)->SetWindowText(pszText); }

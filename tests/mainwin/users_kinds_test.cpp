@@ -3,6 +3,7 @@
 // Properties, Copy, Delete, Open by Name and Refresh, and an object deleted by another
 // program while it is listed, run in the kinds' round trip (roundtrip_test.cpp).
 #include "support/mainwin_fixture.h"
+#include "support/window_probe.h"
 
 #include "app/SAKinds.h"
 #include "library/SAUser.h"
@@ -89,7 +90,7 @@ TEST_F(UsersKindsTest, AChangeCancelledAfterAFailedCallIsListedAsTheServerHoldsI
             d.Click(c.nAddID);
             d.PressOK();
             EXPECT_FALSE(TakeMessageNumbers().empty());
-            EXPECT_FALSE(static_cast<CDialog *>(d.Window())->IsEnding());
+            EXPECT_FALSE(window_probe::Ended(d));
             d.PressCancel();
         });
         EXPECT_TRUE(AfxTestRunCommand(m_pFrame, c.pszSelect ? UINT(CSplitterFrame::CMD_PROPERTIES) : c.nNewCommand));

@@ -13,6 +13,7 @@
 #include "model/SAPrivSet.h"
 #include "qv3api.h"
 #include "qv3testing.h"
+#include "support/object_probe.h"
 #include "support/session_fixture.h"
 
 namespace {
@@ -400,9 +401,7 @@ TEST_F(PrivSetTest, FillFromRecordsSkipsBlankNamesAndTrimsTheOthers)
     AfxCopyField(records[0].privs, sizeof(records[0].privs), "11");
     AfxCopyField(records[1].name, sizeof(records[1].name), "   ");
     AfxCopyField(records[2].name, sizeof(records[2].name), "TWO");
-    QV3_RESULT block{};
-    block.data = reinterpret_cast<intptr_t>(records);
-    block.count = 3;
+    QV3_RESULT block = vlt_test::ResultBlock(records);
     CSAPrivSetContainer c;
     c.FillFromRecords(&block);
     EXPECT_EQ(c.GetCount(), 2);

@@ -5,6 +5,7 @@
 // helpers lie in tests/mainwin/objserver_window_test.cpp.
 #include "support/object_probe.h"
 #include "support/shell_fixture.h"
+#include "support/window_probe.h"
 
 #include "qv3records.h"
 #include "storage/SAObjServer.h"
@@ -180,7 +181,7 @@ TEST_F(EntityBaseTest, AFailedLogonKeepsTheChoiceOpenAndCancelKeepsTheServer)
     AfxTestExpectModal(4950, [&](CModalDriver &d) {
         qv3test::FailNext("Qv3VOXLogonTIKU", {.result = 9944, .rc = 9944});
         d.PressOK();
-        EXPECT_FALSE(static_cast<CDialog *>(d.Window())->IsEnding());
+        EXPECT_FALSE(window_probe::Ended(d));
         EXPECT_EQ(TakeMessageNumbers(), (std::vector<int>{9944}));
         d.PressCancel();
     });

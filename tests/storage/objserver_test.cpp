@@ -208,10 +208,7 @@ TEST(ObjServerRecordTest, RecordsWithoutANameAreSkippedAndNamesTrimmed)
     AfxCopyField(records[1].name, sizeof records[1].name, "   ");
     AfxCopyField(records[2].name, sizeof records[2].name, "VLT$KEPT");
     records[2].value = 9;
-    QV3_RESULT block;
-    std::memset(&block, 0, sizeof block);
-    block.data = reinterpret_cast<intptr_t>(records);
-    block.count = 3;
+    QV3_RESULT block = ResultBlock(records);
     CSAObjServerContainer servers;
     servers.FillFromRecords(&block);
     EXPECT_EQ(Names(servers), (std::vector<std::string>{"OSA", "VLT$KEPT"}));
