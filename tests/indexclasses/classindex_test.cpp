@@ -37,7 +37,7 @@ protected:
         std::strcpy(k.language, "ENU");
         QV3_RESULT b{};
         b.cb = sizeof b;
-        EXPECT_EQ(Qv3Adm_CreateKeyField(m_session.m_hSession, &k, 0, &b), 0) << pszName;
+        EXPECT_EQ(Qv3Adm_CreateKeyField(Session()->GetHandle(), &k, 0, &b), 0) << pszName;
         return static_cast<short>(b.data);
     }
     // An index class of these key fields made through the administration library; its number.
@@ -57,7 +57,7 @@ protected:
         std::strcpy(ic.language, "ENU");
         QV3_RESULT b{};
         b.cb = sizeof b;
-        EXPECT_EQ(Qv3Adm_CreateIndexClass(m_session.m_hSession, &ic, 0, 0, 0, &b), 0) << pszName;
+        EXPECT_EQ(Qv3Adm_CreateIndexClass(Session()->GetHandle(), &ic, 0, 0, 0, &b), 0) << pszName;
         return static_cast<short>(b.data);
     }
     // The parts (key field, option) of the stored index of that name, as the server lists them.
@@ -121,11 +121,11 @@ TEST_F(ClassIndexTest, TheUsageReplyBecomesOneItemPerClassNamedFromTheCountDown)
     // What the server answers: the classes it stores that contain the key field.
     QV3_RESULT raw{};
     raw.cb = sizeof raw;
-    ASSERT_EQ(Qv3Adm_QueryKeyFieldUsage(m_session.m_hSession, kCustNo, 0, &raw), 0);
+    ASSERT_EQ(Qv3Adm_QueryKeyFieldUsage(Session()->GetHandle(), kCustNo, 0, &raw), 0);
     std::vector<short> answered(size_t(raw.count));
     std::memcpy(answered.data(), reinterpret_cast<const void *>(raw.data), answered.size() * sizeof(short));
     QV3_RESULT scratch{};
-    Qv3Buf_FreeReply(m_session.m_hSession, reinterpret_cast<void *>(raw.data), &scratch);
+    Qv3Buf_FreeReply(Session()->GetHandle(), reinterpret_cast<void *>(raw.data), &scratch);
     EXPECT_NE(std::find(answered.begin(), answered.end(), kInvoices), answered.end());
     EXPECT_NE(std::find(answered.begin(), answered.end(), nFirst), answered.end());
     EXPECT_NE(std::find(answered.begin(), answered.end(), nSecond), answered.end());
@@ -314,9 +314,7 @@ TEST_F(ClassIndexTest, AnIndexIsDeletedByNameAndAnUnknownNameIsRefusedWithItsMes
     EXPECT_EQ(TakeMessageNumbers(), std::vector<int>{6054});
 
     // The deletion holds after the server is started again.
-    m_store->reopen();
-    ASSERT_EQ(m_session.Logon(), 0);
-    m_shell.m_session.m_hSession = m_session.m_hSession;
+    ReopenStore();
     CSAClassIndexContainer again;
     EXPECT_EQ(again.RefreshFor(kInvoices), 0);
     EXPECT_EQ(again.FindByName("BYDATE"), nullptr);

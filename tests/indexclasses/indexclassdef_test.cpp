@@ -68,14 +68,7 @@ protected:
         return nKind == 1 ? def.m_ownKind1 : def.m_own;
     }
     // Ends the program and starts it again on the same data.
-    void Restart()
-    {
-        m_shell.m_session.m_hSession = 0;
-        m_session.Logoff();
-        m_store->reopen();
-        LogOn();
-        m_shell.m_session.m_hSession = m_session.m_hSession;
-    }
+    void Restart() { ReopenStore(); }
 
     const std::set<std::string> kSaveCalls = {"Qv3Adm_CreateIndexClass", "Qv3Adm_UpdateIndexClass", "Qv3Ses_CreateItem",
                                               "Qv3Ses_SetItemAttribute"};

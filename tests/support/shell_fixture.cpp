@@ -84,9 +84,11 @@ void ShellTest::TearDown()
 
 void ShellTest::LogOn()
 {
-    m_pSession = std::make_unique<CSASession>();
+    if (!m_pSession)
+        m_pSession = std::make_unique<CSASession>();
     m_shell.m_pSession = m_pSession.get();
-    m_pSavedSessionLink = SASetSessionLink(m_pSessionLink.get());
+    if (SAGetSessionLink() != m_pSessionLink.get())
+        m_pSavedSessionLink = SASetSessionLink(m_pSessionLink.get());
     ASSERT_EQ(m_pSession->Logon(qv3test::kAdminUser, qv3test::kAdminPassword, "", qv3test::kLibServer, FALSE), 0);
 }
 
@@ -100,6 +102,15 @@ void ShellTest::LogOff()
         SASetSessionLink(m_pSavedSessionLink);
     m_shell.m_pSession = nullptr;
     m_pSession.reset();
+}
+
+void ShellTest::ReopenStore()
+{
+    m_shell.DropServers();
+    if (Session())
+        Session()->Logoff();
+    m_store->reopen();
+    LogOn();
 }
 
 int ShellTest::LogOnAs(const char *pszUser, const char *pszPassword)

@@ -58,6 +58,9 @@ protected:
     // with the layers; the main-window rung keeps the application's.
     virtual bool OwnsShell() const { return true; }
 
+    // Ends the servers and starts them again on the same data, the session logged on anew
+    // (as after a restart of the program).
+    void ReopenStore();
     // Logs the session off and on again as that user (its privilege set read anew); the
     // logon's return code (3355 and 3356 count as logged on).
     int LogOnAs(const char *pszUser, const char *pszPassword);
