@@ -1,0 +1,71 @@
+#include "indexclasses/SAIndexPage.h"
+
+#include "afxres.h"
+#include "indexclasses/SAIndexClassDefinition.h"
+#include "indexclasses/SAIndexSheet.h"
+
+CSAIndexPage::CSAIndexPage(UINT nTemplate, UINT nTabString, Group group, BOOL bExistingOnly)
+    : CSAPropertyPage(nTemplate), m_group(group), m_bExistingOnly(bExistingOnly)
+{
+    if (nTabString != 0) {
+        m_psp.dwFlags |= PSP_USETITLE;
+        m_psp.pszTitle = LoadResString(nTabString);
+    }
+}
+
+CSAIndexSheet *CSAIndexPage::GetIndexSheet() const
+{
+    return dynamic_cast<CSAIndexSheet *>(GetSheet());
+}
+
+int CSAIndexPage::SaveGroup()
+{
+    return CSAIndexClassDefinition::SAVED;
+}
+
+void CSAIndexPage::NoteNameChanged()
+{
+    m_bNameChanged = TRUE;
+    if (CSAIndexSheet *pSheet = GetIndexSheet())
+        pSheet->UpdateOK();
+}
+
+void CSAIndexPage::NoteChanged()
+{
+    m_bChanged = TRUE;
+    if (CSAIndexSheet *pSheet = GetIndexSheet())
+        pSheet->UpdateOK();
+}
+
+void CSAIndexPage::ClearChanges()
+{
+    m_bNameChanged = FALSE;
+    m_bChanged = FALSE;
+}
+
+BOOL CSAIndexPage::OnInitDialog()
+{
+    CSAPropertyPage::OnInitDialog();
+    CSAIndexSheet *pSheet = GetIndexSheet();
+    if (pSheet != NULL && !pSheet->m_bLoadFailed) {
+        pSheet->NotePageInitialised(this);
+        FillControls();
+    }
+    return TRUE;
+}
+
+BOOL CSAIndexPage::OnSetActive()
+{
+    const BOOL bShown = CSAPropertyPage::OnSetActive();
+    if (CSAIndexSheet *pSheet = GetIndexSheet())
+        pSheet->UpdateOK();
+    return bShown;
+}
+
+BOOL CSAIndexPage::OnApply()
+{
+    CSAIndexSheet *pSheet = GetIndexSheet();
+    if (pSheet != NULL && !pSheet->Save())
+        return FALSE;
+    return CSAPropertyPage::OnApply();
+}

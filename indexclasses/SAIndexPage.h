@@ -1,0 +1,61 @@
+// CSAIndexPage: the base of the index-class sheet's pages. A page belongs to one page group
+// (the four pages that define a class, page 1 with its kind-2 classes, the class-index page,
+// or none), says what a save needs from it, and moves its controls into the sheet's
+// definition; the sheet (indexclasses/SAIndexSheet.h) decides readiness and the save path
+// from these answers alone, so that it holds nothing of any one page.
+#pragma once
+
+#include "ui/SADialog.h"
+
+class CSAIndexClassDefinition;
+class CSAIndexSheet;
+
+class CSAIndexPage : public CSAPropertyPage {
+public:
+    enum Group : int {
+        GROUP_NONE,          // shows values only; its edits are saved by another group's page
+        GROUP_FOUR_PAGES,    // the pages on which a class is defined
+        GROUP_PAGE1,         // the kind-2 classes of an existing class
+        GROUP_CLASS_INDEX,   // the class indexes of an existing class
+    };
+
+    // nTabString: the tab's text; bExistingOnly: shown for an existing class only.
+    CSAIndexPage(UINT nTemplate, UINT nTabString, Group group, BOOL bExistingOnly);
+
+    CSAIndexSheet *GetIndexSheet() const;
+    Group GetGroup() const { return m_group; }
+    BOOL IsExistingOnly() const { return m_bExistingOnly; }
+
+    // ---- what a page supplies ----------------------------------------------------------
+    // Fills the controls from what the sheet read (once, when the page is first shown).
+    virtual void FillControls() {}
+    // Stores the controls into the definition before a save of its group.
+    virtual void StoreControls(CSAIndexClassDefinition &) {}
+    // A new class cannot be created before this page has been opened.
+    virtual BOOL IsRequiredForNew() const { return FALSE; }
+    // What a new class needs from this page is there (e.g. a name, a key field).
+    virtual BOOL IsComplete() const { return TRUE; }
+    // The control that holds the class's name (the focus when a name is missing), or NULL.
+    virtual CWnd *GetNameControl() { return NULL; }
+    // The group's own save (page 1, class indexes): SAVED, or FAILED after a shown failure.
+    virtual int SaveGroup();
+    // Something is waiting to be saved by this page's group.
+    virtual BOOL IsPending() const { return m_bChanged; }
+
+    // ---- change notes: the pages' handlers call them, the sheet weighs OK ---------------
+    void NoteNameChanged();
+    void NoteChanged();
+    void ClearChanges();
+
+    BOOL OnInitDialog() override;
+    BOOL OnSetActive() override;
+    // Runs the sheet's save: FALSE keeps the sheet open.
+    BOOL OnApply() override;
+
+    BOOL m_bNameChanged = FALSE;   // the class's name was edited
+    BOOL m_bChanged = FALSE;       // anything else was edited
+
+private:
+    Group m_group;
+    BOOL m_bExistingOnly;
+};
