@@ -11,6 +11,7 @@
 #include "model/SAObject.h"
 #include "model/SAPrivSet.h"
 #include "storage/SAObjServer.h"
+#include "storage/SAServerPair.h"
 #include "storage/SAStorageEntity1.h"
 #include "storage/SAStorageEntity11.h"
 #include "storage/SAStorageEntity3.h"
@@ -96,7 +97,8 @@ const SAKind kKinds[] = {
      .pfnMakeContainer = &Container_<CSAObjServerContainer>, .bHasEditor = TRUE},
     {.nType = SA_TYPE_SERVERPAIR, .group = G::System, .nTreeString = SA_STR_TREE_SERVERPAIR,
      .nTreePrivilege = SA_PRIV_SYSTEM, .nOpenString = SA_STR_OPEN_SERVERPAIR, .nOpenRank = 110,
-     .nPrivilege = SA_PRIV_SYSTEM, .newCommands = {{SA_ID_NEW_SERVERPAIR}}},
+     .nPrivilege = SA_PRIV_SYSTEM, .newCommands = {{SA_ID_NEW_SERVERPAIR}}, .pfnMakeItem = &Item_<CSAServerPair>,
+     .pfnMakeContainer = &Container_<CSAServerPairContainer>, .bHasEditor = TRUE},
 
     // ---- Index definitions ----
     {.nType = SA_TYPE_KEYFIELD, .group = G::IndexDefs, .nTreeString = SA_STR_TREE_KEYFIELD,

@@ -9,6 +9,7 @@
 #include "app/ObjServerLink.h"
 #include "app/SAKinds.h"
 #include "storage/SAObjServer.h"
+#include "storage/SAStorageEntity8Dlg.h"
 #include "app/SplitCntrDoc.h"
 #include "app/SplitterFrame.h"
 #include "app/SysAdminApp.h"
@@ -284,10 +285,15 @@ void CSASysAdminView::OpenItem()
         msg.ShowId(MSG_NO_OBJSERVER);
     } else if (dwData == DATA_STORAGE_SETTINGS) {
         // The list pane empties (the tree's current item stays); then the server's
-        // storage-settings dialog would run, which comes with the storage kinds.
+        // storage settings open.
         if (pDoc) {
             pDoc->ReleaseContainer();
             pDoc->UpdateAllViews(nullptr, 0);
+        }
+        if (pServer) {
+            CSAStorageEntity8Dlg dlg(this);
+            dlg.m_pServer = pServer;
+            dlg.DoModal();
         }
     }
     if (CSplitterFrame *pFrame = GetMainFrame())
