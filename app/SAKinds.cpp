@@ -11,6 +11,7 @@
 #include "model/SAObject.h"
 #include "model/SAPrivSet.h"
 #include "storage/SAObjServer.h"
+#include "storage/SAObjServerConfig.h"
 #include "storage/SAServerPair.h"
 #include "storage/SAStorageEntity1.h"
 #include "storage/SAStorageEntity11.h"
@@ -79,7 +80,9 @@ const SAKind kKinds[] = {
      .bHasEditor = TRUE},
     {.nType = SA_TYPE_OBJSERVERCONFIG, .group = G::Servers, .nTreeString = SA_STR_TREE_OBJSERVERCONFIG,
      .nOpenString = SA_STR_OPEN_OBJSERVERCONFIG, .nOpenRank = 80, .nPrivilege = SA_PRIV_STORAGE,
-     .bServerResident = TRUE, .newCommands = {{SA_ID_NEW_OBJSERVERCONFIG}}},
+     .bServerResident = TRUE, .newCommands = {{SA_ID_NEW_OBJSERVERCONFIG}},
+     .pfnMakeItem = &Item_<CSAObjServerConfig>, .pfnMakeContainer = &Container_<CSAObjServerConfigContainer>,
+     .bHasEditor = TRUE},
 
     // ---- System configuration ----
     {.nType = SA_TYPE_LIBSERVERCONFIG, .group = G::System, .nTreeString = SA_STR_TREE_LIBSERVERCONFIG,
