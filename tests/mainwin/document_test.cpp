@@ -35,7 +35,7 @@ TEST_F(MainWindowTest, ShowFamilySetsTypeAndServerOnlyForServerKinds)
     EXPECT_EQ(pDoc->GetTypeCode(), 28);
     EXPECT_EQ(pDoc->GetCurrentServer(), &server);   // only read for server kinds
     EXPECT_EQ(pDoc->GetContainer()->m_pServer, nullptr);
-    EXPECT_EQ(pDoc->GetContainer()->GetCount(), 0);             // server pairs come with their own kind
+    EXPECT_EQ(pDoc->GetContainer()->GetCount(), 3);   // the pairs of every demonstration server
 
     // Every code with a container shows; the others do nothing.
     for (short t = 0; t <= 30; ++t) {
@@ -66,10 +66,10 @@ TEST_F(MainWindowTest, AddItemTakesOnlyItemsOfTheShownType)
     MakeWindow(false);
     CountingItem group(24);
     EXPECT_FALSE(Doc()->AddItem(&group));   // nothing shown at all
-    Doc()->ShowContainer28();
+    Doc()->ShowContainer22();
     EXPECT_FALSE(Doc()->AddItem(&group));
     EXPECT_EQ(Doc()->GetContainer()->GetCount(), 0);
-    auto *pUser = new CountingItem(28);
+    auto *pUser = new CountingItem(22);
     pUser->SetName("NEWUSER");
     EXPECT_TRUE(Doc()->AddItem(pUser));
     EXPECT_EQ(Rows(), std::vector<std::string>{"NEWUSER"});
@@ -78,8 +78,8 @@ TEST_F(MainWindowTest, AddItemTakesOnlyItemsOfTheShownType)
 TEST_F(MainWindowTest, EditCurrentItemNeedsASelection)
 {
     MakeWindow(false);
-    Doc()->ShowContainer28();
-    auto *pUser = new CountingItem(28);
+    Doc()->ShowContainer22();
+    auto *pUser = new CountingItem(22);
     pUser->SetName("U1");
     Doc()->AddItem(pUser);
     Doc()->EditCurrentItem(nullptr);
@@ -88,7 +88,7 @@ TEST_F(MainWindowTest, EditCurrentItemNeedsASelection)
     Doc()->EditCurrentItem(nullptr);
     EXPECT_EQ(pUser->m_nEdits, 1);
     // A new show releases the container: no current item, no selection.
-    Doc()->ShowContainer28();
+    Doc()->ShowContainer22();
     EXPECT_EQ(Doc()->GetCurrentItem(), nullptr);
     EXPECT_EQ(Doc()->GetSelected(), -1);
 }

@@ -193,12 +193,14 @@ TEST_F(MainWindowTest, TheKindsWithEditorsAreOfferedByNewAndOpenByName)
     // system kinds under privilege 112 and type 1 to every user.
     SetPrivileges({SA_PRIV_SYSTEM});
     MakeWindow(true);
-    for (UINT nID : {SA_ID_NEW_LIBSERVERCONFIG, SA_ID_NEW_OBJSERVER, SA_ID_NEW_LANGUAGE, SA_ID_NEW_ENTITY1})
+    for (UINT nID : {SA_ID_NEW_LIBSERVERCONFIG, SA_ID_NEW_OBJSERVER, SA_ID_NEW_SERVERPAIR, SA_ID_NEW_LANGUAGE,
+                     SA_ID_NEW_ENTITY1})
         EXPECT_TRUE(AfxTestCommandState(m_pFrame, nID).bEnabled) << nID;
     AfxTestExpectModal(CSAOpenDlg::IDD, [&](CModalDriver &d) {
         EXPECT_EQ(d.Items(CSAOpenDlg::IDC_KIND),
                   (std::vector<CString>{LoadResString(SA_STR_OPEN_LIBSERVERCONFIG), LoadResString(SA_STR_OPEN_LANGUAGE),
-                                        LoadResString(SA_STR_OPEN_OBJSERVER), LoadResString(SA_STR_OPEN_ENTITY1)}));
+                                        LoadResString(SA_STR_OPEN_SERVERPAIR), LoadResString(SA_STR_OPEN_OBJSERVER),
+                                        LoadResString(SA_STR_OPEN_ENTITY1)}));
         d.PressCancel();
     });
     EXPECT_TRUE(AfxTestRunCommand(m_pFrame, ID_FILE_OPEN));

@@ -260,7 +260,7 @@ TEST_F(ServerTreeTest, CopyRunsTheEditorPerSelectedItemAndKeepsOnlyCreatedCopies
     EXPECT_NE(FindTreeItem("OSDOV02"), nullptr);   // configured as DOV: in the tree at once
 }
 
-TEST_F(ServerTreeTest, TheStorageSettingsNodeEmptiesTheListAndKeepsTheCurrentItem)
+TEST_F(ServerTreeTest, TheStorageSettingsNodeEmptiesTheListKeepsTheCurrentItemAndOpensTheSettings)
 {
     Configure("VLTOSDOV", "VLTOSBAZ");   // one server: its storage settings are the only ones
     SetPrivileges({110, 103});
@@ -273,6 +273,12 @@ TEST_F(ServerTreeTest, TheStorageSettingsNodeEmptiesTheListAndKeepsTheCurrentIte
     ASSERT_NE(hCurrent, nullptr);
     EXPECT_TRUE(m_pFrame->GetHistoryCombo().IsWindowEnabled());
 
+    // The settings of the node's server open (the list already emptied behind them).
+    AfxTestExpectModal(2120, [&](CModalDriver &d) {
+        EXPECT_TRUE(Rows().empty());
+        EXPECT_EQ(d.Text(2121).Left(1), "/") << "the DOV server's own settings";
+        d.PressCancel();
+    });
     OpenTreeItem("STR 33142");
     EXPECT_TRUE(Rows().empty());
     EXPECT_EQ(Doc()->GetContainer(), nullptr);

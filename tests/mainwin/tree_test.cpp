@@ -74,12 +74,11 @@ TEST_F(MainWindowTest, OpeningAKindShowsItsContainerMarksTheItemAndEnablesTheCom
     EXPECT_EQ(image, 1);
     EXPECT_TRUE(m_pFrame->GetHistoryCombo().IsWindowEnabled());
 
-    // Server pairs have no container class yet: an empty list, the combo box disabled
-    // again, and the mark moves.
+    // Server pairs: the pairs of every server, the combo box enabled, and the mark moves.
     OpenTreeItem("STR 33085");
     EXPECT_EQ(Doc()->GetTypeCode(), 28);
-    EXPECT_TRUE(Rows().empty());
-    EXPECT_FALSE(m_pFrame->GetHistoryCombo().IsWindowEnabled());
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"OSDOV01 DWX.CLLCT001", "OSKEP01 DWX.CLLCT001", "OSLUR01 DWX.CLLCT001"}));
+    EXPECT_TRUE(m_pFrame->GetHistoryCombo().IsWindowEnabled());
     TreeCtrl().GetItemImage(hSets, image, selected);
     EXPECT_EQ(image, 0);
 }
