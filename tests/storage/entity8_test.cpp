@@ -92,11 +92,11 @@ TEST_F(StorageEntity8Test, TheSettingsAreShownAndTheSaveSendsTheWordAndTheCurren
               IDOK);
     const QV3_STORAGEENTITY8 r = Stored(m_dov);
     EXPECT_STREQ(r.path, "/data/new");
-    EXPECT_EQ(r.maxSize, 32767);
-    EXPECT_EQ(r.flag, 1);
-    EXPECT_EQ(r.currentSize, current);
-    EXPECT_EQ(r.highPercent, 80);
-    EXPECT_EQ(r.lowPercent, 60);
+    EXPECT_EQ(double(r.maxSize), 32767);
+    EXPECT_EQ(int(r.flag), 1);
+    EXPECT_EQ(double(r.currentSize), current);
+    EXPECT_EQ(int(r.highPercent), 80);
+    EXPECT_EQ(int(r.lowPercent), 60);
 }
 
 TEST(StorageEntity8Use, CurrentUseIsShownInWholeMegabytesAndPercentOfTheMaximum)
@@ -180,7 +180,7 @@ TEST_F(StorageEntity8Test, AServerWithoutSettingsShowsDefinedValuesAndAFailedSav
                   }),
               IDOK);
     EXPECT_STREQ(Stored(m_dov).path, "/vlt/fresh");
-    EXPECT_EQ(Stored(m_dov).maxSize, 50);
+    EXPECT_EQ(double(Stored(m_dov).maxSize), 50);
 
     // A failed read opens nothing and writes nothing.
     qv3test::FailNext("Qv3VOXQueryEntityInfo", {.result = 9964, .rc = 9964});

@@ -305,8 +305,8 @@ TEST_F(ObjServerConfigTest, AWholeDayStaysAWholeDayAndDurationsAreCheckedOnPageT
                         }),
               IDOK);
     ASSERT_TRUE(Stored("DAYLONG").has_value());
-    EXPECT_EQ(Stored("DAYLONG")->duration1, 1440);
-    EXPECT_EQ(Stored("DAYLONG")->value1, 1000);
+    EXPECT_EQ(int(Stored("DAYLONG")->duration1), 1440);
+    EXPECT_EQ(int(Stored("DAYLONG")->value1), 1000);
 
     // Read back, a whole day shows as 24 hours and is saved unchanged.
     EXPECT_EQ(EditListed("DAYLONG",
@@ -317,7 +317,7 @@ TEST_F(ObjServerConfigTest, AWholeDayStaysAWholeDayAndDurationsAreCheckedOnPageT
                              d.PressOK();
                          }),
               IDOK);
-    EXPECT_EQ(Stored("DAYLONG")->duration1, 1440);
+    EXPECT_EQ(int(Stored("DAYLONG")->duration1), 1440);
 }
 
 TEST_F(ObjServerConfigTest, ARefusedCreateKeepsTheSheetOpenOnPageOneAndTheNextOkCreates)
