@@ -25,10 +25,12 @@
 #include "library/SAWpriv.h"
 #include "model/SAPrivSet.h"
 #include "storage/SAObjServer.h"
+#include "storage/SAServerPairDlg.h"
 #include "storage/SAStorageEntity11Dlg.h"
 #include "storage/SAStorageEntity3ListDlg.h"
 #include "storage/SAStorageEntity6Dlg.h"
 #include "storage/SAStorageEntity5Dlg.h"
+#include "storage/SAWcnfg.h"
 
 #include <QApplication>
 
@@ -213,6 +215,28 @@ std::string Active(CModalDriver &d) { return std::to_string(d.Checked(IDC_ACTIVE
 void NameCopy(CModalDriver &d, const char *name) { d.Type(IDC_NAME, name); }
 } // namespace objserver
 
+namespace serverpair {   // type 28: a collection name registered under an object server
+using D = CSAServerPairDlg;
+void Fill(CModalDriver &d, int n)
+{
+    const char *names[] = {" rtnew ", "RTCOPY", "rtelse"};
+    ASSERT_TRUE(d.ChooseComboText(D::IDC_SERVER, "OSDOV01"));
+    d.Type(D::IDC_ENTITY, names[n]);
+}
+std::string Entity(CModalDriver &d) { return d.Text(D::IDC_ENTITY).GetString(); }
+} // namespace serverpair
+
+namespace osconfig {   // object-server configurations (type 8): a three-page sheet
+using P1 = CSAWcnfg1;
+void Fill(CModalDriver &d, int n)
+{
+    const char *names[] = {" rtnew ", "RTCOPY", "rtelse"};
+    d.Type(P1::IDC_NAME, names[n]);
+}
+void Change(CModalDriver &d) { d.Type(P1::IDC_TEXT, "Changed text"); }
+std::string Text(CModalDriver &d) { return d.Text(P1::IDC_TEXT).GetString(); }
+} // namespace osconfig
+
 namespace keyfield {
 using P1 = CSAWKypg1;
 void Fill(CModalDriver &d, int n)
@@ -336,6 +360,14 @@ const KindRoundTrip kRoundTrips[] = {
      .prepare = &serverref::Prepare, .names = {"OSRTA", nullptr, "OSRTC"}, .fillNew = &serverref::Fill,
      .change = &serverref::Change, .pszRenamed = "OSRTB", .shown = &serverref::Server, .pszChanged = "OSRTB",
      .bDeletable = true},
+    // A stored pair is shown, not changed; pairs are not copied.
+    {.nType = SA_TYPE_SERVERPAIR, .expectEditor = &Dialog<CSAServerPairDlg::IDD>,
+     .names = {"OSDOV01 RTNEW", nullptr, "OSDOV01 RTELSE"}, .fillNew = &serverpair::Fill, .change = nullptr,
+     .shown = &serverpair::Entity, .pszChanged = "RTNEW", .nameCopy = nullptr, .bDeletable = true},
+    // Configurations are not copied.
+    {.nType = SA_TYPE_OBJSERVERCONFIG, .expectEditor = &SheetOf<CSAWcnfg>, .names = {"RTNEW", nullptr, "RTELSE"},
+     .fillNew = &osconfig::Fill, .change = &osconfig::Change, .shown = &osconfig::Text,
+     .pszChanged = "Changed text", .nameCopy = nullptr, .bDeletable = true},
     {.nType = SA_TYPE_LANGUAGE, .expectEditor = &Dialog<CSALanguageDlg::IDD>, .names = {"RTNEW", "RTCOPY", "RTELSE"},
      .fillNew = &language::Fill, .change = &language::Rename, .pszRenamed = "RTNEW2", .shown = &language::Name,
      .pszChanged = "RTNEW2", .nameCopy = nullptr, .bDeletable = true},

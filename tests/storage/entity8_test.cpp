@@ -3,7 +3,7 @@
 // validated (path by platform, maximum size, thresholds that stay apart), and written back
 // with the word at offset 4 set and the current size as read. A server without settings
 // shows defined values; a failed read opens nothing; a failed save keeps what was typed.
-#include "support/mainwin_fixture.h"
+#include "support/shell_fixture.h"
 
 #include "afxres.h"
 #include "qv3records.h"
@@ -19,13 +19,13 @@ namespace {
 
 using Dlg = CSAStorageEntity8Dlg;
 
-class StorageEntity8Test : public MainWindowTest {
+class StorageEntity8Test : public ShellTest {
 protected:
     void TearDown() override
     {
         m_dov.EndStorageLogon();
         m_kep.EndStorageLogon();
-        MainWindowTest::TearDown();
+        ShellTest::TearDown();
     }
     // Runs the dialog on the server with the script; its result.
     static int Run(CSAObjServer &server, std::function<void(CModalDriver &)> script)
@@ -63,7 +63,7 @@ protected:
     }
     void SetUp() override
     {
-        MainWindowTest::SetUp();
+        ShellTest::SetUp();
         m_dov.m_nPlatform = SA_PLATFORM_DOV;
         m_kep.m_nPlatform = SA_PLATFORM_KEP;
     }

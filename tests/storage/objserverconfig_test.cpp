@@ -4,7 +4,7 @@
 // start times), the list, and the three-page sheet driven as a user would: one create with
 // defaults from the highest page opened, a refused save that keeps the sheet open, a rename
 // through the update, and a delete.
-#include "support/mainwin_fixture.h"
+#include "support/shell_fixture.h"
 
 #include "afxres.h"
 #include "qv3records.h"
@@ -29,18 +29,18 @@ using P3 = CSAWcnfg3;
 
 void SetText(CModalDriver &d, int nID, const char *pszText) { d.Item(nID)->SetWindowText(pszText); }
 
-class ObjServerConfigTest : public MainWindowTest {
+class ObjServerConfigTest : public ShellTest {
 protected:
     void SetUp() override
     {
-        MainWindowTest::SetUp();
+        ShellTest::SetUp();
         m_server.m_nPlatform = SA_PLATFORM_DOV;
         m_resources->SetString(CSAWcnfg::IDS_KEYWORD, "None");   // compared in upper case
     }
     void TearDown() override
     {
         m_server.EndStorageLogon();
-        MainWindowTest::TearDown();
+        ShellTest::TearDown();
     }
     std::set<std::string> Listed()
     {

@@ -2,7 +2,7 @@
 // every object server is listed as "<server> <name>"; a pair is registered (trimmed, upper
 // case), shown read-only, and deregistered; a failed registration keeps the editor open with
 // the pair still new; a pair deleted meanwhile is reported and opens nothing.
-#include "support/mainwin_fixture.h"
+#include "support/shell_fixture.h"
 
 #include "afxres.h"
 #include "storage/SAObjServer.h"
@@ -18,7 +18,7 @@ namespace {
 
 using Dlg = CSAServerPairDlg;
 
-class ServerPairTest : public MainWindowTest {
+class ServerPairTest : public ShellTest {
 protected:
     static std::set<std::string> Listed()
     {
