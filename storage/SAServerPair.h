@@ -43,6 +43,8 @@ public:
     BOOL CanCopy() override { return 0; }
     int Refresh() override;
     BOOL LoadIcons() override;
+    // Pairs come from one list per object server, not from one query: nothing to declare.
+    const SAListing *GetListing() const override { return nullptr; }
     // Ignores its argument: every pair of every defined object server (LoadPairs).
     int LoadLinked(const CString &strObjServer) override;
     // The same, for the re-read of a pair.

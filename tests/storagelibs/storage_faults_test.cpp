@@ -74,6 +74,13 @@ std::vector<Change> Changes()
              Block b;
              return Qv3VOXUpdateEntity(h, 3, "GROUP01", r.data(), 0, 0, &b);
          }},
+        {"CreateEntity 7", create(7, "CONFIG09")},
+        {"UpdateEntity 7 renamed", [](QV3HANDLE h) {
+             Bytes r = MakeRecord(7, "NIGHTLY", false, 2);
+             Block b;
+             return Qv3VOXUpdateEntity(h, 7, "NIGHT", r.data(), 0, 0, &b);
+         }},
+        {"DeleteEntity 7", [](QV3HANDLE h) { Block b; return Qv3VOXDeleteEntity(h, 7, "STANDARD", 0, &b); }},
         {"CreateEntity 11", create(11, "OSOTHER9")},
         {"UpdateEntity 11 pointed at another server", [](QV3HANDLE h) {
              Bytes r = MakeRecord(11, "OSOTHER8", false, 1);

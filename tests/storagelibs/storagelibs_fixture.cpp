@@ -154,7 +154,7 @@ Bytes MakeRecord(int32_t entity, const std::string &name, bool dov, int variant,
         r.flag = 1;
         r.maxSize = 100.0 + variant;
         r.currentSize = 123456789.0;  // the server keeps its own
-        r.highPercent = uint16_t(80 + variant);
+        r.highPercent = uint16_t(80 + variant % 20);   // a threshold stays a percentage
         r.lowPercent = 40;
         PUT(r, path, dov ? "/srv/store" + v : "\\STORE" + v);
         return AsBytes(r);

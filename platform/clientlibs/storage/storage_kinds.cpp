@@ -107,6 +107,22 @@ int16_t TakeRecord(int32_t entity, const void *record, Platform platform, Bytes 
         memset(field, 0, l.nameWidth);
         memcpy(field, name.data(), name.size());
     }
+    if (entity == QV3_SENTITY_7) {
+        // Each day's window lies within the day.
+        QV3_OBJSERVERCONFIG r;
+        memcpy(&r, p, sizeof r);
+        for (const QV3_CONFIGDAY &d : r.days)
+            if (d.minutes < 0 || d.minutes > 1440) return QV3_SRC_RECORD_INVALID;
+    }
+    if (entity == QV3_SENTITY_8) {
+        // A path (NUL-terminated in its field), a maximum size, and thresholds in order.
+        QV3_STORAGEENTITY8 r;
+        memcpy(&r, p, sizeof r);
+        const size_t pathLength = strnlen(r.path, sizeof r.path);
+        if (pathLength == 0 || pathLength == sizeof r.path) return QV3_SRC_RECORD_INVALID;
+        if (!(r.maxSize >= 1 && r.maxSize <= 32767)) return QV3_SRC_RECORD_INVALID;
+        if (r.highPercent < 1 || r.highPercent > 100 || r.lowPercent >= r.highPercent) return QV3_SRC_RECORD_INVALID;
+    }
     if (entity == QV3_SENTITY_6) {
         QV3_STORAGEENTITY6 r;
         memcpy(&r, p, sizeof r);
