@@ -145,8 +145,8 @@ public:
     // QV3_SERVERENTRY records, count (16 bits) gives their number; the caller frees data
     // with free, sets it to 0, then calls FreeResult.
     QV3_RESULT *ListServers();
-    // Lets the libraries begin a first start's work that needs no session (the new
-    // installation's password hashes) while the program starts up; the program calls it first.
+    // Lets the libraries make a first start's installation while the program starts up (the
+    // splash shows meanwhile); the program calls it first.
     static void PrepareInstallation();
 
     // ---- User exits -------------------------------------------------------------------

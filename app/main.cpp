@@ -8,7 +8,7 @@ int main(int argc, char **argv)
     // Names the application object, so that it is part of the program.
     CSASysAdminApp *volatile pApp = &theApp;
     (void)pApp;
-    // A first start's password hashes are made while the splash shows, not after it.
+    // A first start's installation is made while the splash shows, not after it.
     CSAApiContext::PrepareInstallation();
     return AfxWinMain(argc, argv);
 }

@@ -702,8 +702,8 @@ void PrintTable()
 
 // ---- what an administrator does next with a long list (after/) --------------------------
 
-// The operations on a shown list of N user groups, each as the user does it in the main
-// window: select a row and open Properties (then Cancel), delete one object, create one,
+// The operations on a shown list of N user groups (and, for those that are the same for every
+// kind, of N privilege sets), each as the user does it in the main window: select a row and open Properties (then Cancel), delete one object, create one,
 // rename one, Refresh, type into the toolbar's Find in List box, switch the view, scroll to
 // the end (End) and repaint. Each case reports op_ms, the time of one operation until the
 // rows are laid out and the visible ones painted (Find: the whole ten-character name typed
@@ -715,22 +715,32 @@ enum class AfterOp { Properties, Delete, Create, Rename, Refresh, Find, ViewLarg
 struct AfterCase {
     const char *label;
     AfterOp op;
+    bool bAnyKind = false;   // the same for every kind (no dialog of the kind's own)
 };
 const AfterCase kAfterCases[] = {
     {"properties", AfterOp::Properties}, {"delete", AfterOp::Delete},
     {"create", AfterOp::Create},         {"rename", AfterOp::Rename},
-    {"refresh", AfterOp::Refresh},       {"find", AfterOp::Find},
-    {"view_large", AfterOp::ViewLargeIcons}, {"view_small", AfterOp::ViewSmallIcons},
-    {"view_list", AfterOp::ViewList},    {"end_key", AfterOp::EndKey},
+    {"refresh", AfterOp::Refresh, true},       {"find", AfterOp::Find, true},
+    {"view_large", AfterOp::ViewLargeIcons, true}, {"view_small", AfterOp::ViewSmallIcons, true},
+    {"view_list", AfterOp::ViewList, true},    {"end_key", AfterOp::EndKey, true},
 };
 
-const ListedKind &UserGroups()
+// The kinds of the operations: user groups for all, privilege sets for those of any kind.
+constexpr short kAfterKinds[] = {SA_TYPE_USERGROUP, SA_TYPE_PRIVSET};
+
+const ListedKind *KindOf(short nType)
 {
     for (const ListedKind &k : g_kinds)
-        if (k.typeCode == SA_TYPE_USERGROUP)
-            return k;
-    std::abort();
+        if (k.typeCode == nType)
+            return &k;
+    return nullptr;
 }
+
+struct AfterRun {
+    const AfterCase *pCase;
+    const ListedKind *pKind;
+};
+std::vector<AfterRun> g_afterRuns;   // registered: kept for the program's run
 
 // The user group dialog's template and its name field.
 constexpr UINT kGroupDialog = 1271;
@@ -830,9 +840,10 @@ bool RenameGroup(Installation &inst, const char *from, const char *to)
 
 std::map<std::pair<std::string, int>, std::vector<double>> g_afterSamples;
 
-void BM_After(benchmark::State &state, const AfterCase *c)
+void BM_After(benchmark::State &state, const AfterRun *r)
 {
-    const ListedKind &k = UserGroups();
+    const AfterCase *c = r->pCase;
+    const ListedKind &k = *r->pKind;
     const int n = int(state.range(0));
     Installation *inst = InstallationWith(k, n);
     if (!inst) {
@@ -999,25 +1010,28 @@ void BM_After(benchmark::State &state, const AfterCase *c)
     state.counters["op_ms"] = ms;
     if (c->op == AfterOp::Find)
         state.counters["worst_key_ms"] = 1000 * worstKey;
-    g_afterSamples[{c->label, n}].push_back(ms);
+    g_afterSamples[{k.label + " " + c->label, n}].push_back(ms);
 }
 
 void PrintAfterTable()
 {
     if (g_afterSamples.empty())
         return;
-    std::printf("\n%-12s %10s %10s %8s\n", "operation", "10k ms", "100k ms", "growth");
-    for (const AfterCase &c : kAfterCases) {
-        auto small = g_afterSamples.find({c.label, 10000});
-        auto large = g_afterSamples.find({c.label, 100000});
+    std::printf("\n%-28s %10s %10s %8s\n", "operation", "10k ms", "100k ms", "growth");
+    for (const AfterRun &r : g_afterRuns) {
+        const std::string label = r.pKind->label + " " + r.pCase->label;
+        auto small = g_afterSamples.find({label, 10000});
+        auto large = g_afterSamples.find({label, 100000});
+        if (small == g_afterSamples.end() && large == g_afterSamples.end())
+            continue;
         const double a = small != g_afterSamples.end() ? Median(small->second) : 0;
         const double b = large != g_afterSamples.end() ? Median(large->second) : 0;
         char growth[32] = "";
         if (a > 0 && b > 0)
             std::snprintf(growth, sizeof growth, "%.1fx", b / a);
-        std::printf("%-12s %10.2f %10.2f %8s\n", c.label, a, b, growth);
+        std::printf("%-28s %10.2f %10.2f %8s\n", label.c_str(), a, b, growth);
     }
-    std::printf("(user groups; medians over the repetitions of one operation up to its paint)\n");
+    std::printf("(medians over the repetitions of one operation up to its paint, each case after a warm-up)\n");
 }
 
 void RegisterBenchmarks()
@@ -1044,12 +1058,19 @@ void RegisterBenchmarks()
             ->Arg(SizeFor(k, 100000))
             ->Unit(benchmark::kMillisecond);
     }
-    for (const AfterCase &c : kAfterCases)
-        benchmark::RegisterBenchmark((std::string("after/") + c.label).c_str(), BM_After, &c)
+    for (short nType : kAfterKinds)
+        if (const ListedKind *pKind = KindOf(nType))
+            for (const AfterCase &c : kAfterCases)
+                if (c.bAnyKind || nType == SA_TYPE_USERGROUP)
+                    g_afterRuns.push_back({&c, pKind});
+    for (const AfterRun &r : g_afterRuns) {
+        const std::string name = "after/" + (r.pKind->typeCode == SA_TYPE_USERGROUP ? "" : r.pKind->label + "/") + r.pCase->label;
+        benchmark::RegisterBenchmark(name.c_str(), BM_After, &r)
             ->Arg(10000)
             ->Arg(100000)
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond);
+    }
 }
 
 } // namespace

@@ -224,9 +224,9 @@ QV3API int32_t Qv3Adm_QueryLanguages(QV3HANDLE session, int32_t reserved, QV3_RE
 QV3API int32_t Qv3Adm_ListServers(void *buffer, int32_t bufferSize, int32_t reserved,
                                   QV3_RESULT *result); /* VLTADM ordinal 93 */
 /* This installation's own call, not one of the numbered ones: a program calls it first, so
- * that the work of a first start that needs no catalogue yet (the password hashes of the new
- * installation) runs meanwhile instead of when the catalogue is first needed. Nothing on a
- * later start. */
+ * that a first start's installation (the catalogue with its password hashes, the object
+ * servers' stores) is made while the program starts up instead of when the catalogue is
+ * first needed; a call made meanwhile waits for it. Nothing on a later start. */
 QV3API void Qv3Adm_PrepareInstallation(void); /* VLTADM by name */
 
 /* Library-server configurations */

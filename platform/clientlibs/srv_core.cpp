@@ -127,6 +127,11 @@ struct CallScope::Impl {
     qv3test::Call call;
 };
 
+std::unique_lock<std::recursive_mutex> LockCalls()
+{
+    return std::unique_lock<std::recursive_mutex>(g_lock);
+}
+
 CallScope::CallScope(const EntryPoint &entry, QV3_RESULT *block, bool blockRequired)
     : m_lock(g_lock), m_block(block), m_blockRequired(blockRequired)
 {

@@ -192,6 +192,10 @@ private:
     bool m_blockRequired;
 };
 
+// The lock every entry point holds while it runs (CallScope): work of the libraries' own that
+// runs on a thread of its own takes it too, so that no call runs meanwhile.
+std::unique_lock<std::recursive_mutex> LockCalls();
+
 // Reply buffers. Every buffer that a library hands out in a block's data (or the logon
 // information in its count) comes from AllocReply and is given back through ReleaseReply.
 // Zero-filled.

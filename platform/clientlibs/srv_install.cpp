@@ -26,15 +26,15 @@ namespace vltsrv {
 namespace {
 
 std::string g_dirOverride;
-// A first start's password hashes, begun by PrepareInstallation before the catalogue is
-// needed, for the data folder, first password and sample setting they were begun with.
-struct PreparedHashes {
+// A first start's installation, begun by PrepareInstallation before the catalogue is needed,
+// for the data folder, first password and sample setting it was begun with.
+struct PreparedInstallation {
     std::string dir;
     std::string adminPassword;
     bool samples = false;
-    std::future<std::map<std::string, std::string>> hashes;
+    std::future<void> done;
 };
-std::unique_ptr<PreparedHashes> g_prepared;
+std::unique_ptr<PreparedInstallation> g_prepared;
 bool g_testMode = false;
 bool g_sampleObjects = true;
 std::unique_ptr<Db> g_catalogue;
@@ -273,21 +273,28 @@ std::string FirstAdminPassword()
     return password;
 }
 
-// The password hashes of a new installation in `dir` (and its first password): those begun
-// by PrepareInstallation when they were begun for it, else made now.
+// The password hashes of a new installation in `dir` and its first password: the one of the
+// moment PrepareInstallation began it for that folder, else the setting's now.
 std::map<std::string, std::string> InstallationHashes(const std::string &dir, std::string &adminPassword)
 {
-    std::unique_ptr<PreparedHashes> prepared = std::move(g_prepared);
-    if (prepared && prepared->dir == dir && prepared->samples == g_sampleObjects) {
-        adminPassword = prepared->adminPassword;
-        return prepared->hashes.get();
-    }
-    if (prepared && prepared->hashes.valid())
-        prepared->hashes.wait();   // begun for another folder: not used
-    adminPassword = FirstAdminPassword();
+    const bool prepared = g_prepared && g_prepared->dir == dir && g_prepared->samples == g_sampleObjects;
+    adminPassword = prepared ? g_prepared->adminPassword : FirstAdminPassword();
     const Installation &installation = Installer();
     return installation.passwordHashes ? installation.passwordHashes(adminPassword, g_sampleObjects)
                                        : std::map<std::string, std::string>();
+}
+
+// The prepared installation, on its own thread: the catalogue opened (and so made) while the
+// program starts up, every entry point waiting meanwhile. A failure is left to the first call
+// that needs the catalogue, which tries again and reports it.
+void MakePreparedInstallation(const std::string &dir)
+{
+    auto calls = LockCalls();
+    try {
+        if (!g_catalogue && DataDir() == dir)
+            Catalogue();
+    } catch (...) {
+    }
 }
 
 } // namespace
@@ -300,13 +307,17 @@ void PrepareInstallation()
     std::error_code ec;
     if (fs::exists(dir + "/catalogue.db", ec) || ec)
         return;   // a later start: the installation is there (or the folder cannot be read)
-    auto prepared = std::make_unique<PreparedHashes>();
+    auto prepared = std::make_unique<PreparedInstallation>();
     prepared->dir = dir;
     prepared->adminPassword = FirstAdminPassword();
     prepared->samples = g_sampleObjects;
-    prepared->hashes = std::async(std::launch::async, Installer().passwordHashes, prepared->adminPassword,
-                                  prepared->samples);
+    prepared->done = std::async(std::launch::async, MakePreparedInstallation, dir);
     g_prepared = std::move(prepared);
+    // A program that ends meanwhile waits for it before its own objects go.
+    std::atexit([] {
+        if (g_prepared && g_prepared->done.valid())
+            g_prepared->done.wait();
+    });
 }
 
 Db &Catalogue()

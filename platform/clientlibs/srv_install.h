@@ -29,10 +29,9 @@ void CreatePrivateFile(const std::string &path);  // creates it empty when missi
 
 // The catalogue (opened on first use; a missing installation is created first).
 Db &Catalogue();
-// Begins a first start's work that needs no catalogue (the new installation's password
-// hashes, which take long) on a thread of its own, when the data folder holds no catalogue
-// yet; the catalogue's creation then takes them instead of making them. Nothing on a later
-// start.
+// Begins a first start's installation (the catalogue with its password hashes, which take
+// long, and the object servers' stores) on a thread of its own, when the data folder holds no
+// catalogue yet; every entry point called meanwhile waits for it. Nothing on a later start.
 void PrepareInstallation();
 // Closes every database and forgets every session (the next call reopens).
 void CloseAll();

@@ -94,10 +94,10 @@ TEST_F(ClientLibs, AnUnusableDataFolderIsRefusedNamingTheFolderAndTheProblem)
     vltsrv::SetDataDirOverride(store->dataDir());
 }
 
-// A first start's password hashes are begun before the catalogue is needed and taken by its
-// creation: the first password is the one of the moment they were begun. A later start (the
-// catalogue there) begins nothing: its first password setting is not read again.
-TEST_F(ClientLibs, AFirstStartsPasswordHashesAreBegunBeforeTheCatalogueIsNeeded)
+// A first start's installation is begun before the catalogue is needed, and a call made
+// meanwhile waits for it: the first password is the one of the moment it was begun. A later
+// start (the catalogue there) begins nothing: its first password setting is not read again.
+TEST_F(ClientLibs, AFirstStartsInstallationIsBegunBeforeTheCatalogueIsNeeded)
 {
     const fs::path base = fs::path(store->dataDir()) / "prepared";
     const char *before = std::getenv("VLT_ADMIN_PASSWORD");
