@@ -290,8 +290,9 @@ std::optional<CString> CSAIndexClassDefinition::UpdateValue(int nSystemClass, in
             return std::nullopt;
         return value->Left(kCut4Update[nPosition]);
     }
+    // A value given empty is written empty: the pages give nothing for what is to stay.
     const auto &value = m_write5[size_t(nPosition)];
-    if (!value || value->IsEmpty())
+    if (!value)
         return std::nullopt;
     return value->Left(kCut5[nPosition]);
 }

@@ -223,7 +223,7 @@ TEST_F(IndexClassDefTest, AnUpdateWritesTheGivenValuesAndCreatesTheItemsOnlyWhil
     for (int i = 0; i < 2; ++i) {
         Def again = Existing(bare.m_nClassNumber);
         again.m_write4[15] = "Fifteen again";
-        again.m_write5[4] = "";   // empty class-5 values are not written
+        again.m_write5[4].reset();   // a value not given is not written
         if (i == 0)
             again.m_entries.pop_back();
         qv3test::ClearCallLog();
