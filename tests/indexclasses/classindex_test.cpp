@@ -25,41 +25,6 @@ constexpr short kInvDate = 101;   // ... and INVDATE
 
 class ClassIndexTest : public KeyFieldFixture {
 protected:
-    // A key field of type 1 made through the administration library; its number.
-    short MakeKeyField(const char *pszName)
-    {
-        QV3_KEYFIELD k{};
-        k.cb = sizeof k;
-        k.dataType = 1;
-        k.lowerLimit = 1;
-        k.upperLimit = 20;
-        std::strcpy(k.name, pszName);
-        std::strcpy(k.language, "ENU");
-        QV3_RESULT b{};
-        b.cb = sizeof b;
-        EXPECT_EQ(Qv3Adm_CreateKeyField(Session()->GetHandle(), &k, 0, &b), 0) << pszName;
-        return static_cast<short>(b.data);
-    }
-    // An index class of these key fields made through the administration library; its number.
-    short MakeIndexClass(const char *pszName, const std::vector<short> &keyFields)
-    {
-        std::vector<QV3_INDEXCLASSFIELD> fields(keyFields.size());
-        for (size_t i = 0; i < keyFields.size(); ++i) {
-            fields[i].cb = sizeof fields[i];
-            fields[i].attr = 2;
-            fields[i].keyFieldNo = keyFields[i];
-        }
-        QV3_INDEXCLASS ic{};
-        ic.cb = sizeof ic;
-        ic.fields = fields.data();
-        ic.fieldCount = static_cast<int16_t>(fields.size());
-        std::strcpy(ic.name, pszName);
-        std::strcpy(ic.language, "ENU");
-        QV3_RESULT b{};
-        b.cb = sizeof b;
-        EXPECT_EQ(Qv3Adm_CreateIndexClass(Session()->GetHandle(), &ic, 0, 0, 0, &b), 0) << pszName;
-        return static_cast<short>(b.data);
-    }
     // The parts (key field, option) of the stored index of that name, as the server lists them.
     std::vector<std::pair<int, int>> StoredParts(short nClass, const char *pszIndex)
     {

@@ -1,0 +1,198 @@
+// The class-index page against the real library server: what it lists, a new index created
+// with its key fields in the order the user gave (through Add, Up, Down and Remove), a
+// single-part index created and deleted, names matched whole, and a refused create keeping
+// the sheet open with what was entered.
+#include "indexpages_support.h"
+
+#include "indexclasses/SAClassIndex.h"
+#include "indexclasses/SAWClassIndex.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using Def = CSAIndexClassDefinition;
+using Page = CSAWClassIndex;
+using vlt_test::PagesSheet;
+
+constexpr short INVOICES = 10;   // key fields CUSTNO (100) and INVDATE (101), index BYCUSTOMER
+constexpr int TAB = 6;
+
+class WClassIndexTest : public vlt_test::IndexPagesTest {
+protected:
+    void SetUp() override
+    {
+        IndexPagesTest::SetUp();
+        m_resources->SetString(Page::IDS_CREATE, "Create");
+        m_resources->SetString(Page::IDS_DELETE, "Delete");
+    }
+    // The parts (key field, option) of the stored index, in its order.
+    static std::vector<std::pair<int, int>> Stored(short nClass, const char *pszIndex)
+    {
+        CSAClassIndexContainer indexes;
+        indexes.RefreshFor(nClass);
+        auto *pIndex = static_cast<CSAClassIndexItem *>(indexes.FindByName(pszIndex));
+        std::vector<std::pair<int, int>> parts;
+        if (pIndex != NULL && pIndex->m_pParts != NULL)
+            for (const CSAClassIndexPart *pPart : pIndex->m_pParts->PartsInOrder())
+                parts.emplace_back(pPart->m_nKeyField, pPart->m_nOption);
+        return parts;
+    }
+    static bool Listed(short nClass, const char *pszIndex)
+    {
+        CSAClassIndexContainer indexes;
+        indexes.RefreshFor(nClass);
+        return indexes.FindByName(pszIndex) != NULL;
+    }
+    static std::vector<std::string> Lines(CModalDriver &d, int nID)
+    {
+        auto *pList = static_cast<CListBox *>(d.Item(nID));
+        std::vector<std::string> lines;
+        for (int i = 0; i < pList->GetCount(); ++i) {
+            CString s;
+            pList->GetText(i, s);
+            lines.push_back(s.GetString());
+        }
+        return lines;
+    }
+    static int LineOf(CModalDriver &d, int nID, const char *pszText)
+    {
+        return static_cast<CListBox *>(d.Item(nID))->FindStringExact(-1, pszText);
+    }
+    // Moves the key field of that name into the index.
+    static void Add(CModalDriver &d, const char *pszName)
+    {
+        d.ClickListItem(Page::IDC_OTHER_FIELDS, LineOf(d, Page::IDC_OTHER_FIELDS, pszName));
+        d.Click(Page::IDC_ADD);
+    }
+    static void Pick(CModalDriver &d, const char *pszName)
+    {
+        d.ClickListItem(Page::IDC_INDEX_FIELDS, LineOf(d, Page::IDC_INDEX_FIELDS, pszName));
+    }
+};
+
+TEST_F(WClassIndexTest, ListsTheIndexesAndShowsTheLastWithItsKeyFieldsInOrder)
+{
+    CSAIndexClass item(0, "INVOICES");
+    item.m_nClassNumber = INVOICES;
+    Page page;
+    PagesSheet sheet({&page});
+    Run(sheet, item, [&](CModalDriver &d, PagesSheet &s) {
+        s.SetActivePage(TAB);
+        EXPECT_EQ(s.m_nSaveMode, CSAIndexSheet::SAVE_CLASS_INDEX);
+        EXPECT_EQ(std::string(d.Text(Page::IDC_INDEX_NAME).GetString()), "BYDATE");
+        EXPECT_EQ(Lines(d, Page::IDC_INDEX_FIELDS), (std::vector<std::string>{"INVDATE"}));
+        EXPECT_EQ(Lines(d, Page::IDC_OTHER_FIELDS), (std::vector<std::string>{"CUSTNO"}));
+        EXPECT_FALSE(static_cast<CButton *>(d.Item(Page::IDC_INDEX_OPTION))->GetCheck()) << "option 2";
+        ASSERT_TRUE(d.ChooseComboText(Page::IDC_INDEX_NAME, "BYCUSTOMER"));
+        EXPECT_EQ(Lines(d, Page::IDC_INDEX_FIELDS), (std::vector<std::string>{"CUSTNO", "INVDATE"}));
+        EXPECT_TRUE(Lines(d, Page::IDC_OTHER_FIELDS).empty());
+        EXPECT_TRUE(static_cast<CButton *>(d.Item(Page::IDC_INDEX_OPTION))->GetCheck()) << "option 1";
+        Pick(d, "INVDATE");
+        EXPECT_TRUE(static_cast<CButton *>(d.Item(Page::IDC_PART_OPTION2))->GetCheck());
+        EXPECT_EQ(page.m_nPendingAction, Page::ACTION_NONE);
+        EXPECT_FALSE(d.Enabled(IDOK)) << "nothing to do before an action is chosen";
+        d.PressCancel();
+    });
+}
+
+TEST_F(WClassIndexTest, ANewIndexIsCreatedWithItsPartsInTheOrderGivenThroughAddUpDownAndRemove)
+{
+    const short nA = MakeKeyField("KA"), nB = MakeKeyField("KB"), nC = MakeKeyField("KC");
+    const short nClass = MakeIndexClass("THREE", {nA, nB, nC});
+    CSAIndexClass item(0, "THREE");
+    item.m_nClassNumber = nClass;
+    Page page;
+    PagesSheet sheet({&page});
+    const int nResult = Run(sheet, item, [&](CModalDriver &d, PagesSheet &s) {
+        s.SetActivePage(TAB);
+        EXPECT_EQ(page.m_nPendingAction, Page::ACTION_CREATE) << "a class without indexes starts a new one";
+        EXPECT_EQ(Lines(d, Page::IDC_OTHER_FIELDS), (std::vector<std::string>{"KA", "KB", "KC"}));
+        d.Type(Page::IDC_INDEX_NAME, "byorder");
+        EXPECT_FALSE(d.Enabled(IDOK)) << "no key field yet";
+        for (const char *pszName : {"KC", "KA", "KB"})
+            Add(d, pszName);
+        EXPECT_EQ(Lines(d, Page::IDC_INDEX_FIELDS), (std::vector<std::string>{"KC", "KA", "KB"}));
+        Pick(d, "KB");
+        d.Click(Page::IDC_UP);                 // KC KB KA
+        d.Click(Page::IDC_PART_OPTION2);       // KB descending
+        Pick(d, "KC");
+        d.Click(Page::IDC_DOWN);               // KB KC KA
+        Pick(d, "KC");
+        d.Click(Page::IDC_REMOVE);             // KB KA: the one removed goes, the order stays
+        EXPECT_EQ(Lines(d, Page::IDC_INDEX_FIELDS), (std::vector<std::string>{"KB", "KA"}));
+        EXPECT_EQ(Lines(d, Page::IDC_OTHER_FIELDS), (std::vector<std::string>{"KC"}));
+        EXPECT_TRUE(d.Enabled(IDOK));
+        d.PressOK();
+    });
+    EXPECT_EQ(nResult, IDOK);
+    EXPECT_EQ(Stored(nClass, "BYORDER"), (std::vector<std::pair<int, int>>{{nB, 2}, {nA, 1}}));
+}
+
+TEST_F(WClassIndexTest, ASinglePartIndexWhoseNameBeginsLikeAnotherIsCreatedAndThenDeleted)
+{
+    CSAIndexClass item(0, "INVOICES");
+    item.m_nClassNumber = INVOICES;
+    {
+        Page page;
+        PagesSheet sheet({&page});
+        const int nResult = Run(sheet, item, [&](CModalDriver &d, PagesSheet &s) {
+            s.SetActivePage(TAB);
+            d.ChooseComboText(Page::IDC_ACTION, "Create");
+            EXPECT_EQ(Lines(d, Page::IDC_OTHER_FIELDS), (std::vector<std::string>{"CUSTNO", "INVDATE"}));
+            d.Type(Page::IDC_INDEX_NAME, "BYC");   // begins like BYCUSTOMER
+            Add(d, "CUSTNO");
+            EXPECT_EQ(std::string(d.Text(Page::IDC_INDEX_NAME).GetString()), "BYC") << "whole names only";
+            EXPECT_EQ(Lines(d, Page::IDC_INDEX_FIELDS), (std::vector<std::string>{"CUSTNO"}));
+            EXPECT_TRUE(d.Enabled(IDOK)) << "one part is an index";
+            d.PressOK();
+        });
+        EXPECT_EQ(nResult, IDOK);
+    }
+    EXPECT_EQ(Stored(INVOICES, "BYC"), (std::vector<std::pair<int, int>>{{100, 1}}));
+    EXPECT_EQ(Stored(INVOICES, "BYCUSTOMER"), (std::vector<std::pair<int, int>>{{100, 1}, {101, 2}}));
+
+    Page page;
+    PagesSheet sheet({&page});
+    const int nResult = Run(sheet, item, [&](CModalDriver &d, PagesSheet &s) {
+        s.SetActivePage(TAB);
+        d.ChooseComboText(Page::IDC_ACTION, "Delete");
+        ASSERT_TRUE(d.ChooseComboText(Page::IDC_INDEX_NAME, "BYC"));
+        EXPECT_EQ(Lines(d, Page::IDC_INDEX_FIELDS), (std::vector<std::string>{"CUSTNO"}));
+        EXPECT_FALSE(d.Enabled(Page::IDC_ADD));
+        EXPECT_TRUE(d.Enabled(IDOK)) << "a single-part index can be deleted";
+        d.PressOK();
+    });
+    EXPECT_EQ(nResult, IDOK);
+    EXPECT_FALSE(Listed(INVOICES, "BYC"));
+    EXPECT_TRUE(Listed(INVOICES, "BYCUSTOMER"));
+}
+
+TEST_F(WClassIndexTest, ARefusedCreateKeepsTheSheetOpenWithWhatWasEntered)
+{
+    CSAIndexClass item(0, "INVOICES");
+    item.m_nClassNumber = INVOICES;
+    Page page;
+    PagesSheet sheet({&page});
+    TakeMessageNumbers();
+    const int nResult = Run(sheet, item, [&](CModalDriver &d, PagesSheet &s) {
+        s.SetActivePage(TAB);
+        d.ChooseComboText(Page::IDC_ACTION, "Create");
+        d.Type(Page::IDC_INDEX_NAME, "A_NAME_LONGER_THAN_EIGHTEEN");
+        Add(d, "INVDATE");
+        d.PressOK();
+        EXPECT_EQ(TakeMessageNumbers(), (std::vector<int>{CSAClassIndexItem::MSG_NAME_TOO_LONG}));
+        s.SetActivePage(TAB);
+        EXPECT_EQ(Lines(d, Page::IDC_INDEX_FIELDS), (std::vector<std::string>{"INVDATE"}));
+        d.Type(Page::IDC_INDEX_NAME, "BYDAY");
+        EXPECT_TRUE(d.Enabled(IDOK));
+        d.PressOK();
+    });
+    EXPECT_EQ(nResult, IDOK);
+    EXPECT_EQ(Stored(INVOICES, "BYDAY"), (std::vector<std::pair<int, int>>{{101, 1}}));
+    EXPECT_FALSE(Listed(INVOICES, "A_NAME_LONGER_THAN"));
+}
+
+} // namespace
