@@ -37,6 +37,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -410,6 +411,9 @@ const KindRoundTrip *FindRoundTrip(short nType)
             return &r;
     return nullptr;
 }
+
+// How a failing row names itself.
+void PrintTo(const KindRoundTrip &r, std::ostream *os) { *os << "the round trip of type " << r.nType; }
 
 std::string KindName(const ::testing::TestParamInfo<KindRoundTrip> &info)
 {
