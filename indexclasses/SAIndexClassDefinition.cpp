@@ -280,8 +280,16 @@ std::optional<CString> CSAIndexClassDefinition::CreateValue(int nSystemClass, in
     return strValue.Left(kCut5[nPosition]);
 }
 
-std::optional<CString> CSAIndexClassDefinition::UpdateValue(int nSystemClass, int nPosition, short nClass) const
+std::optional<CString> CSAIndexClassDefinition::UpdateValue(int nSystemClass, int nPosition, short nClass,
+                                                             bool bKind2) const
 {
+    if (bKind2) {
+        // Page 1 never rewrites the class number; the other values when not empty.
+        const auto &value = m_kind2.write5[size_t(nPosition)];
+        if (nPosition == 0 || !value || value->IsEmpty())
+            return std::nullopt;
+        return value->Left(kCut5[nPosition]);
+    }
     if (nPosition == 0)
         return NumberText(nClass).Left(8);
     if (nSystemClass == SYSTEM_CLASS_EXT4) {
@@ -369,7 +377,7 @@ bool CSAIndexClassDefinition::CreateExtension(int nSystemClass, short nClass)
     return bCreated;
 }
 
-bool CSAIndexClassDefinition::WriteExtension(int nSystemClass, short nClass)
+bool CSAIndexClassDefinition::WriteExtension(int nSystemClass, short nClass, bool bKind2)
 {
     const CString strId = FindExtension(nSystemClass, nClass);
     if (strId.IsEmpty())
@@ -384,7 +392,7 @@ bool CSAIndexClassDefinition::WriteExtension(int nSystemClass, short nClass)
     bool bFailed = false;
     const int nCount = nSystemClass == SYSTEM_CLASS_EXT4 ? EXT4_COUNT : EXT5_COUNT;
     for (int p = 0; p < nCount && !bFailed; ++p) {
-        const auto value = UpdateValue(nSystemClass, p, nClass);
+        const auto value = UpdateValue(nSystemClass, p, nClass, bKind2);
         if (!value)
             continue;
         QV3_RESULT *pSet = session.SetItemAttribute(hItem, AttributeOf(nSystemClass, p), *value);
@@ -458,4 +466,57 @@ int CSAIndexClassDefinition::SaveName()
         return RESULT_BLANK_NAME;
     BuiltRecord built = BuildRecord();
     return UpdateRecord(built, 1, m_nClassNumber, 0) ? SAVED : FAILED;
+}
+
+// ---- the kind-2 class of page 1 ---------------------------------------------------------------
+
+void CSAIndexClassDefinition::ReadKind2(short nKind2Class)
+{
+    m_kind2 = Kind2();
+    m_kind2.nClass = nKind2Class;
+    m_kind2.read = ReadDefinition(2, nKind2Class);
+    m_kind2.strName = m_kind2.read.strName;
+    m_kind2.strLanguageCode = m_kind2.read.strLanguage;
+    m_kind2.strAccessList = m_kind2.read.strAccessList;
+    m_kind2.entries = m_kind2.read.entries;
+    const std::vector<CString> values = ReadExtension(SYSTEM_CLASS_EXT5, nKind2Class);
+    for (size_t p = 0; p < values.size() && p < m_kind2.write5.size(); ++p)
+        m_kind2.write5[p] = values[p];
+}
+
+CSAIndexClassDefinition::BuiltRecord CSAIndexClassDefinition::BuildKind2Record() const
+{
+    CSAIndexClassDefinition kind2;
+    kind2.m_nMode = MODE_EXISTING;
+    kind2.m_nClassNumber = m_nClassNumber;
+    kind2.m_strName = m_kind2.strName;
+    kind2.m_strLanguageCode = m_kind2.strLanguageCode;
+    kind2.m_strAccessList = m_kind2.strAccessList;
+    kind2.m_entries = m_kind2.entries;
+    BuiltRecord built = kind2.BuildRecord();
+    built.record.kind2ClassNo = m_kind2.nClass;
+    built.Get();
+    return built;
+}
+
+bool CSAIndexClassDefinition::CreateKind2Extension(short nClass)
+{
+    CSAIndexClassDefinition values = *this;
+    values.m_write5 = m_kind2.write5;
+    return values.CreateExtension(SYSTEM_CLASS_EXT5, nClass);
+}
+
+int CSAIndexClassDefinition::SaveKind2Changes()
+{
+    if (Trimmed(m_kind2.strName).IsEmpty())
+        return RESULT_BLANK_NAME;
+    BuiltRecord built = BuildKind2Record();
+    const bool bEntriesRead = m_kind2.read.bRead && m_kind2.read.nEntries > 0;
+    if (!UpdateRecord(built, 2, m_kind2.nClass, bEntriesRead ? 1 : 2))
+        return FAILED;
+    if (!bEntriesRead)
+        return SAVED;
+    const bool bOk = HasExtension(SYSTEM_CLASS_EXT5, m_kind2.nClass) ? WriteExtension(SYSTEM_CLASS_EXT5, m_kind2.nClass, true)
+                                                                       : CreateKind2Extension(m_kind2.nClass);
+    return bOk ? SAVED : FAILED;
 }

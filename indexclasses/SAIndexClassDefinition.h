@@ -115,6 +115,17 @@ public:
     ExtValues<EXT4_COUNT> m_write4;
     ExtValues<EXT5_COUNT> m_write5;
 
+    // The kind-2 class that page 1 shows: its number, what its definition gave, and what the
+    // pages give for it (its name, language, access list, key fields, class-5 values).
+    struct Kind2 {
+        short nClass = 0;
+        Summary read;
+        CString strName, strLanguageCode, strAccessList;
+        std::vector<Entry> entries;
+        ExtValues<EXT5_COUNT> write5;
+    };
+    Kind2 m_kind2;
+
     // The attribute numbers of the system classes' positions, as their definitions give them.
     std::vector<short> m_ext4Map, m_ext5Map;
     short m_nExt5Offset12 = 0;      // the class number in system class 5's definition
@@ -167,6 +178,17 @@ public:
     // FAILED or RESULT_BLANK_NAME.
     int SaveName();
 
+    // ---- the kind-2 class of page 1 ------------------------------------------------------
+
+    // Reads the kind-2 class nKind2Class: its definition and its class-5 values into m_kind2.
+    void ReadKind2(short nKind2Class);
+    // Its record: the edited class's number at offset 12, the kind-2 class's at 14, no texts.
+    BuiltRecord BuildKind2Record() const;
+    // Updates the kind-2 class shown: with flag 1 and then its class-5 values (positions 1
+    // to 6 that are not empty; an item it lacks is created) when its key fields were read
+    // from its definition, else with flag 2 alone. SAVED, FAILED or RESULT_BLANK_NAME.
+    int SaveKind2Changes();
+
 private:
     // The create; the new number, or 0 when it failed (shown) or answered none (shown).
     short CreateRecord();
@@ -178,11 +200,13 @@ private:
     bool CreateExtension(int nSystemClass, short nClass);
     // The given values written into the class's item; false when it was not found or a call
     // failed.
-    bool WriteExtension(int nSystemClass, short nClass);
+    bool WriteExtension(int nSystemClass, short nClass, bool bKind2 = false);
     // The value of position p as a create sends it (cut, defaulted); NULL-valued: nothing.
     std::optional<CString> CreateValue(int nSystemClass, int nPosition, short nClass) const;
     // The value of position p as an update writes it; nothing when not given.
-    std::optional<CString> UpdateValue(int nSystemClass, int nPosition, short nClass) const;
+    std::optional<CString> UpdateValue(int nSystemClass, int nPosition, short nClass, bool bKind2 = false) const;
+    // The class-5 item of the kind-2 class created with the values page 1 gives.
+    bool CreateKind2Extension(short nClass);
     // The item ID the search found, empty when none.
     CString FindExtension(int nSystemClass, short nClass);
     // A definition record of kind nKind of class nClass (bRead false when none came back).

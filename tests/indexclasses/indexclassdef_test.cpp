@@ -356,4 +356,50 @@ TEST_F(IndexClassDefTest, ClassesAndTheirItemsAreKeptAcrossARestart)
     EXPECT_EQ(Def::FindNumber("KEPT"), def.m_nClassNumber);
 }
 
+TEST_F(IndexClassDefTest, AKind2ClassIsUpdatedWithItsOwnNumbersAndItsClass5Values)
+{
+    // A kind-2 class of INVOICES, number 900, with one key field.
+    Def setup = NewDefinition("INVOICE LINES");
+    setup.m_nMode = Def::MODE_EXISTING;
+    setup.m_nClassNumber = 10;
+    {
+        auto built = setup.BuildRecord();
+        CSAApiContext ctx;
+        CSAApiContext::FreeResult(ctx.UpdateIndexClass(built.Get(), 2, 900, 0, 0));
+    }
+    Def def = Existing(10);
+    def.ReadKind2(900);
+    EXPECT_EQ(def.m_kind2.strName, "INVOICE LINES");
+    EXPECT_EQ(def.m_kind2.entries.size(), 2u);
+    def.m_kind2.strName = "LINES";
+    def.m_kind2.write5[0] = "not written";
+    def.m_kind2.write5[2] = "LIN";
+    def.m_kind2.write5[4] = "Lines of the invoices";
+    qv3test::ClearCallLog();
+    ASSERT_EQ(def.SaveKind2Changes(), Def::SAVED);
+    const auto update = qv3test::CallsTo("Qv3Adm_UpdateIndexClass").at(0);
+    EXPECT_EQ(update.arg("definitionKind"), "2");
+    EXPECT_EQ(update.arg("classNo"), "900");
+    EXPECT_EQ(update.arg("flag"), "1");
+    EXPECT_EQ(RecordOf(update).classNo, 10);
+    EXPECT_EQ(RecordOf(update).kind2ClassNo, 900);
+    EXPECT_STREQ(RecordOf(update).text112, "") << "page 1 sends no texts";
+
+    // The values written the first time (the item was made), then written into that item.
+    def.m_kind2.write5[4] = "Changed";
+    qv3test::ClearCallLog();
+    ASSERT_EQ(def.SaveKind2Changes(), Def::SAVED);
+    EXPECT_TRUE(qv3test::CallsTo("Qv3Ses_CreateItem").empty());
+    Def read = Existing(10);
+    read.ReadKind2(900);
+    EXPECT_EQ(read.m_kind2.strName, "LINES");
+    EXPECT_EQ(*read.m_kind2.write5[2], "LIN");
+    EXPECT_EQ(*read.m_kind2.write5[4], "Changed");
+    EXPECT_EQ(*read.m_kind2.write5[0], "900") << "the class number stays the item's own";
+    EXPECT_EQ(Stored(10).strName, "INVOICES") << "the edited class is untouched";
+
+    read.m_kind2.strName = " ";
+    EXPECT_EQ(read.SaveKind2Changes(), Def::RESULT_BLANK_NAME);
+}
+
 } // namespace
