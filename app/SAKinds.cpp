@@ -15,6 +15,8 @@
 #include "storage/SAServerPair.h"
 #include "storage/SAStorageEntity1.h"
 #include "storage/SAStorageEntity11.h"
+#include "storage/SAStorageEntity2.h"
+#include "storage/SAStorageEntity4.h"
 #include "storage/SAStorageEntity3.h"
 #include "storage/SAStorageEntity5.h"
 #include "storage/SAStorageEntity6.h"
@@ -63,10 +65,13 @@ const SAKind kKinds[] = {
      .newCommands = {{SA_ID_NEW_STORAGEENTITY4, SA_ON_LUR | SA_ON_KEP},
                      {SA_ID_NEW_STORAGEENTITY4_99, SA_ON_DOV | SA_ON_KEP},
                      {SA_ID_NEW_STORAGEENTITY4_DOV, SA_ON_DOV}},
-     .nContextPopup = 2},
+     .nContextPopup = 2, .pfnMakeItem = &Item_<CSAStorageEntity4>,
+     .pfnMakeContainer = &Container_<CSAStorageEntity4Container>},
     {.nType = SA_TYPE_STORAGEENTITY2, .group = G::Servers, .nTreeString = SA_STR_TREE_STORAGEENTITY2,
      .nOpenString = SA_STR_OPEN_STORAGEENTITY2, .nOpenRank = 50, .nPrivilege = SA_PRIV_STORAGE,
-     .bServerResident = TRUE, .newCommands = {{SA_ID_NEW_STORAGEENTITY2}}},
+     .bServerResident = TRUE, .newCommands = {{SA_ID_NEW_STORAGEENTITY2}},
+     .pfnMakeItem = &Item_<CSAStorageEntity2>, .pfnMakeContainer = &Container_<CSAStorageEntity2Container>,
+     .bHasEditor = TRUE},
     {.nType = SA_TYPE_STORAGEENTITY1, .group = G::Servers, .nTreeString = SA_STR_TREE_STORAGEENTITY1,
      .nOpenString = SA_STR_OPEN_STORAGEENTITY1, .nOpenRank = 60, .nPrivilege = SA_PRIV_STORAGE,
      .bServerResident = TRUE, .newCommands = {{SA_ID_NEW_STORAGEENTITY1}},

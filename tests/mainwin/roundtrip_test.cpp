@@ -27,6 +27,7 @@
 #include "storage/SAObjServer.h"
 #include "storage/SAServerPairDlg.h"
 #include "storage/SAStorageEntity11Dlg.h"
+#include "storage/SAStorageEntity2Dlg.h"
 #include "storage/SAStorageEntity3ListDlg.h"
 #include "storage/SAStorageEntity6Dlg.h"
 #include "storage/SAStorageEntity5Dlg.h"
@@ -186,6 +187,24 @@ void Fill(CModalDriver &d, int n)
 void Change(CModalDriver &d) { d.Type(D::IDC_VALUE, "20"); }
 std::string FirstValue(CModalDriver &d) { return d.Text(D::IDC_VALUE).GetString(); }
 } // namespace plan
+
+namespace storagegroup {   // storage entity 2 (type 13): volumes chosen in a list
+using D = CSAStorageEntity2Dlg;
+void Fill(CModalDriver &d, int n)
+{
+    const char *names[] = {" rtnew ", "RTCOPY", "RTELSE"};
+    d.Type(D::IDC_NAME, names[n]);
+    d.ClickListItem(D::IDC_VOLUMES, 0);
+}
+void Change(CModalDriver &d) { d.ClickListItem(D::IDC_VOLUMES, 1); }
+std::string Chosen(CModalDriver &d)
+{
+    std::string chosen;
+    for (int i : d.Selection(D::IDC_VOLUMES))
+        chosen += (chosen.empty() ? "" : ",") + std::to_string(i);
+    return chosen;
+}
+} // namespace storagegroup
 
 namespace serverref {   // storage entity 11 (type 17): named after the server it refers to
 using D = CSAStorageEntity11Dlg;
@@ -355,6 +374,9 @@ const KindRoundTrip kRoundTrips[] = {
     {.nType = SA_TYPE_STORAGEENTITY6, .expectEditor = &Dialog<CSAStorageEntity6Dlg::IDD>,
      .names = {"RTNEW", nullptr, "RTELSE"}, .fillNew = &plan::Fill, .change = &plan::Change,
      .shown = &plan::FirstValue, .pszChanged = "20", .bDeletable = true, .bEditAnswersNone = true},
+    {.nType = SA_TYPE_STORAGEENTITY2, .expectEditor = &Dialog<CSAStorageEntity2Dlg::IDD>,
+     .names = {"RTNEW", nullptr, "RTELSE"}, .fillNew = &storagegroup::Fill, .change = &storagegroup::Change,
+     .shown = &storagegroup::Chosen, .pszChanged = "0,1", .bDeletable = true, .bEditAnswersNone = true},
     // A server reference takes the name of the server it refers to: pointing it at another
     // renames it.
     {.nType = SA_TYPE_STORAGEENTITY11, .expectEditor = &Dialog<CSAStorageEntity11Dlg::IDD>,

@@ -1,0 +1,189 @@
+#include "storage/SAStorageEntity2.h"
+
+#include "model/SANameDifference.h"
+#include "storage/SAStorageEntity2Dlg.h"
+#include "storage/SAStorageEntity4.h"
+
+#include <map>
+#include <memory>
+
+CSAStorageEntity2::CSAStorageEntity2()
+{
+    m_nTypeCode = SA_TYPE_STORAGEENTITY2;
+}
+
+CSAStorageEntity2::CSAStorageEntity2(int nImage, LPCTSTR pszName) : CSAStorageEntity2()
+{
+    m_nNumber = nImage;
+    m_strName = pszName;
+}
+
+void CSAStorageEntity2::BuildRecord(CSAStorageRecord<QV3_STORAGEENTITY2> &record) const
+{
+    SAWriteField(record->name, m_strNewName);
+}
+
+void CSAStorageEntity2::ReadRecord(const QV3_STORAGEENTITY2 &record)
+{
+    m_strNewName = AfxReadField(record.name, sizeof record.name);
+    m_strNewName.TrimRight();
+    m_strName = m_strNewName;
+}
+
+std::vector<unsigned char> CSAStorageEntity2::RecordBytes() const
+{
+    const auto pRecord = MakeRecord();
+    const auto *p = reinterpret_cast<const unsigned char *>(pRecord->Get());
+    return std::vector<unsigned char>(p, p + sizeof(QV3_STORAGEENTITY2));
+}
+
+int CSAStorageEntity2::Reread()
+{
+    const int rc = Kind::Reread();
+    if (rc != 0)
+        return rc;
+    m_storedRecord = RecordBytes();
+    return LoadAssociations();
+}
+
+int CSAStorageEntity2::ReadAssociations(std::vector<CString> &names)
+{
+    CSAObjServer *pServer = GetObjServer(FILTER_ALL);
+    if (pServer == NULL)
+        return -1;
+    CSAApiContext ctx;
+    QV3_RESULT *pResult = ctx.QueryStorageEntity2Associations(pServer, m_strName);
+    if (pResult == NULL)
+        return ctx.GetLastErrorCode();
+    names.clear();
+    if (std::unique_ptr<CStringArray> pNames{NameSlotsToArray(pResult)})
+        for (INT_PTR i = 0; i < pNames->GetSize(); ++i)
+            names.push_back(pNames->GetAt(i));
+    ctx.FreeStorageResult(pResult, 0);
+    return 0;
+}
+
+int CSAStorageEntity2::LoadAssociations()
+{
+    m_names.clear();
+    m_loadedNames.clear();
+    const int rc = ReadAssociations(m_loadedNames);
+    m_names = m_loadedNames;
+    return rc;
+}
+
+int CSAStorageEntity2::UpdateAssociations()
+{
+    m_bLinksPending = FALSE;
+    const SANameDifference diff = SADifference(m_loadedNames, m_names);
+    if (diff.IsEmpty())
+        return 0;
+    CSAObjServer *pServer = GetObjServer(FILTER_ALL);
+    if (pServer == NULL)
+        return -1;
+    // The class each volume names, as the server holds the volumes now.
+    CSAStorageEntity4Container volumes(pServer);
+    int rc = volumes.Load();
+    if (rc == 0) {
+        std::map<CString, CString> classOf;
+        volumes.ForEachItem([&](const CString &strName, CSAObject *pItem) {
+            classOf[strName] = static_cast<CSAStorageEntity4 *>(pItem)->m_strEntity3Name;
+        });
+        CSAApiContext ctx;
+        rc = diff.Apply(
+            [&](const CString &strVolume) {
+                // A member whose volume is gone has no pair left to remove.
+                const auto it = classOf.find(strVolume);
+                if (it == classOf.end())
+                    return 0;
+                int r = ctx.DisassociateStorageEntity2From4(pServer, m_strName, strVolume);
+                if (r == 0 && !it->second.IsEmpty())
+                    r = ctx.DisassociateStorageEntity2From3(pServer, m_strName, it->second);
+                return r;
+            },
+            [&](const CString &strVolume) {
+                const auto it = classOf.find(strVolume);
+                int r = 0;
+                if (it != classOf.end() && !it->second.IsEmpty())
+                    r = ctx.AssociateStorageEntity2With3(pServer, m_strName, it->second);
+                if (r == 0)
+                    r = ctx.AssociateStorageEntity2With4(pServer, m_strName, strVolume);
+                return r;
+            });
+    }
+    if (rc == 0) {
+        m_loadedNames = m_names;
+        return 0;
+    }
+    m_bLinksPending = TRUE;
+    std::vector<CString> stored;
+    if (ReadAssociations(stored) == 0)
+        m_loadedNames = stored;
+    else
+        m_loadedNames.clear();
+    return rc;
+}
+
+int CSAStorageEntity2::Create()
+{
+    const int rc = Kind::Create();
+    if (rc != 0)
+        return rc;
+    m_storedRecord = RecordBytes();
+    m_loadedNames.clear();
+    return UpdateAssociations();
+}
+
+int CSAStorageEntity2::Update()
+{
+    if (m_storedRecord.empty() || RecordBytes() != m_storedRecord) {
+        const int rc = Kind::Update();
+        if (rc != 0)
+            return rc;
+        m_storedRecord = RecordBytes();
+    }
+    return UpdateAssociations();
+}
+
+int CSAStorageEntity2::Edit(CWnd *pParent)
+{
+    if (!IsNew() && GetObjServer(FILTER_ALL) != NULL) {
+        UpperText(m_strName);
+        if (Reread() != 0)
+            return -1;
+    }
+    if (GetObjServer(FILTER_ALL) == NULL)
+        return -1;
+    CSAStorageEntity2Dlg dlg(pParent, this);
+    dlg.DoModal();
+    return -1;
+}
+
+// ---- CSAStorageEntity2Container -------------------------------------------------------------
+
+BOOL CSAStorageEntity2Container::SelectValidFor(const CString &strPlan, std::vector<CString> &valid)
+{
+    valid.clear();
+    CSAObjServer *pServer = m_pServer;
+    BOOL bOk = TRUE;
+    auto check = [&](const CString &strName, CSAObject *) {
+        if (!bOk)
+            return;
+        CSAApiContext ctx;
+        QV3_RESULT *pResult = ctx.ValidateStorageEntities(pServer, 6, strPlan, 2, strName);
+        if (pResult == NULL) {
+            bOk = FALSE;
+            return;
+        }
+        if (pResult->data == 1)
+            valid.push_back(strName);
+        // The data is a number, not a buffer.
+        pResult->data = 0;
+        ctx.FreeStorageResult(pResult, 0);
+    };
+    if (!ForEachItemInReplyOrder(check))
+        ForEachItem(check);
+    if (!bOk)
+        valid.clear();
+    return bOk;
+}

@@ -1,0 +1,339 @@
+#include "storage/SAStorageEntity4.h"
+
+#include "access/SAMessage.h"
+#include "model/SANameDifference.h"
+
+#include <memory>
+
+CSAStorageEntity4::CSAStorageEntity4()
+{
+    m_nTypeCode = SA_TYPE_STORAGEENTITY4;
+}
+
+CSAStorageEntity4::CSAStorageEntity4(int nImage, LPCTSTR pszName) : CSAStorageEntity4()
+{
+    m_nNumber = nImage;
+    m_strName = pszName;
+}
+
+void CSAStorageEntity4::CopyFrom(const CSAObject *pSource)
+{
+    CSAStorageEntityBase::CopyFrom(pSource);
+    const auto *p = dynamic_cast<const CSAStorageEntity4 *>(pSource);
+    if (p == NULL)
+        return;
+    m_strNewName = p->m_strNewName;
+    m_strLongText = p->m_strLongText;
+    m_strText9 = p->m_strText9;
+    m_strText128 = p->m_strText128;
+    m_nWord1 = p->m_nWord1;
+    m_nKind = p->m_nKind;
+    m_nValue1 = p->m_nValue1;
+    m_nValue2 = p->m_nValue2;
+    m_nValue3 = p->m_nValue3;
+    m_nValue4 = p->m_nValue4;
+    m_dCapacity = p->m_dCapacity;
+    m_strShortName = p->m_strShortName;
+    m_strEntity5Name = p->m_strEntity5Name;
+    m_nWord2 = p->m_nWord2;
+    m_strLongName = p->m_strLongName;
+    m_strText255 = p->m_strText255;
+    m_cLetter = p->m_cLetter;
+    m_strEntity3Name = p->m_strEntity3Name;
+    m_bForDov = p->m_bForDov;
+}
+
+BOOL CSAStorageEntity4::IsOnDov() const
+{
+    return m_pServer != NULL && m_pServer->IsDovPlatform();
+}
+
+WORD CSAStorageEntity4::ServerFilter() const
+{
+    if (m_bForDov == 1)
+        return FILTER_DOV;
+    return m_nKind == KIND_MANAGED ? FILTER_DOV_KEP : FILTER_LUR_KEP;
+}
+
+int CSAStorageEntity4::NameLengthOn(const CSAObjServer *pServer)
+{
+    return pServer != NULL && pServer->IsDovPlatform() ? LONG_NAME_LENGTH : SHORT_NAME_LENGTH;
+}
+
+int CSAStorageEntity4::ImageFor(const CSAObjServer *pServer, int nKind)
+{
+    if (pServer == NULL || pServer->IsLurPlatform())
+        return IMAGE_VOLUME;
+    if (pServer->IsDovPlatform() && nKind == KIND_ORDINARY)
+        return IMAGE_DRIVE;
+    return nKind == KIND_MANAGED ? IMAGE_MANAGED : IMAGE_VOLUME;
+}
+
+void CSAStorageEntity4::BuildRecord(CSAStorageRecord<QV3_STORAGEENTITY4> &record) const
+{
+    SAWriteField(record->text255, m_strText255);
+    SAWriteField(record->longName, m_strLongName);
+    SAWriteField(record->longText, m_strLongText);
+    record->word2 = m_nWord2;
+    SAWriteField(record->entity5Name, m_strEntity5Name);
+    SAWriteField(record->shortName, m_strShortName);
+    record->value2 = m_nValue2;
+    record->capacity = m_dCapacity;
+    record->value3 = m_nValue3;
+    record->value4 = m_nValue4;
+    record->value1 = m_nValue1;
+    record->kind = m_nKind;
+    record->word1 = m_nWord1;
+    record->letter = m_cLetter;
+    SAWriteField(record->text128, m_strText128);
+    SAWriteField(record->text9, m_strText9);
+    SAWriteField(record->entity3Name, m_strEntity3Name);
+    // The name goes over the field the server's platform keeps it in; the other keeps what
+    // the server gave.
+    if (IsOnDov())
+        SAWriteField(record->longName, m_strNewName);
+    else
+        SAWriteField(record->shortName, m_strNewName);
+}
+
+void CSAStorageEntity4::ReadRecord(const QV3_STORAGEENTITY4 &record)
+{
+    m_strText255 = AfxReadField(record.text255, sizeof record.text255);
+    m_strLongName = AfxReadField(record.longName, sizeof record.longName);
+    m_strLongText = AfxReadField(record.longText, sizeof record.longText);
+    m_nWord2 = record.word2;
+    m_strEntity5Name = AfxReadField(record.entity5Name, sizeof record.entity5Name);
+    m_strShortName = AfxReadField(record.shortName, sizeof record.shortName);
+    m_nValue2 = record.value2;
+    m_dCapacity = record.capacity;
+    m_nValue3 = record.value3;
+    m_nValue4 = record.value4;
+    m_nValue1 = record.value1;
+    m_nKind = record.kind;
+    m_nWord1 = record.word1;
+    m_cLetter = record.letter;
+    m_strText128 = AfxReadField(record.text128, sizeof record.text128);
+    m_strText9 = AfxReadField(record.text9, sizeof record.text9);
+    m_strEntity3Name = AfxReadField(record.entity3Name, sizeof record.entity3Name);
+    m_strEntity3Name.TrimRight();
+    m_strLoadedEntity3Name = m_strEntity3Name;
+    m_strNewName = IsOnDov() ? m_strLongName : m_strShortName;
+    TrimText(m_strNewName);
+    m_strName = m_strNewName;
+}
+
+void CSAStorageEntity4::ReadListed(const QV3_STORAGEENTITY4 &record)
+{
+    ReadRecord(record);
+    SetNumber(ImageFor(m_pServer, m_nKind));
+}
+
+std::vector<unsigned char> CSAStorageEntity4::RecordBytes() const
+{
+    const auto pRecord = MakeRecord();
+    const auto *p = reinterpret_cast<const unsigned char *>(pRecord->Get());
+    return std::vector<unsigned char>(p, p + sizeof(QV3_STORAGEENTITY4));
+}
+
+int CSAStorageEntity4::CheckNameFits()
+{
+    CSAObjServer *pServer = GetObjServer(ServerFilter());
+    if (pServer == NULL)
+        return -1;
+    if (m_strNewName.GetLength() <= NameLengthOn(pServer))
+        return 0;
+    CSAMessage msg;
+    msg.SetStyle(MB_ICONEXCLAMATION);
+    CString strLength;
+    strLength.Format("%d", NameLengthOn(pServer));
+    msg.SetArg1(strLength);
+    msg.ShowId(MSG_NAME_TOO_LONG);
+    return MSG_NAME_TOO_LONG;
+}
+
+int CSAStorageEntity4::Reread()
+{
+    TrimText(m_strName);
+    CSAObjServer *pServer = GetObjServer(FILTER_ALL);
+    if (pServer == NULL)
+        return -1;
+    if (pServer->IsLurPlatform())
+        UpperText(m_strName);
+    auto queryOnce = [&]() {
+        CSAApiContext ctx;
+        QV3_RESULT *pResult = ctx.QueryStorageEntities(pServer, kEntity, m_strName);
+        int rc = 0;
+        if (pResult == NULL)
+            rc = ctx.GetLastErrorCode();
+        else if (pResult->data != 0 && pResult->count > 0)
+            ReadRecord(*reinterpret_cast<const QV3_STORAGEENTITY4 *>(pResult->data));
+        else
+            rc = SA_MSG_NOT_FOUND;
+        ctx.FreeStorageResult(pResult, kEntity);
+        return rc;
+    };
+    int rc = queryOnce();
+    // A KEP server answers a name it does not know with an empty reply; the volume may be
+    // stored in upper case.
+    if (rc == SA_MSG_NOT_FOUND && pServer->IsKepPlatform()) {
+        UpperText(m_strName);
+        rc = queryOnce();
+    }
+    if (rc == SA_MSG_NOT_FOUND)
+        return ShowNotFound();
+    if (rc != 0)
+        return rc;
+    m_storedRecord = RecordBytes();
+    return LoadAssociations();
+}
+
+int CSAStorageEntity4::ReadAssociations(std::vector<CString> &names)
+{
+    CSAObjServer *pServer = GetObjServer(FILTER_ALL);
+    if (pServer == NULL)
+        return -1;
+    CSAApiContext ctx;
+    QV3_RESULT *pResult = ctx.QueryStorageEntity4Associations(pServer, m_strName);
+    if (pResult == NULL)
+        return ctx.GetLastErrorCode();
+    names.clear();
+    if (std::unique_ptr<CStringArray> pNames{NameSlotsToArray(pResult)})
+        for (INT_PTR i = 0; i < pNames->GetSize(); ++i)
+            names.push_back(pNames->GetAt(i));
+    ctx.FreeStorageResult(pResult, 0);
+    return 0;
+}
+
+int CSAStorageEntity4::LoadAssociations()
+{
+    m_names.clear();
+    m_loadedNames.clear();
+    const int rc = ReadAssociations(m_loadedNames);
+    m_names = m_loadedNames;
+    return rc;
+}
+
+int CSAStorageEntity4::UpdateAssociations()
+{
+    m_bLinksPending = FALSE;
+    // A volume moved to another storage class: every group's link to the old class goes, and
+    // every chosen group is linked to the new one.
+    const BOOL bClassChanged = !m_strLoadedEntity3Name.IsEmpty() && m_strLoadedEntity3Name != m_strEntity3Name;
+    SANameDifference diff;
+    if (bClassChanged) {
+        diff.removed = m_loadedNames;
+        diff.added = m_names;
+    } else {
+        diff = SADifference(m_loadedNames, m_names);
+    }
+    if (diff.IsEmpty()) {
+        m_strLoadedEntity3Name = m_strEntity3Name;
+        return 0;
+    }
+    CSAObjServer *pServer = GetObjServer(FILTER_ALL);
+    if (pServer == NULL)
+        return -1;
+    const CString strOldClass = bClassChanged ? m_strLoadedEntity3Name : m_strEntity3Name;
+    BOOL bRemovalsDone = FALSE;
+    CSAApiContext ctx;
+    const int rc = diff.Apply(
+        [&](const CString &strGroup) {
+            int r = ctx.DisassociateStorageEntity2From4(pServer, strGroup, m_strName);
+            if (r == 0)
+                r = ctx.DisassociateStorageEntity2From3(pServer, strGroup, strOldClass);
+            return r;
+        },
+        [&](const CString &strGroup) {
+            bRemovalsDone = TRUE;
+            int r = ctx.AssociateStorageEntity2With3(pServer, strGroup, m_strEntity3Name);
+            if (r == 0)
+                r = ctx.AssociateStorageEntity2With4(pServer, strGroup, m_strName);
+            return r;
+        });
+    if (rc == 0 || bRemovalsDone || diff.removed.empty())
+        m_strLoadedEntity3Name = m_strEntity3Name;
+    if (rc == 0) {
+        m_loadedNames = m_names;
+        return 0;
+    }
+    // What the server holds now is the starting point of the next save; the groups as chosen
+    // stay. When even that cannot be read, the next save sends every link again (links that
+    // exist already count as made).
+    m_bLinksPending = TRUE;
+    std::vector<CString> stored;
+    if (ReadAssociations(stored) == 0)
+        m_loadedNames = stored;
+    else
+        m_loadedNames.clear();
+    return rc;
+}
+
+int CSAStorageEntity4::Create()
+{
+    if (int rc = CheckNameFits(); rc != 0)
+        return rc;
+    const int rc = Kind::Create();
+    if (rc != 0)
+        return rc;
+    m_storedRecord = RecordBytes();
+    SetNumber(ImageFor(m_pServer, m_nKind));
+    // Nothing is linked to a volume just made: every chosen group is linked, to its class.
+    m_loadedNames.clear();
+    m_strLoadedEntity3Name = m_strEntity3Name;
+    return UpdateAssociations();
+}
+
+int CSAStorageEntity4::Update()
+{
+    if (int rc = CheckNameFits(); rc != 0)
+        return rc;
+    if (m_storedRecord.empty() || RecordBytes() != m_storedRecord) {
+        const int rc = Kind::Update();
+        if (rc != 0)
+            return rc;
+        m_storedRecord = RecordBytes();
+    }
+    return UpdateAssociations();
+}
+
+int CSAStorageEntity4::Edit(CWnd *)
+{
+    const WORD wFilter = ServerFilter();
+    if (!IsNew()) {
+        if (GetObjServer(wFilter) == NULL || Reread() != 0)
+            return -1;
+    }
+    if (GetObjServer(wFilter) == NULL)
+        return -1;
+    return -1;
+}
+
+// ---- CSAStorageEntity4Container -------------------------------------------------------------
+
+BOOL CSAStorageEntity4Container::LoadIcons()
+{
+    return LoadIconsOf({CSAStorageEntity4::ICON_VOLUME, CSAStorageEntity4::ICON_MANAGED,
+                        CSAStorageEntity4::ICON_DRIVE});
+}
+
+void CSAStorageEntity4Container::FillFromRecords(QV3_RESULT *pResult)
+{
+    CSAObjServer *pServer = m_pServer;
+    auto init = [pServer](CSAStorageEntity4 &item, const QV3_STORAGEENTITY4 &record) {
+        item.m_pServer = pServer;
+        item.ReadListed(record);
+    };
+    if (pServer != NULL && pServer->IsDovPlatform())
+        FillItems<CSAStorageEntity4>(pResult, &QV3_STORAGEENTITY4::longName, init);
+    else
+        FillItems<CSAStorageEntity4>(pResult, &QV3_STORAGEENTITY4::shortName, init);
+}
+
+int CSAStorageEntity4Container::LoadDrives()
+{
+    int rc = CSAObjServer::EnsureStorageLogon(m_pServer);
+    if (rc != 0 || m_pServer == NULL)
+        return rc;
+    CSAObjServer *pServer = m_pServer;
+    return LoadFromStorageQuery([pServer](CSAApiContext &ctx) { return ctx.QueryDriveInfo(pServer); }, 0);
+}

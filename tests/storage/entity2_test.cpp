@@ -1,0 +1,192 @@
+// Storage groups (type 13) against the real embedded object servers: create, rename, delete;
+// the members written as the difference (a dropped member loses its volume link before its
+// class link, an added one gets its class link first; none when unchanged); a failed link
+// after the group was stored keeps the editor open with message 8544 and the next OK sends
+// only the missing links; the editor's lines and chosen members by exact name; the groups
+// valid for a migration plan.
+#include "support/object_probe.h"
+#include "support/shell_fixture.h"
+
+#include "access/SAApiContext.h"
+#include "storage/SAObjServer.h"
+#include "storage/SAStorageEntity2.h"
+#include "storage/SAStorageEntity2Dlg.h"
+
+#include <memory>
+#include <string>
+
+using namespace vlt_test;
+
+namespace {
+
+using Dlg = CSAStorageEntity2Dlg;
+
+std::vector<CString> L(std::initializer_list<const char *> names)
+{
+    std::vector<CString> out;
+    for (const char *p : names)
+        out.emplace_back(p);
+    return out;
+}
+
+std::vector<std::string> Writes()
+{
+    std::vector<std::string> out;
+    for (const qv3test::Call &c : qv3test::CallLog()) {
+        if (c.function == "Qv3VOXAssociateEntity" || c.function == "Qv3VOXDisassociateEntity")
+            out.push_back(c.function.substr(6) + " " + c.arg("name2"));
+        else if (c.function == "Qv3VOXCreateEntity" || c.function == "Qv3VOXUpdateEntity" ||
+                 c.function == "Qv3VOXDeleteEntity")
+            out.push_back(c.function.substr(6) + " " + c.arg("name"));
+    }
+    return out;
+}
+
+class StorageEntity2Test : public ShellTest {
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        m_server.m_nPlatform = SA_PLATFORM_KEP;
+    }
+    void TearDown() override
+    {
+        m_server.EndStorageLogon();
+        ShellTest::TearDown();
+    }
+    std::unique_ptr<CSAStorageEntity2> Stored(const char *pszName)
+    {
+        auto p = std::make_unique<CSAStorageEntity2>(0, pszName);
+        p->m_pServer = &m_server;
+        EXPECT_EQ(p->Reread(), 0) << pszName;
+        return p;
+    }
+    CSAObjServer m_server{0, "OSKEP01"};
+};
+
+} // namespace
+
+TEST_F(StorageEntity2Test, AGroupIsCreatedRenamedAndDeletedWithItsMembers)
+{
+    auto p = std::make_unique<CSAStorageEntity2>();
+    p->SetNew(1);
+    p->m_pServer = &m_server;
+    p->m_strNewName = "DOCSET09";
+    p->m_names = L({"VOL002", "VOL003"});
+    qv3test::ClearCallLog();
+    ASSERT_EQ(p->Create(), 0);
+    EXPECT_EQ(Writes(), (std::vector<std::string>{"CreateEntity ", "AssociateEntity GROUP01", "AssociateEntity VOL002",
+                                                  "AssociateEntity GROUP02", "AssociateEntity VOL003"}));
+    EXPECT_FALSE(p->IsNew());
+
+    // A rename goes under the old name and makes no link call.
+    auto pRename = Stored("DOCSET09");
+    EXPECT_EQ(pRename->m_names, L({"VOL002", "VOL003"}));
+    pRename->m_strNewName = "DOCSET08";
+    qv3test::ClearCallLog();
+    ASSERT_EQ(pRename->Update(), 0);
+    EXPECT_EQ(Writes(), std::vector<std::string>{"UpdateEntity DOCSET09"});
+    EXPECT_EQ(Stored("DOCSET08")->m_names, L({"VOL002", "VOL003"}));
+    EXPECT_EQ(pRename->Delete(), 0);
+    CSAStorageEntity2Container groups(&m_server);
+    groups.Refresh();
+    EXPECT_EQ(groups.FindByName("DOCSET08"), nullptr);
+    EXPECT_NE(groups.FindByName("DOCSET01"), nullptr);
+}
+
+TEST_F(StorageEntity2Test, TheMembersAreWrittenAsTheDifferenceRemovalsFirst)
+{
+    struct Case {
+        std::vector<CString> wanted;
+        std::vector<std::string> writes;
+    };
+    const Case cases[] = {
+        {L({"VOL001"}), {}},
+        {L({"VOL001", "VOL003"}), {"AssociateEntity GROUP02", "AssociateEntity VOL003"}},
+        {L({"VOL002"}),
+         {"DisassociateEntity VOL001", "DisassociateEntity GROUP01", "AssociateEntity GROUP01", "AssociateEntity VOL002"}},
+        {L({}), {"DisassociateEntity VOL001", "DisassociateEntity GROUP01"}},
+    };
+    for (const Case &c : cases) {
+        auto pReset = Stored("DOCSET01");
+        pReset->m_names = L({"VOL001"});
+        ASSERT_EQ(pReset->Update(), 0);
+
+        auto p = Stored("DOCSET01");
+        p->m_names = c.wanted;
+        qv3test::ClearCallLog();
+        EXPECT_EQ(p->Update(), 0);
+        EXPECT_EQ(Writes(), c.writes);
+        EXPECT_EQ(Stored("DOCSET01")->m_names, c.wanted);
+    }
+}
+
+TEST_F(StorageEntity2Test, TheGroupsValidForAPlanAreChosenByTheServer)
+{
+    CSAStorageEntity2Container groups(&m_server);
+    ASSERT_EQ(groups.Load(), 0);
+    std::vector<CString> valid;
+    EXPECT_TRUE(groups.SelectValidFor("PLAN02", valid));
+    EXPECT_EQ(valid, L({"DOCSET02"}));
+    EXPECT_TRUE(groups.SelectValidFor("PLAN01", valid));
+    EXPECT_EQ(valid, L({"DOCSET01", "DOCSET02"}));
+    // One failed check: no selection, the message shown, the groups intact.
+    qv3test::FailNth("Qv3VOXValidateEntities", 2, {.result = 9964, .rc = 9964});
+    EXPECT_FALSE(groups.SelectValidFor("PLAN01", valid));
+    EXPECT_TRUE(valid.empty());
+    EXPECT_EQ(TakeMessageNumbers(), std::vector<int>{9964});
+    EXPECT_NE(groups.FindByName("DOCSET01"), nullptr);
+    EXPECT_NE(groups.FindByName("DOCSET02"), nullptr);
+}
+
+TEST_F(StorageEntity2Test, TheEditorShowsTheVolumesInColumnsAndTheMembersByExactName)
+{
+    auto p = Stored("DOCSET01");
+    AfxTestExpectModal(Dlg::IDD, [&](CModalDriver &d) {
+        const std::vector<CString> lines = d.Items(Dlg::IDC_VOLUMES);
+        ASSERT_EQ(lines.size(), 4u);
+        EXPECT_EQ(lines[0], "GROUP01\tA\tVOL001");
+        std::vector<CString> chosen;
+        for (int i : d.Selection(Dlg::IDC_VOLUMES))
+            chosen.push_back(lines[i]);
+        EXPECT_EQ(chosen, L({"GROUP01\tA\tVOL001"}));
+        EXPECT_EQ(d.Text(Dlg::IDC_NAME), "DOCSET01");
+        d.PressCancel();
+    });
+    EXPECT_EQ(p->Edit(nullptr), -1);
+}
+
+TEST_F(StorageEntity2Test, AFailedLinkAfterTheUpdateKeepsTheEditorOpenAndTheNextOkSendsOnlyTheMissingLink)
+{
+    auto p = Stored("DOCSET02");
+    AfxTestExpectModal(Dlg::IDD, [&](CModalDriver &d) {
+        const std::vector<CString> lines = d.Items(Dlg::IDC_VOLUMES);
+        d.ClickListItem(Dlg::IDC_VOLUMES, 0);   // VOL001
+        d.ClickListItem(Dlg::IDC_VOLUMES, 1);   // VOL002
+        qv3test::FailNth("Qv3VOXAssociateEntity", 3, {.result = 9964, .rc = 9964});
+        qv3test::ClearCallLog();
+        d.PressOK();
+        EXPECT_EQ(Writes(), (std::vector<std::string>{"AssociateEntity GROUP01", "AssociateEntity VOL001",
+                                                      "AssociateEntity GROUP01"}));
+        EXPECT_EQ(TakeMessageNumbers(), (std::vector<int>{9964, Dlg::MSG_LINKS_INCOMPLETE}));
+        EXPECT_EQ(d.Selection(Dlg::IDC_VOLUMES).size(), 3u) << "the choice stays as it was left";
+        qv3test::ClearCallLog();
+        d.PressOK();
+        EXPECT_EQ(Writes(), (std::vector<std::string>{"AssociateEntity GROUP01", "AssociateEntity VOL002"}));
+    });
+    EXPECT_EQ(p->Edit(nullptr), -1);
+    auto pRead = Stored("DOCSET02");
+    EXPECT_EQ(std::set<CString>(pRead->m_names.begin(), pRead->m_names.end()),
+              (std::set<CString>{"VOL001", "VOL002", "VOL003"}));
+}
+
+TEST_F(StorageEntity2Test, AFailedVolumeLoadEndsTheEditorBeforeItIsShown)
+{
+    auto p = std::make_unique<CSAStorageEntity2>();
+    p->SetNew(1);
+    p->m_pServer = &m_server;
+    qv3test::FailNth("Qv3VOXQueryEntityInfo", 1, {.result = 9964, .rc = 9964});
+    // No script: a dialog that showed itself would be reported as unexpected.
+    EXPECT_EQ(p->Edit(nullptr), -1);
+    EXPECT_EQ(TakeMessageNumbers(), std::vector<int>{9964});
+}
