@@ -30,13 +30,6 @@ void CSAStorageEntity2::ReadRecord(const QV3_STORAGEENTITY2 &record)
     m_strName = m_strNewName;
 }
 
-std::vector<unsigned char> CSAStorageEntity2::RecordBytes() const
-{
-    const auto pRecord = MakeRecord();
-    const auto *p = reinterpret_cast<const unsigned char *>(pRecord->Get());
-    return std::vector<unsigned char>(p, p + sizeof(QV3_STORAGEENTITY2));
-}
-
 int CSAStorageEntity2::Reread()
 {
     const int rc = Kind::Reread();
@@ -48,19 +41,7 @@ int CSAStorageEntity2::Reread()
 
 int CSAStorageEntity2::ReadAssociations(std::vector<CString> &names)
 {
-    CSAObjServer *pServer = GetObjServer(FILTER_ALL);
-    if (pServer == NULL)
-        return -1;
-    CSAApiContext ctx;
-    QV3_RESULT *pResult = ctx.QueryStorageEntity2Associations(pServer, m_strName);
-    if (pResult == NULL)
-        return ctx.GetLastErrorCode();
-    names.clear();
-    if (std::unique_ptr<CStringArray> pNames{NameSlotsToArray(pResult)})
-        for (INT_PTR i = 0; i < pNames->GetSize(); ++i)
-            names.push_back(pNames->GetAt(i));
-    ctx.FreeStorageResult(pResult, 0);
-    return 0;
+    return ReadLinkedNames(&CSAApiContext::QueryStorageEntity2Associations, names);
 }
 
 int CSAStorageEntity2::LoadAssociations()
@@ -116,11 +97,7 @@ int CSAStorageEntity2::UpdateAssociations()
         return 0;
     }
     m_bLinksPending = TRUE;
-    std::vector<CString> stored;
-    if (ReadAssociations(stored) == 0)
-        m_loadedNames = stored;
-    else
-        m_loadedNames.clear();
+    ReloadLinkedNames(&CSAApiContext::QueryStorageEntity2Associations, m_loadedNames);
     return rc;
 }
 

@@ -56,7 +56,6 @@ public:
 
 private:
     int ReadAssociations(std::vector<CString> &names);
-    std::vector<unsigned char> RecordBytes() const;
 
     std::vector<unsigned char> m_storedRecord;
     BOOL m_bLinksPending = FALSE;

@@ -47,13 +47,6 @@ void CSAStorageEntity3::ReadListed(const QV3_STORAGEENTITY3 &record)
     SetNumber(IsKind2() ? 1 : 0);
 }
 
-std::vector<unsigned char> CSAStorageEntity3::RecordBytes() const
-{
-    const auto pRecord = MakeRecord();
-    const auto *p = reinterpret_cast<const unsigned char *>(pRecord->Get());
-    return std::vector<unsigned char>(p, p + sizeof(QV3_STORAGEENTITY3));
-}
-
 int CSAStorageEntity3::Reread()
 {
     int rc = Kind::Reread();
@@ -65,19 +58,7 @@ int CSAStorageEntity3::Reread()
 
 int CSAStorageEntity3::ReadAssociations(std::vector<CString> &names)
 {
-    CSAObjServer *pServer = GetObjServer(FILTER_ALL);
-    if (pServer == NULL)
-        return -1;
-    CSAApiContext ctx;
-    QV3_RESULT *pResult = ctx.QueryStorageEntity3Associations(pServer, m_strName);
-    if (pResult == NULL)
-        return ctx.GetLastErrorCode();
-    names.clear();
-    if (std::unique_ptr<CStringArray> pNames{NameSlotsToArray(pResult)})
-        for (INT_PTR i = 0; i < pNames->GetSize(); ++i)
-            names.push_back(pNames->GetAt(i));
-    ctx.FreeStorageResult(pResult, 0);
-    return 0;
+    return ReadLinkedNames(&CSAApiContext::QueryStorageEntity3Associations, names);
 }
 
 int CSAStorageEntity3::LoadAssociations()
@@ -106,15 +87,8 @@ int CSAStorageEntity3::UpdateAssociations()
         m_loadedNames = m_names;
         return 0;
     }
-    // What the server holds now is the starting point of the next save; the list as edited
-    // stays. When even that cannot be read, the next save sends every link again (links that
-    // exist already count as made).
     m_bLinksPending = TRUE;
-    std::vector<CString> stored;
-    if (ReadAssociations(stored) == 0)
-        m_loadedNames = stored;
-    else
-        m_loadedNames.clear();
+    ReloadLinkedNames(&CSAApiContext::QueryStorageEntity3Associations, m_loadedNames);
     return rc;
 }
 

@@ -77,8 +77,6 @@ public:
 private:
     // The areas linked to the class on its server; the failed call's code otherwise.
     int ReadAssociations(std::vector<CString> &names);
-    // The record as the item would send it now, in bytes.
-    std::vector<unsigned char> RecordBytes() const;
 
     std::vector<unsigned char> m_storedRecord;   // the record as stored or read last
     BOOL m_bLinksPending = FALSE;

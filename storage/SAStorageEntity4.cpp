@@ -128,13 +128,6 @@ void CSAStorageEntity4::ReadListed(const QV3_STORAGEENTITY4 &record)
     SetNumber(ImageFor(m_pServer, m_nKind));
 }
 
-std::vector<unsigned char> CSAStorageEntity4::RecordBytes() const
-{
-    const auto pRecord = MakeRecord();
-    const auto *p = reinterpret_cast<const unsigned char *>(pRecord->Get());
-    return std::vector<unsigned char>(p, p + sizeof(QV3_STORAGEENTITY4));
-}
-
 int CSAStorageEntity4::CheckNameFits()
 {
     CSAObjServer *pServer = GetObjServer(ServerFilter());
@@ -189,19 +182,7 @@ int CSAStorageEntity4::Reread()
 
 int CSAStorageEntity4::ReadAssociations(std::vector<CString> &names)
 {
-    CSAObjServer *pServer = GetObjServer(FILTER_ALL);
-    if (pServer == NULL)
-        return -1;
-    CSAApiContext ctx;
-    QV3_RESULT *pResult = ctx.QueryStorageEntity4Associations(pServer, m_strName);
-    if (pResult == NULL)
-        return ctx.GetLastErrorCode();
-    names.clear();
-    if (std::unique_ptr<CStringArray> pNames{NameSlotsToArray(pResult)})
-        for (INT_PTR i = 0; i < pNames->GetSize(); ++i)
-            names.push_back(pNames->GetAt(i));
-    ctx.FreeStorageResult(pResult, 0);
-    return 0;
+    return ReadLinkedNames(&CSAApiContext::QueryStorageEntity4Associations, names);
 }
 
 int CSAStorageEntity4::LoadAssociations()
@@ -256,15 +237,8 @@ int CSAStorageEntity4::UpdateAssociations()
         m_loadedNames = m_names;
         return 0;
     }
-    // What the server holds now is the starting point of the next save; the groups as chosen
-    // stay. When even that cannot be read, the next save sends every link again (links that
-    // exist already count as made).
     m_bLinksPending = TRUE;
-    std::vector<CString> stored;
-    if (ReadAssociations(stored) == 0)
-        m_loadedNames = stored;
-    else
-        m_loadedNames.clear();
+    ReloadLinkedNames(&CSAApiContext::QueryStorageEntity4Associations, m_loadedNames);
     return rc;
 }
 

@@ -106,7 +106,6 @@ public:
 
 private:
     int ReadAssociations(std::vector<CString> &names);
-    std::vector<unsigned char> RecordBytes() const;
     // Refuses (message shown) a name the server's name field cannot hold: its code, else 0.
     int CheckNameFits();
     BOOL IsOnDov() const;
