@@ -4,6 +4,8 @@
 #include "indexclasses/SAKeyField.h"
 #include "library/SAAccessList.h"
 #include "library/SAEntity1.h"
+#include "library/SAEntity22.h"
+#include "library/SAEntity23.h"
 #include "library/SALanguage.h"
 #include "library/SALibServerConfig.h"
 #include "library/SAUser.h"
@@ -126,10 +128,12 @@ const SAKind kKinds[] = {
     // ---- Catalogue objects ----
     {.nType = SA_TYPE_ENTITY22, .group = G::Catalogue, .nTreeString = SA_STR_TREE_ENTITY22,
      .nTreePrivilege = SA_PRIV_ENTITY22, .nOpenString = SA_STR_OPEN_ENTITY22, .nOpenRank = 160,
-     .nPrivilege = SA_PRIV_ENTITY22, .newCommands = {{SA_ID_NEW_ENTITY22}}},
+     .nPrivilege = SA_PRIV_ENTITY22, .newCommands = {{SA_ID_NEW_ENTITY22}}, .pfnMakeItem = &Item_<CSAEntity22>,
+     .pfnMakeContainer = &Container_<CSAEntity22Container>, .bHasEditor = TRUE},
     {.nType = SA_TYPE_ENTITY23, .group = G::Catalogue, .nTreeString = SA_STR_TREE_ENTITY23,
      .nTreePrivilege = SA_PRIV_ENTITY23, .nOpenString = SA_STR_OPEN_ENTITY23, .nOpenRank = 170,
-     .nPrivilege = SA_PRIV_ENTITY23, .newCommands = {{SA_ID_NEW_ENTITY23}}},
+     .nPrivilege = SA_PRIV_ENTITY23, .newCommands = {{SA_ID_NEW_ENTITY23}}, .pfnMakeItem = &Item_<CSAEntity23>,
+     .pfnMakeContainer = &Container_<CSAEntity23Container>, .bHasEditor = TRUE},
 
     // ---- Security ----
     {.nType = SA_TYPE_PRIVSET, .group = G::Security, .nTreeString = SA_STR_TREE_PRIVSET,

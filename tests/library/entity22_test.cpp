@@ -1,0 +1,297 @@
+// Catalogue objects of type 22 against the real library server: the fields and their defaults
+// as the dialog sends them, the optional number with its two texts, the object saved being the
+// object opened when one item is opened by several names in turn, copies, and refusals.
+#include "library_fixture.h"
+#include "support/window_probe.h"
+
+#include "library/SAEntity22.h"
+#include "library/SAEntity22Dlg.h"
+
+#include <memory>
+
+using namespace library_test;
+
+namespace {
+
+using D = CSAEntity22Dlg;
+using window_probe::Ended;
+
+QV3_ENTITY22 SentRecord(const char *pszEntryPoint, size_t nRecordArg)
+{
+    std::vector<qv3test::Call> calls = qv3test::CallsTo(pszEntryPoint);
+    QV3_ENTITY22 record{};
+    EXPECT_EQ(calls.size(), 1u) << pszEntryPoint;
+    if (calls.size() == 1) {
+        const std::vector<uint8_t> &bytes = calls[0].bytes(nRecordArg);
+        EXPECT_EQ(bytes.size(), sizeof record);
+        std::memcpy(&record, bytes.data(), std::min(bytes.size(), sizeof record));
+    }
+    return record;
+}
+
+// The object of that name as the server holds it, read through a fresh item.
+std::unique_ptr<CSAEntity22> Stored(const char *pszName)
+{
+    auto pItem = std::make_unique<CSAEntity22>(0, pszName);
+    EXPECT_EQ(pItem->ReRead(), 0) << pszName;
+    return pItem;
+}
+
+} // namespace
+
+class Entity22Test : public LibraryTest {
+protected:
+    // A type-22 object created through the item, as the dialog's OK creates it.
+    CString CreateObject(const char *pszName, short nNumber = CSAEntity22::NO_NUMBER, const char *pszText113 = "",
+                         const char *pszText146 = "")
+    {
+        CSAEntity22 item;
+        item.SetNew(1);
+        item.m_strItemName = pszName;
+        item.SetName(pszName);
+        item.m_strAccessList = "PUBLIC";
+        item.m_nNumber103 = nNumber;
+        item.m_strText113 = pszText113;
+        item.m_strText146 = pszText146;
+        EXPECT_EQ(item.Create(), 0) << pszName;
+        EXPECT_FALSE(item.m_strIdentifier.IsEmpty());
+        return item.m_strIdentifier;
+    }
+};
+
+TEST_F(Entity22Test, ANewObjectIsSentWithItsDefaultsAndItsNameTrimmedWithItsCaseKept)
+{
+    CSAEntity22 item;
+    item.SetNew(1);
+    AfxTestExpectModal(D::IDD, [&](CModalDriver &d) {
+        EXPECT_EQ(d.Text(D::IDC_VALUE), "0");
+        EXPECT_EQ(d.Checked(D::IDC_SWITCH), BST_CHECKED);
+        EXPECT_EQ(d.Checked(D::IDC_OPTION_OFF), BST_CHECKED);
+        EXPECT_EQ(d.Checked(D::IDC_HAS_NUMBER), BST_UNCHECKED);
+        EXPECT_FALSE(d.Enabled(D::IDC_NUMBER));
+        EXPECT_FALSE(d.Enabled(D::IDC_TEXT113));
+        EXPECT_FALSE(d.Enabled(IDOK));
+        d.Type(D::IDC_NAME, "  Monthly Reports ");
+        EXPECT_FALSE(d.Enabled(IDOK)) << "no access list yet";
+        EXPECT_TRUE(d.ChooseComboText(D::IDC_ACCESSLIST, "PUBLIC"));
+        EXPECT_TRUE(d.Enabled(IDOK));
+        d.PressOK();
+    });
+    EXPECT_EQ(item.Edit(nullptr), IDOK);
+    EXPECT_FALSE(item.IsNewOrCopy());
+    EXPECT_FALSE(item.m_strIdentifier.IsEmpty());
+    EXPECT_EQ(item.GetName(), "Monthly Reports");
+    const QV3_ENTITY22 sent = SentRecord("Qv3Adm_CreateEntity22", 1);
+    EXPECT_EQ(sent.cb, 556);
+    EXPECT_EQ(FieldText(sent.itemName, sizeof sent.itemName), "Monthly Reports");
+    EXPECT_EQ(FieldText(sent.accessList, sizeof sent.accessList), "PUBLIC");
+    EXPECT_EQ(sent.number103, -1);
+    EXPECT_EQ(sent.switch105, 1);
+    EXPECT_EQ(sent.option109, 0);
+    EXPECT_EQ(FieldText(sent.text113, sizeof sent.text113), "");
+
+    auto pStored = Stored("Monthly Reports");
+    EXPECT_EQ(pStored->m_strIdentifier, item.m_strIdentifier);
+    EXPECT_EQ(pStored->m_strAccessList, "PUBLIC");
+    EXPECT_EQ(pStored->m_nNumber103, -1);
+}
+
+TEST_F(Entity22Test, TheNumberAndItsTextsAreAcceptedOnlyTogether)
+{
+    struct Case {
+        const char *number;   // nullptr: the box stays unchecked
+        const char *text113;
+        const char *text146;
+        bool okEnabled;
+        short sentNumber;
+    } cases[] = {
+        {nullptr, "", "", true, -1},
+        {"", "", "", true, 10},   // checking with an empty number sets the spin to 10
+        {"42", "Long text", "Short", true, 42},
+        {"42", "Long text", "", false, 0},
+        {"42", "", "Short", false, 0},
+        {"9999", "", "", true, 9999},
+        {"0", "", "", true, 0},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        qv3test::ClearCallLog();
+        CSAEntity22 item;
+        item.SetNew(1);
+        const std::string name = "Numbered" + std::to_string(n++);
+        bool ok = false;
+        AfxTestExpectModal(D::IDD, [&](CModalDriver &d) {
+            d.Type(D::IDC_NAME, name.c_str());
+            d.ChooseComboText(D::IDC_ACCESSLIST, "PUBLIC");
+            if (c.number) {
+                d.Click(D::IDC_HAS_NUMBER);
+                EXPECT_EQ(d.Text(D::IDC_NUMBER), "10");
+                EXPECT_TRUE(d.Enabled(D::IDC_TEXT113));
+                if (*c.number)
+                    d.Type(D::IDC_NUMBER, c.number);
+                d.Type(D::IDC_TEXT113, c.text113);
+                d.Type(D::IDC_TEXT146, c.text146);
+            }
+            ok = d.Enabled(IDOK);
+            if (ok)
+                d.PressOK();
+            else
+                d.PressCancel();
+        });
+        item.Edit(nullptr);
+        EXPECT_EQ(ok, c.okEnabled) << name;
+        if (!c.okEnabled)
+            continue;
+        const QV3_ENTITY22 sent = SentRecord("Qv3Adm_CreateEntity22", 1);
+        EXPECT_EQ(sent.number103, c.sentNumber) << name;
+        EXPECT_EQ(FieldText(sent.text113, sizeof sent.text113), c.text113) << name;
+        EXPECT_EQ(FieldText(sent.text146, sizeof sent.text146), c.text146) << name;
+    }
+}
+
+TEST_F(Entity22Test, UncheckingTheNumberSendsNoneAndEmptiesBothTexts)
+{
+    CreateObject("Ledger", 77, "Ledger text", "LDG");
+    CSAEntity22 item(0, "Ledger");
+    AfxTestExpectModal(D::IDD, [&](CModalDriver &d) {
+        EXPECT_EQ(d.Text(D::IDC_NUMBER), "77");
+        EXPECT_EQ(d.Text(D::IDC_TEXT113), "Ledger text");
+        EXPECT_EQ(d.Text(D::IDC_VALUE), "77") << "the server's number for the object";
+        EXPECT_FALSE(d.Enabled(D::IDC_ACCESSLIST)) << "the access list of a stored object is fixed";
+        d.Click(D::IDC_HAS_NUMBER);
+        EXPECT_FALSE(d.Enabled(D::IDC_TEXT113));
+        d.PressOK();
+    });
+    EXPECT_EQ(item.Edit(nullptr), IDOK);
+    const QV3_ENTITY22 sent = SentRecord("Qv3Adm_UpdateEntity22", 2);
+    EXPECT_EQ(sent.number103, -1);
+    EXPECT_EQ(FieldText(sent.text113, sizeof sent.text113), "");
+    EXPECT_EQ(FieldText(sent.text146, sizeof sent.text146), "");
+    EXPECT_EQ(Stored("Ledger")->m_nNumber103, -1);
+}
+
+TEST_F(Entity22Test, TypedTextsStayWithinTheirFields)
+{
+    CSAEntity22 item;
+    item.SetNew(1);
+    AfxTestExpectModal(D::IDD, [&](CModalDriver &d) {
+        d.Type(D::IDC_NAME, std::string(90, 'N').c_str());
+        EXPECT_EQ(d.Text(D::IDC_NAME).GetLength(), 80);
+        d.Type(D::IDC_ACCESSLIST, "AVERYLONGACCESSLISTNAME");
+        CString strAccessList;
+        d.Item(D::IDC_ACCESSLIST)->GetWindowText(strAccessList);
+        EXPECT_EQ(strAccessList.GetLength(), 17);
+        d.Click(D::IDC_HAS_NUMBER);
+        d.Type(D::IDC_NUMBER, "123456");
+        EXPECT_EQ(d.Text(D::IDC_NUMBER), "1234");
+        d.Type(D::IDC_TEXT113, std::string(40, 'T').c_str());
+        EXPECT_EQ(d.Text(D::IDC_TEXT113).GetLength(), 32);
+        d.Type(D::IDC_TEXT146, "123456789012");
+        EXPECT_EQ(d.Text(D::IDC_TEXT146), "12345678");
+        d.PressCancel();
+    });
+    EXPECT_EQ(item.Edit(nullptr), IDCANCEL);
+
+    // Texts set by code are cut at their fields, each field keeping its NUL.
+    CSAEntity22 code;
+    code.m_strItemName = CString(std::string(200, 'x').c_str());
+    code.m_strAccessList = "ACCESSLISTOF20CHARS";
+    code.m_strKeptText = CString(std::string(500, 'k').c_str());
+    const QV3_ENTITY22 record = code.BuildEntity22Record();
+    EXPECT_EQ(FieldText(record.itemName, sizeof record.itemName).size(), 80u);
+    EXPECT_EQ(FieldText(record.accessList, sizeof record.accessList), "ACCESSLISTOF20CHA");
+    EXPECT_EQ(record.accessList[17], '\0');
+    EXPECT_EQ(FieldText(record.keptText, sizeof record.keptText).size(), 400u);
+}
+
+TEST_F(Entity22Test, AnItemOpenedByAnotherNameSavesTheObjectOfThatName)
+{
+    // The Open-by-name dialog reuses one item for every name typed into it: the identifier of
+    // the object it named before must not stand for the new name.
+    const CString first = CreateObject("First");
+    const CString second = CreateObject("Second");
+    CSAEntity22 prototype(0, "First");
+    AfxTestExpectModal(D::IDD, [&](CModalDriver &d) { d.PressCancel(); });
+    EXPECT_EQ(prototype.Edit(nullptr), IDCANCEL);
+    EXPECT_EQ(prototype.m_strIdentifier, first);
+
+    prototype.SetName("Second");
+    AfxTestExpectModal(D::IDD, [&](CModalDriver &d) {
+        EXPECT_EQ(d.Text(D::IDC_NAME), "Second");
+        d.Type(D::IDC_NAME, "Second renamed");
+        d.PressOK();
+    });
+    EXPECT_EQ(prototype.Edit(nullptr), IDOK);
+    EXPECT_EQ(qv3test::CallsTo("Qv3Adm_UpdateEntity22").at(0).arg(1), std::string(second.GetString()));
+    EXPECT_EQ(Stored("Second renamed")->m_strIdentifier, second);
+    EXPECT_EQ(Stored("First")->m_strIdentifier, first) << "the object opened before is untouched";
+}
+
+TEST_F(Entity22Test, AnObjectNoLongerListedIsReportedAndNeitherOpenedNorDeleted)
+{
+    CSAEntity22 gone(0, "No such object");
+    gone.m_strIdentifier = "A000000000000001";   // left from an earlier name
+    EXPECT_EQ(gone.Edit(nullptr), -1);
+    EXPECT_EQ(TakeMessageNumbers(), std::vector<int>{8531});
+    CSAEntity22 missing(0, "No such object");
+    qv3test::ClearCallLog();
+    EXPECT_EQ(missing.Delete(), -1);
+    EXPECT_EQ(TakeMessageNumbers(), std::vector<int>{8531});
+    EXPECT_EQ(CallCount("Qv3Adm_DeleteEntity22"), 0u);
+}
+
+TEST_F(Entity22Test, ACopyGetsANewNameAndIdentifierAndTheSourceStays)
+{
+    const CString source = CreateObject("Template", 5, "Five", "V");
+    CSAEntity22Container items;
+    ASSERT_EQ(items.Load(), 0);
+    CSAObject *pSource = items.FindByName("Template");
+    ASSERT_NE(pSource, nullptr);
+    AfxTestExpectModal(D::IDD, [&](CModalDriver &d) {
+        EXPECT_EQ(d.Text(D::IDC_NAME), "");
+        EXPECT_EQ(d.Text(D::IDC_VALUE), "0");
+        EXPECT_TRUE(d.Enabled(D::IDC_ACCESSLIST));
+        EXPECT_EQ(d.Text(D::IDC_NUMBER), "5");
+        d.Type(D::IDC_NAME, "Template copy");
+        d.PressOK();
+    });
+    std::unique_ptr<CSAObject> pCopy(pSource->NewLike());
+    ASSERT_NE(pCopy, nullptr);
+    auto *pEntity = static_cast<CSAEntity22 *>(pCopy.get());
+    EXPECT_NE(pEntity->m_strIdentifier, source);
+    auto pStored = Stored("Template copy");
+    EXPECT_EQ(pStored->m_nNumber103, 5);
+    EXPECT_EQ(pStored->m_strText113, "Five");
+    EXPECT_EQ(Stored("Template")->m_strIdentifier, source);
+}
+
+TEST_F(Entity22Test, ARefusedSaveKeepsTheDialogOpenAndTheStoredObjectAsItWas)
+{
+    CreateObject("Kept");
+    CSAEntity22 item(0, "Kept");
+    qv3test::FailNext("Qv3Adm_UpdateEntity22", {.result = 6062, .rc = 6062, .reason = 105});
+    AfxTestExpectModal(D::IDD, [&](CModalDriver &d) {
+        d.Type(D::IDC_NAME, "Changed");
+        d.PressOK();
+        EXPECT_EQ(TakeMessageNumbers(), std::vector<int>{6062});
+        EXPECT_FALSE(Ended(d));
+        EXPECT_EQ(d.Text(D::IDC_NAME), "Changed");
+        d.PressCancel();
+    });
+    EXPECT_EQ(item.Edit(nullptr), IDCANCEL);
+    EXPECT_EQ(item.GetName(), "Kept");
+    Stored("Kept");
+}
+
+TEST_F(Entity22Test, DeleteTakesTheObjectOffTheServer)
+{
+    CreateObject("Doomed");
+    CSAEntity22Container items;
+    ASSERT_EQ(items.Load(), 0);
+    auto *pItem = items.FindByIdentifier(Stored("Doomed")->m_strIdentifier);
+    ASSERT_NE(pItem, nullptr);
+    EXPECT_EQ(pItem->Delete(), 0);
+    CSAEntity22Container after;
+    ASSERT_EQ(after.Load(), 0);
+    EXPECT_EQ(after.FindByName("Doomed"), nullptr);
+}
