@@ -82,12 +82,12 @@ TEST_F(Entity22Test, ANewObjectIsSentWithItsDefaultsAndItsNameTrimmedWithItsCase
     EXPECT_FALSE(item.m_strIdentifier.IsEmpty());
     EXPECT_EQ(item.GetName(), "Monthly Reports");
     const QV3_ENTITY22 sent = SentRecord("Qv3Adm_CreateEntity22", 1);
-    EXPECT_EQ(sent.cb, 556);
+    EXPECT_EQ(int(sent.cb), 556);
     EXPECT_EQ(FieldText(sent.itemName, sizeof sent.itemName), "Monthly Reports");
     EXPECT_EQ(FieldText(sent.accessList, sizeof sent.accessList), "PUBLIC");
-    EXPECT_EQ(sent.number103, -1);
-    EXPECT_EQ(sent.switch105, 1);
-    EXPECT_EQ(sent.option109, 0);
+    EXPECT_EQ(int(sent.number103), -1);
+    EXPECT_EQ(int(sent.switch105), 1);
+    EXPECT_EQ(int(sent.option109), 0);
     EXPECT_EQ(FieldText(sent.text113, sizeof sent.text113), "");
 
     auto pStored = Stored("Monthly Reports");
@@ -143,7 +143,7 @@ TEST_F(Entity22Test, TheNumberAndItsTextsAreAcceptedOnlyTogether)
         if (!c.okEnabled)
             continue;
         const QV3_ENTITY22 sent = SentRecord("Qv3Adm_CreateEntity22", 1);
-        EXPECT_EQ(sent.number103, c.sentNumber) << name;
+        EXPECT_EQ(int(sent.number103), c.sentNumber) << name;
         EXPECT_EQ(FieldText(sent.text113, sizeof sent.text113), c.text113) << name;
         EXPECT_EQ(FieldText(sent.text146, sizeof sent.text146), c.text146) << name;
     }
@@ -164,7 +164,7 @@ TEST_F(Entity22Test, UncheckingTheNumberSendsNoneAndEmptiesBothTexts)
     });
     EXPECT_EQ(item.Edit(nullptr), IDOK);
     const QV3_ENTITY22 sent = SentRecord("Qv3Adm_UpdateEntity22", 2);
-    EXPECT_EQ(sent.number103, -1);
+    EXPECT_EQ(int(sent.number103), -1);
     EXPECT_EQ(FieldText(sent.text113, sizeof sent.text113), "");
     EXPECT_EQ(FieldText(sent.text146, sizeof sent.text146), "");
     EXPECT_EQ(Stored("Ledger")->m_nNumber103, -1);

@@ -43,7 +43,7 @@ std::vector<std::string> SentMembers(const char *pszEntryPoint, size_t nRecordAr
     EXPECT_EQ(bytes.size(), sizeof(QV3_ENTITY23));
     QV3_ENTITY23 record{};
     std::memcpy(&record, bytes.data(), std::min(bytes.size(), sizeof record));
-    EXPECT_EQ(record.cb, int32_t(sizeof(QV3_ENTITY23)));
+    EXPECT_EQ(int(record.cb), int32_t(sizeof(QV3_ENTITY23)));
     // The array itself was freed after the call: the count is what the record carried.
     return std::vector<std::string>(record.memberCount);
 }
@@ -157,13 +157,13 @@ TEST_F(Entity23Test, TheRecordCarriesTheMembersAsZeroFilledEntriesOf17Bytes)
     for (const char *m : {"A1", "A000000000000002", "A1", "AN_IDENTIFIER_TOO_LONG"})
         item.m_arrMembers.Add(m);
     const SAEntity23Record built = item.BuildEntity23Record();
-    EXPECT_EQ(built.record.cb, 468);
+    EXPECT_EQ(int(built.record.cb), 468);
     EXPECT_EQ(FieldText(built.record.listName, sizeof built.record.listName).size(), 30u);
-    EXPECT_EQ(built.record.choice53, 1);
-    EXPECT_EQ(built.record.keptValue, 7);
-    ASSERT_EQ(built.record.memberCount, 4);
+    EXPECT_EQ(int(built.record.choice53), 1);
+    EXPECT_EQ(int(built.record.keptValue), 7);
+    ASSERT_EQ(int(built.record.memberCount), 4);
     ASSERT_EQ(built.members.size(), 4u * 17);
-    EXPECT_EQ(built.record.members, built.members.data());
+    EXPECT_EQ(static_cast<const char *>(built.record.members), built.members.data());
     EXPECT_EQ(FieldText(built.record.members + 17, 17), "A000000000000002");
     EXPECT_EQ(FieldText(built.record.members + 34, 17), "A1");
     EXPECT_EQ(FieldText(built.record.members + 51, 17), "AN_IDENTIFIER_TO") << "cut at its field, NUL kept";
@@ -176,7 +176,7 @@ TEST_F(Entity23Test, TheRecordCarriesTheMembersAsZeroFilledEntriesOf17Bytes)
     EXPECT_EQ(read.m_nKeptValue, 7);
 
     CSAEntity23 none;
-    EXPECT_EQ(none.BuildEntity23Record().record.members, nullptr);
+    EXPECT_EQ(static_cast<const char *>(none.BuildEntity23Record().record.members), nullptr);
 }
 
 TEST_F(Entity23Test, AStoredObjectShowsItsMembersInOrderAndKeepsThemFixed)
