@@ -113,7 +113,11 @@ TEST(KindTable, TheCheckFindsABrokenRow)
         void (*breakIt)(std::vector<SAKind> &);
         const char *fault;
     } cases[] = {
-        {"editor without item", [](auto &t) { RowOf(t, SA_TYPE_ENTITY22).bHasEditor = TRUE; },
+        {"editor without item",
+         [](auto &t) {
+             RowOf(t, SA_TYPE_ENTITY22).pfnMakeItem = nullptr;
+             RowOf(t, SA_TYPE_ENTITY22).bHasEditor = TRUE;
+         },
          "kind 22: an editor without an item"},
         {"item of another kind", [](auto &t) { RowOf(t, SA_TYPE_USER).pfnMakeItem = &MakeObjServer; },
          "kind 25: its item is of another kind"},

@@ -18,6 +18,8 @@
 #include "indexclasses/SAKeyFieldSheet.h"
 #include "library/SAAccessListDlg.h"
 #include "library/SAEntity1Dlg.h"
+#include "library/SAEntity22Dlg.h"
+#include "library/SAEntity23Dlg.h"
 #include "library/SALanguageDlg.h"
 #include "library/SAUserDlg.h"
 #include "library/SAUserGroupDlg.h"
@@ -137,6 +139,48 @@ void Fill(CModalDriver &d, int n)
 void Change(CModalDriver &d) { d.Type(D::IDC_TEXT, "Changed text"); }
 std::string Text(CModalDriver &d) { return d.Text(D::IDC_TEXT).GetString(); }
 } // namespace entity1
+
+namespace entity22 {   // catalogue objects of type 22: bound to an access list
+using D = CSAEntity22Dlg;
+void Fill(CModalDriver &d, int n)
+{
+    const char *names[] = {"RtNew", "RtCopy", "RtElse"};
+    d.Type(D::IDC_NAME, names[n]);
+    ASSERT_TRUE(d.ChooseComboText(D::IDC_ACCESSLIST, "PUBLIC"));
+}
+void Change(CModalDriver &d) { d.Click(D::IDC_SWITCH); }
+std::string Switch(CModalDriver &d) { return std::to_string(d.Checked(D::IDC_SWITCH)); }
+void NameCopy(CModalDriver &d, const char *name)
+{
+    EXPECT_EQ(d.Text(D::IDC_NAME), "") << "a copy opens without a name";
+    d.Type(D::IDC_NAME, name);
+}
+} // namespace entity22
+
+namespace entity23 {   // catalogue objects of type 23: ordered lists of type-22 objects
+using D = CSAEntity23Dlg;
+void Fill(CModalDriver &d, int n)
+{
+    const char *names[] = {"RtNew", "RtCopy", "RtElse"};
+    d.Type(D::IDC_NAME, names[n]);
+    ASSERT_TRUE(d.ChooseComboText(D::IDC_ACCESSLIST, "PUBLIC"));
+    const int nIndex = window_probe::EntryIndex(d, D::IDC_AVAILABLE, "Contracts");
+    ASSERT_GE(nIndex, 0);
+    d.ClickListItem(D::IDC_AVAILABLE, nIndex);
+    d.Click(D::IDC_ADD);
+}
+void Change(CModalDriver &d)
+{
+    EXPECT_EQ(d.Items(D::IDC_CHOSEN), std::vector<CString>{"Contracts"});
+    d.Click(D::IDC_SWITCH);
+}
+std::string Switch(CModalDriver &d) { return std::to_string(d.Checked(D::IDC_SWITCH)); }
+void NameCopy(CModalDriver &d, const char *name)
+{
+    EXPECT_EQ(d.Items(D::IDC_CHOSEN), std::vector<CString>{"Contracts"}) << "the copy takes the members";
+    d.Type(D::IDC_NAME, name);
+}
+} // namespace entity23
 
 namespace area {   // storage entity 5 (type 9)
 using D = CSAStorageEntity5Dlg;
@@ -407,6 +451,12 @@ const KindRoundTrip kRoundTrips[] = {
     {.nType = SA_TYPE_ENTITY1, .expectEditor = &Dialog<CSAEntity1Dlg::IDD>, .names = {"RtNew", "RtCopy", "RtElse"},
      .fillNew = &entity1::Fill, .change = &entity1::Change, .shown = &entity1::Text, .pszChanged = "Changed text",
      .nameCopy = nullptr, .bDeletable = false},
+    {.nType = SA_TYPE_ENTITY22, .expectEditor = &Dialog<CSAEntity22Dlg::IDD>, .names = {"RtNew", "RtCopy", "RtElse"},
+     .fillNew = &entity22::Fill, .change = &entity22::Change, .shown = &entity22::Switch, .pszChanged = "0",
+     .nameCopy = &entity22::NameCopy, .bDeletable = true},
+    {.nType = SA_TYPE_ENTITY23, .expectEditor = &Dialog<CSAEntity23Dlg::IDD>, .names = {"RtNew", "RtCopy", "RtElse"},
+     .fillNew = &entity23::Fill, .change = &entity23::Change, .shown = &entity23::Switch, .pszChanged = "0",
+     .nameCopy = &entity23::NameCopy, .bDeletable = true},
     // An existing privilege set is shown, not changed.
     {.nType = SA_TYPE_PRIVSET, .expectEditor = &SheetOf<CSAWpriv>, .names = {"RTNEW", "RTCOPY", "RTELSE"},
      .fillNew = &privset::Fill, .change = nullptr, .shown = &privset::Name, .pszChanged = "RTNEW",
