@@ -4,6 +4,10 @@
 #include "model/SAPrivSet.h"
 #include "storage/SAObjServer.h"
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 using namespace vlt_test;
 
 namespace {
@@ -67,12 +71,16 @@ TEST_F(MainWindowTest, AddItemTakesOnlyItemsOfTheShownType)
     CountingItem group(24);
     EXPECT_FALSE(Doc()->AddItem(&group));   // nothing shown at all
     Doc()->ShowContainer22();
+    std::vector<std::string> rows = Rows();   // the installation's type-22 objects
+    const INT_PTR nBefore = Doc()->GetContainer()->GetCount();
     EXPECT_FALSE(Doc()->AddItem(&group));
-    EXPECT_EQ(Doc()->GetContainer()->GetCount(), 0);
+    EXPECT_EQ(Doc()->GetContainer()->GetCount(), nBefore);
     auto *pUser = new CountingItem(22);
     pUser->SetName("NEWUSER");
     EXPECT_TRUE(Doc()->AddItem(pUser));
-    EXPECT_EQ(Rows(), std::vector<std::string>{"NEWUSER"});
+    rows.push_back("NEWUSER");
+    std::sort(rows.begin(), rows.end());
+    EXPECT_EQ(Rows(), rows);
 }
 
 TEST_F(MainWindowTest, EditCurrentItemNeedsASelection)
@@ -84,7 +92,10 @@ TEST_F(MainWindowTest, EditCurrentItemNeedsASelection)
     Doc()->AddItem(pUser);
     Doc()->EditCurrentItem(nullptr);
     EXPECT_EQ(pUser->m_nEdits, 0);
-    ListCtrl().SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+    const std::vector<std::string> rows = Rows();
+    const auto row = std::find(rows.begin(), rows.end(), "U1");
+    ASSERT_NE(row, rows.end());
+    ListCtrl().SetItemState(int(row - rows.begin()), LVIS_SELECTED, LVIS_SELECTED);
     Doc()->EditCurrentItem(nullptr);
     EXPECT_EQ(pUser->m_nEdits, 1);
     // A new show releases the container: no current item, no selection.
