@@ -5,7 +5,6 @@
 #include "access/SAApiContext.h"
 #include "access/SASessionLink.h"
 #include "afxres.h"
-#include "afxseams.h"
 #include "afxsvc.h"
 
 #include <algorithm>

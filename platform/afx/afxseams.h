@@ -126,9 +126,6 @@ private:
     std::deque<int> m_spawnResults;
 };
 
-// The message number of the next message box (the message class calls it before showing
-// its text, so that tests can check numbers even with real texts).
-void AfxNoteMessageBoxId(UINT messageId);
 // The frame calls it whenever a status-bar pane gets a text; recorded only while a
 // recorder lives.
 void AfxRecordStatusText(int pane, const CString &text);

@@ -28,6 +28,9 @@ int AfxMessageBox(const char *text, UINT style = MB_OK, UINT helpId = 0);
 int AfxMessageBox(UINT idPrompt, UINT style = MB_OK, UINT helpId = UINT(-1));
 // The button a box of this style answers when nobody presses one: its default button.
 int AfxDefaultMessageBoxAnswer(UINT style);
+// The message number of the next message box (the message class calls it before showing
+// its text, so that a recorder can tell numbers even with real texts).
+void AfxNoteMessageBoxId(UINT messageId);
 
 // ---------------------------------------------------------------------------------------
 // Wait cursor: a nesting counter. The busy cursor shows while the count is above 0 and no
