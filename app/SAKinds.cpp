@@ -77,9 +77,8 @@ const SAKind kKinds[] = {
     {.nType = SA_TYPE_STORAGEENTITY1, .group = G::Servers, .nTreeString = SA_STR_TREE_STORAGEENTITY1,
      .nOpenString = SA_STR_OPEN_STORAGEENTITY1, .nOpenRank = 60, .nPrivilege = SA_PRIV_STORAGE,
      .bServerResident = TRUE, .newCommands = {{SA_ID_NEW_STORAGEENTITY1}},
-     // The editor's two lists need the storage-entity-6 and -2 kinds: until they are part
-     // of the system the entities are listed, and neither created nor opened from here.
-     .pfnMakeItem = &Item_<CSAStorageEntity1>, .pfnMakeContainer = &Container_<CSAStorageEntity1Container>},
+     .pfnMakeItem = &Item_<CSAStorageEntity1>, .pfnMakeContainer = &Container_<CSAStorageEntity1Container>,
+     .bHasEditor = TRUE},
     {.nType = SA_TYPE_STORAGEENTITY11, .group = G::Servers, .nTreeString = SA_STR_TREE_STORAGEENTITY11,
      .nOpenString = SA_STR_OPEN_STORAGEENTITY11, .nOpenRank = 70, .nPrivilege = SA_PRIV_STORAGE,
      .bServerResident = TRUE, .newCommands = {{SA_ID_NEW_STORAGEENTITY11}},

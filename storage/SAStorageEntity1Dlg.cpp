@@ -4,6 +4,8 @@
 #include "afxsvc.h"
 #include "storage/SAExactChoice.h"
 #include "storage/SAStorageEntity1.h"
+#include "storage/SAStorageEntity2.h"
+#include "storage/SAStorageEntity6.h"
 
 BEGIN_MESSAGE_MAP(CSAStorageEntity1Dlg, CSADialog)
     ON_CBN_SELCHANGE(IDC_ENTITY6, OnSelChangeEntity6)
@@ -13,6 +15,31 @@ END_MESSAGE_MAP()
 
 CSAStorageEntity1Dlg::CSAStorageEntity1Dlg(CWnd *pParent) : CSADialog(IDD, pParent)
 {
+}
+
+CSAStorageEntity1Dlg::~CSAStorageEntity1Dlg() = default;
+
+int CSAStorageEntity1Dlg::FillLists()
+{
+    CSAObjServer *pServer = m_pEntity->GetObjServer(0);
+    m_pGroups = std::make_unique<CSAStorageEntity2Container>(pServer);
+    int rc = m_pGroups->Load();
+    if (rc != 0)
+        return rc;
+    m_pGroups->FillComboBox(&m_comboEntity2);
+    m_pPlans = std::make_unique<CSAStorageEntity6Container>(pServer);
+    rc = m_pPlans->Load();
+    if (rc != 0)
+        return rc;
+    m_pPlans->FillComboBox(&m_comboEntity6);
+    m_pPlans->ForEachItem([this](const CString &strPlan, CSAObject *) {
+        std::vector<CString> valid;
+        if (m_pGroups->SelectValidFor(strPlan, valid))
+            m_validFor[strPlan] = std::move(valid);
+        else
+            m_validFor[strPlan] = std::nullopt;
+    });
+    return 0;
 }
 
 void CSAStorageEntity1Dlg::DoDataExchange(CDataExchange *pDX)
@@ -28,6 +55,7 @@ BOOL CSAStorageEntity1Dlg::OnInitDialog()
     CSADialog::OnInitDialog();
     CWaitCursor wait;
     m_editName.LimitText(CSAStorageEntity1::NAME_LENGTH);
+    const int rc = FillLists();
     if (m_pEntity->IsNew()) {
         SetObjectCaption(LoadResString(IDS_NEW_CAPTION));
     } else {
@@ -39,12 +67,28 @@ BOOL CSAStorageEntity1Dlg::OnInitDialog()
         if (SASelectExactName(m_comboEntity6, m_pEntity->m_strEntity6Name))
             OnSelChangeEntity6();
     }
+    if (rc != 0) {
+        // A list could not be read (shown): the dialog ends before it is seen, nothing stored.
+        EndDialog(IDCANCEL);
+        return TRUE;
+    }
     UpdateOK();
     return TRUE;
 }
 
 void CSAStorageEntity1Dlg::OnSelChangeEntity6()
 {
+    CString strGroup;
+    m_comboEntity2.GetWindowText(strGroup);
+    m_comboEntity2.ResetContent();
+    CString strPlan;
+    m_comboEntity6.GetWindowText(strPlan);
+    const auto it = m_validFor.find(strPlan);
+    if (it != m_validFor.end() && it->second)
+        for (const CString &strValid : *it->second)
+            m_comboEntity2.AddString(strValid);
+    if (!strGroup.IsEmpty())
+        SASelectExactName(m_comboEntity2, strGroup);
     UpdateOK();
 }
 

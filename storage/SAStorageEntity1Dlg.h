@@ -2,14 +2,23 @@
 // the entity exists), the storage entity 6 it uses (2142) and a storage entity 2 valid for
 // that one (2143). OK needs a name that is not blank and a line chosen in both lists.
 //
-// The two lists are filled from the storage-entity-6 and storage-entity-2 containers of the
-// item's server; until those kinds are part of the system both lists stay empty, so the
-// dialog shows an entity but cannot store one (the kind offers no New command yet).
+// The migration plans (storage entity 6) come from the plan list of the item's server; the
+// storage groups (storage entity 2) offered are those the server holds valid for the plan
+// chosen, each plan's checked once as the dialog opens. A plan whose check failed offers no
+// group, so OK stays disabled. When either list cannot be read the dialog ends at once as
+// cancelled: nothing was stored.
 #pragma once
 
 #include "ui/SADialog.h"
 
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
 class CSAStorageEntity1;
+class CSAStorageEntity2Container;
+class CSAStorageEntity6Container;
 
 class CSAStorageEntity1Dlg : public CSADialog {
     DECLARE_MESSAGE_MAP()
@@ -23,6 +32,7 @@ public:
     };
 
     explicit CSAStorageEntity1Dlg(CWnd *pParent);
+    ~CSAStorageEntity1Dlg() override;
 
     void DoDataExchange(CDataExchange *pDX) override;
     BOOL OnInitDialog() override;
@@ -35,4 +45,13 @@ public:
     CEdit m_editName;
     CComboBox m_comboEntity6;
     CComboBox m_comboEntity2;
+
+protected:
+    // Both lists and the groups valid for each plan: 0, or the code of the failed load.
+    int FillLists();
+
+    std::unique_ptr<CSAStorageEntity2Container> m_pGroups;
+    std::unique_ptr<CSAStorageEntity6Container> m_pPlans;
+    // Per plan, the groups valid for it; none when its check failed.
+    std::map<CString, std::optional<std::vector<CString>>> m_validFor;
 };

@@ -29,6 +29,7 @@
 #include "storage/SAObjServer.h"
 #include "storage/SAServerPairDlg.h"
 #include "storage/SAStorageEntity11Dlg.h"
+#include "storage/SAStorageEntity1Dlg.h"
 #include "storage/SAStorageEntity2Dlg.h"
 #include "storage/SAStorageEntity3ListDlg.h"
 #include "storage/SAStorageEntity6Dlg.h"
@@ -250,6 +251,23 @@ std::string Chosen(CModalDriver &d)
 }
 } // namespace storagegroup
 
+namespace collection {   // storage entity 1 (type 7): a plan and a group valid for it
+using D = CSAStorageEntity1Dlg;
+void Fill(CModalDriver &d, int n)
+{
+    const char *names[] = {" RTNEW ", "RTCOPY", "RTELSE"};
+    d.Type(D::IDC_NAME, names[n]);
+    ASSERT_TRUE(d.ChooseComboText(D::IDC_ENTITY6, "PLAN01"));
+    ASSERT_TRUE(d.ChooseComboText(D::IDC_ENTITY2, "DOCSET01"));
+}
+void Change(CModalDriver &d)
+{
+    ASSERT_TRUE(d.ChooseComboText(D::IDC_ENTITY6, "PLAN02"));
+    ASSERT_TRUE(d.ChooseComboText(D::IDC_ENTITY2, "DOCSET02"));
+}
+std::string Plan(CModalDriver &d) { return d.Text(D::IDC_ENTITY6).GetString(); }
+} // namespace collection
+
 namespace serverref {   // storage entity 11 (type 17): named after the server it refers to
 using D = CSAStorageEntity11Dlg;
 const char *const kServers[] = {"OSRTA", "OSRTB", "OSRTC"};
@@ -421,6 +439,9 @@ const KindRoundTrip kRoundTrips[] = {
     {.nType = SA_TYPE_STORAGEENTITY2, .expectEditor = &Dialog<CSAStorageEntity2Dlg::IDD>,
      .names = {"RTNEW", nullptr, "RTELSE"}, .fillNew = &storagegroup::Fill, .change = &storagegroup::Change,
      .shown = &storagegroup::Chosen, .pszChanged = "0,1", .bDeletable = true, .bEditAnswersNone = true},
+    {.nType = SA_TYPE_STORAGEENTITY1, .expectEditor = &Dialog<CSAStorageEntity1Dlg::IDD>,
+     .names = {"RTNEW", nullptr, "RTELSE"}, .fillNew = &collection::Fill, .change = &collection::Change,
+     .shown = &collection::Plan, .pszChanged = "PLAN02", .bDeletable = true},
     // A server reference takes the name of the server it refers to: pointing it at another
     // renames it.
     {.nType = SA_TYPE_STORAGEENTITY11, .expectEditor = &Dialog<CSAStorageEntity11Dlg::IDD>,

@@ -129,22 +129,61 @@ TEST_F(StorageEntity1Test, AnEntityDeletedMeanwhileIsNotOpened)
     EXPECT_EQ(TakeMessageNumbers(), std::vector<int>{SA_MSG_NOT_FOUND});
 }
 
-TEST_F(StorageEntity1Test, TheEditorShowsAnEntityWithItsNameFixedAndNeedsAChoiceInBothLists)
+TEST_F(StorageEntity1Test, TheEditorShowsTheStoredChoicesByExactNameAndOnlyTheGroupsValidForThePlan)
 {
+    using D = CSAStorageEntity1Dlg;
     CSAObjServer server(0, "OSDOV01");
     CSAStorageEntity1 entity(0, " DWX.CLLCT001 ");
     entity.m_pServer = &server;
-    AfxTestExpectModal(CSAStorageEntity1Dlg::IDD, [](CModalDriver &d) {
-        EXPECT_EQ(d.Text(CSAStorageEntity1Dlg::IDC_NAME), "DWX.CLLCT001");
-        d.Type(CSAStorageEntity1Dlg::IDC_NAME, "OTHER");
-        EXPECT_EQ(d.Text(CSAStorageEntity1Dlg::IDC_NAME), "DWX.CLLCT001") << "read-only";
-        // Without a storage entity 6 and 2 chosen nothing can be stored.
+    AfxTestExpectModal(D::IDD, [](CModalDriver &d) {
+        EXPECT_EQ(d.Text(D::IDC_NAME), "DWX.CLLCT001");
+        d.Type(D::IDC_NAME, "OTHER");
+        EXPECT_EQ(d.Text(D::IDC_NAME), "DWX.CLLCT001") << "read-only";
+        EXPECT_EQ(d.Text(D::IDC_ENTITY6), "PLAN01");
+        EXPECT_EQ(d.Text(D::IDC_ENTITY2), "DOCSET01");
+        EXPECT_EQ(d.Items(D::IDC_ENTITY2), (std::vector<CString>{"DOCSET01", "DOCSET02"}));
+        EXPECT_TRUE(d.Enabled(IDOK));
+        // PLAN02 holds only GROUP02: DOCSET02 alone is valid, and the earlier choice goes.
+        ASSERT_TRUE(d.ChooseComboText(D::IDC_ENTITY6, "PLAN02"));
+        EXPECT_EQ(d.Items(D::IDC_ENTITY2), std::vector<CString>{"DOCSET02"});
         EXPECT_FALSE(d.Enabled(IDOK));
-        d.PressCancel();
+        ASSERT_TRUE(d.ChooseComboText(D::IDC_ENTITY2, "DOCSET02"));
+        EXPECT_TRUE(d.Enabled(IDOK));
+        d.PressOK();
     });
-    EXPECT_EQ(entity.Edit(nullptr), IDCANCEL);
-    EXPECT_EQ(entity.m_strEntity6Name, "PLAN01");
-    EXPECT_EQ(entity.m_strEntity2Name, "DOCSET01");
+    EXPECT_EQ(entity.Edit(nullptr), IDOK);
+    CSAStorageEntity1 read(0, "DWX.CLLCT001");
+    read.m_pServer = &server;
+    ASSERT_EQ(read.Reread(), 0);
+    EXPECT_EQ(read.m_strEntity6Name, "PLAN02");
+    EXPECT_EQ(read.m_strEntity2Name, "DOCSET02");
+}
+
+TEST_F(StorageEntity1Test, ANewEntityTiesAPlanToAValidGroupAndAFailedListLoadEndsTheEditorAsCancelled)
+{
+    using D = CSAStorageEntity1Dlg;
+    CSAObjServer server(0, "OSDOV01");
+    CSAStorageEntity1 entity;
+    entity.SetNew(1);
+    entity.m_pServer = &server;
+    AfxTestExpectModal(D::IDD, [](CModalDriver &d) {
+        d.Type(D::IDC_NAME, "DWX.CLLCT007");
+        ASSERT_TRUE(d.ChooseComboText(D::IDC_ENTITY6, "PLAN02"));
+        ASSERT_TRUE(d.ChooseComboText(D::IDC_ENTITY2, "DOCSET02"));
+        d.PressOK();
+    });
+    EXPECT_EQ(entity.Edit(nullptr), IDOK);
+    EXPECT_FALSE(entity.IsNew());
+    EXPECT_TRUE(Registered("OSDOV01").count("DWX.CLLCT007"));
+
+    // The plans cannot be read: no dialog is seen, and the answer is Cancel, not OK.
+    CSAStorageEntity1 other;
+    other.SetNew(1);
+    other.m_pServer = &server;
+    qv3test::FailNth("Qv3VOXQueryEntityInfo", 2, {.result = 9964, .rc = 9964});
+    EXPECT_EQ(other.Edit(nullptr), IDCANCEL);
+    EXPECT_EQ(TakeMessageNumbers(), std::vector<int>{9964});
+    EXPECT_TRUE(other.IsNew());
 }
 
 TEST_F(StorageEntity1Test, ARegistrationThatFailedAtTheCreateIsMadeByTheNextUpdate)
