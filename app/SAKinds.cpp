@@ -117,7 +117,8 @@ const SAKind kKinds[] = {
     {.nType = SA_TYPE_INDEXCLASS, .group = G::IndexDefs, .nTreeString = SA_STR_TREE_INDEXCLASS,
      .nTreePrivilege = SA_PRIV_INDEXCLASSES, .nOpenString = SA_STR_OPEN_INDEXCLASS, .nOpenRank = 140,
      .nPrivilege = SA_PRIV_INDEXCLASSES, .newCommands = {{SA_ID_NEW_INDEXCLASS}},
-     .pfnMakeItem = &Item_<CSAIndexClass>, .pfnMakeContainer = &Container_<CSAIndexClassContainer>},
+     .pfnMakeItem = &Item_<CSAIndexClass>, .pfnMakeContainer = &Container_<CSAIndexClassContainer>,
+     .bHasEditor = TRUE},
     // The tree shows type-1 items by privilege 111; New and Open by Name offer them to every user.
     {.nType = SA_TYPE_ENTITY1, .group = G::IndexDefs, .nTreeString = SA_STR_TREE_ENTITY1,
      .nTreePrivilege = SA_PRIV_ENTITY1, .nOpenString = SA_STR_OPEN_ENTITY1, .nOpenRank = 150,

@@ -2,6 +2,10 @@
 
 #include "access/SAApiContext.h"
 #include "access/SASession.h"
+#include "indexclasses/SAIndexSheet.h"
+#include "indexclasses/SAWClassIndex.h"
+#include "indexclasses/SAWndxc1.h"
+#include "indexclasses/SAWndxc2.h"
 
 // ---- CSAIndexClass ----------------------------------------------------------------------------
 
@@ -39,6 +43,19 @@ int CSAIndexClass::Delete()
 {
     CSAApiContext ctx;
     return ctx.DeleteIndexClass(DELETE_CLASS, m_nClassNumber);
+}
+
+int CSAIndexClass::Edit(CWnd *)
+{
+    // The pages in tab order; the sheet drops those of an existing class for a new one or a copy.
+    CSAWndxc1 general;
+    CSAWndxc2 texts;
+    CSAWClassIndex indexes;
+    CSAIndexSheet sheet("%1 Properties", NULL, 0);
+    for (CSAIndexPage *pPage : std::initializer_list<CSAIndexPage *>{&general, &texts, &indexes})
+        sheet.AddIndexPage(pPage);
+    sheet.m_pIndexClass = this;
+    return int(sheet.DoModal());
 }
 
 int CSAIndexClass::DeleteKind2(short nClassNumber)

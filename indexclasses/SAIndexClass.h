@@ -36,6 +36,9 @@ public:
     // Deletes the class by its number (delete kind 1); the return code (a failure has been
     // shown).
     int Delete() override;
+    // The class's property sheet with its pages, run modally: IDOK, IDCANCEL, or -1 when the
+    // class was not found (the server's message shown).
+    int Edit(CWnd *pParent) override;
     // Deletes the kind-2 class of the given number; the return code.
     int DeleteKind2(short nClassNumber);
 

@@ -15,7 +15,9 @@
 
 #include "app/OpenDlg.h"
 #include "app/SAKinds.h"
+#include "indexclasses/SAIndexSheet.h"
 #include "indexclasses/SAKeyFieldSheet.h"
+#include "indexclasses/SAWndxc1.h"
 #include "library/SAAccessListDlg.h"
 #include "library/SAEntity1Dlg.h"
 #include "library/SAEntity22Dlg.h"
@@ -336,6 +338,32 @@ void NameCopy(CModalDriver &d, const char *name)
 }
 } // namespace keyfield
 
+namespace indexclass {   // index classes (type 3): the pages of the index-class sheet
+using P1 = CSAWndxc1;
+void Fill(CModalDriver &d, int n)
+{
+    const char *names[] = {"RTNEW", "RTCOPY", "RTELSE"};
+    ASSERT_TRUE(d.ChooseComboText(P1::IDC_LANGUAGE, "English (United States)"));
+    ASSERT_TRUE(d.ChooseComboText(P1::IDC_ACCESS_LIST, "PUBLIC"));
+    d.Type(P1::IDC_NAME, names[n]);
+    d.ClickListItem(P1::IDC_AVAILABLE, static_cast<CListBox *>(d.Item(P1::IDC_AVAILABLE))->FindStringExact(-1, "CUSTNO"));
+    d.Click(P1::IDC_ADD);
+    d.Type(P1::IDC_SHORT_CODE, "SC1");
+}
+void Change(CModalDriver &d)
+{
+    EXPECT_EQ(d.Text(P1::IDC_SHORT_CODE), "SC1");
+    d.Type(P1::IDC_SHORT_CODE, "SC2");
+}
+std::string ShortCode(CModalDriver &d) { return d.Text(P1::IDC_SHORT_CODE).GetString(); }
+void NameCopy(CModalDriver &d, const char *name)
+{
+    EXPECT_TRUE(d.Text(P1::IDC_NAME).Trim().IsEmpty()) << "a copy opens without a name";
+    d.Type(P1::IDC_NAME, name);
+    d.ClickTab(1);   // a copy is confirmed once every defining page was seen
+}
+} // namespace indexclass
+
 namespace privset {
 enum : int { IDC_NAME = 6226 };
 void Fill(CModalDriver &d, int n)
@@ -467,6 +495,12 @@ const KindRoundTrip kRoundTrips[] = {
      .nameCopy = &keyfield::NameCopy, .bDeletable = true,
      // A listed key field's sheet reads it by its number: one deleted meanwhile shows the
      // failed reads and opens (see tests/mainwin/keyfield_kinds_test.cpp).
+     .bReportsDeleted = false},
+    {.nType = SA_TYPE_INDEXCLASS, .expectEditor = &SheetOf<CSAIndexSheet>, .names = {"RTNEW", "RTCOPY", "RTELSE"},
+     .fillNew = &indexclass::Fill, .change = &indexclass::Change, .shown = &indexclass::ShortCode,
+     .pszChanged = "SC2", .nameCopy = &indexclass::NameCopy, .bDeletable = true,
+     // A listed class's sheet reads it by its number: one deleted meanwhile shows the failed
+     // reads and opens.
      .bReportsDeleted = false},
     // Type-1 objects are neither copied nor deleted from this system.
     {.nType = SA_TYPE_ENTITY1, .expectEditor = &Dialog<CSAEntity1Dlg::IDD>, .names = {"RtNew", "RtCopy", "RtElse"},

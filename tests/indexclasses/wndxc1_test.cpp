@@ -1,0 +1,171 @@
+// The first index-class page against the real library server: what it shows for an existing
+// class, a copy and a new class; a new class created with its key fields in the order chosen
+// and its flags; the order kept through Up, Down and Remove (the line removed goes, the rest
+// keep their order), and what is shown being what is saved.
+#include "indexpages_support.h"
+
+#include "indexclasses/SAWndxc1.h"
+#include "indexclasses/SAWndxc2.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using Def = CSAIndexClassDefinition;
+using Page = CSAWndxc1;
+using vlt_test::PagesSheet;
+
+constexpr short INVOICES = 10;   // CUSTNO (100), INVDATE (101), language ENU, access list PUBLIC
+
+class Wndxc1Test : public vlt_test::IndexPagesTest {
+protected:
+    static std::vector<std::string> Lines(CModalDriver &d, int nID)
+    {
+        auto *pList = static_cast<CListBox *>(d.Item(nID));
+        std::vector<std::string> lines;
+        for (int i = 0; i < pList->GetCount(); ++i) {
+            CString s;
+            pList->GetText(i, s);
+            lines.push_back(s.GetString());
+        }
+        return lines;
+    }
+    static void Select(CModalDriver &d, int nID, const char *pszText)
+    {
+        d.ClickListItem(nID, static_cast<CListBox *>(d.Item(nID))->FindStringExact(-1, pszText));
+    }
+    static void Add(CModalDriver &d, const char *pszName)
+    {
+        Select(d, Page::IDC_AVAILABLE, pszName);
+        d.Click(Page::IDC_ADD);
+    }
+    static std::vector<short> Numbers(const std::vector<Def::Entry> &entries)
+    {
+        std::vector<short> numbers;
+        for (const Def::Entry &entry : entries)
+            numbers.push_back(entry.nKeyField);
+        return numbers;
+    }
+    static std::string Str(const CString &s) { return s.GetString(); }
+};
+
+TEST_F(Wndxc1Test, ShowsAnExistingClassAsItIsStored)
+{
+    CSAIndexClass item(0, "INVOICES");
+    item.m_nClassNumber = INVOICES;
+    Page page;
+    PagesSheet sheet({&page});
+    Run(sheet, item, [&](CModalDriver &d, PagesSheet &s) {
+        EXPECT_EQ(s.m_nSaveMode, CSAIndexSheet::SAVE_FOUR_PAGES);
+        EXPECT_EQ(Str(d.Text(Page::IDC_NAME)), "INVOICES");
+        EXPECT_EQ(Str(d.Text(Page::IDC_ACCESS_LIST)), "PUBLIC");
+        EXPECT_FALSE(d.Text(Page::IDC_LANGUAGE).IsEmpty());
+        EXPECT_EQ(Lines(d, Page::IDC_CHOSEN), (std::vector<std::string>{"CUSTNO", "INVDATE"}));
+        const auto available = Lines(d, Page::IDC_AVAILABLE);
+        EXPECT_EQ(std::count(available.begin(), available.end(), "CUSTNO"), 0);
+        EXPECT_EQ(page.m_chosen, s.m_def.m_own.entries);
+        EXPECT_FALSE(d.Enabled(IDOK)) << "showing is no edit";
+        d.PressCancel();
+    });
+}
+
+TEST_F(Wndxc1Test, TheOrderIsKeptThroughUpDownAndRemoveAndSavedAsShown)
+{
+    const short nA = MakeKeyField("KA"), nB = MakeKeyField("KB"), nC = MakeKeyField("KC"), nD = MakeKeyField("KD");
+    const short nClass = MakeIndexClass("FOUR", {nA, nB, nC, nD});
+    CSAIndexClass item(0, "FOUR");
+    item.m_nClassNumber = nClass;
+    Page page;
+    PagesSheet sheet({&page});
+    const int nResult = Run(sheet, item, [&](CModalDriver &d, PagesSheet &) {
+        EXPECT_EQ(Lines(d, Page::IDC_CHOSEN), (std::vector<std::string>{"KA", "KB", "KC", "KD"}));
+        Select(d, Page::IDC_CHOSEN, "KC");
+        d.Click(Page::IDC_UP);        // KA KC KB KD
+        Select(d, Page::IDC_CHOSEN, "KA");
+        d.Click(Page::IDC_DOWN);      // KC KA KB KD
+        Select(d, Page::IDC_CHOSEN, "KA");
+        d.Click(Page::IDC_REMOVE);    // KC KB KD: the line removed goes, not the last
+        EXPECT_EQ(Lines(d, Page::IDC_CHOSEN), (std::vector<std::string>{"KC", "KB", "KD"}));
+        EXPECT_EQ(Numbers(page.m_chosen), (std::vector<short>{nC, nB, nD})) << "what is shown is what is saved";
+        Select(d, Page::IDC_CHOSEN, "KD");
+        d.Click(Page::IDC_FLAG);
+        EXPECT_TRUE(d.Enabled(IDOK));
+        d.PressOK();
+    });
+    EXPECT_EQ(nResult, IDOK);
+    const Def read = Read(nClass);
+    EXPECT_EQ(Numbers(read.m_entries), (std::vector<short>{nC, nB, nD}));
+    ASSERT_EQ(read.m_entries.size(), 3u);
+    EXPECT_EQ(read.m_entries[2].nFlag, 1);
+    EXPECT_EQ(read.m_entries[0].nFlag, 0);
+}
+
+TEST_F(Wndxc1Test, ANewClassIsCreatedWithItsKeyFieldsInTheOrderChosenAndItsTexts)
+{
+    const short nA = MakeKeyField("NA"), nB = MakeKeyField("NB"), nC = MakeKeyField("NC");
+    CSAIndexClass item;
+    item.SetNew(1);
+    Page page;
+    CSAWndxc2 texts;
+    PagesSheet sheet({&page, &texts});
+    const int nResult = Run(sheet, item, [&](CModalDriver &d, PagesSheet &) {
+        EXPECT_TRUE(d.Text(Page::IDC_ACCESS_LIST).IsEmpty());
+        EXPECT_FALSE(d.Enabled(Page::IDC_FLAG)) << "no key field chosen";
+        ASSERT_TRUE(d.ChooseComboText(Page::IDC_LANGUAGE, "English (United States)"));
+        ASSERT_TRUE(d.ChooseComboText(Page::IDC_ACCESS_LIST, "PUBLIC"));
+        d.Type(Page::IDC_NAME, "NEWCLASS");
+        EXPECT_FALSE(d.Enabled(IDOK)) << "no key field yet";
+        for (const char *pszName : {"NC", "NA", "NB"})
+            Add(d, pszName);
+        d.Click(Page::IDC_FLAG);   // NB, the line added last
+        ASSERT_TRUE(d.ChooseComboText(Page::IDC_ID_FIELD, "NA"));
+        d.Type(Page::IDC_SHORT_CODE, "NEW");
+        d.ClickTab(1);
+        d.Type(7201, "A text of the new class");
+        EXPECT_TRUE(d.Enabled(IDOK));
+        d.PressOK();
+    });
+    EXPECT_EQ(nResult, IDOK);
+    const int nClass = Def::FindNumber("NEWCLASS");
+    ASSERT_GT(nClass, 0);
+    EXPECT_EQ(item.m_nClassNumber, nClass);
+    const Def read = Read(short(nClass));
+    EXPECT_EQ(Numbers(read.m_entries), (std::vector<short>{nC, nA, nB}));
+    EXPECT_EQ(read.m_entries.at(2).nFlag, 1);
+    EXPECT_EQ(read.m_entries.at(0).nAttribute, Page::ATTRIBUTE_NEW);
+    EXPECT_EQ(Str(read.m_strAccessList), "PUBLIC");
+    ASSERT_EQ(read.m_ext5.size(), size_t(Def::EXT5_COUNT));
+    EXPECT_EQ(atoi(read.m_ext5[1].GetString()), nA);
+    EXPECT_EQ(Str(read.m_ext5[2]), "NEW");
+    EXPECT_EQ(Str(read.m_ext4.at(13)), "A text of the new class");
+}
+
+TEST_F(Wndxc1Test, ACopyShowsTheSourcesKeyFieldsWithABlankNameAndIsCreatedUnderItsNewName)
+{
+    CSAIndexClass source(0, "INVOICES");
+    source.m_nClassNumber = INVOICES;
+    CSAIndexClass copy;
+    copy.CopyFrom(&source);
+    copy.SetCopy(1);
+    Page page;
+    PagesSheet sheet({&page});
+    const int nResult = Run(sheet, copy, [&](CModalDriver &d, PagesSheet &s) {
+        EXPECT_EQ(Lines(d, Page::IDC_CHOSEN), (std::vector<std::string>{"CUSTNO", "INVDATE"}));
+        EXPECT_EQ(Str(d.Text(Page::IDC_ACCESS_LIST)), "PUBLIC");
+        EXPECT_TRUE(d.Text(Page::IDC_NAME).Trim().IsEmpty());
+        d.Type(Page::IDC_NAME, "INVOICECOPY");
+        for (int i : {1, 2, 3})
+            d.ClickTab(i);
+        s.SetActivePage(0);
+        EXPECT_TRUE(d.Enabled(IDOK));
+        d.PressOK();
+    });
+    EXPECT_EQ(nResult, IDOK);
+    const int nClass = Def::FindNumber("INVOICECOPY");
+    ASSERT_GT(nClass, 0);
+    EXPECT_NE(nClass, INVOICES);
+    EXPECT_EQ(Numbers(Read(short(nClass)).m_entries), (std::vector<short>{100, 101}));
+}
+
+} // namespace
