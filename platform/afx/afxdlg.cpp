@@ -148,6 +148,72 @@ AfxControlKind kindOf(const AfxDlgItemTemplate &item, bool &known)
     return AfxControlKind::Static;
 }
 
+// A label's text as shown: without the mnemonic mark.
+QString shownText(const QLabel *label)
+{
+    QString text = label->text();
+    text.remove(QRegularExpression(QStringLiteral("&(?!&)")));
+    text.replace(QStringLiteral("&&"), QStringLiteral("&"));
+    return text;
+}
+
+// A label's text as a name: as shown, without a closing colon.
+QString nameOfLabel(const QLabel *label)
+{
+    QString name = shownText(label).trimmed();
+    if (name.endsWith(QLatin1Char(':')))
+        name.chop(1);
+    return name.trimmed();
+}
+
+// Fields laid out as a table (a label heading each column, maybe one beginning each row, e.g.
+// a day's hours and minutes) have no label of their own: each edit field or combo box takes
+// its row's and its column's names ("Monday Hours"), or its column's alone. The column heading
+// is the nearest label over the field's middle, when it names no control and starts right of
+// the row's label: an instruction line over a labelled row heads nothing, nor does anything
+// above it. A field named by some other label keeps that name.
+void nameTableCells(const std::vector<CWnd *> &made)
+{
+    std::vector<QLabel *> labels;
+    for (CWnd *c : made)
+        if (auto *l = qobject_cast<QLabel *>(c->GetWidget()))
+            labels.push_back(l);
+    for (CWnd *c : made) {
+        QWidget *w = c->GetWidget();
+        if ((!qobject_cast<QLineEdit *>(w) && !qobject_cast<QComboBox *>(w)) || w->focusPolicy() == Qt::NoFocus
+            || !w->accessibleName().isEmpty())
+            continue;
+        const QRect r = w->geometry();
+        QLabel *row = nullptr;
+        for (QLabel *l : labels) {
+            const QRect g = l->geometry();
+            if (g.right() < r.left() && g.center().y() >= r.top() && g.center().y() <= r.bottom()
+                && (!row || g.right() > row->geometry().right()))
+                row = l;
+        }
+        if (row && nameOfLabel(row).isEmpty())
+            continue;  // a row label the dialog fills in names the field
+        QLabel *column = nullptr;  // the nearest label over the field's middle
+        for (QLabel *l : labels) {
+            const QRect g = l->geometry();
+            if (g.bottom() >= r.top() || r.center().x() < g.left() || r.center().x() > g.right())
+                continue;
+            if (!column || g.bottom() > column->geometry().bottom())
+                column = l;
+        }
+        // A label that names no control has its window as buddy (to show its mnemonic).
+        if (!column || (column->buddy() && column->buddy() != column->parentWidget())
+            || (row && column->geometry().left() <= row->geometry().right()) || nameOfLabel(column).isEmpty())
+            continue;
+        bool namedElsewhere = false;
+        for (QLabel *l : labels)
+            namedElsewhere = namedElsewhere || (l->buddy() == w && l != row);
+        if (namedElsewhere)
+            continue;
+        w->setAccessibleName(row ? nameOfLabel(row) + QLatin1Char(' ') + nameOfLabel(column) : nameOfLabel(column));
+    }
+}
+
 }  // namespace
 
 int AfxMulDiv(int a, int b, int c) { return c ? int((static_cast<long long>(a) * b + (a >= 0 ? c / 2 : -c / 2)) / c) : 0; }
@@ -243,11 +309,13 @@ BOOL CDialog::CreateFromTemplate(QWidget *parent, BOOL bChild)
             QWidget *named = made[j]->GetWidget();
             if (!mnemonic && qobject_cast<QLabel *>(named))
                 break;
+            // Nor does it name a control wholly left of it: the last heading of a table is
+            // followed by the first field of the first row.
+            if (!mnemonic && named->geometry().right() < label->geometry().left())
+                break;
             if (named->focusPolicy() != Qt::NoFocus) {
                 label->setBuddy(named);
-                QString name = label->text();
-                name.remove(QRegularExpression(QStringLiteral("&(?!&)")));
-                name.replace(QStringLiteral("&&"), QStringLiteral("&"));
+                const QString name = shownText(label);
                 // Lists and trees take no name from their buddy label: give it to them.
                 if (qobject_cast<QAbstractItemView *>(named) && named->accessibleName().isEmpty())
                     named->setAccessibleName(name);
@@ -260,6 +328,7 @@ BOOL CDialog::CreateFromTemplate(QWidget *parent, BOOL bChild)
             }
         }
     }
+    nameTableCells(made);
     return TRUE;
 }
 

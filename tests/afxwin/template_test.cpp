@@ -232,6 +232,46 @@ END
     EXPECT_EQ(dlg.editLabels, QStringList({"&New password:"}));
 }
 
+TEST_F(TemplateDialogTest, FieldsOfATableTakeTheirRowAndColumnNames)
+{
+    // Two rows under two column headings; below, an instruction line over the whole width
+    // heads nothing, a field with its own label keeps it, and a field with a row label but
+    // no heading over it stays as it is.
+    res.SetBytes("DIALOG", 4800, R"(4800 DIALOGEX 0, 0, 220, 200
+BEGIN
+    LTEXT           "Hours",-1,70,7,40,8
+    LTEXT           "Minutes",-1,120,7,40,8
+    LTEXT           "&Monday:",-1,7,22,60,8
+    EDITTEXT        4901,70,20,40,13,ES_NUMBER
+    EDITTEXT        4902,120,20,40,13,ES_NUMBER
+    LTEXT           "T&uesday && later:",-1,7,42,60,8
+    EDITTEXT        4903,70,40,40,13,ES_NUMBER
+    EDITTEXT        4904,120,40,40,13,ES_NUMBER
+    LTEXT           "Type the new password twice.",-1,7,70,200,8
+    LTEXT           "&New password:",-1,7,85,60,8
+    EDITTEXT        4905,70,83,60,13,ES_PASSWORD
+    LTEXT           "&Limit:",-1,7,105,60,8
+    EDITTEXT        4906,70,103,40,13
+    EDITTEXT        4907,170,103,40,13
+END
+)");
+    struct CTableDlg : CDialog {
+        CTableDlg() : CDialog(4800) {}
+        BOOL OnInitDialog() override
+        {
+            CDialog::OnInitDialog();
+            for (int id = 4901; id <= 4907; ++id)
+                names.push_back(GetDlgItem(id)->GetWidget()->accessibleName());
+            EndDialog(IDOK);
+            return TRUE;
+        }
+        QStringList names;
+    } dlg;
+    ASSERT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(dlg.names, QStringList({"Monday Hours", "Monday Minutes", "Tuesday & later Hours", "Tuesday & later Minutes",
+                                      "", "", ""}));
+}
+
 TEST_F(TemplateDialogTest, AnUnknownControlClassFailsTheDialog)
 {
     res.SetBytes("DIALOG", 4800, "4800 DIALOGEX 0,0,10,10\nBEGIN\n  CONTROL \"\",1,\"NoSuchClass\",0,0,0,5,5\nEND\n");

@@ -1,6 +1,6 @@
 // Every dialog and page template of the packed resource file runs for real: the framework
-// builds its window, every control the template names is there, every button shown and
-// the edit field of every labelled combo box has a name for a screen reader, every list's name
+// builds its window, every control the template names is there, every button and edit field
+// shown and the edit field of every labelled combo box has a name for a screen reader, every list's name
 // is short, and Escape ends it.
 #include "resource_source_util.h"
 
@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <set>
 #include <typeindex>
 
 using namespace vltres;
@@ -62,7 +63,8 @@ std::vector<TemplateInfo> AllTemplates()
 
 // The controls of a window that a screen reader would read without a name: every push button,
 // check box, radio button and arrow button shown, also those inside a control (the arrows of
-// a spin button), must say what it is, and so must the edit field of a labelled combo box.
+// a spin button), must say what it is, and so must every edit field and the edit field of a
+// labelled combo box.
 // The longest name that still reads as a label.
 constexpr int kShortName = 40;
 
@@ -85,6 +87,22 @@ std::vector<QString> UnnamedControls(CWnd *w)
         const QString name = a ? a->text(QAccessible::Name).trimmed() : QString();
         if (name.size() > kShortName)
             out.push_back("the list " + QString::number(AfxGetWidgetCtrlID(v)) + " named \"" + name + "\"");
+    }
+    // Every edit field shown says what it holds: its label's text (or has a label, which the
+    // dialog fills in), or for a field of a table (hours and minutes of a day) its row's and
+    // its column's.
+    std::set<QWidget *> labelled;
+    for (QLabel *label : w->GetWidget()->findChildren<QLabel *>())
+        labelled.insert(label->buddy());
+    for (QLineEdit *e : w->GetWidget()->findChildren<QLineEdit *>()) {
+        if (!e->isVisibleTo(w->GetWidget()) || qobject_cast<QComboBox *>(e->parentWidget()) || labelled.count(e))
+            continue;
+        // Still unnamed: the field beside the language of the index-class page.
+        if (AfxGetWidgetCtrlID(e) == 7542)
+            continue;
+        QAccessibleInterface *a = QAccessible::queryAccessibleInterface(e);
+        if (a && a->text(QAccessible::Name).trimmed().isEmpty())
+            out.push_back("the edit field " + QString::number(AfxGetWidgetCtrlID(e)));
     }
     // The edit field of a combo box holds the focus while the box has it: where a label names
     // the box, the field says that name too.
@@ -168,6 +186,35 @@ TEST_F(PackedResources, EveryPageOpensInASheetWithAllItsControls)
         EXPECT_EQ(page.GetTitle().GetString(), t.caption.toStdString()) << "page " << t.id;
     }
     EXPECT_GE(pages, 20);
+}
+
+// The fields of a table (a row label, column headings, no label of their own) are read by
+// their row's and their column's names; a field its own label names keeps that name.
+TEST_F(PackedResources, FieldsOfATableAreNamedByTheirRowAndColumn)
+{
+    const std::vector<std::pair<UINT, std::vector<std::pair<int, QString>>>> pages = {
+        {2185, {{2186, "Monday Start (hh:mm)"}, {2207, "Monday Hours"}, {2214, "Monday Minutes"},
+                {2188, "Wednesday Start (hh:mm)"}, {2209, "Wednesday Hours"}, {2216, "Wednesday Minutes"},
+                {2213, "Sunday Hours"}, {2220, "Sunday Minutes"}}},
+        {2160, {{2170, "Maximum concurrent requests:"}, {2173, "Migration Hours"}, {2174, "Migration Minutes"},
+                {2176, "Purge Hours"}, {2177, "Purge Minutes"}, {2179, "Backup Hours"}, {2180, "Backup Minutes"}}},
+    };
+    for (const auto &[id, names] : pages) {
+        AfxTestExpectModalOf(std::type_index(typeid(CPropertySheet)), [&](CModalDriver &d, CWnd &) {
+            for (const auto &[ctl, name] : names) {
+                CWnd *c = d.FindItem(ctl);
+                ASSERT_NE(c, nullptr) << "page " << id << " control " << ctl;
+                QAccessibleInterface *a = QAccessible::queryAccessibleInterface(c->GetWidget());
+                ASSERT_NE(a, nullptr);
+                EXPECT_EQ(a->text(QAccessible::Name), name) << "page " << id << " control " << ctl;
+            }
+            d.Key(VK_ESCAPE);
+        });
+        CPropertySheet sheet("Page");
+        CPropertyPage page(id);
+        sheet.AddPage(&page);
+        EXPECT_EQ(sheet.DoModal(), IDCANCEL) << "page " << id;
+    }
 }
 
 } // namespace
