@@ -262,10 +262,18 @@ CSAIndexClassDefinition::BuiltRecord CSAIndexClassDefinition::BuildRecord() cons
     return built;
 }
 
-std::optional<CString> CSAIndexClassDefinition::CreateValue(int nSystemClass, int nPosition, short nClass) const
+std::optional<CString> CSAIndexClassDefinition::CreateValue(int nSystemClass, int nPosition, short nClass,
+                                                             bool bKind2) const
 {
     if (nPosition == 0)
         return NumberText(nClass).Left(8);
+    if (bKind2) {
+        // Page 1's values: the key field when one is given, the texts always (empty or not).
+        const CString strValue = m_kind2.write5[size_t(nPosition)].value_or(CString());
+        if (nPosition == 1 && strValue.IsEmpty())
+            return std::nullopt;
+        return strValue.Left(kCut5[nPosition]);
+    }
     if (nSystemClass == SYSTEM_CLASS_EXT4) {
         const CString strValue = m_write4[size_t(nPosition)].value_or(CString());
         if (nPosition == 7 && strValue.IsEmpty())
@@ -307,11 +315,10 @@ std::optional<CString> CSAIndexClassDefinition::UpdateValue(int nSystemClass, in
 
 // ---- saving -----------------------------------------------------------------------------------
 
-short CSAIndexClassDefinition::CreateRecord()
+short CSAIndexClassDefinition::CreateRecord(BuiltRecord &built, short nOfClass)
 {
-    BuiltRecord built = BuildRecord();
     CSAApiContext ctx;
-    QV3_RESULT *pReply = ctx.CreateIndexClass(built.Get(), 0, 0);
+    QV3_RESULT *pReply = ctx.CreateIndexClass(built.Get(), nOfClass, 0);
     if (pReply == NULL)
         return 0;
     const auto nNumber = static_cast<short>(pReply->data & 0xFFFF);
@@ -341,18 +348,24 @@ bool CSAIndexClassDefinition::NameInOtherLanguages(short nClass)
     BuiltRecord built = BuildRecord();
     const CString strName = SavedName();
     const CString strOther = "*" + (strName.GetLength() >= 32 ? strName.Left(COPY_NAME_LENGTH) : strName);
-    AfxCopyField(built.record.name, sizeof built.record.name, strOther);
+    return NameInOtherLanguages(built, m_strLanguageCode, strOther, 1, nClass);
+}
+
+bool CSAIndexClassDefinition::NameInOtherLanguages(BuiltRecord &built, const CString &strCode,
+                                                   const CString &strOther, int nKind, short nClass)
+{
+    AfxCopyField(built.record.name, sizeof built.record.name, strOther.Left(NAME_LENGTH));
     for (const Language &language : m_languages) {
-        if (language.strCode == m_strLanguageCode)
+        if (language.strCode == strCode)
             continue;
         AfxCopyField(built.record.language, sizeof built.record.language, language.strCode.Left(CODE_LENGTH));
-        if (!UpdateRecord(built, 1, nClass, 0))
+        if (!UpdateRecord(built, nKind, nClass, 0))
             return false;
     }
     return true;
 }
 
-bool CSAIndexClassDefinition::CreateExtension(int nSystemClass, short nClass)
+bool CSAIndexClassDefinition::CreateExtension(int nSystemClass, short nClass, int nMode, bool bKind2)
 {
     const int nCount = nSystemClass == SYSTEM_CLASS_EXT4 ? EXT4_COUNT : EXT5_COUNT;
     std::vector<std::string> texts(static_cast<size_t>(nCount));
@@ -363,13 +376,13 @@ bool CSAIndexClassDefinition::CreateExtension(int nSystemClass, short nClass)
         QV3_ATTRVALUE &value = pValues[p];
         value.cb = sizeof value;
         value.attrNo = AttributeOf(nSystemClass, p);
-        if (auto text = CreateValue(nSystemClass, p, nClass)) {
+        if (auto text = CreateValue(nSystemClass, p, nClass, bKind2)) {
             texts[size_t(p)] = text->GetString();
             value.value = texts[size_t(p)].data();
         }
     }
     CSASession session;
-    QV3_RESULT *pReply = session.CreateItem(nSystemClass, nCount, pValues, 2);
+    QV3_RESULT *pReply = session.CreateItem(nSystemClass, nCount, pValues, nMode);
     std::free(pValues);
     const bool bCreated = pReply != NULL && pReply->data != 0;
     if (pReply != NULL)
@@ -416,7 +429,8 @@ int CSAIndexClassDefinition::SaveNew()
     if (!HasName())
         return RESULT_BLANK_NAME;
     if (!m_bCreated) {
-        const short nNumber = CreateRecord();
+        BuiltRecord built = BuildRecord();
+        const short nNumber = CreateRecord(built, 0);
         if (nNumber == 0)
             return RESULT_NOT_CREATED;
         // The class is on the server from here on, whatever the rest of the save gives.
@@ -519,4 +533,28 @@ int CSAIndexClassDefinition::SaveKind2Changes()
     const bool bOk = HasExtension(SYSTEM_CLASS_EXT5, m_kind2.nClass) ? WriteExtension(SYSTEM_CLASS_EXT5, m_kind2.nClass, true)
                                                                        : CreateKind2Extension(m_kind2.nClass);
     return bOk ? SAVED : FAILED;
+}
+
+int CSAIndexClassDefinition::SaveKind2New()
+{
+    const CString strName = Trimmed(m_kind2.strName);
+    if (strName.IsEmpty())
+        return RESULT_BLANK_NAME;
+    BuiltRecord built = BuildKind2Record();
+    if (!m_kind2.bCreated) {
+        built.record.kind2ClassNo = m_nExt5Offset12;
+        const short nNumber = CreateRecord(built, m_nClassNumber);
+        if (nNumber == 0)
+            return RESULT_NOT_CREATED;
+        // The kind-2 class is on the server from here on, whatever the rest of the save gives.
+        m_kind2.nClass = nNumber;
+        m_kind2.bCreated = true;
+        built.record.kind2ClassNo = nNumber;
+    } else if (!UpdateRecord(built, 2, m_kind2.nClass, 1)) {
+        return FAILED;
+    }
+    if (!HasExtension(SYSTEM_CLASS_EXT5, m_kind2.nClass) &&
+        !CreateExtension(SYSTEM_CLASS_EXT5, m_kind2.nClass, 0, true))
+        return FAILED;
+    return NameInOtherLanguages(built, m_kind2.strLanguageCode, "*" + strName, 2, m_kind2.nClass) ? SAVED : FAILED;
 }

@@ -123,6 +123,7 @@ public:
         CString strName, strLanguageCode, strAccessList;
         std::vector<Entry> entries;
         ExtValues<EXT5_COUNT> write5;
+        bool bCreated = false;      // this edit created it (nClass is its new number)
     };
     Kind2 m_kind2;
 
@@ -188,21 +189,33 @@ public:
     // to 6 that are not empty; an item it lacks is created) when its key fields were read
     // from its definition, else with flag 2 alone. SAVED, FAILED or RESULT_BLANK_NAME.
     int SaveKind2Changes();
+    // Creates a kind-2 class of the edited class from m_kind2 (system class 5's class number
+    // at offset 14), its class-5 item with the values page 1 gives, then its name "*" + name
+    // in every other language; nClass becomes the new number. Once created, a save after a
+    // failure updates it and creates only a missing item. SAVED, FAILED, RESULT_NOT_CREATED
+    // or RESULT_BLANK_NAME.
+    int SaveKind2New();
 
 private:
-    // The create; the new number, or 0 when it failed (shown) or answered none (shown).
-    short CreateRecord();
+    // The create of the record (nOfClass 0: a class; else a kind-2 class of that class); the
+    // new number, or 0 when it failed (shown) or answered none (shown).
+    short CreateRecord(BuiltRecord &record, short nOfClass);
     // One update; true when it succeeded (a failure has been shown).
     bool UpdateRecord(BuiltRecord &record, int nKind, short nClass, short nFlag);
     // The class's names "*" + name in every language but the chosen one; false on a failure.
     bool NameInOtherLanguages(short nClass);
-    // The extension item of the class in a system class, created with the create values.
-    bool CreateExtension(int nSystemClass, short nClass);
+    // The record sent with strOther as its name in every language but strCode, by update of
+    // definition kind nKind of class nClass with flag 0; false on a failure.
+    bool NameInOtherLanguages(BuiltRecord &record, const CString &strCode, const CString &strOther, int nKind,
+                              short nClass);
+    // The extension item of the class in a system class, created with the create values (of
+    // the kind-2 class's values when bKind2).
+    bool CreateExtension(int nSystemClass, short nClass, int nMode = 2, bool bKind2 = false);
     // The given values written into the class's item; false when it was not found or a call
     // failed.
     bool WriteExtension(int nSystemClass, short nClass, bool bKind2 = false);
     // The value of position p as a create sends it (cut, defaulted); NULL-valued: nothing.
-    std::optional<CString> CreateValue(int nSystemClass, int nPosition, short nClass) const;
+    std::optional<CString> CreateValue(int nSystemClass, int nPosition, short nClass, bool bKind2 = false) const;
     // The value of position p as an update writes it; nothing when not given.
     std::optional<CString> UpdateValue(int nSystemClass, int nPosition, short nClass, bool bKind2 = false) const;
     // The class-5 item of the kind-2 class created with the values page 1 gives.

@@ -307,7 +307,7 @@ int32_t Qv3Adm_CreateIndexClass(QV3HANDLE session, const QV3_INDEXCLASS *record,
 {
     CallScope c(EntryPointOf(__func__), result);
     c.args(VLT_ARGS(session, record, a, b, reserved));
-    return c.run([&] { return indexclasses::Create(SES(), record, result); });
+    return c.run([&] { return indexclasses::Create(SES(), record, a, result); });
 }
 
 int32_t Qv3Adm_DeleteIndexClass(QV3HANDLE session, int32_t definitionKind, int32_t classNo, int32_t reserved,

@@ -70,7 +70,7 @@ int32_t List(Session &s, QV3_RESULT *b);
 int32_t ListFor(Session &s, int32_t number, QV3_RESULT *b);
 int32_t QueryDefinition(Session &s, int32_t kind, int32_t number, QV3_RESULT *b);
 int32_t Probe(Session &s, int32_t number);
-int32_t Create(Session &s, const QV3_INDEXCLASS *rec, QV3_RESULT *b);
+int32_t Create(Session &s, const QV3_INDEXCLASS *rec, int32_t classNo, QV3_RESULT *b);
 int32_t Update(Session &s, const QV3_INDEXCLASS *rec, int32_t kind, int32_t number, int32_t flag);
 int32_t Delete(Session &s, int32_t kind, int32_t number);
 int32_t CheckChange(Session &s, int32_t number, QV3_RESULT *b);

@@ -145,7 +145,21 @@ int32_t Probe(Session &, int32_t number)
     return RC_OK;
 }
 
-int32_t Create(Session &s, const QV3_INDEXCLASS *rec, QV3_RESULT *b)
+// A number that neither a class nor a kind-2 class has: classes and kind-2 classes share one
+// range, since a kind-2 class is read, listed and deleted by its own number.
+static int64_t FreeNumber()
+{
+    int64_t number = std::max<int64_t>(NextNumber(kKindIndexClass), 10);
+    while (GetRecordByNumber(kKindIndexClass, number) || RecordExists(kKindDefinition2, Kind2Key(int32_t(number))))
+        ++number;
+    if (number > 0x7FFF)
+        Fail(RC_BAD_ARGUMENT);
+    return number;
+}
+
+// classNo 0 creates a class; a class's number creates a kind-2 class of that class, listed
+// for it and kept under a number of its own.
+int32_t Create(Session &s, const QV3_INDEXCLASS *rec, int32_t classNo, QV3_RESULT *b)
 {
     RequirePriv(s, kPrivIndexClasses);
     NeedRecord(rec);
@@ -153,11 +167,21 @@ int32_t Create(Session &s, const QV3_INDEXCLASS *rec, QV3_RESULT *b)
     const std::string name = NameArg(VLT_FIELD(r, name), 73);
     Transaction t(Catalogue());
     RequirePriv(s, kPrivIndexClasses);
-    const int64_t number = std::max<int64_t>(NextNumber(kKindIndexClass), 10);
-    if (number > 0x7FFF)
-        Fail(RC_BAD_ARGUMENT);
-    r.classNo = static_cast<int16_t>(number);
+    if (classNo != 0)
+        Require(classNo);
+    const int64_t number = FreeNumber();
     VLT_SET(r, name, name);
+    if (classNo != 0) {
+        r.classNo = static_cast<int16_t>(classNo & 0xFFFF);
+        r.kind2ClassNo = static_cast<int16_t>(number);
+        std::vector<uint8_t> blob = Blob(r);
+        InsertRecord(kKindDefinition2, Kind2Key(int32_t(number)), number, blob.data(), blob.size());
+        PutText(kKindDefinition2, number, VLT_FIELD(r, language), 0, name);
+        t.commit();
+        ReplyNumber(b, static_cast<intptr_t>(number));
+        return RC_OK;
+    }
+    r.classNo = static_cast<int16_t>(number);
     std::vector<uint8_t> blob = Blob(r);
     InsertRecord(kKindIndexClass, name, number, blob.data(), blob.size());
     PutText(kKindIndexClass, number, VLT_FIELD(r, language), 0, name);
@@ -168,7 +192,7 @@ int32_t Create(Session &s, const QV3_INDEXCLASS *rec, QV3_RESULT *b)
     return RC_OK;
 }
 
-int32_t Update(Session &s, const QV3_INDEXCLASS *rec, int32_t kind, int32_t number, int32_t)
+int32_t Update(Session &s, const QV3_INDEXCLASS *rec, int32_t kind, int32_t number, int32_t flag)
 {
     RequirePriv(s, kPrivIndexClasses);
     NeedRecord(rec);
@@ -182,7 +206,17 @@ int32_t Update(Session &s, const QV3_INDEXCLASS *rec, int32_t kind, int32_t numb
     if (kind == 2) {
         std::vector<uint8_t> blob = Blob(r);
         const std::string key = Kind2Key(number);
-        if (RecordExists(kKindDefinition2, key))
+        auto stored = GetRecord(kKindDefinition2, key);
+        const std::string language = Trim(VLT_FIELD(r, language));
+        // Flag 0 in another language names the kind-2 class in that language: the definition
+        // stays as it is.
+        if (stored && flag == 0 && !language.empty() &&
+            language != Trim(VLT_FIELD(Load<QV3_INDEXCLASS>(stored->data), language))) {
+            PutText(kKindDefinition2, number, language, 0, name);
+            t.commit();
+            return RC_OK;
+        }
+        if (stored)
             UpdateRecord(kKindDefinition2, key, key, blob.data(), blob.size());
         else
             InsertRecord(kKindDefinition2, key, number, blob.data(), blob.size());
@@ -223,6 +257,7 @@ int32_t Delete(Session &s, int32_t kind, int32_t number)
     RequirePriv(s, kPrivIndexClasses);
     if (kind == 2) {
         DeleteRecord(kKindDefinition2, Kind2Key(number));
+        DropTexts(kKindDefinition2, number);
     } else {
         if (IsSystemClass(number))
             Fail(RC_BUILTIN);
@@ -231,8 +266,13 @@ int32_t Delete(Session &s, int32_t kind, int32_t number)
         DropTexts(kKindIndexClass, number);
         Stmt(db.handle(), "DELETE FROM records WHERE kind=? AND key LIKE ?")
             .bind(1, kKindClassIndex).bind(2, std::to_string(number) + "/%").exec();
-        if (RecordExists(kKindDefinition2, Kind2Key(number)))
-            DeleteRecord(kKindDefinition2, Kind2Key(number));
+        // Its own kind-2 definition and the kind-2 classes listed for it go with it.
+        for (const StoredRecord &d : ListRecords(kKindDefinition2)) {
+            if (d.key == Kind2Key(number) || (Load<QV3_INDEXCLASS>(d.data).classNo & 0xFFFF) == number) {
+                DeleteRecord(kKindDefinition2, d.key);
+                DropTexts(kKindDefinition2, d.number);
+            }
+        }
     }
     t.commit();
     return RC_OK;

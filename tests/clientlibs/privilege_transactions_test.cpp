@@ -117,6 +117,12 @@ std::vector<Case> Cases()
              std::strcpy(r.language, "ENU");
              return Qv3Adm_CreateIndexClass(h, &r, 0, 0, 0, b);
          }},
+        {"create a kind-2 index class", 108, [](QV3HANDLE h, QV3_RESULT *b) {
+             QV3_INDEXCLASS r = Rec<QV3_INDEXCLASS>();
+             std::strcpy(r.name, "NEWLINES");
+             std::strcpy(r.language, "ENU");
+             return Qv3Adm_CreateIndexClass(h, &r, 10, 0, 0, b);
+         }},
         {"update an index class", 108, [](QV3HANDLE h, QV3_RESULT *b) {
              QV3_INDEXCLASS r = Rec<QV3_INDEXCLASS>();
              std::strcpy(r.name, "BILLS");

@@ -174,6 +174,20 @@ std::vector<Change> Changes()
              Block b;
              return Qv3Adm_CreateIndexClass(h, &ic, 0, 0, 0, &b);
          }},
+        {"CreateIndexClass of kind 2", [](QV3HANDLE h) {
+             QV3_INDEXCLASSFIELD f{};
+             f.cb = sizeof f;
+             f.attr = 2;
+             f.keyFieldNo = 101;
+             QV3_INDEXCLASS ic{};
+             ic.cb = sizeof ic;
+             ic.fields = &f;
+             ic.fieldCount = 1;
+             std::strcpy(ic.name, "INVOICE LINES");
+             std::strcpy(ic.language, "ENU");
+             Block b;
+             return Qv3Adm_CreateIndexClass(h, &ic, 10, 0, 0, &b);
+         }},
         {"UpdateIndexClass", [](QV3HANDLE h) {
              QV3_INDEXCLASSFIELD f{};
              f.cb = sizeof f;

@@ -6,6 +6,7 @@
 
 #include "access/SAApiContext.h"
 #include "access/SASession.h"
+#include "indexclasses/SAIndexClass.h"
 #include "indexclasses/SAIndexClassDefinition.h"
 
 #include <cstring>
@@ -400,6 +401,130 @@ TEST_F(IndexClassDefTest, AKind2ClassIsUpdatedWithItsOwnNumbersAndItsClass5Value
 
     read.m_kind2.strName = " ";
     EXPECT_EQ(read.SaveKind2Changes(), Def::RESULT_BLANK_NAME);
+}
+
+// INVOICES (10) with a new kind-2 class as page 1 gives it.
+Def Kind2ToCreate(const char *pszName)
+{
+    Def def;
+    def.ReadLanguages();
+    def.ReadSystemDefinitions();
+    def.m_nMode = Def::MODE_EXISTING;
+    def.ReadClass(10);
+    def.m_kind2.strName = pszName;
+    def.m_kind2.strLanguageCode = "DEU";
+    def.m_kind2.strAccessList = "PUBLIC";
+    def.m_kind2.entries = {{1, 4, 101}};
+    def.m_kind2.write5[1] = "101";
+    def.m_kind2.write5[2] = "LIN";
+    def.m_kind2.write5[4] = "Lines of the invoices";
+    return def;
+}
+
+TEST_F(IndexClassDefTest, AKind2ClassIsCreatedForTheEditedClassAndListedForIt)
+{
+    Def def = Kind2ToCreate(" INVOICE LINES ");
+    ASSERT_EQ(def.m_languages.size(), 3u);
+    qv3test::ClearCallLog();
+    ASSERT_EQ(def.SaveKind2New(), Def::SAVED);
+    const short nNew = def.m_kind2.nClass;
+    EXPECT_TRUE(def.m_kind2.bCreated);
+    EXPECT_NE(nNew, 10);
+    EXPECT_EQ(Calls(kSaveCalls), (std::vector<std::string>{"Qv3Adm_CreateIndexClass", "Qv3Ses_CreateItem",
+                                                           "Qv3Adm_UpdateIndexClass", "Qv3Adm_UpdateIndexClass"}));
+    const auto create = qv3test::CallsTo("Qv3Adm_CreateIndexClass").at(0);
+    EXPECT_EQ(create.arg("a"), "10");
+    EXPECT_EQ(create.arg("b"), "0");
+    EXPECT_EQ(RecordOf(create).classNo, 10);
+    EXPECT_EQ(RecordOf(create).kind2ClassNo, def.m_nExt5Offset12) << "system class 5's number until created";
+    EXPECT_STREQ(RecordOf(create).name, "INVOICE LINES");
+    const auto item = qv3test::CallsTo("Qv3Ses_CreateItem").at(0);
+    EXPECT_EQ(item.arg("classNo"), "5");
+    EXPECT_EQ(item.arg("mode"), "0");
+    for (const auto &update : qv3test::CallsTo("Qv3Adm_UpdateIndexClass")) {
+        EXPECT_EQ(update.arg("definitionKind"), "2");
+        EXPECT_EQ(update.arg("classNo"), std::to_string(nNew));
+        EXPECT_EQ(update.arg("flag"), "0");
+        EXPECT_STREQ(RecordOf(update).name, "*INVOICE LINES");
+        EXPECT_STRNE(RecordOf(update).language, "DEU");
+        EXPECT_EQ(RecordOf(update).kind2ClassNo, nNew);
+    }
+
+    // Listed for its class (not for another), read back as created: the names in the other
+    // languages leave the definition as it was.
+    CSAIndexClassContainer forInvoices(0);
+    ASSERT_EQ(forInvoices.LoadFor(10), 0);
+    ASSERT_EQ(forInvoices.GetCount(), 1);
+    EXPECT_NE(forInvoices.FindByName("INVOICE LINES"), nullptr);
+    CSAIndexClassContainer forContracts(0);
+    forContracts.LoadFor(11);
+    EXPECT_EQ(forContracts.GetCount(), 0);
+    Def read = Existing(10);
+    read.ReadKind2(nNew);
+    EXPECT_EQ(read.m_kind2.strName, "INVOICE LINES");
+    EXPECT_EQ(read.m_kind2.strLanguageCode, "DEU");
+    EXPECT_EQ(read.m_kind2.strAccessList, "PUBLIC");
+    EXPECT_EQ(read.m_kind2.entries, (std::vector<Def::Entry>{{1, 4, 101}}));
+    EXPECT_EQ(read.m_kind2.read.nOffset12, 10);
+    EXPECT_EQ(read.m_kind2.read.nOffset14, nNew);
+    EXPECT_EQ(*read.m_kind2.write5[0], std::to_string(nNew).c_str());
+    EXPECT_EQ(*read.m_kind2.write5[1], "101");
+    EXPECT_EQ(*read.m_kind2.write5[2], "LIN");
+    EXPECT_EQ(*read.m_kind2.write5[4], "Lines of the invoices");
+    EXPECT_EQ(Stored(10).strName, "INVOICES") << "the edited class is untouched";
+
+    // A class created next takes a number of its own; deleting INVOICES takes its kind-2
+    // class with it.
+    Def other = NewDefinition("AFTER KIND 2");
+    ASSERT_EQ(other.SaveNew(), Def::SAVED);
+    EXPECT_NE(other.m_nClassNumber, nNew);
+    {
+        CSAApiContext ctx;
+        ASSERT_EQ(ctx.DeleteIndexClass(1, 10), 0);
+    }
+    Def gone;
+    gone.ReadKind2(nNew);
+    EXPECT_FALSE(gone.m_kind2.read.bRead);
+}
+
+TEST_F(IndexClassDefTest, AKind2CreateForNoClassIsRefusedAndARetryCreatesNothingTwice)
+{
+    Def none = Kind2ToCreate("ORPHAN");
+    none.m_nClassNumber = 777;
+    TakeMessageNumbers();
+    EXPECT_EQ(none.SaveKind2New(), Def::RESULT_NOT_CREATED);
+    EXPECT_EQ(TakeMessageNumbers().size(), 1u);
+    EXPECT_FALSE(none.m_kind2.bCreated);
+    EXPECT_TRUE(qv3test::CallsTo("Qv3Ses_CreateItem").empty());
+    EXPECT_EQ(qv3test::CallsTo("Qv3Adm_CreateIndexClass").at(0).result, 6054) << "not found";
+
+    // The class-5 item fails: the kind-2 class stays created; the next save updates it and
+    // makes the item.
+    Def def = Kind2ToCreate("RETRIED LINES");
+    qv3test::FailNext("Qv3Ses_CreateItem", {.result = 6054, .rc = 6054});
+    EXPECT_EQ(def.SaveKind2New(), Def::FAILED);
+    ASSERT_TRUE(def.m_kind2.bCreated);
+    EXPECT_TRUE(qv3test::CallsTo("Qv3Adm_UpdateIndexClass").empty()) << "no names after a failed item";
+    const short nNew = def.m_kind2.nClass;
+    def.m_kind2.strAccessList = "";
+    qv3test::ClearCallLog();
+    EXPECT_EQ(def.SaveKind2New(), Def::SAVED);
+    EXPECT_TRUE(qv3test::CallsTo("Qv3Adm_CreateIndexClass").empty());
+    EXPECT_EQ(qv3test::CallsTo("Qv3Ses_CreateItem").size(), 1u);
+    const auto updates = qv3test::CallsTo("Qv3Adm_UpdateIndexClass");
+    ASSERT_EQ(updates.size(), 3u) << "the record, then two languages";
+    EXPECT_EQ(updates[0].arg("classNo"), std::to_string(nNew));
+    CSAIndexClassContainer forInvoices(0);
+    forInvoices.LoadFor(10);
+    EXPECT_EQ(forInvoices.GetCount(), 1);
+    Def read = Existing(10);
+    read.ReadKind2(nNew);
+    EXPECT_EQ(read.m_kind2.strAccessList, "");
+
+    Def blank = Kind2ToCreate(" ");
+    qv3test::ClearCallLog();
+    EXPECT_EQ(blank.SaveKind2New(), Def::RESULT_BLANK_NAME);
+    EXPECT_TRUE(qv3test::CallLog().empty());
 }
 
 } // namespace
