@@ -153,25 +153,28 @@ int CSAKeyFieldDefinition::ReadLanguages()
     return pReply != NULL ? 0 : ctx.GetLastErrorCode();
 }
 
-void CSAKeyFieldDefinition::ReadKeyField(bool bUsage)
+int CSAKeyFieldDefinition::ReadKeyField(bool bUsage)
 {
     const auto nNumber = static_cast<short>(m_nNumber);
+    {
+        // The record first: a key field whose record cannot be read (deleted by another
+        // program meanwhile) is not read any further, so that its one message is shown once.
+        CSASession session;
+        QV3_RESULT *pReply = session.QueryKeyField(m_nNumber);
+        if (pReply == NULL)
+            return -1;
+        if (pReply->data != 0) {
+            QV3_KEYFIELD record;
+            std::memcpy(&record, reinterpret_cast<const void *>(pReply->data), sizeof record);
+            SetFromRecord(record);
+        }
+        session.FreeResult(pReply);
+    }
     {
         CSAApiContext ctx;
         QV3_RESULT *pNames = ctx.QueryKeyFieldNames(nNumber);
         m_names = LanguageList(pNames);
         CSAApiContext::FreeResult(pNames);
-    }
-    {
-        CSASession session;
-        QV3_RESULT *pReply = session.QueryKeyField(m_nNumber);
-        if (pReply != NULL && pReply->data != 0) {
-            QV3_KEYFIELD record;
-            std::memcpy(&record, reinterpret_cast<const void *>(pReply->data), sizeof record);
-            SetFromRecord(record);
-        }
-        if (pReply != NULL)
-            session.FreeResult(pReply);
     }
     m_bInUse = false;
     if (bUsage) {
@@ -182,6 +185,7 @@ void CSAKeyFieldDefinition::ReadKeyField(bool bUsage)
         usingClasses.RefreshFor(nNumber);
         m_bInUse = usingClasses.GetCount() > 0;
     }
+    return 0;
 }
 
 void CSAKeyFieldDefinition::SetFromRecord(const QV3_KEYFIELD &record)

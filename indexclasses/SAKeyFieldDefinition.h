@@ -111,9 +111,11 @@ public:
     static int FindKeyFieldNumber(const CString &strName);
     // The installation's languages; 0 or the failed query's (shown) return code.
     int ReadLanguages();
-    // The key field of m_nNumber: its names per language, its record and (bUsage) whether an
-    // index class uses it. What cannot be read stays empty (its message has been shown).
-    void ReadKeyField(bool bUsage);
+    // The key field of m_nNumber: its record, its names per language and (bUsage) whether an
+    // index class uses it. 0 when the record was read (names or usage that cannot be read
+    // stay empty, their message shown); -1 when it was not (its one message has been shown,
+    // nothing else is read): the key field is gone or cannot be shown.
+    int ReadKeyField(bool bUsage);
     // The values of one record read back.
     void SetFromRecord(const QV3_KEYFIELD &record);
 

@@ -29,10 +29,7 @@ BOOL CSAKeyFieldSheet::OnInitDialog()
                 session.FreeResult(pReply);
                 CSAObject::ShowNotFound();
             }
-            m_bEnded = 1;
-            EndDialog(-1);
-            CSAPropertySheet::OnInitDialog();
-            return -1;
+            return EndAtOnce();
         }
         m_pKeyField->m_nKeyFieldNumber = static_cast<unsigned short>(nNumber);
     }
@@ -55,7 +52,10 @@ BOOL CSAKeyFieldSheet::OnInitDialog()
                 m_page1.m_strNameText = m_pKeyField->GetName();
             }
             m_definition.m_nNumber = m_pKeyField->m_nKeyFieldNumber;
-            m_definition.ReadKeyField(!m_pKeyField->IsCopy());
+            // A key field that cannot be read (another program deleted it) has shown its
+            // message; the sheet opens nothing.
+            if (m_definition.ReadKeyField(!m_pKeyField->IsCopy()) != 0)
+                return EndAtOnce();
         }
     }
     CSAPropertySheet::OnInitDialog();
@@ -63,6 +63,14 @@ BOOL CSAKeyFieldSheet::OnInitDialog()
     SetCaption();
     UpdateOkButton();
     return TRUE;
+}
+
+BOOL CSAKeyFieldSheet::EndAtOnce()
+{
+    m_bEnded = 1;
+    EndDialog(-1);
+    CSAPropertySheet::OnInitDialog();
+    return -1;
 }
 
 void CSAKeyFieldSheet::SetCaption()

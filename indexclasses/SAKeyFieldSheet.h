@@ -46,11 +46,14 @@ public:
     CSAKeyFieldDefinition m_definition;
     CSAKeyField *m_pKeyField = NULL;   // the edited key field, not owned
     int m_bNewItem = 0;                // a new key field or a copy
-    int m_bEnded = 0;                  // ended at once: the key field was not found
+    int m_bEnded = 0;                  // ended at once: the key field was not found or read
     CString m_strOrigName;             // an existing key field's name when the sheet opened
     CSAWKypg1 m_page1;
     CSAWKypg2 m_page2;
 
 private:
+    // Ends the sheet before it shows anything (the key field was not found, its message
+    // shown): the modal run answers -1. Returns -1 for OnInitDialog.
+    BOOL EndAtOnce();
     void SetCaption();
 };

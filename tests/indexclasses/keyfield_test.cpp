@@ -643,6 +643,28 @@ TEST_F(KeyFieldTest, APrototypeThatIsNotListedShowsOneMessageAndNoSheet)
     EXPECT_EQ(listed.m_nKeyFieldNumber, 100);
 }
 
+// A listed key field that another program deleted: Properties and Copy read it by its
+// number, show the one message of the failed read and open no sheet (none is scripted).
+TEST_F(KeyFieldTest, AListedKeyFieldDeletedElsewhereShowsOneMessageAndNoSheet)
+{
+    CreateThroughSheet("GONE");
+    auto pShown = Listed("GONE");
+    auto pOther = Listed("GONE");
+    ASSERT_TRUE(pShown && pOther);
+    ASSERT_EQ(pOther->Delete(), 0);
+
+    qv3test::ClearCallLog();
+    EXPECT_EQ(pShown->Edit(nullptr), -1);
+    EXPECT_EQ(TakeMessageNumbers().size(), 1u);
+    EXPECT_TRUE(qv3test::CallsTo("Qv3Adm_QueryKeyFieldNames").empty());
+    EXPECT_TRUE(qv3test::CallsTo("Qv3Adm_QueryKeyFieldUsage").empty());
+    EXPECT_EQ(pShown->GetName(), "GONE");
+
+    EXPECT_EQ(pShown->NewLike(), nullptr);
+    EXPECT_EQ(TakeMessageNumbers().size(), 1u);
+    EXPECT_FALSE(Listed("GONE"));
+}
+
 TEST_F(KeyFieldTest, TheServerKeepsTheDefinitionOfAKeyFieldInUse)
 {
     QV3_KEYFIELD record = Stored(100);   // CUSTNO, used by INVOICES

@@ -492,10 +492,7 @@ const KindRoundTrip kRoundTrips[] = {
      .shown = &objserver::Active, .pszChanged = "1", .nameCopy = &objserver::NameCopy, .bDeletable = true},
     {.nType = SA_TYPE_KEYFIELD, .expectEditor = &SheetOf<CSAKeyFieldSheet>, .names = {"RTNEW", "RTCOPY", "RTELSE"},
      .fillNew = &keyfield::Fill, .change = &keyfield::Change, .shown = &keyfield::SecondLimit, .pszChanged = "40",
-     .nameCopy = &keyfield::NameCopy, .bDeletable = true,
-     // A listed key field's sheet reads it by its number: one deleted meanwhile shows the
-     // failed reads and opens (see tests/mainwin/keyfield_kinds_test.cpp).
-     .bReportsDeleted = false},
+     .nameCopy = &keyfield::NameCopy, .bDeletable = true},
     {.nType = SA_TYPE_INDEXCLASS, .expectEditor = &SheetOf<CSAIndexSheet>, .names = {"RTNEW", "RTCOPY", "RTELSE"},
      .fillNew = &indexclass::Fill, .change = &indexclass::Change, .shown = &indexclass::ShortCode,
      .pszChanged = "SC2", .nameCopy = &indexclass::NameCopy, .bDeletable = true,
