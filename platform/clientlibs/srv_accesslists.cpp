@@ -170,6 +170,10 @@ int32_t Apply(Session &s, const char *name, const char *description, int32_t act
             Fail(RC_NOT_FOUND);
         for (const QV3_ACCESSENTRY &e : Decode(r->data).entries)
             changeable(e);
+        // A configuration that names the list would keep a name that no longer stands for
+        // anything, and its next save would be refused.
+        if (ConfigurationNamesAccessList(n))
+            Fail(RC_IN_USE);
         DeleteRecord(kKindAccessList, n);
         t.commit();
         return RC_OK;

@@ -1,7 +1,7 @@
 // The library server's configurations. The built-in "TALCONFIG" is never changed nor
 // deleted. A configuration names its language and, when its first choice is 3, an access
 // list: both must exist when it is written, so that no configuration names what is gone (a
-// language that configurations name is not deleted).
+// language or an access list that configurations name is not deleted).
 #include "srv_catalog_shared.h"
 
 namespace vltsrv {
@@ -39,6 +39,20 @@ void RequireNamedObjects(const QV3_LIBSRVCONFIG &r)
 }
 
 } // namespace
+
+} // namespace configs
+
+bool catalog_args::ConfigurationNamesAccessList(const std::string &list)
+{
+    for (const StoredRecord &stored : ListRecords(kKindLibSrvConfig)) {
+        const auto r = Load<QV3_LIBSRVCONFIG>(stored.data);
+        if (static_cast<int16_t>(r.choice64) == configs::kChoiceAccessList && Trim(VLT_FIELD(r, accessList)) == list)
+            return true;
+    }
+    return false;
+}
+
+namespace configs {
 
 int32_t Query(Session &, QV3_RESULT *b)
 {

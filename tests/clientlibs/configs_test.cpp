@@ -156,3 +156,60 @@ TEST_F(Configs, TextsAreStoredWithinTheirFields)
     EXPECT_STREQ(stored->language, "ENU");
     EXPECT_STREQ(stored->accessList, "PUBLIC");
 }
+
+// An access list that a configuration names is not deleted (the configuration would keep a
+// name that stands for nothing, and its next save would be refused); once no configuration
+// names it, it is.
+TEST_F(Configs, AnAccessListAConfigurationNamesIsNotDeleted)
+{
+    ASSERT_EQ(LogonAdmin(), 0);
+    Block made;
+    ASSERT_EQ(Qv3Adm_ApplyAccessList(session, "ARCHIVE", "Archive", 1, nullptr, 0, 0, &made), 0);
+    QV3_LIBSRVCONFIG archive = Config("ARCHIVED");
+    archive.choice64 = 3;
+    std::strcpy(archive.accessList, "ARCHIVE");
+    ASSERT_EQ(Create(archive), 0);
+    auto deleteList = [&](const char *name) {
+        Block b;
+        return Qv3Adm_ApplyAccessList(session, name, "", 3, nullptr, 0, 0, &b);
+    };
+    auto listed = [&](const char *name) {
+        Block q;
+        EXPECT_EQ(Qv3Adm_QueryAccessLists(session, nullptr, 0, &q), 0);
+        bool found = false;
+        const auto *p = reinterpret_cast<const QV3_ACCESSLIST *>(q.data);
+        for (intptr_t i = 0; i < q.count; ++i)
+            found = found || std::string(p[i].name) == name;
+        Release(q);
+        return found;
+    };
+    struct Case {
+        const char *list;
+        int32_t rc;
+    } refused[] = {
+        {"PUBLIC", 6064},    // named by the demonstration's PUBLICDE
+        {"ARCHIVE", 6064},   // named by ARCHIVED
+    };
+    for (const Case &k : refused) {
+        SCOPED_TRACE(k.list);
+        EXPECT_EQ(deleteList(k.list), k.rc);
+        EXPECT_TRUE(listed(k.list));
+    }
+    // The configurations that name them still save as they are.
+    const auto publicde = Stored("PUBLICDE");
+    ASSERT_TRUE(publicde);
+    EXPECT_EQ(Update(*publicde), 0);
+    EXPECT_EQ(Update(archive), 0);
+
+    // No longer named: the list goes.
+    archive.choice64 = 1;
+    ASSERT_EQ(Update(archive), 0);
+    EXPECT_EQ(deleteList("ARCHIVE"), 0);
+    EXPECT_FALSE(listed("ARCHIVE"));
+    EXPECT_TRUE(Stored("ARCHIVED"));
+    // Nor once the configuration that named it is deleted.
+    Block gone;
+    ASSERT_EQ(Qv3Adm_DeleteLibServerConfig(session, "PUBLICDE", 0, &gone), 0);
+    EXPECT_EQ(deleteList("PUBLIC"), 0);
+    EXPECT_FALSE(listed("PUBLIC"));
+}

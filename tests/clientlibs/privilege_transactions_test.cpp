@@ -85,7 +85,7 @@ std::vector<Case> Cases()
              QV3_ACCESSENTRY e = Entry(1, 0, "", "VIEWER");
              return Qv3Adm_ApplyAccessList(h, "NEWACL", "", 1, &e, 1, 0, b);
          }},
-        {"delete an access list", 104, [](QV3HANDLE h, QV3_RESULT *b) { return Qv3Adm_ApplyAccessList(h, "PUBLIC", "", 3, nullptr, 0, 0, b); }},
+        {"delete an access list", 104, [](QV3HANDLE h, QV3_RESULT *b) { return Qv3Adm_ApplyAccessList(h, "SPAREACL", "", 3, nullptr, 0, 0, b); }},
         {"create a type-22 object", 105, [](QV3HANDLE h, QV3_RESULT *b) {
              QV3_ENTITY22 r = Rec<QV3_ENTITY22>();
              std::strcpy(r.itemName, "NEW22");
@@ -218,6 +218,8 @@ protected:
         std::strcpy(spare.name, "SPARE");
         std::strcpy(spare.privs, "1");
         ASSERT_EQ(Qv3Adm_CreatePrivSet(session, &spare, 0, &scratch), 0);
+        // An access list that no configuration names (the demonstration's PUBLIC is named).
+        ASSERT_EQ(Qv3Adm_ApplyAccessList(session, "SPAREACL", "", 1, nullptr, 0, 0, &scratch), 0);
         QV3_USER u = User("DEPUTY", "DEPUTIES", "SECRET");
         ASSERT_EQ(Qv3Adm_CreateUser(session, &u, 0, &scratch), 0);
         Qv3Ses_Logoff(session, 0, &scratch);

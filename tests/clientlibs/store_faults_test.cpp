@@ -84,7 +84,7 @@ std::vector<Change> Changes()
              Block b;
              return Qv3Adm_ApplyAccessList(h, "PUBLIC", "Changed", 2, &e, 1, 0, &b);
          }},
-        {"ApplyAccessList delete", [](QV3HANDLE h) { Block b; return Qv3Adm_ApplyAccessList(h, "PUBLIC", "", 3, nullptr, 0, 0, &b); }},
+        {"ApplyAccessList delete", [](QV3HANDLE h) { Block b; return Qv3Adm_ApplyAccessList(h, "SPAREACL", "", 3, nullptr, 0, 0, &b); }},
         {"CreateEntity1", [](QV3HANDLE h) {
              QV3_ENTITY1 e{};
              e.cb = sizeof e;
@@ -327,6 +327,15 @@ void AddSpareObjects(QV3HANDLE h)
     std::strcpy(u.password, "OPER1PW");
     Block b5;
     ASSERT_EQ(Qv3Adm_UpdateUser(h, &u, QV3_USER_CHANGE_PASSWORD, 0, &b5), 0);
+    // An access list that no configuration names (the demonstration's PUBLIC is named).
+    QV3_ACCESSENTRY entry{};
+    entry.cb = sizeof entry;
+    entry.state = 1;
+    entry.kind = 2;
+    std::strcpy(entry.name, "CLERKS");
+    std::strcpy(entry.privSet, "VIEWER");
+    Block b6;
+    ASSERT_EQ(Qv3Adm_ApplyAccessList(h, "SPAREACL", "Spare", 1, &entry, 1, 0, &b6), 0);
 }
 
 sqlite3 *Live()

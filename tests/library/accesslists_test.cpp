@@ -343,11 +343,31 @@ TEST_F(AccessListTest, TheServerRefusesEntriesBeyondTheCallerAndNothingIsLost)
     EXPECT_EQ(StoredLists(), before);
 }
 
+TEST_F(AccessListTest, AListAConfigurationNamesIsKeptWithTheServersMessage)
+{
+    CSAAccessListContainer lists;
+    ASSERT_EQ(lists.Load(), 0);
+    const auto before = StoredLists();
+    auto *pPublic = static_cast<CSAAccessList *>(lists.FindByName("PUBLIC"));   // named by PUBLICDE
+    ASSERT_NE(pPublic, nullptr);
+    EXPECT_EQ(pPublic->Delete(), 6064);
+    EXPECT_EQ(TakeMessageNumbers(), std::vector<int>{6064});
+    EXPECT_EQ(StoredLists(), before);
+
+    CSAApiContext ctx;
+    ASSERT_EQ(ctx.DeleteLibServerConfig("PUBLICDE"), 0);
+    EXPECT_EQ(pPublic->Delete(), 0);
+    EXPECT_EQ(StoredLists().count("PUBLIC"), 0u);
+    EXPECT_TRUE(TakeMessageNumbers().empty());
+}
+
 TEST_F(AccessListTest, AListDeletedMeanwhileOpensNothing)
 {
     CSAAccessList stale(0, "PUBLIC");
     CSAAccessListContainer lists;
     ASSERT_EQ(lists.Load(), 0);
+    CSAApiContext ctx;
+    ASSERT_EQ(ctx.DeleteLibServerConfig("PUBLICDE"), 0);   // which names the list
     ASSERT_EQ(static_cast<CSAAccessList *>(lists.FindByName("PUBLIC"))->Delete(), 0);
     // No dialog may open (an unexpected one fails the test).
     EXPECT_EQ(stale.Edit(nullptr), -1);
