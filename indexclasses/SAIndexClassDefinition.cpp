@@ -33,19 +33,6 @@ CString Trimmed(const CString &str)
     return copy;
 }
 
-// The records of a reply of language-shaped records (code, name), in reply order.
-std::vector<CSAIndexClassDefinition::Language> LanguageList(const QV3_RESULT *pReply)
-{
-    std::vector<CSAIndexClassDefinition::Language> list;
-    if (pReply == NULL || pReply->data == 0)
-        return list;
-    const auto *pRecords = reinterpret_cast<const QV3_LANGUAGE *>(pReply->data);
-    for (intptr_t i = 0; i < pReply->count; ++i)
-        list.push_back({AfxReadTrimmedField(pRecords[i].code, sizeof pRecords[i].code),
-                        AfxReadField(pRecords[i].name, sizeof pRecords[i].name)});
-    return list;
-}
-
 // Releases a block whose data field holds a number or a handle, not a buffer.
 void FreeNumberBlock(CSASession &session, QV3_RESULT *pBlock)
 {
@@ -118,7 +105,7 @@ int CSAIndexClassDefinition::ReadLanguages()
 {
     CSAApiContext ctx;
     QV3_RESULT *pReply = ctx.QueryLanguages();
-    m_languages = LanguageList(pReply);
+    m_languages = SALanguageList(pReply, SALanguageCode::Trimmed);
     CSAApiContext::FreeResult(pReply);
     return pReply != NULL ? 0 : ctx.GetLastErrorCode();
 }
@@ -177,7 +164,7 @@ void CSAIndexClassDefinition::ReadClass(short nClass)
     {
         CSAApiContext ctx;
         QV3_RESULT *pNames = ctx.QueryIndexClassNames(nClass);
-        m_names = LanguageList(pNames);
+        m_names = SALanguageList(pNames, SALanguageCode::Trimmed);
         CSAApiContext::FreeResult(pNames);
     }
     // The extension items are found by the number the class's own definition gives.

@@ -24,6 +24,7 @@
 #pragma once
 
 #include "afxstr.h"
+#include "indexclasses/SALanguageList.h"
 #include "qv3records.h"
 
 #include <array>
@@ -65,10 +66,7 @@ public:
         short nKeyField = 0;
         bool operator==(const Entry &) const = default;
     };
-    struct Language {
-        CString strCode;
-        CString strName;
-    };
+    using Language = SALanguageName;
     // What a definition record gave (kind 1 or 2).
     struct Summary {
         int nEntries = 0;

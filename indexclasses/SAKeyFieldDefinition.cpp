@@ -24,19 +24,6 @@ CString DecimalText(long nValue)
     return str;
 }
 
-// The records of a reply of 41-byte language-shaped records, in reply order.
-std::vector<CSAKeyFieldDefinition::Language> LanguageList(const QV3_RESULT *pReply)
-{
-    std::vector<CSAKeyFieldDefinition::Language> list;
-    if (pReply == NULL || pReply->data == 0)
-        return list;
-    const auto *pRecords = reinterpret_cast<const QV3_LANGUAGE *>(pReply->data);
-    for (intptr_t i = 0; i < pReply->count; ++i)
-        list.push_back({AfxReadField(pRecords[i].code, sizeof pRecords[i].code),
-                        AfxReadField(pRecords[i].name, sizeof pRecords[i].name)});
-    return list;
-}
-
 } // namespace
 
 // ---- rules ------------------------------------------------------------------------------------
@@ -148,7 +135,7 @@ int CSAKeyFieldDefinition::ReadLanguages()
 {
     CSAApiContext ctx;
     QV3_RESULT *pReply = ctx.QueryLanguages();
-    m_languages = LanguageList(pReply);
+    m_languages = SALanguageList(pReply, SALanguageCode::AsStored);
     CSAApiContext::FreeResult(pReply);
     return pReply != NULL ? 0 : ctx.GetLastErrorCode();
 }
@@ -173,7 +160,7 @@ int CSAKeyFieldDefinition::ReadKeyField(bool bUsage)
     {
         CSAApiContext ctx;
         QV3_RESULT *pNames = ctx.QueryKeyFieldNames(nNumber);
-        m_names = LanguageList(pNames);
+        m_names = SALanguageList(pNames, SALanguageCode::AsStored);
         CSAApiContext::FreeResult(pNames);
     }
     m_bInUse = false;

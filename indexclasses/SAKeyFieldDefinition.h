@@ -22,6 +22,7 @@
 #pragma once
 
 #include "afxstr.h"
+#include "indexclasses/SALanguageList.h"
 #include "qv3records.h"
 
 #include <vector>
@@ -49,10 +50,7 @@ public:
     };
 
     // One language of the installation, or one name of the key field in a language.
-    struct Language {
-        CString strCode;
-        CString strName;
-    };
+    using Language = SALanguageName;
 
     // ---- rules ---------------------------------------------------------------------------
 
