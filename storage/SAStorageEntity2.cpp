@@ -30,33 +30,10 @@ void CSAStorageEntity2::ReadRecord(const QV3_STORAGEENTITY2 &record)
     m_strName = m_strNewName;
 }
 
-int CSAStorageEntity2::Reread()
-{
-    const int rc = Kind::Reread();
-    if (rc != 0)
-        return rc;
-    m_storedRecord = RecordBytes();
-    return LoadAssociations();
-}
-
-int CSAStorageEntity2::ReadAssociations(std::vector<CString> &names)
-{
-    return ReadLinkedNames(&CSAApiContext::QueryStorageEntity2Associations, names);
-}
-
-int CSAStorageEntity2::LoadAssociations()
-{
-    m_names.clear();
-    m_loadedNames.clear();
-    const int rc = ReadAssociations(m_loadedNames);
-    m_names = m_loadedNames;
-    return rc;
-}
-
 int CSAStorageEntity2::UpdateAssociations()
 {
     m_bLinksPending = FALSE;
-    const SANameDifference diff = SADifference(m_loadedNames, m_names);
+    const SANameDifference diff = EditedDifference();
     if (diff.IsEmpty())
         return 0;
     CSAObjServer *pServer = GetObjServer(FILTER_ALL);
@@ -92,13 +69,7 @@ int CSAStorageEntity2::UpdateAssociations()
                 return r;
             });
     }
-    if (rc == 0) {
-        m_loadedNames = m_names;
-        return 0;
-    }
-    m_bLinksPending = TRUE;
-    ReloadLinkedNames(&CSAApiContext::QueryStorageEntity2Associations, m_loadedNames);
-    return rc;
+    return FinishAssociations(rc);
 }
 
 int CSAStorageEntity2::Create()

@@ -12,11 +12,13 @@
 // only what is still missing.
 #pragma once
 
-#include "storage/SAStorageKind.h"
+#include "storage/SAStorageLinkedKind.h"
 
 #include <vector>
 
-class CSAStorageEntity2 : public CSAStorageKind<CSAStorageEntity2, QV3_STORAGEENTITY2, 2> {
+class CSAStorageEntity2
+    : public CSAStorageLinkedKind<CSAStorageEntity2, QV3_STORAGEENTITY2, 2,
+                                  &CSAApiContext::QueryStorageEntity2Associations, SANameOrder::Ignored> {
     using Kind = CSAStorageKind<CSAStorageEntity2, QV3_STORAGEENTITY2, 2>;
 
 public:
@@ -38,27 +40,18 @@ public:
     // Not new: the name is upper-cased and the group read again with its members first.
     // Opens the editor; answers -1 whatever the editor did.
     int Edit(CWnd *pParent) override;
-    int Reread();
-    // The volumes of the group, as the server holds them, into both name lists.
-    int LoadAssociations();
+    // Reread and LoadAssociations (the volumes of the group, into both name lists) and
+    // LinksPending come from CSAStorageLinkedKind.
     // Sends the difference between the members read and m_names; the first failure ends
     // the work and is answered.
     int UpdateAssociations();
-    BOOL LinksPending() const { return m_bLinksPending; }
 
     void BuildRecord(CSAStorageRecord<QV3_STORAGEENTITY2> &record) const;
     void ReadRecord(const QV3_STORAGEENTITY2 &record);
     const CString &EditedName() const { return m_strNewName; }
 
-    std::vector<CString> m_names;         // the volumes as chosen
-    std::vector<CString> m_loadedNames;   // the volumes as the server holds them
+    // m_names: the volumes as chosen; m_loadedNames: as the server holds them.
     CString m_strNewName;                 // the name as edited
-
-private:
-    int ReadAssociations(std::vector<CString> &names);
-
-    std::vector<unsigned char> m_storedRecord;
-    BOOL m_bLinksPending = FALSE;
 };
 
 class CSAStorageEntity2Container

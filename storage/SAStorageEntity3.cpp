@@ -47,32 +47,9 @@ void CSAStorageEntity3::ReadListed(const QV3_STORAGEENTITY3 &record)
     SetNumber(IsKind2() ? 1 : 0);
 }
 
-int CSAStorageEntity3::Reread()
-{
-    int rc = Kind::Reread();
-    if (rc != 0)
-        return rc;
-    m_storedRecord = RecordBytes();
-    return LoadAssociations();
-}
-
-int CSAStorageEntity3::ReadAssociations(std::vector<CString> &names)
-{
-    return ReadLinkedNames(&CSAApiContext::QueryStorageEntity3Associations, names);
-}
-
-int CSAStorageEntity3::LoadAssociations()
-{
-    m_names.clear();
-    m_loadedNames.clear();
-    const int rc = ReadAssociations(m_loadedNames);
-    m_names = m_loadedNames;
-    return rc;
-}
-
 int CSAStorageEntity3::UpdateAssociations()
 {
-    const SANameDifference diff = SADifference(m_loadedNames, m_names, SANameOrder::Kept);
+    const SANameDifference diff = EditedDifference();   // the order of the areas counts
     m_bLinksPending = FALSE;
     if (diff.IsEmpty())
         return 0;
@@ -83,13 +60,7 @@ int CSAStorageEntity3::UpdateAssociations()
     const int rc = diff.Apply(
         [&](const CString &strArea) { return ctx.DisassociateStorageEntity3From5(pServer, m_strName, strArea); },
         [&](const CString &strArea) { return ctx.AssociateStorageEntity3With5(pServer, m_strName, strArea); });
-    if (rc == 0) {
-        m_loadedNames = m_names;
-        return 0;
-    }
-    m_bLinksPending = TRUE;
-    ReloadLinkedNames(&CSAApiContext::QueryStorageEntity3Associations, m_loadedNames);
-    return rc;
+    return FinishAssociations(rc);
 }
 
 int CSAStorageEntity3::Create()

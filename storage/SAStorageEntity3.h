@@ -11,11 +11,13 @@
 // server now holds them are read again, and the next save sends only what is still missing.
 #pragma once
 
-#include "storage/SAStorageKind.h"
+#include "storage/SAStorageLinkedKind.h"
 
 #include <vector>
 
-class CSAStorageEntity3 : public CSAStorageKind<CSAStorageEntity3, QV3_STORAGEENTITY3, 3> {
+class CSAStorageEntity3
+    : public CSAStorageLinkedKind<CSAStorageEntity3, QV3_STORAGEENTITY3, 3,
+                                  &CSAApiContext::QueryStorageEntity3Associations, SANameOrder::Kept> {
     using Kind = CSAStorageKind<CSAStorageEntity3, QV3_STORAGEENTITY3, 3>;
 
 public:
@@ -47,15 +49,11 @@ public:
     // Not new: the name is upper-cased and the class read again with its links first. Opens
     // the kind's editor; answers -1 whatever the editor did (the Open dialog stays open).
     int Edit(CWnd *pParent) override;
-    // The record, then the links.
-    int Reread();
-    // The areas the class is linked to, as the server holds them, into both name lists.
-    int LoadAssociations();
+    // Reread (the record, then the links) and LoadAssociations (the areas the class is
+    // linked to, into both name lists) come from CSAStorageLinkedKind.
     // Sends the difference between the links read and m_names: removals first, then the
     // links to make, in order; the first failure ends the work and is answered.
     int UpdateAssociations();
-    // The links of the last save could not all be stored.
-    BOOL LinksPending() const { return m_bLinksPending; }
 
     void BuildRecord(CSAStorageRecord<QV3_STORAGEENTITY3> &record) const;
     // Every field, the name into both the item's name and the edited name.
@@ -65,21 +63,13 @@ public:
     const CString &EditedName() const { return m_strNewName; }
 
     CString m_strEntity11Name;          // kind 2: the server reference
-    std::vector<CString> m_names;       // kind 1: the areas, in order, as edited
+    // m_names, m_loadedNames (kind 1): the areas, in order, as edited and as the server holds them.
     CString m_strText10;
     CString m_strText8;
     CString m_strEntity1Name;           // kind 2: the collection
     CString m_strNewName;               // the name as edited
     int m_nValue = 0;                   // kind 2
     int m_nKind = KIND_LIST;
-    std::vector<CString> m_loadedNames; // kind 1: the areas as the server holds them
-
-private:
-    // The areas linked to the class on its server; the failed call's code otherwise.
-    int ReadAssociations(std::vector<CString> &names);
-
-    std::vector<unsigned char> m_storedRecord;   // the record as stored or read last
-    BOOL m_bLinksPending = FALSE;
 };
 
 class CSAStorageEntity3Container

@@ -180,20 +180,6 @@ int CSAStorageEntity4::Reread()
     return LoadAssociations();
 }
 
-int CSAStorageEntity4::ReadAssociations(std::vector<CString> &names)
-{
-    return ReadLinkedNames(&CSAApiContext::QueryStorageEntity4Associations, names);
-}
-
-int CSAStorageEntity4::LoadAssociations()
-{
-    m_names.clear();
-    m_loadedNames.clear();
-    const int rc = ReadAssociations(m_loadedNames);
-    m_names = m_loadedNames;
-    return rc;
-}
-
 int CSAStorageEntity4::UpdateAssociations()
 {
     m_bLinksPending = FALSE;
@@ -205,7 +191,7 @@ int CSAStorageEntity4::UpdateAssociations()
         diff.removed = m_loadedNames;
         diff.added = m_names;
     } else {
-        diff = SADifference(m_loadedNames, m_names);
+        diff = EditedDifference();
     }
     if (diff.IsEmpty()) {
         m_strLoadedEntity3Name = m_strEntity3Name;
@@ -233,13 +219,7 @@ int CSAStorageEntity4::UpdateAssociations()
         });
     if (rc == 0 || bRemovalsDone || diff.removed.empty())
         m_strLoadedEntity3Name = m_strEntity3Name;
-    if (rc == 0) {
-        m_loadedNames = m_names;
-        return 0;
-    }
-    m_bLinksPending = TRUE;
-    ReloadLinkedNames(&CSAApiContext::QueryStorageEntity4Associations, m_loadedNames);
-    return rc;
+    return FinishAssociations(rc);
 }
 
 int CSAStorageEntity4::Create()

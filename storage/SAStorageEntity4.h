@@ -16,11 +16,13 @@
 // still missing.
 #pragma once
 
-#include "storage/SAStorageKind.h"
+#include "storage/SAStorageLinkedKind.h"
 
 #include <vector>
 
-class CSAStorageEntity4 : public CSAStorageKind<CSAStorageEntity4, QV3_STORAGEENTITY4, 4> {
+class CSAStorageEntity4
+    : public CSAStorageLinkedKind<CSAStorageEntity4, QV3_STORAGEENTITY4, 4,
+                                  &CSAApiContext::QueryStorageEntity4Associations, SANameOrder::Ignored> {
     using Kind = CSAStorageKind<CSAStorageEntity4, QV3_STORAGEENTITY4, 4>;
 
 public:
@@ -61,12 +63,11 @@ public:
     // The record (on a KEP server a name not found is tried once more in upper case), then
     // the memberships.
     int Reread();
-    // The groups the volume belongs to, as the server holds them, into both name lists.
-    int LoadAssociations();
+    // LoadAssociations (the groups the volume belongs to, into both name lists) and
+    // LinksPending come from CSAStorageLinkedKind.
     // Sends the difference between the memberships read and m_names: removals first, then
     // the memberships to make; the first failure ends the work and is answered.
     int UpdateAssociations();
-    BOOL LinksPending() const { return m_bLinksPending; }
 
     // The filter of GetObjServer for this volume: DOV for drive volumes, DOV or KEP for
     // managed ones, LUR or KEP for the others.
@@ -82,7 +83,7 @@ public:
     const CString &EditedName() const { return m_strNewName; }
 
     CString m_strLoadedEntity3Name;   // the storage class as read or stored last
-    std::vector<CString> m_names;     // the groups as chosen
+    // m_names, m_loadedNames: the groups as chosen and as the server holds them.
     CString m_strNewName;             // the name as edited
     CString m_strLongText;
     CString m_strText9;
@@ -102,16 +103,11 @@ public:
     char m_cLetter = 'U';
     CString m_strEntity3Name;          // the storage class
     int m_bForDov = 0;                 // made by the New command for DOV servers
-    std::vector<CString> m_loadedNames;   // the groups as the server holds them
 
 private:
-    int ReadAssociations(std::vector<CString> &names);
     // Refuses (message shown) a name the server's name field cannot hold: its code, else 0.
     int CheckNameFits();
     BOOL IsOnDov() const;
-
-    std::vector<unsigned char> m_storedRecord;
-    BOOL m_bLinksPending = FALSE;
 };
 
 class CSAStorageEntity4Container
