@@ -4,6 +4,7 @@
 #include "access/SASession.h"
 #include "indexclasses/SAIndexSheet.h"
 #include "indexclasses/SAWClassIndex.h"
+#include "indexclasses/SAWindexClassPage2.h"
 #include "indexclasses/SAWndxc1.h"
 #include "indexclasses/SAWndxc2.h"
 
@@ -50,9 +51,10 @@ int CSAIndexClass::Edit(CWnd *)
     // The pages in tab order; the sheet drops those of an existing class for a new one or a copy.
     CSAWndxc1 general;
     CSAWndxc2 texts;
+    CSAWindexClassPage2 kind2Texts;
     CSAWClassIndex indexes;
     CSAIndexSheet sheet("%1 Properties", NULL, 0);
-    for (CSAIndexPage *pPage : std::initializer_list<CSAIndexPage *>{&general, &texts, &indexes})
+    for (CSAIndexPage *pPage : std::initializer_list<CSAIndexPage *>{&general, &texts, &kind2Texts, &indexes})
         sheet.AddIndexPage(pPage);
     sheet.m_pIndexClass = this;
     return int(sheet.DoModal());

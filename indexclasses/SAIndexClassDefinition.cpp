@@ -279,9 +279,10 @@ std::optional<CString> CSAIndexClassDefinition::UpdateValue(int nSystemClass, in
                                                              bool bKind2) const
 {
     if (bKind2) {
-        // Page 1 never rewrites the class number; the other values when not empty.
+        // Page 1 never rewrites the class number; its key field and short code when not
+        // empty. The four texts whenever given: an emptied text is given empty and cleared.
         const auto &value = m_kind2.write5[size_t(nPosition)];
-        if (nPosition == 0 || !value || value->IsEmpty())
+        if (nPosition == 0 || !value || (value->IsEmpty() && nPosition < KIND2_FIRST_TEXT))
             return std::nullopt;
         return value->Left(kCut5[nPosition]);
     }
@@ -515,7 +516,9 @@ int CSAIndexClassDefinition::SaveKind2Changes()
     const bool bEntriesRead = m_kind2.read.bRead && m_kind2.read.nEntries > 0;
     if (!UpdateRecord(built, 2, m_kind2.nClass, bEntriesRead ? 1 : 2))
         return FAILED;
-    if (!bEntriesRead)
+    // The class-5 values of a class that was read are written even when its definition
+    // had no key fields: the texts given for it are not dropped.
+    if (!m_kind2.read.bRead)
         return SAVED;
     const bool bOk = HasExtension(SYSTEM_CLASS_EXT5, m_kind2.nClass) ? WriteExtension(SYSTEM_CLASS_EXT5, m_kind2.nClass, true)
                                                                        : CreateKind2Extension(m_kind2.nClass);

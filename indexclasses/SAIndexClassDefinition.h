@@ -46,6 +46,7 @@ public:
         EXT5_FIRST_ATTR = 33,
         SYSTEM_CLASS_EXT4 = 4,
         SYSTEM_CLASS_EXT5 = 5,
+        KIND2_FIRST_TEXT = 3,      // class-5 positions 3 to 6: the four texts of a kind-2 class
         ITEM_ID_LENGTH = 17,
         MSG_NAME_EMPTY = 8392,     // "The name is empty."
         MSG_NO_NEW_NUMBER = 7067,  // the create answered no number for the new class
@@ -183,9 +184,10 @@ public:
     void ReadKind2(short nKind2Class);
     // Its record: the edited class's number at offset 12, the kind-2 class's at 14, no texts.
     BuiltRecord BuildKind2Record() const;
-    // Updates the kind-2 class shown: with flag 1 and then its class-5 values (positions 1
-    // to 6 that are not empty; an item it lacks is created) when its key fields were read
-    // from its definition, else with flag 2 alone. SAVED, FAILED or RESULT_BLANK_NAME.
+    // Updates the kind-2 class shown: with flag 1 when its key fields were read from its
+    // definition, else flag 2; then, when the class was read, its class-5 values (positions
+    // 1 and 2 when not empty, the texts 3 to 6 whenever given, an emptied one empty; an item
+    // it lacks is created). SAVED, FAILED or RESULT_BLANK_NAME.
     int SaveKind2Changes();
     // Creates a kind-2 class of the edited class from m_kind2 (system class 5's class number
     // at offset 14), its class-5 item with the values page 1 gives, then its name "*" + name

@@ -184,6 +184,20 @@ BOOL CSAIndexSheet::IsGroupReady(CSAIndexPage::Group group) const
     return FALSE;
 }
 
+BOOL CSAIndexSheet::IsGroupOpened(CSAIndexPage::Group group) const
+{
+    const std::vector<CSAIndexPage *> pages = PagesOf(group);
+    return std::any_of(pages.begin(), pages.end(), [](CSAIndexPage *p) { return p->GetSafeHwnd() != NULL; });
+}
+
+void CSAIndexSheet::NoteGroupChanged(CSAIndexPage::Group group)
+{
+    for (CSAIndexPage *pPage : PagesOf(group))
+        if (pPage->GetSafeHwnd() != NULL)
+            pPage->m_bChanged = TRUE;
+    UpdateOK();
+}
+
 void CSAIndexSheet::UpdateOK()
 {
     const BOOL bReady = IsGroupReady(CSAIndexPage::GROUP_FOUR_PAGES) || IsGroupReady(CSAIndexPage::GROUP_PAGE1) ||

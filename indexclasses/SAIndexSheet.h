@@ -57,6 +57,11 @@ public:
     CreateKind GetCreateKind() const;
     // Whether the group has something to save now.
     BOOL IsGroupReady(CSAIndexPage::Group group) const;
+    // Whether a page of the group is in the sheet and has been opened.
+    BOOL IsGroupOpened(CSAIndexPage::Group group) const;
+    // An edit on a page whose values another group saves (the four texts of page 1's kind-2
+    // class): counted as a change of that group's opened pages.
+    void NoteGroupChanged(CSAIndexPage::Group group);
     // OK is enabled exactly when a group has something to save.
     void UpdateOK();
     // Saves every ready group in tab order: TRUE when all went through (or nothing was
