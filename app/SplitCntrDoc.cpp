@@ -2,6 +2,7 @@
 
 #include "app/SAKinds.h"
 #include "model/SAObject.h"
+#include "storage/SAStorageEntityBase.h"
 
 IMPLEMENT_DYNCREATE(CSASplitCntrDoc, CDocument)
 
@@ -96,6 +97,14 @@ BOOL CSASplitCntrDoc::AddItem(CSAObject *pItem)
 {
     if (!pItem || !m_pContainer || pItem->GetTypeCode() != m_nTypeCode)
         return 0;
+    // An object of a server-resident kind joins only the list of its own object server: made
+    // on another server (the right-clicked one), a row here would stand for an object this
+    // server does not keep, and a same-named row would be replaced by it.
+    if (IsServerResident(m_nTypeCode)) {
+        auto *pEntity = dynamic_cast<CSAStorageEntityBase *>(pItem);
+        if (!pEntity || pEntity->m_pServer != m_pContainer->m_pServer)
+            return 0;
+    }
     m_pContainer->Add(pItem);
     UpdateAllViews(nullptr, 0);
     return 1;

@@ -7,6 +7,10 @@
 #include "app/SAKinds.h"
 #include "model/SAPrivSet.h"
 #include "library/SAWpriv.h"
+#include "storage/SAObjServerConfig.h"
+#include "storage/SAWcnfg.h"
+#include "storage/SAWcnfg1.h"
+#include "support/object_probe.h"
 
 #include <QApplication>
 #include <QListView>
@@ -321,4 +325,70 @@ TEST_F(MainWindowTest, NewPrivilegeSetAndItsCopyJoinTheList)
     CSAPrivSet source(0, "AUDITORS");
     ASSERT_EQ(source.RefreshFromServer(), 0);
     EXPECT_NE(source.HasPriv150(), 0);
+}
+
+// A New made on another object server (the right-clicked one) while the list shows the kind
+// of the first server: created on the other server and not added to the first server's list,
+// where a row of that name would stand for an object the first server does not keep.
+TEST_F(MainWindowTest, ANewServerObjectJoinsTheListOnlyWhenTheListShowsItsServer)
+{
+    SetPrivileges({SA_PRIV_STORAGE});
+    MakeWindow(true);
+    OpenTreeItem(LoadResString(SA_STR_TREE_OBJSERVERCONFIG));   // under the first server
+    CSAObjServer *pShown = Doc()->GetCurrentServer();
+    ASSERT_NE(pShown, nullptr);
+    CSAObjServer *pOther = nullptr;
+    ObjServers()->ForEachItem([&](const CString &, CSAObject *p) {
+        if (p != pShown)
+            pOther = static_cast<CSAObjServer *>(p);
+    });
+    ASSERT_NE(pOther, nullptr);
+    const std::vector<std::string> before = Rows();
+    ASSERT_EQ(std::count(before.begin(), before.end(), "STANDARD"), 1);
+
+    auto stored = [](CSAObjServer *pServer) {
+        CSAObjServerConfigContainer configs;
+        configs.m_pServer = pServer;
+        configs.Refresh();
+        return Names(configs);
+    };
+    CSAObject *pShownNight = Doc()->GetContainer()->FindByName("NIGHT");
+    ASSERT_NE(pShownNight, nullptr);
+    {
+        // The other server's NIGHT goes, so that a NIGHT can be made there anew.
+        CSAObjServerConfigContainer configs;
+        configs.m_pServer = pOther;
+        configs.Refresh();
+        ASSERT_NE(configs.FindByName("NIGHT"), nullptr);
+        ASSERT_EQ(configs.FindByName("NIGHT")->Delete(), 0);
+    }
+    // Made on the other server, under a new name and under one the shown server keeps too.
+    for (const char *name : {"OTHERCFG", "NIGHT"}) {
+        SetContextServer(pOther);
+        AfxTestExpectModal<CSAWcnfg>([&](CModalDriver &d, CSAWcnfg &) {
+            d.Type(CSAWcnfg1::IDC_NAME, name);
+            d.PressOK();
+            EXPECT_TRUE(window_probe::Ended(d)) << name;
+        });
+        EXPECT_TRUE(AfxTestRunCommand(m_pFrame, SA_ID_NEW_OBJSERVERCONFIG));
+        EXPECT_TRUE(window_probe::Contains(stored(pOther), name)) << name;
+        EXPECT_EQ(Rows(), before) << name;
+    }
+    EXPECT_EQ(Doc()->GetContainer()->FindByName("NIGHT"), pShownNight) << "the shown server's own NIGHT";
+    std::vector<std::string> rows = Rows();
+    std::sort(rows.begin(), rows.end());
+    EXPECT_EQ(rows, stored(pShown));
+
+    // Made on the shown server: listed at once.
+    SetContextServer(pShown);
+    AfxTestExpectModal<CSAWcnfg>([&](CModalDriver &d, CSAWcnfg &) {
+        d.Type(CSAWcnfg1::IDC_NAME, "OWNCFG");
+        d.PressOK();
+    });
+    EXPECT_TRUE(AfxTestRunCommand(m_pFrame, SA_ID_NEW_OBJSERVERCONFIG));
+    EXPECT_GE(RowOf("OWNCFG"), 0);
+    rows = Rows();
+    std::sort(rows.begin(), rows.end());
+    EXPECT_EQ(rows, stored(pShown));
+    EXPECT_TRUE(TakeMessageNumbers().empty());
 }
