@@ -27,6 +27,8 @@ TEST_F(MainWindowTest, OpenOffersTheKindsTheUserMayOpen)
         {{110}, {"STR 33082", "STR 33076", "STR 33079", "STR 33077", "STR 33080", "STR 33083", "STR 33081", "STR 33058"}},
     };
     MakeWindow(true);
+    // Without privilege 110 no storage kind is offered although the tree's servers are there.
+    ASSERT_EQ(ObjServers()->GetCount(), 2);
     for (const Case &c : cases) {
         SetPrivileges(c.privileges);
         AfxTestExpectModal(1700, [&](CModalDriver &d) {

@@ -651,31 +651,88 @@ protected:
             }
         });
     }
-    // Runs Open by Name for the kind: first with a name the server does not know (one
-    // message, no editor, the dialog stays open), then with the name, whose editor opens
-    // (the script checks it) and is cancelled.
-    void OpenByName(const char *name, std::function<void(CModalDriver &)> editor)
+    // The tree's other object server (the round trip works on the first), NULL for a kind
+    // not kept on a server.
+    CSAObjServer *OtherServer()
     {
+        CSAObjServer *pOther = nullptr;
+        if (m_pKind->bServerResident)
+            ObjServers()->ForEachItem([&](const CString &, CSAObject *p) {
+                if (p != Doc()->GetCurrentServer() && !pOther)
+                    pOther = static_cast<CSAObjServer *>(p);
+            });
+        return pOther;
+    }
+    // The names a server holds for the kind.
+    std::vector<std::string> StoredOn(CSAObjServer *pServer)
+    {
+        std::unique_ptr<CSAObjectContainer> pItems(SAMakeContainer(m_pKind->nType));
+        pItems->m_pServer = pServer;
+        pItems->Refresh();
+        return Names(*pItems);
+    }
+    // Chooses the kind and, for a kind kept on a server, that server in Open by Name.
+    void ChooseKindAndServer(CModalDriver &d, CSAObjServer *pServer)
+    {
+        ASSERT_TRUE(d.ChooseComboText(CSAOpenDlg::IDC_KIND, LoadResString(m_pKind->nOpenString).GetString()));
+        EXPECT_EQ(bool(d.Enabled(CSAOpenDlg::IDC_SERVER)), bool(m_pKind->bServerResident));
+        if (pServer) {
+            ASSERT_TRUE(d.ChooseComboText(CSAOpenDlg::IDC_SERVER, pServer->GetName().GetString()));
+        }
+    }
+    // Runs Open by Name for the kind once on a server (NULL for a kind not kept on one):
+    // first with a name the server does not know (one message, no editor, the dialog stays
+    // with the same inputs) typed while another server is chosen, then on the server with
+    // the name. When the server holds the name its editor opens (the script checks it) and
+    // is cancelled; otherwise the name gives the one message too.
+    void OpenByNameOn(CSAObjServer *pServer, const char *name, bool bHeld, std::function<void(CModalDriver &)> editor)
+    {
+        CSAObjServer *pOther = OtherServer();
         AfxTestExpectModal(CSAOpenDlg::IDD, [&](CModalDriver &d) {
-            ASSERT_TRUE(d.ChooseComboText(CSAOpenDlg::IDC_KIND, LoadResString(m_pKind->nOpenString).GetString()));
-            if (m_pKind->bServerResident) {
-                ASSERT_NE(Doc()->GetCurrentServer(), nullptr);
-                ASSERT_TRUE(d.ChooseComboText(CSAOpenDlg::IDC_SERVER, Doc()->GetCurrentServer()->GetName().GetString()));
-            }
-            // A name the server does not know: its message, no editor, the dialog stays.
+            ChooseKindAndServer(d, pServer ? pOther : nullptr);
+            const std::vector<int> kindChosen = d.Selection(CSAOpenDlg::IDC_KIND);
+            // A name the server does not know: its message, no editor, the dialog stays as it was.
             d.Type(CSAOpenDlg::IDC_NAME, "RTNONE");
             d.PressOK();
             EXPECT_EQ(TakeMessageNumbers().size(), 1u);
             EXPECT_FALSE(window_probe::Ended(d));
+            EXPECT_EQ(d.Text(CSAOpenDlg::IDC_NAME), "RTNONE");
+            EXPECT_EQ(d.Selection(CSAOpenDlg::IDC_KIND), kindChosen);
+            if (pServer) {
+                EXPECT_EQ(d.Text(CSAOpenDlg::IDC_SERVER), pOther->GetName());
+                ASSERT_TRUE(d.ChooseComboText(CSAOpenDlg::IDC_SERVER, pServer->GetName().GetString()));
+            }
             // The name, typed with blanks around it.
             d.Type(CSAOpenDlg::IDC_NAME, (" " + std::string(name) + " ").c_str());
-            ExpectEditor(editor, false);
+            if (bHeld)
+                ExpectEditor(editor, false);
             d.PressOK();
-            EXPECT_EQ(window_probe::Ended(d), !GetParam().bEditAnswersNone);
+            if (bHeld) {
+                EXPECT_EQ(window_probe::Ended(d), !GetParam().bEditAnswersNone);
+            } else {
+                EXPECT_EQ(TakeMessageNumbers().size(), 1u) << name << " is not on " << pServer->GetName().GetString();
+                EXPECT_FALSE(window_probe::Ended(d));
+            }
             if (!window_probe::Ended(d))
                 d.PressCancel();
         });
         EXPECT_TRUE(AfxTestRunCommand(m_pFrame, ID_FILE_OPEN));
+    }
+    // Open by Name of the object: on the round trip's server the editor shows the object as
+    // that server keeps it (with the change). A kind kept per object server is opened on the
+    // other server of the tree first, where the same name stands for another object (one
+    // made there with the unchanged values, or the installation's own) or for nothing.
+    void OpenByName(const char *name)
+    {
+        const KindRoundTrip &r = GetParam();
+        if (CSAObjServer *pOther = OtherServer()) {
+            const bool bHeld = window_probe::Contains(StoredOn(pOther), name);
+            OpenByNameOn(pOther, name, bHeld, [&](CModalDriver &d) {
+                EXPECT_NE(r.shown(d), r.pszChanged) << "the other server's " << name;
+            });
+        }
+        OpenByNameOn(Doc()->GetCurrentServer(), name, true,
+                     [&](CModalDriver &d) { EXPECT_EQ(r.shown(d), r.pszChanged); });
     }
 
     const SAKind *m_pKind = nullptr;
@@ -752,10 +809,21 @@ TEST_P(KindRoundTripTest, NewPropertiesCopyOpenRefreshAndDeleteThroughTheMainWin
             ExpectListedAndStored(pszName, true);
         }
     }
-    // Open by Name: the editor opens on the object as the server keeps it.
+    // Open by Name: the editor opens on the object as the server keeps it. A kind kept per
+    // object server gets an object of the same name on the other server first, made as the
+    // first was before its change.
     {
         SCOPED_TRACE("Open by Name");
-        OpenByName(pszName, [&](CModalDriver &d) { EXPECT_EQ(r.shown(d), r.pszChanged); });
+        if (CSAObjServer *pOther = OtherServer(); pOther && bCreatable && !r.pszRenamed) {
+            const std::vector<std::string> rows = SortedRows();
+            SetContextServer(pOther);
+            ExpectEditor([&](CModalDriver &d) { r.fillNew(d, 0); }, true);
+            EXPECT_TRUE(AfxTestRunCommand(m_pFrame, NewCommand()));
+            SetContextServer(Doc()->GetCurrentServer());
+            EXPECT_TRUE(window_probe::Contains(StoredOn(pOther), pszName));
+            EXPECT_EQ(SortedRows(), rows) << "made on the other server: not in this server's list";
+        }
+        OpenByName(pszName);
     }
     // Another program makes an object: Refresh lists it.
     if (bCreatable) {

@@ -187,4 +187,10 @@ TEST_F(MainWindowTest, ALimitedUserLoggedOnSeesOnlyTheirKindsAndNewCommands)
         EXPECT_FALSE(AfxTestCommandState(m_pFrame, id).bEnabled) << id;
     EXPECT_TRUE(m_pFrame->IsNewCommandAllowed(32801));            // key fields: allowed by the rule
     EXPECT_FALSE(m_pFrame->IsNewCommandAllowed(32772));
+    // Open by Name offers the same kinds, and type 1 as to every user.
+    AfxTestExpectModal(1700, [&](CModalDriver &d) {
+        EXPECT_EQ(d.Items(1702), (std::vector<CString>{"STR 33045", "STR 33058", "STR 33051"}));
+        d.PressCancel();
+    });
+    EXPECT_TRUE(AfxTestRunCommand(m_pFrame, ID_FILE_OPEN));
 }
