@@ -74,6 +74,9 @@ AccessList DecodeAccessList(const std::vector<uint8_t> &data);
 // Whether a stored library-server configuration names the access list (read inside the
 // caller's transaction).
 bool ConfigurationNamesAccessList(const std::string &list);
+// Whether a stored index class or kind-2 class definition names the access list (read inside
+// the caller's transaction).
+bool IndexClassNamesAccessList(const std::string &list);
 
 // The stored users for which `test` holds.
 void UsersReferring(const std::function<bool(const QV3_USER &)> &test, std::vector<StoredRecord> *out);

@@ -386,4 +386,13 @@ int32_t Texts(Session &, int32_t number, int role, QV3_RESULT *b)
 
 } // namespace indexclasses
 
+bool catalog_args::IndexClassNamesAccessList(const std::string &list)
+{
+    for (const int kind : {int(kKindIndexClass), int(kKindIndexClassDefinition2)})
+        for (const StoredRecord &stored : ListRecords(kind))
+            if (Trim(VLT_FIELD(Load<QV3_INDEXCLASS>(stored.data), accessList)) == list)
+                return true;
+    return false;
+}
+
 } // namespace vltsrv

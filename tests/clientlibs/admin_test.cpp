@@ -478,3 +478,81 @@ TEST_F(ClientLibs, AllAccessListsComeWithTheirEntriesAfterTheRecords)
     EXPECT_EQ(seen.count("AEMPTY"), 0u);
     Release(q);
 }
+
+// An access list that an index class or a kind-2 class names is not deleted (the class would
+// keep a name that stands for nothing); once nothing names it, it is.
+TEST_F(ClientLibs, AnAccessListAnIndexClassNamesIsNotDeleted)
+{
+    ASSERT_EQ(LogonAdmin(), 0);
+    for (const char *name : {"CLASSACL", "KIND2ACL", "FREEACL"}) {
+        Block b;
+        ASSERT_EQ(Qv3Adm_ApplyAccessList(session, name, "", 1, nullptr, 0, 0, &b), 0) << name;
+    }
+    QV3_INDEXCLASS cls{};
+    cls.cb = sizeof cls;
+    std::strcpy(cls.name, "ACLCLASS");
+    std::strcpy(cls.language, "ENU");
+    std::strcpy(cls.accessList, "CLASSACL");
+    Block made;
+    ASSERT_EQ(Qv3Adm_CreateIndexClass(session, &cls, 0, 0, 0, &made), 0);
+    const int32_t number = static_cast<int32_t>(+made.data);
+    // The kind-2 class names its list blank-padded, as a fixed-width field may come.
+    QV3_INDEXCLASS kind2 = cls;
+    std::strcpy(kind2.name, "ACLKIND2");
+    std::memset(kind2.accessList, ' ', sizeof kind2.accessList - 1);
+    std::memcpy(kind2.accessList, "KIND2ACL", 8);
+    Block madeKind2;
+    ASSERT_EQ(Qv3Adm_CreateIndexClass(session, &kind2, number, 0, 0, &madeKind2), 0);
+    const int32_t kind2Number = static_cast<int32_t>(+madeKind2.data);
+
+    auto deleteList = [&](const char *name) {
+        Block b;
+        return Qv3Adm_ApplyAccessList(session, name, "", 3, nullptr, 0, 0, &b);
+    };
+    auto listed = [&](const char *name) {
+        Block q;
+        EXPECT_EQ(Qv3Adm_QueryAccessLists(session, nullptr, 0, &q), 0);
+        bool found = false;
+        const auto *p = reinterpret_cast<const QV3_ACCESSLIST *>(q.data);
+        for (intptr_t i = 0; i < q.count; ++i)
+            found = found || std::string(p[i].name) == name;
+        Release(q);
+        return found;
+    };
+    struct Case {
+        const char *list;
+        int32_t rc;
+    } cases[] = {
+        {"CLASSACL", 6064},   // named by the class ACLCLASS
+        {"KIND2ACL", 6064},   // named by the kind-2 class ACLKIND2
+        {"FREEACL", 0},       // named by nothing
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.list);
+        EXPECT_EQ(deleteList(k.list), k.rc);
+        EXPECT_EQ(listed(k.list), k.rc != 0);
+    }
+    // The demonstration's PUBLIC stays named by its index classes once its configuration is gone.
+    Block gone;
+    ASSERT_EQ(Qv3Adm_DeleteLibServerConfig(session, "PUBLICDE", 0, &gone), 0);
+    EXPECT_EQ(deleteList("PUBLIC"), 6064);
+    EXPECT_TRUE(listed("PUBLIC"));
+
+    // The classes still read with the lists they name.
+    Block def;
+    ASSERT_EQ(Qv3Ses_QueryIndexClassDefinition(session, 1, number, 0, &def), 0);
+    EXPECT_STREQ(reinterpret_cast<const QV3_INDEXCLASS *>(def.data)->accessList, "CLASSACL");
+    Release(def);
+
+    // Named no longer: the class now names another list, the kind-2 class is deleted.
+    std::strcpy(cls.accessList, "PUBLIC");
+    Block changed;
+    ASSERT_EQ(Qv3Adm_UpdateIndexClass(session, &cls, 1, number, 1, 0, 0, &changed), 0);
+    EXPECT_EQ(deleteList("CLASSACL"), 0);
+    EXPECT_FALSE(listed("CLASSACL"));
+    EXPECT_EQ(deleteList("KIND2ACL"), 6064);
+    Block dropped;
+    ASSERT_EQ(Qv3Adm_DeleteIndexClass(session, 2, kind2Number, 0, &dropped), 0);
+    EXPECT_EQ(deleteList("KIND2ACL"), 0);
+    EXPECT_FALSE(listed("KIND2ACL"));
+}

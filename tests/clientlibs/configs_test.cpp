@@ -187,7 +187,7 @@ TEST_F(Configs, AnAccessListAConfigurationNamesIsNotDeleted)
         const char *list;
         int32_t rc;
     } refused[] = {
-        {"PUBLIC", 6064},    // named by the demonstration's PUBLICDE
+        {"PUBLIC", 6064},    // named by the demonstration's PUBLICDE (and its index classes)
         {"ARCHIVE", 6064},   // named by ARCHIVED
     };
     for (const Case &k : refused) {
@@ -207,7 +207,13 @@ TEST_F(Configs, AnAccessListAConfigurationNamesIsNotDeleted)
     EXPECT_EQ(deleteList("ARCHIVE"), 0);
     EXPECT_FALSE(listed("ARCHIVE"));
     EXPECT_TRUE(Stored("ARCHIVED"));
-    // Nor once the configuration that named it is deleted.
+    // Nor once the configuration that named it is deleted (with the demonstration's index
+    // classes, which name it as well).
+    for (const int32_t cls : {10, 11}) {
+        Block dropped;
+        ASSERT_EQ(Qv3Adm_DeleteIndexClass(session, 1, cls, 0, &dropped), 0) << cls;
+    }
+    EXPECT_EQ(deleteList("PUBLIC"), 6064);
     Block gone;
     ASSERT_EQ(Qv3Adm_DeleteLibServerConfig(session, "PUBLICDE", 0, &gone), 0);
     EXPECT_EQ(deleteList("PUBLIC"), 0);

@@ -8,6 +8,7 @@
 #include "library/SAAccessList.h"
 #include "library/SAAccessListDlg.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <tuple>
@@ -343,32 +344,90 @@ TEST_F(AccessListTest, TheServerRefusesEntriesBeyondTheCallerAndNothingIsLost)
     EXPECT_EQ(StoredLists(), before);
 }
 
-TEST_F(AccessListTest, AListAConfigurationNamesIsKeptWithTheServersMessage)
+// A list that a configuration or an index class names is kept by the server: the client shows
+// the server's message and nothing changes; once nothing names it, the delete goes through.
+TEST_F(AccessListTest, AListAConfigurationOrAnIndexClassNamesIsKeptWithTheServersMessage)
 {
-    CSAAccessListContainer lists;
-    ASSERT_EQ(lists.Load(), 0);
-    const auto before = StoredLists();
-    auto *pPublic = static_cast<CSAAccessList *>(lists.FindByName("PUBLIC"));   // named by PUBLICDE
-    ASSERT_NE(pPublic, nullptr);
-    EXPECT_EQ(pPublic->Delete(), 6064);
-    EXPECT_EQ(TakeMessageNumbers(), std::vector<int>{6064});
-    EXPECT_EQ(StoredLists(), before);
-
     CSAApiContext ctx;
-    ASSERT_EQ(ctx.DeleteLibServerConfig("PUBLICDE"), 0);
-    EXPECT_EQ(pPublic->Delete(), 0);
-    EXPECT_EQ(StoredLists().count("PUBLIC"), 0u);
-    EXPECT_TRUE(TakeMessageNumbers().empty());
+    auto makeList = [&](const char *pszName) {
+        QV3_ACCESSLIST list{};
+        list.cb = sizeof list;
+        AfxCopyField(list.name, sizeof list.name, pszName);
+        ASSERT_EQ(ctx.ApplyAccessList(&list, 1), 0) << pszName;
+    };
+    short nClass = 0;
+    struct Case {
+        const char *what;
+        const char *list;
+        std::function<void()> name;   // makes the list and what names it
+        std::function<void()> free;   // removes what names it
+    } cases[] = {
+        {"the demonstration's list, named by PUBLICDE and the index classes INVOICES and CONTRACTS", "PUBLIC",
+         [] {},
+         [&] {
+             ASSERT_EQ(ctx.DeleteLibServerConfig("PUBLICDE"), 0);
+             for (short nDemo : {short(10), short(11)})
+                 ASSERT_EQ(ctx.DeleteIndexClass(1, nDemo), 0) << nDemo;
+         }},
+        {"a configuration", "CFGACL",
+         [&] {
+             makeList("CFGACL");
+             QV3_LIBSRVCONFIG cfg{};
+             cfg.cb = sizeof cfg;
+             AfxCopyField(cfg.name, sizeof cfg.name, "CFGUSER");
+             AfxCopyField(cfg.language, sizeof cfg.language, "ENU");
+             cfg.choice64 = 3;   // the access list chooses
+             AfxCopyField(cfg.accessList, sizeof cfg.accessList, "CFGACL");
+             ASSERT_EQ(ctx.CreateLibServerConfig(&cfg), 0);
+         },
+         [&] { ASSERT_EQ(ctx.DeleteLibServerConfig("CFGUSER"), 0); }},
+        {"an index class", "CLASSACL",
+         [&] {
+             makeList("CLASSACL");
+             QV3_INDEXCLASS cls{};
+             cls.cb = sizeof cls;
+             AfxCopyField(cls.name, sizeof cls.name, "ACLCLASS");
+             AfxCopyField(cls.language, sizeof cls.language, "ENU");
+             AfxCopyField(cls.accessList, sizeof cls.accessList, "CLASSACL");
+             QV3_RESULT *pReply = ctx.CreateIndexClass(&cls, 0, 0);
+             ASSERT_NE(pReply, nullptr);
+             nClass = static_cast<short>(pReply->data);
+             pReply->data = 0;
+             CSAApiContext::FreeResult(pReply);
+         },
+         [&] { ASSERT_EQ(ctx.DeleteIndexClass(1, nClass), 0); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        c.name();
+        CSAAccessListContainer lists;
+        ASSERT_EQ(lists.Load(), 0);
+        const auto before = StoredLists();
+        auto *pList = static_cast<CSAAccessList *>(lists.FindByName(c.list));
+        ASSERT_NE(pList, nullptr);
+        EXPECT_EQ(pList->Delete(), 6064);
+        EXPECT_EQ(TakeMessageNumbers(), std::vector<int>{6064});
+        EXPECT_EQ(StoredLists(), before);
+
+        c.free();
+        EXPECT_EQ(pList->Delete(), 0);
+        EXPECT_EQ(StoredLists().count(c.list), 0u);
+        EXPECT_TRUE(TakeMessageNumbers().empty());
+    }
 }
 
 TEST_F(AccessListTest, AListDeletedMeanwhileOpensNothing)
 {
-    CSAAccessList stale(0, "PUBLIC");
+    CSAApiContext ctx;
+    QV3_ACCESSLIST spare{};
+    spare.cb = sizeof spare;
+    AfxCopyField(spare.name, sizeof spare.name, "SPAREACL");
+    ASSERT_EQ(ctx.ApplyAccessList(&spare, 1), 0);   // a list nothing names
+    qv3test::ClearCallLog();
+    CSAAccessList stale(0, "SPAREACL");
     CSAAccessListContainer lists;
     ASSERT_EQ(lists.Load(), 0);
-    CSAApiContext ctx;
-    ASSERT_EQ(ctx.DeleteLibServerConfig("PUBLICDE"), 0);   // which names the list
-    ASSERT_EQ(static_cast<CSAAccessList *>(lists.FindByName("PUBLIC"))->Delete(), 0);
+    ASSERT_EQ(static_cast<CSAAccessList *>(lists.FindByName("SPAREACL"))->Delete(), 0);
     // No dialog may open (an unexpected one fails the test).
     EXPECT_EQ(stale.Edit(nullptr), -1);
     EXPECT_EQ(TakeMessageNumbers(), std::vector<int>{6054}) << "the server's not-found";
