@@ -505,20 +505,6 @@ TEST_F(ClientLibs, AnAccessListAnIndexClassNamesIsNotDeleted)
     ASSERT_EQ(Qv3Adm_CreateIndexClass(session, &kind2, number, 0, 0, &madeKind2), 0);
     const int32_t kind2Number = static_cast<int32_t>(+madeKind2.data);
 
-    auto deleteList = [&](const char *name) {
-        Block b;
-        return Qv3Adm_ApplyAccessList(session, name, "", 3, nullptr, 0, 0, &b);
-    };
-    auto listed = [&](const char *name) {
-        Block q;
-        EXPECT_EQ(Qv3Adm_QueryAccessLists(session, nullptr, 0, &q), 0);
-        bool found = false;
-        const auto *p = reinterpret_cast<const QV3_ACCESSLIST *>(q.data);
-        for (intptr_t i = 0; i < q.count; ++i)
-            found = found || std::string(p[i].name) == name;
-        Release(q);
-        return found;
-    };
     struct Case {
         const char *list;
         int32_t rc;
@@ -529,14 +515,14 @@ TEST_F(ClientLibs, AnAccessListAnIndexClassNamesIsNotDeleted)
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(k.list);
-        EXPECT_EQ(deleteList(k.list), k.rc);
-        EXPECT_EQ(listed(k.list), k.rc != 0);
+        EXPECT_EQ(DeleteAccessList(k.list), k.rc);
+        EXPECT_EQ(AccessListListed(k.list), k.rc != 0);
     }
     // The demonstration's PUBLIC stays named by its index classes once its configuration is gone.
     Block gone;
     ASSERT_EQ(Qv3Adm_DeleteLibServerConfig(session, "PUBLICDE", 0, &gone), 0);
-    EXPECT_EQ(deleteList("PUBLIC"), 6064);
-    EXPECT_TRUE(listed("PUBLIC"));
+    EXPECT_EQ(DeleteAccessList("PUBLIC"), 6064);
+    EXPECT_TRUE(AccessListListed("PUBLIC"));
 
     // The classes still read with the lists they name.
     Block def;
@@ -548,11 +534,11 @@ TEST_F(ClientLibs, AnAccessListAnIndexClassNamesIsNotDeleted)
     std::strcpy(cls.accessList, "PUBLIC");
     Block changed;
     ASSERT_EQ(Qv3Adm_UpdateIndexClass(session, &cls, 1, number, 1, 0, 0, &changed), 0);
-    EXPECT_EQ(deleteList("CLASSACL"), 0);
-    EXPECT_FALSE(listed("CLASSACL"));
-    EXPECT_EQ(deleteList("KIND2ACL"), 6064);
+    EXPECT_EQ(DeleteAccessList("CLASSACL"), 0);
+    EXPECT_FALSE(AccessListListed("CLASSACL"));
+    EXPECT_EQ(DeleteAccessList("KIND2ACL"), 6064);
     Block dropped;
     ASSERT_EQ(Qv3Adm_DeleteIndexClass(session, 2, kind2Number, 0, &dropped), 0);
-    EXPECT_EQ(deleteList("KIND2ACL"), 0);
-    EXPECT_FALSE(listed("KIND2ACL"));
+    EXPECT_EQ(DeleteAccessList("KIND2ACL"), 0);
+    EXPECT_FALSE(AccessListListed("KIND2ACL"));
 }

@@ -65,6 +65,25 @@ protected:
         }
     }
 
+    // Deletes the access list of that name; returns the server's code.
+    int32_t DeleteAccessList(const char *name)
+    {
+        Block b;
+        return Qv3Adm_ApplyAccessList(session, name, "", 3, nullptr, 0, 0, &b);
+    }
+    // Whether the server lists an access list of that name.
+    bool AccessListListed(const char *name)
+    {
+        Block q;
+        EXPECT_EQ(Qv3Adm_QueryAccessLists(session, nullptr, 0, &q), 0);
+        bool found = false;
+        const auto *p = reinterpret_cast<const QV3_ACCESSLIST *>(q.data);
+        for (intptr_t i = 0; i < q.count; ++i)
+            found = found || std::string(p[i].name) == name;
+        Release(q);
+        return found;
+    }
+
     std::unique_ptr<qv3test::TemporaryStore> store;
     QV3HANDLE session = 0;
     QV3_RESULT lastBlock{};

@@ -169,20 +169,6 @@ TEST_F(Configs, AnAccessListAConfigurationNamesIsNotDeleted)
     archive.choice64 = 3;
     std::strcpy(archive.accessList, "ARCHIVE");
     ASSERT_EQ(Create(archive), 0);
-    auto deleteList = [&](const char *name) {
-        Block b;
-        return Qv3Adm_ApplyAccessList(session, name, "", 3, nullptr, 0, 0, &b);
-    };
-    auto listed = [&](const char *name) {
-        Block q;
-        EXPECT_EQ(Qv3Adm_QueryAccessLists(session, nullptr, 0, &q), 0);
-        bool found = false;
-        const auto *p = reinterpret_cast<const QV3_ACCESSLIST *>(q.data);
-        for (intptr_t i = 0; i < q.count; ++i)
-            found = found || std::string(p[i].name) == name;
-        Release(q);
-        return found;
-    };
     struct Case {
         const char *list;
         int32_t rc;
@@ -192,8 +178,8 @@ TEST_F(Configs, AnAccessListAConfigurationNamesIsNotDeleted)
     };
     for (const Case &k : refused) {
         SCOPED_TRACE(k.list);
-        EXPECT_EQ(deleteList(k.list), k.rc);
-        EXPECT_TRUE(listed(k.list));
+        EXPECT_EQ(DeleteAccessList(k.list), k.rc);
+        EXPECT_TRUE(AccessListListed(k.list));
     }
     // The configurations that name them still save as they are.
     const auto publicde = Stored("PUBLICDE");
@@ -204,8 +190,8 @@ TEST_F(Configs, AnAccessListAConfigurationNamesIsNotDeleted)
     // No longer named: the list goes.
     archive.choice64 = 1;
     ASSERT_EQ(Update(archive), 0);
-    EXPECT_EQ(deleteList("ARCHIVE"), 0);
-    EXPECT_FALSE(listed("ARCHIVE"));
+    EXPECT_EQ(DeleteAccessList("ARCHIVE"), 0);
+    EXPECT_FALSE(AccessListListed("ARCHIVE"));
     EXPECT_TRUE(Stored("ARCHIVED"));
     // Nor once the configuration that named it is deleted (with the demonstration's index
     // classes, which name it as well).
@@ -213,9 +199,9 @@ TEST_F(Configs, AnAccessListAConfigurationNamesIsNotDeleted)
         Block dropped;
         ASSERT_EQ(Qv3Adm_DeleteIndexClass(session, 1, cls, 0, &dropped), 0) << cls;
     }
-    EXPECT_EQ(deleteList("PUBLIC"), 6064);
+    EXPECT_EQ(DeleteAccessList("PUBLIC"), 6064);
     Block gone;
     ASSERT_EQ(Qv3Adm_DeleteLibServerConfig(session, "PUBLICDE", 0, &gone), 0);
-    EXPECT_EQ(deleteList("PUBLIC"), 0);
-    EXPECT_FALSE(listed("PUBLIC"));
+    EXPECT_EQ(DeleteAccessList("PUBLIC"), 0);
+    EXPECT_FALSE(AccessListListed("PUBLIC"));
 }
