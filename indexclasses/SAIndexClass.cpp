@@ -7,6 +7,7 @@
 #include "indexclasses/SAWindexClassPage2.h"
 #include "indexclasses/SAWndxc1.h"
 #include "indexclasses/SAWndxc2.h"
+#include "indexclasses/SAWndxc3.h"
 
 // ---- CSAIndexClass ----------------------------------------------------------------------------
 
@@ -51,10 +52,11 @@ int CSAIndexClass::Edit(CWnd *)
     // The pages in tab order; the sheet drops those of an existing class for a new one or a copy.
     CSAWndxc1 general;
     CSAWndxc2 texts;
+    CSAWndxc3 servers;
     CSAWindexClassPage2 kind2Texts;
     CSAWClassIndex indexes;
     CSAIndexSheet sheet("%1 Properties", NULL, 0);
-    for (CSAIndexPage *pPage : std::initializer_list<CSAIndexPage *>{&general, &texts, &kind2Texts, &indexes})
+    for (CSAIndexPage *pPage : std::initializer_list<CSAIndexPage *>{&general, &texts, &servers, &kind2Texts, &indexes})
         sheet.AddIndexPage(pPage);
     sheet.m_pIndexClass = this;
     return int(sheet.DoModal());

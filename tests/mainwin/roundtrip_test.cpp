@@ -18,6 +18,7 @@
 #include "indexclasses/SAIndexSheet.h"
 #include "indexclasses/SAKeyFieldSheet.h"
 #include "indexclasses/SAWndxc1.h"
+#include "indexclasses/SAWndxc3.h"
 #include "library/SAAccessListDlg.h"
 #include "library/SAEntity1Dlg.h"
 #include "library/SAEntity22Dlg.h"
@@ -340,6 +341,15 @@ void NameCopy(CModalDriver &d, const char *name)
 
 namespace indexclass {   // index classes (type 3): the pages of the index-class sheet
 using P1 = CSAWndxc1;
+// Shows every page on which a class is defined (the first four tabs the sheet has), then
+// the first again.
+void SeeDefiningPages(CModalDriver &d)
+{
+    const int nPages = std::min(4, static_cast<CPropertySheet *>(d.Window())->GetPageCount());
+    for (int nPage = 1; nPage < nPages; ++nPage)
+        d.ClickTab(nPage);
+    d.ClickTab(0);
+}
 void Fill(CModalDriver &d, int n)
 {
     const char *names[] = {"RTNEW", "RTCOPY", "RTELSE"};
@@ -349,6 +359,11 @@ void Fill(CModalDriver &d, int n)
     d.ClickListItem(P1::IDC_AVAILABLE, static_cast<CListBox *>(d.Item(P1::IDC_AVAILABLE))->FindStringExact(-1, "CUSTNO"));
     d.Click(P1::IDC_ADD);
     d.Type(P1::IDC_SHORT_CODE, "SC1");
+    // A new class is stored with its first object server and collection.
+    d.ClickTab(2);
+    ASSERT_TRUE(d.ChooseComboText(CSAWndxc3::s_pairs[0].nServer, "OSDOV01"));
+    EXPECT_EQ(d.Text(CSAWndxc3::s_pairs[0].nItem), "DWX.CLLCT001");
+    d.ClickTab(0);
 }
 void Change(CModalDriver &d)
 {
@@ -360,7 +375,7 @@ void NameCopy(CModalDriver &d, const char *name)
 {
     EXPECT_TRUE(d.Text(P1::IDC_NAME).Trim().IsEmpty()) << "a copy opens without a name";
     d.Type(P1::IDC_NAME, name);
-    d.ClickTab(1);   // a copy is confirmed once every defining page was seen
+    SeeDefiningPages(d);   // a copy is confirmed once every defining page was seen
 }
 } // namespace indexclass
 
