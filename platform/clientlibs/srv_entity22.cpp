@@ -27,40 +27,27 @@ int32_t Value22(Session &, const char *id, QV3_RESULT *b)
     return RC_OK;
 }
 
+namespace {
+
+std::vector<uint8_t> Stored22(const QV3_ENTITY22 &r)
+{
+    const auto *p = reinterpret_cast<const uint8_t *>(&r);
+    return std::vector<uint8_t>(p, p + sizeof r);
+}
+
+const NamedKind<QV3_ENTITY22, sizeof QV3_ENTITY22::itemName> kType22{
+    kKindEntity22, kPrivEntity22, &QV3_ENTITY22::itemName, 80, "identifier of a new type-22 object", Stored22};
+
+} // namespace
+
 int32_t Create22(Session &s, const QV3_ENTITY22 *rec, QV3_RESULT *b)
 {
-    RequirePriv(s, kPrivEntity22);
-    NeedRecord(rec);
-    QV3_ENTITY22 r = *rec;
-    const std::string name = NameArg(VLT_FIELD(r, itemName), 80);
-    VLT_SET(r, itemName, name);
-    Transaction t(Catalogue());
-    RequirePriv(s, kPrivEntity22);
-    const std::string id = NewIdentifier(kKindEntity22);
-    InsertRecord(kKindEntity22, id, NextNumber(kKindEntity22), &r, sizeof r, &name);
-    t.commit();
-    ReplyText(b, id, "identifier of a new type-22 object");
-    return RC_OK;
+    return CreateNamed(s, kType22, rec, b);
 }
 
 int32_t Update22(Session &s, const char *id, const QV3_ENTITY22 *rec)
 {
-    Transaction t(Catalogue());
-    RequirePriv(s, kPrivEntity22);
-    NeedRecord(rec);
-    const std::string key = Id(id);
-    StoredRecord old = Require(kKindEntity22, key);
-    QV3_ENTITY22 r = *rec;
-    std::string name = Trim(VLT_FIELD(r, itemName));
-    if (name.empty())
-        name = Trim(VLT_FIELD(Load<QV3_ENTITY22>(old.data), itemName));
-    if (name.size() > 80)
-        Fail(RC_BAD_NAME);
-    VLT_SET(r, itemName, name);
-    UpdateRecord(kKindEntity22, key, key, &r, sizeof r);
-    SetRecordName(kKindEntity22, key, name);
-    t.commit();
-    return RC_OK;
+    return UpdateNamed(s, kType22, id, rec);
 }
 
 } // namespace entities

@@ -41,6 +41,14 @@ std::vector<uint8_t> Blob23(QV3_ENTITY23 rec, const std::vector<uint8_t> &member
     return out;
 }
 
+std::vector<uint8_t> Stored23(const QV3_ENTITY23 &r)
+{
+    return Blob23(r, Members23(r));
+}
+
+const NamedKind<QV3_ENTITY23, sizeof QV3_ENTITY23::listName> kType23{
+    kKindEntity23, kPrivEntity23, &QV3_ENTITY23::listName, 30, "identifier of a new type-23 object", Stored23};
+
 } // namespace
 
 int32_t Read23(Session &, const char *id, int32_t withMembers, QV3_RESULT *b)
@@ -63,40 +71,12 @@ int32_t Read23(Session &, const char *id, int32_t withMembers, QV3_RESULT *b)
 
 int32_t Create23(Session &s, const QV3_ENTITY23 *rec, QV3_RESULT *b)
 {
-    RequirePriv(s, kPrivEntity23);
-    NeedRecord(rec);
-    QV3_ENTITY23 r = *rec;
-    const std::string name = NameArg(VLT_FIELD(r, listName), 30);
-    VLT_SET(r, listName, name);
-    Transaction t(Catalogue());
-    RequirePriv(s, kPrivEntity23);
-    std::vector<uint8_t> blob = Blob23(r, Members23(r));
-    const std::string id = NewIdentifier(kKindEntity23);
-    InsertRecord(kKindEntity23, id, NextNumber(kKindEntity23), blob.data(), blob.size(), &name);
-    t.commit();
-    ReplyText(b, id, "identifier of a new type-23 object");
-    return RC_OK;
+    return CreateNamed(s, kType23, rec, b);
 }
 
 int32_t Update23(Session &s, const char *id, const QV3_ENTITY23 *rec)
 {
-    Transaction t(Catalogue());
-    RequirePriv(s, kPrivEntity23);
-    NeedRecord(rec);
-    const std::string key = Id(id);
-    StoredRecord old = Require(kKindEntity23, key);
-    QV3_ENTITY23 r = *rec;
-    std::string name = Trim(VLT_FIELD(r, listName));
-    if (name.empty())
-        name = Trim(VLT_FIELD(Load<QV3_ENTITY23>(old.data), listName));
-    if (name.size() > 30)
-        Fail(RC_BAD_NAME);
-    VLT_SET(r, listName, name);
-    std::vector<uint8_t> blob = Blob23(r, Members23(r));
-    UpdateRecord(kKindEntity23, key, key, blob.data(), blob.size());
-    SetRecordName(kKindEntity23, key, name);
-    t.commit();
-    return RC_OK;
+    return UpdateNamed(s, kType23, id, rec);
 }
 
 } // namespace entities
