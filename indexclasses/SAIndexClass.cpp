@@ -4,6 +4,7 @@
 #include "access/SASession.h"
 #include "indexclasses/SAIndexSheet.h"
 #include "indexclasses/SAWClassIndex.h"
+#include "indexclasses/SAWindexClassPage1.h"
 #include "indexclasses/SAWindexClassPage2.h"
 #include "indexclasses/SAWndxc1.h"
 #include "indexclasses/SAWndxc2.h"
@@ -53,10 +54,12 @@ int CSAIndexClass::Edit(CWnd *)
     CSAWndxc1 general;
     CSAWndxc2 texts;
     CSAWndxc3 servers;
+    CSAWindexClassPage1 kind2Classes;
     CSAWindexClassPage2 kind2Texts;
     CSAWClassIndex indexes;
     CSAIndexSheet sheet("%1 Properties", NULL, 0);
-    for (CSAIndexPage *pPage : std::initializer_list<CSAIndexPage *>{&general, &texts, &servers, &kind2Texts, &indexes})
+    for (CSAIndexPage *pPage :
+         std::initializer_list<CSAIndexPage *>{&general, &texts, &servers, &kind2Classes, &kind2Texts, &indexes})
         sheet.AddIndexPage(pPage);
     sheet.m_pIndexClass = this;
     return int(sheet.DoModal());

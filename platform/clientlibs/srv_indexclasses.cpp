@@ -6,6 +6,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace vltsrv {
 
@@ -95,6 +99,42 @@ void ReplyEntries(const std::vector<std::pair<int64_t, QV3_INDEXCLASS>> &classes
         VLT_SET(e, name, VLT_FIELD(classes[i].second, name));
         VLT_SET(e, text, VLT_FIELD(classes[i].second, text112));
         std::memcpy(p + i * sizeof e, &e, sizeof e);
+    }
+}
+
+// The attribute that holds a class's number in the items of a system class: the key field
+// of the first entry of that class's definition (system class 5: its kind-2 definition), else
+// the installation's fixed number.
+int32_t NumberAttribute(int32_t systemClass, int32_t fixed)
+{
+    std::optional<StoredRecord> r;
+    if (systemClass == 5)
+        r = GetRecord(kKindDefinition2, Kind2Key(systemClass));
+    if (!r)
+        r = GetRecordByNumber(kKindIndexClass, systemClass);
+    if (!r || r->data.size() < sizeof(QV3_INDEXCLASS) + sizeof(QV3_INDEXCLASSFIELD))
+        return fixed;
+    QV3_INDEXCLASSFIELD f{};
+    std::memcpy(&f, r->data.data() + sizeof(QV3_INDEXCLASS), sizeof f);
+    return f.keyFieldNo;
+}
+
+// The extension items of a deleted class (in system classes 4 and 5) go with it: a class
+// made later under the same number starts without the values of the one deleted.
+void DropExtensionItems(int32_t number)
+{
+    Db &db = Catalogue();
+    for (const auto &[systemClass, fixed] : {std::pair<int32_t, int32_t>{4, 12}, {5, 33}}) {
+        std::vector<std::string> ids;
+        Stmt st(db.handle(), "SELECT a.id FROM item_attrs a JOIN items i ON i.id = a.id "
+                             "WHERE i.class=? AND a.attr=? AND a.value=?");
+        st.bind(1, systemClass).bind(2, NumberAttribute(systemClass, fixed)).bind(3, std::to_string(number & 0xFFFF));
+        while (st.step())
+            ids.push_back(st.str(0));
+        for (const std::string &id : ids) {
+            Stmt(db.handle(), "DELETE FROM item_attrs WHERE id=?").bind(1, id).exec();
+            Stmt(db.handle(), "DELETE FROM items WHERE id=?").bind(1, id).exec();
+        }
     }
 }
 
@@ -258,12 +298,14 @@ int32_t Delete(Session &s, int32_t kind, int32_t number)
     if (kind == 2) {
         DeleteRecord(kKindDefinition2, Kind2Key(number));
         DropTexts(kKindDefinition2, number);
+        DropExtensionItems(number);
     } else {
         if (IsSystemClass(number))
             Fail(RC_BUILTIN);
         StoredRecord old = Require(number);
         DeleteRecord(kKindIndexClass, old.key);
         DropTexts(kKindIndexClass, number);
+        DropExtensionItems(number);
         Stmt(db.handle(), "DELETE FROM records WHERE kind=? AND key LIKE ?")
             .bind(1, kKindClassIndex).bind(2, std::to_string(number) + "/%").exec();
         // Its own kind-2 definition and the kind-2 classes listed for it go with it.
@@ -271,6 +313,7 @@ int32_t Delete(Session &s, int32_t kind, int32_t number)
             if (d.key == Kind2Key(number) || (Load<QV3_INDEXCLASS>(d.data).classNo & 0xFFFF) == number) {
                 DeleteRecord(kKindDefinition2, d.key);
                 DropTexts(kKindDefinition2, d.number);
+                DropExtensionItems(int32_t(d.number));
             }
         }
     }
@@ -376,6 +419,14 @@ int32_t DeleteIndex(Session &s, int32_t number, const char *name)
 
 int32_t Texts(Session &, int32_t number, int role, QV3_RESULT *b)
 {
+    // The names of a kind-2 class (a number no class has): its name in the language of its
+    // definition, then the names given to it in the other languages.
+    if (role == 0 && !GetRecordByNumber(kKindIndexClass, number & 0xFFFF))
+        if (auto d = GetRecord(kKindDefinition2, Kind2Key(number))) {
+            QV3_INDEXCLASS c = Load<QV3_INDEXCLASS>(d->data);
+            return ReplyTexts(kKindDefinition2, number & 0xFFFF, 0, Trim(VLT_FIELD(c, language)),
+                              Trim(VLT_FIELD(c, name)), b);
+        }
     StoredRecord r = Require(number);
     if (role == 0) {
         QV3_INDEXCLASS c = Load<QV3_INDEXCLASS>(r.data);

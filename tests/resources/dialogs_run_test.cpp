@@ -97,9 +97,6 @@ std::vector<QString> UnnamedControls(CWnd *w)
     for (QLineEdit *e : w->GetWidget()->findChildren<QLineEdit *>()) {
         if (!e->isVisibleTo(w->GetWidget()) || qobject_cast<QComboBox *>(e->parentWidget()) || labelled.count(e))
             continue;
-        // Still unnamed: the field beside the language of the index-class page.
-        if (AfxGetWidgetCtrlID(e) == 7542)
-            continue;
         QAccessibleInterface *a = QAccessible::queryAccessibleInterface(e);
         if (a && a->text(QAccessible::Name).trimmed().isEmpty())
             out.push_back("the edit field " + QString::number(AfxGetWidgetCtrlID(e)));

@@ -1,0 +1,698 @@
+#include "indexclasses/SAWindexClassPage1.h"
+
+#include "access/SAMessage.h"
+#include "access/SASession.h"
+#include "afxctl.h"
+#include "afxres.h"
+#include "indexclasses/SAIndexClass.h"
+#include "indexclasses/SAIndexSheet.h"
+#include "indexclasses/SAKeyField.h"
+#include "library/SAAccessList.h"
+#include "library/SALanguage.h"
+#include "ui/SAListMover.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <utility>
+
+using Def = CSAIndexClassDefinition;
+
+BEGIN_MESSAGE_MAP(CSAWindexClassPage1, CSAIndexPage)
+    ON_CBN_SELCHANGE(IDC_MODE, OnModeChanged)
+    ON_CBN_SELCHANGE(IDC_NAME, OnNameChosen)
+    ON_CBN_EDITCHANGE(IDC_NAME, OnNameTyped)
+    ON_CBN_SELCHANGE(IDC_LANGUAGE, OnLanguageChanged)
+    ON_EN_CHANGE(IDC_OTHER_NAME, OnOtherNameChanged)
+    ON_CBN_SELCHANGE(IDC_ACCESS_LIST, OnEdited)
+    ON_CBN_SELCHANGE(IDC_ID_FIELD, OnEdited)
+    ON_EN_CHANGE(IDC_SHORT_CODE, OnEdited)
+    ON_LBN_SELCHANGE(IDC_AVAILABLE, OnAvailableChosen)
+    ON_LBN_SELCHANGE(IDC_CHOSEN, OnChosenChosen)
+    ON_BN_CLICKED(IDC_ADD, OnAdd)
+    ON_BN_CLICKED(IDC_REMOVE, OnRemove)
+    ON_BN_CLICKED(IDC_UP, OnUp)
+    ON_BN_CLICKED(IDC_DOWN, OnDown)
+    ON_BN_CLICKED(IDC_ATTRIBUTE2, OnAttribute)
+    ON_BN_CLICKED(IDC_ATTRIBUTE4, OnAttribute)
+    ON_BN_CLICKED(IDC_ATTRIBUTE6, OnAttribute)
+END_MESSAGE_MAP()
+
+IMPLEMENT_DYNCREATE(CSAWindexClassPage1, CSAPropertyPage)
+
+namespace {
+
+// The controls a shown class or a class to create is edited with.
+constexpr int kEditing[] = {
+    CSAWindexClassPage1::IDC_LANGUAGE,   CSAWindexClassPage1::IDC_SHORT_CODE, CSAWindexClassPage1::IDC_AVAILABLE,
+    CSAWindexClassPage1::IDC_CHOSEN,     CSAWindexClassPage1::IDC_ACCESS_LIST, CSAWindexClassPage1::IDC_OTHER_NAME,
+    CSAWindexClassPage1::IDC_ID_FIELD,   CSAWindexClassPage1::IDC_ATTRIBUTE2, CSAWindexClassPage1::IDC_ATTRIBUTE4,
+    CSAWindexClassPage1::IDC_ATTRIBUTE6,
+};
+
+CString NumberText(int nNumber)
+{
+    CString strNumber;
+    strNumber.Format("%d", nNumber);
+    return strNumber;
+}
+
+} // namespace
+
+CSAWindexClassPage1::CSAWindexClassPage1() : CSAIndexPage(IDD, IDS_TAB, GROUP_PAGE1, TRUE)
+{
+}
+
+CSAWindexClassPage1::~CSAWindexClassPage1() = default;
+
+CSAIndexClassDefinition *CSAWindexClassPage1::Definition() const
+{
+    CSAIndexSheet *pSheet = GetIndexSheet();
+    return pSheet != NULL ? &pSheet->m_def : NULL;
+}
+
+CSAIndexClass *CSAWindexClassPage1::FindClass(const CString &strName) const
+{
+    if (m_pKind2Classes == NULL || strName.IsEmpty())
+        return NULL;
+    return static_cast<CSAIndexClass *>(m_pKind2Classes->FindByName(strName));
+}
+
+CString CSAWindexClassPage1::KeyFieldName(short nNumber) const
+{
+    CString strName;
+    CSAIndexSheet *pSheet = GetIndexSheet();
+    if (pSheet != NULL && pSheet->m_pKeyFields != NULL)
+        pSheet->m_pKeyFields->ForEachItem([&](const CString &strKey, CSAObject *pItem) {
+            if (strName.IsEmpty() && short(static_cast<CSAKeyField *>(pItem)->m_nKeyFieldNumber) == nNumber)
+                strName = strKey;
+        });
+    return strName;
+}
+
+int CSAWindexClassPage1::LineOf(CListBox *pList, short nNumber)
+{
+    for (int i = 0; i < pList->GetCount(); ++i)
+        if (short(pList->GetItemData(i)) == nNumber)
+            return i;
+    return -1;
+}
+
+int CSAWindexClassPage1::LineOf(CComboBox *pCombo, short nNumber)
+{
+    for (int i = 0; i < pCombo->GetCount(); ++i)
+        if (short(pCombo->GetItemData(i)) == nNumber)
+            return i;
+    return -1;
+}
+
+CString CSAWindexClassPage1::LanguageCode() const
+{
+    CComboBox *pLanguages = Combo(IDC_LANGUAGE);
+    const int nChosen = pLanguages->GetCurSel();
+    if (nChosen < 0)
+        return CString();
+    auto *pLanguage = static_cast<CSALanguage *>(pLanguages->GetItemDataPtr(nChosen));
+    return pLanguage != NULL ? pLanguage->m_strLangCode : CString();
+}
+
+void CSAWindexClassPage1::SelectLanguage(const CString &strCode)
+{
+    CComboBox *pLanguages = Combo(IDC_LANGUAGE);
+    for (int i = 0; i < pLanguages->GetCount(); ++i) {
+        auto *pLanguage = static_cast<CSALanguage *>(pLanguages->GetItemDataPtr(i));
+        if (pLanguage != NULL && pLanguage->m_strLangCode == strCode) {
+            pLanguages->SetCurSel(i);
+            return;
+        }
+    }
+    pLanguages->SetCurSel(-1);
+}
+
+void CSAWindexClassPage1::UpdateMover()
+{
+    if (m_pMover != NULL) {
+        m_pMover->UpdateChosenButtons();
+        m_pMover->UpdateAddButton();
+    }
+}
+
+void CSAWindexClassPage1::LoadClasses()
+{
+    m_pKind2Classes = std::make_unique<CSAIndexClassContainer>();
+    CSAIndexSheet *pSheet = GetIndexSheet();
+    if (pSheet == NULL || pSheet->m_pIndexClass == NULL)
+        return;
+    const short nOwn = pSheet->m_pIndexClass->m_nClassNumber;
+    m_pKind2Classes->LoadFor(nOwn);
+    m_pKind2Classes->RemoveReserved();
+    // The class's own kind-2 definition is listed for it too: it is edited on the first
+    // page, not here. It is known by its number (the class's), not by a name.
+    std::vector<CString> own;
+    m_pKind2Classes->ForEachItem([&](const CString &strKey, CSAObject *pItem) {
+        if (static_cast<CSAIndexClass *>(pItem)->m_nClassNumber == nOwn)
+            own.push_back(strKey);
+    });
+    for (const CString &strKey : own)
+        m_pKind2Classes->RemoveByName(strKey);
+}
+
+void CSAWindexClassPage1::FillNames(const CString &strChoose)
+{
+    const BOOL bFilling = m_bFilling;
+    m_bFilling = TRUE;
+    CComboBox *pNames = Combo(IDC_NAME);
+    pNames->ResetContent();
+    if (m_pKind2Classes != NULL)
+        m_pKind2Classes->FillComboBox(pNames);
+    int nChosen = -1;
+    for (int i = 0; i < pNames->GetCount() && nChosen < 0 && !strChoose.IsEmpty(); ++i) {
+        CString strLine;
+        pNames->GetLBText(i, strLine);
+        if (strLine == strChoose)
+            nChosen = i;
+    }
+    pNames->SetCurSel(nChosen);
+    if (nChosen < 0)
+        pNames->SetWindowText(CString());
+    m_bFilling = bFilling;
+}
+
+void CSAWindexClassPage1::EmptyKeyFields()
+{
+    m_chosen.clear();
+    List(IDC_CHOSEN)->ResetContent();
+    Combo(IDC_ID_FIELD)->ResetContent();
+    CListBox *pAvailable = List(IDC_AVAILABLE);
+    pAvailable->ResetContent();
+    // The key fields a kind-2 class can take are those of the edited class.
+    if (const CSAIndexClassDefinition *pDef = Definition())
+        for (const Def::Entry &entry : pDef->m_entries) {
+            const CString strName = KeyFieldName(entry.nKeyField);
+            if (strName.IsEmpty())
+                continue;
+            const int nLine = pAvailable->AddString(strName);
+            pAvailable->SetItemData(nLine, DWORD_PTR(entry.nKeyField));
+        }
+}
+
+void CSAWindexClassPage1::Choose(const Def::Entry &entry)
+{
+    const CString strName = KeyFieldName(entry.nKeyField);
+    if (strName.IsEmpty())
+        return;   // a key field that is not listed is neither shown nor kept
+    CListBox *pAvailable = List(IDC_AVAILABLE);
+    const int nAvailable = LineOf(pAvailable, entry.nKeyField);
+    if (nAvailable >= 0)
+        pAvailable->DeleteString(UINT(nAvailable));
+    CListBox *pChosen = List(IDC_CHOSEN);
+    const int nLine = pChosen->AddString(strName);
+    pChosen->SetItemData(nLine, DWORD_PTR(entry.nKeyField));
+    pChosen->SetCurSel(nLine);
+    CComboBox *pIdField = Combo(IDC_ID_FIELD);
+    const int nId = pIdField->AddString(strName);
+    pIdField->SetItemData(nId, DWORD_PTR(entry.nKeyField));
+    m_chosen.push_back(entry);
+}
+
+void CSAWindexClassPage1::ShowOtherName(BOOL bShow)
+{
+    GetDlgItem(IDC_OTHER_NAME)->ShowWindow(bShow ? SW_SHOW : SW_HIDE);
+    GetDlgItem(IDC_OTHER_NAME_LABEL)->ShowWindow(bShow ? SW_SHOW : SW_HIDE);
+}
+
+void CSAWindexClassPage1::EnableEditing(BOOL bEnable)
+{
+    for (int nID : kEditing)
+        GetDlgItem(nID)->EnableWindow(bEnable);
+    if (bEnable) {
+        UpdateMover();
+    } else {
+        for (int nID : {IDC_ADD, IDC_REMOVE, IDC_UP, IDC_DOWN})
+            GetDlgItem(nID)->EnableWindow(FALSE);
+    }
+}
+
+void CSAWindexClassPage1::ShowAttribute()
+{
+    const int nLine = List(IDC_CHOSEN)->GetCurSel();
+    const int32_t nAttribute = nLine >= 0 && size_t(nLine) < m_chosen.size() ? m_chosen[size_t(nLine)].nAttribute : 0;
+    static_cast<CButton *>(GetDlgItem(IDC_ATTRIBUTE2))->SetCheck(nAttribute == 2 ? BST_CHECKED : BST_UNCHECKED);
+    static_cast<CButton *>(GetDlgItem(IDC_ATTRIBUTE4))->SetCheck(nAttribute == 4 ? BST_CHECKED : BST_UNCHECKED);
+    static_cast<CButton *>(GetDlgItem(IDC_ATTRIBUTE6))->SetCheck(nAttribute == 6 ? BST_CHECKED : BST_UNCHECKED);
+}
+
+void CSAWindexClassPage1::ShowClass(const CString &strName)
+{
+    CSAIndexClass *pClass = FindClass(strName);
+    CSAIndexClassDefinition *pDef = Definition();
+    if (pClass == NULL || pDef == NULL)
+        return;
+    m_bFilling = TRUE;
+    m_strChosenName = strName;
+    m_strNewName.Empty();
+    m_strOtherName.Empty();
+    m_bOtherNameTyped = FALSE;
+    pDef->ReadKind2(pClass->m_nClassNumber);
+    const Def::Kind2 &kind2 = pDef->m_kind2;
+    FillNames(strName);
+    // The class's own language: a class shown is not moved to another language unasked.
+    SelectLanguage(kind2.strLanguageCode);
+    CComboBox *pAccessLists = Combo(IDC_ACCESS_LIST);
+    pAccessLists->SetCurSel(pAccessLists->FindStringExact(-1, kind2.strAccessList));
+    EmptyKeyFields();
+    for (const Def::Entry &entry : kind2.entries)
+        Choose(entry);
+    List(IDC_CHOSEN)->SetCurSel(m_chosen.empty() ? -1 : 0);
+    CComboBox *pIdField = Combo(IDC_ID_FIELD);
+    pIdField->SetCurSel(kind2.write5[1] ? LineOf(pIdField, short(atoi(kind2.write5[1]->GetString()))) : -1);
+    SetDlgItemText(IDC_SHORT_CODE, kind2.write5[2].value_or(CString()));
+    SetDlgItemText(IDC_OTHER_NAME, CString());
+    ShowOtherName(FALSE);
+    m_shown = kind2.write5;
+    ClearChanges();   // edits of a class shown before are not this class's
+    if (m_nMode != MODE_DELETE)
+        m_nMode = MODE_NONE;
+    EnableEditing(m_nMode != MODE_DELETE);
+    ShowAttribute();
+    UpdateMover();
+    m_bFilling = FALSE;
+}
+
+void CSAWindexClassPage1::StartCreate(BOOL bKeepName)
+{
+    CSAIndexClassDefinition *pDef = Definition();
+    if (pDef == NULL)
+        return;
+    m_bFilling = TRUE;
+    m_nMode = MODE_CREATE;
+    Combo(IDC_MODE)->SetCurSel(Combo(IDC_MODE)->FindStringExact(-1, LoadResString(IDS_CREATE)));
+    // A create that got through its first call is the same class until it is saved.
+    if (!pDef->m_kind2.bCreated)
+        pDef->m_kind2 = CSAIndexClassDefinition::Kind2();
+    else
+        pDef->m_kind2.write5 = {};
+    m_shown = {};
+    m_strChosenName.Empty();
+    m_strOtherName.Empty();
+    m_bOtherNameTyped = FALSE;
+    if (!bKeepName) {
+        m_strNewName.Empty();
+        CComboBox *pNames = Combo(IDC_NAME);
+        pNames->SetCurSel(-1);
+        pNames->SetWindowText(CString());
+    }
+    // What is shown is what is saved: the lists are emptied with the entries.
+    EmptyKeyFields();
+    SetDlgItemText(IDC_SHORT_CODE, CString());
+    SetDlgItemText(IDC_HINT, CString());
+    SetDlgItemText(IDC_OTHER_NAME, CString());
+    ShowOtherName(FALSE);
+    EnableEditing(TRUE);
+    GetDlgItem(IDC_NAME)->EnableWindow(TRUE);
+    ShowAttribute();
+    UpdateMover();
+    m_bFilling = FALSE;
+}
+
+void CSAWindexClassPage1::FillControls()
+{
+    CSAIndexSheet *pSheet = GetIndexSheet();
+    m_bFilling = TRUE;
+    m_nMode = MODE_NONE;
+    m_chosen.clear();
+    Combo(IDC_NAME)->LimitText(NAME_LIMIT);
+    static_cast<CEdit *>(GetDlgItem(IDC_SHORT_CODE))->SetLimitText(SHORT_CODE_LIMIT);
+    static_cast<CEdit *>(GetDlgItem(IDC_OTHER_NAME))->SetLimitText(NAME_LIMIT);
+    CComboBox *pMode = Combo(IDC_MODE);
+    pMode->ResetContent();
+    pMode->AddString(LoadResString(IDS_CREATE));
+    pMode->AddString(LoadResString(IDS_DELETE));
+    CComboBox *pLanguages = Combo(IDC_LANGUAGE);
+    if (pSheet->m_pLanguages != NULL)
+        pSheet->m_pLanguages->FillComboBox(pLanguages);
+    CString strLanguage = CSASession().GetLanguage();
+    SelectLanguage(strLanguage.IsEmpty() ? CString("ENU") : strLanguage);
+    if (pSheet->m_pAccessLists != NULL)
+        pSheet->m_pAccessLists->FillComboBox(Combo(IDC_ACCESS_LIST));
+    m_pMover = std::make_unique<CSAListMover>(List(IDC_AVAILABLE), List(IDC_CHOSEN), GetDlgItem(IDC_ADD),
+                                              GetDlgItem(IDC_REMOVE), GetDlgItem(IDC_UP), GetDlgItem(IDC_DOWN), FALSE);
+    ShowOtherName(FALSE);
+    LoadClasses();
+    FillNames(CString());
+    if (m_pKind2Classes->GetCount() > 0) {
+        // The first class is shown; editing it changes it, an action creates or deletes.
+        CString strFirst;
+        Combo(IDC_NAME)->GetLBText(0, strFirst);
+        ShowClass(strFirst);
+    } else {
+        // Without kind-2 classes the page only creates one.
+        StartCreate(FALSE);
+    }
+    GotoDlgCtrl(GetDlgItem(IDC_MODE));
+    m_bFilling = FALSE;
+}
+
+void CSAWindexClassPage1::NoteEdit()
+{
+    if (m_bFilling)
+        return;
+    if (m_nMode == MODE_NONE && FindClass(m_strChosenName) != NULL)
+        m_nMode = MODE_UPDATE;
+    NoteChanged();
+}
+
+void CSAWindexClassPage1::OnModeChanged()
+{
+    if (m_bFilling)
+        return;
+    CComboBox *pMode = Combo(IDC_MODE);
+    const int nChosen = pMode->GetCurSel();
+    if (nChosen < 0)
+        return;
+    CString strMode;
+    pMode->GetLBText(nChosen, strMode);
+    SetDlgItemText(IDC_HINT, CString());
+    if (strMode == LoadResString(IDS_CREATE)) {
+        StartCreate(FALSE);
+        GotoDlgCtrl(GetDlgItem(IDC_NAME));
+    } else if (strMode == LoadResString(IDS_DELETE)) {
+        // The class chosen in the name box is deleted; nothing else is edited meanwhile.
+        m_nMode = MODE_DELETE;
+        CString strName = m_strChosenName;
+        if (FindClass(strName) == NULL && m_pKind2Classes != NULL && m_pKind2Classes->GetCount() > 0)
+            Combo(IDC_NAME)->GetLBText(0, strName);
+        if (FindClass(strName) != NULL)
+            ShowClass(strName);
+        else
+            FillNames(CString());
+        EnableEditing(FALSE);
+    }
+    NoteChanged();
+}
+
+void CSAWindexClassPage1::OnNameChosen()
+{
+    if (m_bFilling)
+        return;
+    CComboBox *pNames = Combo(IDC_NAME);
+    const int nChosen = pNames->GetCurSel();
+    if (nChosen < 0)
+        return;
+    CString strName;
+    pNames->GetLBText(nChosen, strName);
+    if (m_nMode == MODE_CREATE) {
+        m_nMode = MODE_NONE;
+        pNames->SetCurSel(nChosen);
+        Combo(IDC_MODE)->SetCurSel(-1);
+    }
+    ShowClass(strName);
+    NoteChanged();
+}
+
+void CSAWindexClassPage1::OnNameTyped()
+{
+    if (m_bFilling)
+        return;
+    CString strName;
+    Combo(IDC_NAME)->GetWindowText(strName);
+    strName.Trim();
+    if (m_nMode == MODE_DELETE) {
+        // Only a listed class can be deleted: the whole name typed chooses it.
+        if (FindClass(strName) != NULL)
+            ShowClass(strName);
+        NoteChanged();
+        return;
+    }
+    if (m_nMode != MODE_CREATE) {
+        // A new name starts a create; the key fields chosen for the class shown go with it.
+        StartCreate(TRUE);
+    }
+    m_strNewName = strName;
+    NoteChanged();
+}
+
+void CSAWindexClassPage1::OnLanguageChanged()
+{
+    if (m_bFilling)
+        return;
+    CSAIndexClassDefinition *pDef = Definition();
+    CSAIndexClass *pShown = FindClass(m_strChosenName);
+    if (m_nMode != MODE_CREATE && pShown != NULL && pDef != NULL) {
+        // Another language than the class's own: its name in that language, to be changed.
+        const CString strCode = LanguageCode();
+        const bool bOther = !strCode.IsEmpty() && strCode != pDef->m_kind2.read.strLanguage;
+        CString strName;
+        if (bOther) {
+            CSALanguageTextContainer names;
+            names.LoadClassNames(pShown->m_nClassNumber);
+            names.RemoveReserved();
+            if (auto *pText = static_cast<CSALanguageText *>(names.FindByName(strCode)))
+                strName = pText->m_strText;
+            strName.Trim();
+        }
+        m_bFilling = TRUE;
+        SetDlgItemText(IDC_OTHER_NAME, strName);
+        m_bFilling = FALSE;
+        m_strOtherName = strName;
+        m_bOtherNameTyped = FALSE;
+        ShowOtherName(bOther);
+        if (bOther)
+            GotoDlgCtrl(GetDlgItem(IDC_OTHER_NAME));
+    }
+    NoteEdit();
+}
+
+void CSAWindexClassPage1::OnOtherNameChanged()
+{
+    if (m_bFilling)
+        return;
+    // The name typed for the class in the language chosen; its key fields stay as shown.
+    GetDlgItemText(IDC_OTHER_NAME, m_strOtherName);
+    m_strOtherName.Trim();
+    m_bOtherNameTyped = TRUE;
+    NoteEdit();
+}
+
+void CSAWindexClassPage1::OnEdited()
+{
+    NoteEdit();
+}
+
+void CSAWindexClassPage1::OnAvailableChosen()
+{
+    UpdateMover();
+}
+
+void CSAWindexClassPage1::OnChosenChosen()
+{
+    ShowAttribute();
+    UpdateMover();
+}
+
+void CSAWindexClassPage1::OnAdd()
+{
+    CListBox *pAvailable = List(IDC_AVAILABLE);
+    const int nLine = pAvailable->GetCurSel();
+    if (nLine < 0)
+        return;
+    const short nKeyField = short(pAvailable->GetItemData(nLine));
+    Def::Entry entry;
+    entry.nKeyField = nKeyField;
+    // The edited class's flag of the key field; the attribute of the radio button chosen.
+    if (const CSAIndexClassDefinition *pDef = Definition())
+        for (const Def::Entry &own : pDef->m_own.entries)
+            if (own.nKeyField == nKeyField)
+                entry.nFlag = own.nFlag;
+    entry.nAttribute = ATTRIBUTE_ADDED;
+    Choose(entry);
+    ShowAttribute();
+    UpdateMover();
+    NoteEdit();
+}
+
+void CSAWindexClassPage1::OnRemove()
+{
+    CListBox *pChosen = List(IDC_CHOSEN);
+    const int nLine = pChosen->GetCurSel();
+    if (nLine < 0 || size_t(nLine) >= m_chosen.size())
+        return;
+    // The entry of the line removed goes, not another; the others keep their order.
+    const short nKeyField = m_chosen[size_t(nLine)].nKeyField;
+    m_chosen.erase(m_chosen.begin() + nLine);
+    CComboBox *pIdField = Combo(IDC_ID_FIELD);
+    const int nId = LineOf(pIdField, nKeyField);
+    if (nId >= 0) {
+        const bool bWasChosen = pIdField->GetCurSel() == nId;
+        pIdField->DeleteString(UINT(nId));
+        if (bWasChosen)
+            pIdField->SetCurSel(-1);
+    }
+    m_pMover->RemoveSelected();
+    if (pChosen->GetCount() > 0)
+        pChosen->SetCurSel(std::min(nLine, pChosen->GetCount() - 1));
+    ShowAttribute();
+    UpdateMover();
+    NoteEdit();
+}
+
+void CSAWindexClassPage1::Swap(int nBy)
+{
+    const int nLine = List(IDC_CHOSEN)->GetCurSel();
+    const int nOther = nLine + nBy;
+    if (nLine < 0 || nOther < 0 || size_t(nOther) >= m_chosen.size() || size_t(nLine) >= m_chosen.size())
+        return;
+    std::swap(m_chosen[size_t(nLine)], m_chosen[size_t(nOther)]);
+    if (nBy < 0)
+        m_pMover->MoveUp();
+    else
+        m_pMover->MoveDown();
+    ShowAttribute();
+    UpdateMover();
+    NoteEdit();
+}
+
+void CSAWindexClassPage1::OnUp()
+{
+    Swap(-1);
+}
+
+void CSAWindexClassPage1::OnDown()
+{
+    Swap(1);
+}
+
+void CSAWindexClassPage1::OnAttribute()
+{
+    const int nLine = List(IDC_CHOSEN)->GetCurSel();
+    if (nLine < 0 || size_t(nLine) >= m_chosen.size()) {
+        ShowAttribute();
+        return;
+    }
+    auto checked = [this](int nID) { return static_cast<CButton *>(GetDlgItem(nID))->GetCheck() == BST_CHECKED; };
+    int32_t &nAttribute = m_chosen[size_t(nLine)].nAttribute;
+    if (checked(IDC_ATTRIBUTE2))
+        nAttribute = 2;
+    else if (checked(IDC_ATTRIBUTE6))
+        nAttribute = 6;
+    else if (checked(IDC_ATTRIBUTE4))
+        nAttribute = 4;
+    NoteEdit();
+}
+
+BOOL CSAWindexClassPage1::IsPending() const
+{
+    switch (m_nMode) {
+    case MODE_CREATE:
+        return !m_strNewName.IsEmpty();
+    case MODE_DELETE:
+        return FindClass(m_strChosenName) != NULL;
+    case MODE_UPDATE:
+        return FindClass(m_strChosenName) != NULL;
+    case MODE_NONE: {
+        // The texts of the next page belong to the class shown: an edit there is an update.
+        const CSAIndexClassDefinition *pDef = Definition();
+        return FindClass(m_strChosenName) != NULL && pDef != NULL && (m_bChanged || pDef->m_kind2.write5 != m_shown);
+    }
+    }
+    return FALSE;
+}
+
+void CSAWindexClassPage1::Collect()
+{
+    CSAIndexClassDefinition *pDef = Definition();
+    Def::Kind2 &kind2 = pDef->m_kind2;
+    if (m_nMode == MODE_CREATE)
+        kind2.strName = m_strNewName;
+    else
+        kind2.strName = m_bOtherNameTyped && !m_strOtherName.IsEmpty() ? m_strOtherName : m_strChosenName;
+    kind2.strLanguageCode = LanguageCode();
+    CComboBox *pAccessLists = Combo(IDC_ACCESS_LIST);
+    const int nAccessList = pAccessLists->GetCurSel();
+    kind2.strAccessList.Empty();
+    if (nAccessList >= 0)
+        pAccessLists->GetLBText(nAccessList, kind2.strAccessList);
+    kind2.entries = m_chosen;
+    CComboBox *pIdField = Combo(IDC_ID_FIELD);
+    const int nId = pIdField->GetCurSel();
+    kind2.write5[1].reset();
+    if (nId >= 0)
+        kind2.write5[1] = NumberText(short(pIdField->GetItemData(nId)));
+    CString strCode;
+    GetDlgItemText(IDC_SHORT_CODE, strCode);
+    kind2.write5[2] = strCode;
+}
+
+int CSAWindexClassPage1::SaveGroup()
+{
+    CSAIndexClassDefinition *pDef = Definition();
+    if (pDef == NULL || !IsPending())
+        return Def::SAVED;
+    if (m_nMode == MODE_DELETE) {
+        CSAIndexClass *pClass = FindClass(m_strChosenName);
+        CSAIndexClass doomed;
+        if (doomed.DeleteKind2(pClass->m_nClassNumber) != 0)
+            return Def::FAILED;   // shown; the class stays listed
+        m_pKind2Classes->RemoveByName(m_strChosenName);
+        m_strChosenName.Empty();
+        m_nMode = MODE_NONE;
+        Combo(IDC_MODE)->SetCurSel(-1);
+        FillNames(CString());
+        if (m_pKind2Classes->GetCount() > 0) {
+            CString strFirst;
+            Combo(IDC_NAME)->GetLBText(0, strFirst);
+            ShowClass(strFirst);
+        } else {
+            StartCreate(FALSE);
+        }
+        SetDlgItemText(IDC_HINT, LoadResString(IDS_DELETED));
+        return Def::SAVED;
+    }
+    Collect();
+    int nResult = Def::SAVED;
+    if (m_nMode == MODE_CREATE) {
+        nResult = pDef->SaveKind2New();
+        if (nResult == Def::SAVED) {
+            // The new class is listed and shown as the server now has it.
+            auto *pNew = new CSAIndexClass(0, pDef->m_kind2.strName);
+            pNew->m_strText = pDef->m_kind2.strName;
+            pNew->m_nClassNumber = pDef->m_kind2.nClass;
+            const CString strName = pDef->m_kind2.strName;
+            m_pKind2Classes->RemoveByName(strName);
+            m_pKind2Classes->Add(pNew);
+            m_nMode = MODE_NONE;
+            Combo(IDC_MODE)->SetCurSel(-1);
+            ShowClass(strName);
+        }
+    } else {
+        const CString strOld = m_strChosenName;
+        const short nClass = pDef->m_kind2.nClass;
+        nResult = pDef->SaveKind2Changes();
+        if (nResult == Def::SAVED) {
+            CString strName = pDef->m_kind2.strName;
+            strName.Trim();
+            if (strName != strOld && m_pKind2Classes->RemoveByName(strOld)) {
+                m_pKind2Classes->RemoveByName(strName);
+                auto *pRenamed = new CSAIndexClass(0, strName);
+                pRenamed->m_strText = strName;
+                pRenamed->m_nClassNumber = nClass;
+                m_pKind2Classes->Add(pRenamed);
+            }
+            m_nMode = MODE_NONE;
+            ShowClass(strName);
+        }
+    }
+    if (nResult == Def::RESULT_BLANK_NAME) {
+        CSAMessage msg;
+        msg.SetStyle(MB_ICONEXCLAMATION);
+        msg.ShowId(Def::MSG_NAME_EMPTY);
+        GotoDlgCtrl(GetDlgItem(m_nMode == MODE_CREATE ? IDC_NAME : IDC_OTHER_NAME));
+    }
+    return nResult == Def::SAVED ? Def::SAVED : Def::FAILED;
+}
+
+void CSAWindexClassPage1::PostNcDestroy()
+{
+    m_pMover.reset();
+    m_pKind2Classes.reset();
+    CSAIndexPage::PostNcDestroy();
+}

@@ -1,0 +1,354 @@
+// The kind-2 classes page against the real library server: what it shows of the kind-2
+// classes listed for a class (never the class's own definition); a kind-2 class created,
+// updated and deleted through it as the server then has it; a new name starting from empty
+// lists, so that what is shown is what is created; a name given in another language keeping
+// the key fields; and a create that failed keeping the sheet open, the next OK creating
+// nothing twice.
+#include "indexpages_support.h"
+
+#include "access/SAApiContext.h"
+#include "indexclasses/SAWindexClassPage1.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Def = CSAIndexClassDefinition;
+using Page = CSAWindexClassPage1;
+using vlt_test::PagesSheet;
+
+constexpr short INVOICES = 10;        // key fields CUSTNO (100) and INVDATE (101)
+constexpr short CUSTNO = 100, INVDATE = 101;
+constexpr int TAB = 4;
+
+class WindexClassPage1Test : public vlt_test::IndexPagesTest {
+protected:
+    void SetUp() override
+    {
+        IndexPagesTest::SetUp();
+        m_resources->SetString(Page::IDS_CREATE, "Create");
+        m_resources->SetString(Page::IDS_DELETE, "Delete");
+        m_resources->SetString(Page::IDS_DELETED, "Deleted.");
+    }
+    // A kind-2 class of INVOICES in English with these key fields, made by the definition.
+    static short MakeKind2(const char *pszName, const std::vector<Def::Entry> &entries, const char *pszCode)
+    {
+        Def def;
+        def.ReadLanguages();
+        def.ReadSystemDefinitions();
+        def.m_nMode = Def::MODE_EXISTING;
+        def.ReadClass(INVOICES);
+        def.m_kind2.strName = pszName;
+        def.m_kind2.strLanguageCode = "ENU";
+        def.m_kind2.strAccessList = "PUBLIC";
+        def.m_kind2.entries = entries;
+        def.m_kind2.write5[1] = "101";
+        def.m_kind2.write5[2] = pszCode;
+        EXPECT_EQ(def.SaveKind2New(), Def::SAVED) << pszName;
+        return def.m_kind2.nClass;
+    }
+    // The kind-2 class as the server has it.
+    static Def::Kind2 Stored(short nKind2)
+    {
+        Def def;
+        def.ReadSystemDefinitions();
+        def.m_nMode = Def::MODE_EXISTING;
+        def.m_nClassNumber = INVOICES;
+        def.ReadKind2(nKind2);
+        return def.m_kind2;
+    }
+    // The names of the kind-2 classes listed for INVOICES, with their numbers.
+    static std::vector<std::pair<std::string, short>> Listed()
+    {
+        CSAIndexClassContainer classes;
+        classes.LoadFor(INVOICES);
+        std::vector<std::pair<std::string, short>> listed;
+        classes.ForEachItem([&](const CString &strName, CSAObject *pItem) {
+            listed.emplace_back(strName.GetString(), static_cast<CSAIndexClass *>(pItem)->m_nClassNumber);
+        });
+        std::sort(listed.begin(), listed.end());
+        return listed;
+    }
+    static short NumberOf(const char *pszName)
+    {
+        for (const auto &[strName, nNumber] : Listed())
+            if (strName == pszName)
+                return nNumber;
+        return 0;
+    }
+    static std::vector<std::string> Lines(CModalDriver &d, int nID)
+    {
+        std::vector<std::string> lines;
+        for (const CString &s : d.Items(nID))
+            lines.push_back(s.GetString());
+        return lines;
+    }
+    static void Select(CModalDriver &d, int nID, const char *pszText)
+    {
+        const auto lines = Lines(d, nID);
+        const auto it = std::find(lines.begin(), lines.end(), pszText);
+        ASSERT_NE(it, lines.end()) << pszText;
+        d.ClickListItem(nID, int(it - lines.begin()));
+    }
+    static void Add(CModalDriver &d, const char *pszName)
+    {
+        Select(d, Page::IDC_AVAILABLE, pszName);
+        d.Click(Page::IDC_ADD);
+    }
+    // The sheet on INVOICES with the page shown first; the sheet's result.
+    int RunOnInvoices(Page &page, std::function<void(CModalDriver &, PagesSheet &)> script)
+    {
+        CSAIndexClass item(0, "INVOICES");
+        item.m_nClassNumber = INVOICES;
+        PagesSheet sheet({&page});
+        return Run(sheet, item, [script](CModalDriver &d, PagesSheet &s) {
+            s.SetActivePage(TAB);
+            script(d, s);
+        });
+    }
+    static std::string Str(const CString &s) { return s.GetString(); }
+};
+
+TEST_F(WindexClassPage1Test, ShowsTheKind2ClassesListedForTheClassButItsOwnDefinition)
+{
+    // INVOICES's own kind-2 definition is stored, and so listed for it: it is not offered.
+    {
+        Def own = Read(INVOICES);
+        own.m_nMode = Def::MODE_EXISTING;
+        own.m_nClassNumber = INVOICES;
+        auto built = own.BuildRecord();
+        CSAApiContext ctx;
+        CSAApiContext::FreeResult(ctx.UpdateIndexClass(built.Get(), 2, INVOICES, 1, 0));
+    }
+    ASSERT_EQ(Listed().size(), 1u);
+    MakeKind2("LINES", {{0, 4, INVDATE}, {1, 2, CUSTNO}}, "LIN");
+    MakeKind2("LINESX", {{0, 6, CUSTNO}}, "LX");
+    Page page;
+    RunOnInvoices(page, [&](CModalDriver &d, PagesSheet &s) {
+        EXPECT_EQ(s.m_nSaveMode, CSAIndexSheet::SAVE_PAGE1);
+        EXPECT_EQ(Lines(d, Page::IDC_NAME), (std::vector<std::string>{"LINES", "LINESX"}));
+        EXPECT_EQ(Str(d.Text(Page::IDC_NAME)), "LINES");
+        EXPECT_EQ(Str(d.Text(Page::IDC_LANGUAGE)), "English (United States)");
+        EXPECT_EQ(Str(d.Text(Page::IDC_ACCESS_LIST)), "PUBLIC");
+        EXPECT_EQ(Lines(d, Page::IDC_CHOSEN), (std::vector<std::string>{"INVDATE", "CUSTNO"})) << "in the class's order";
+        EXPECT_TRUE(Lines(d, Page::IDC_AVAILABLE).empty());
+        EXPECT_EQ(Str(d.Text(Page::IDC_ID_FIELD)), "INVDATE");
+        EXPECT_EQ(Str(d.Text(Page::IDC_SHORT_CODE)), "LIN");
+        EXPECT_FALSE(d.Visible(Page::IDC_OTHER_NAME));
+        Select(d, Page::IDC_CHOSEN, "INVDATE");
+        EXPECT_EQ(d.Checked(Page::IDC_ATTRIBUTE4), BST_CHECKED);
+        Select(d, Page::IDC_CHOSEN, "CUSTNO");
+        EXPECT_EQ(d.Checked(Page::IDC_ATTRIBUTE2), BST_CHECKED);
+        EXPECT_FALSE(d.Enabled(IDOK)) << "showing is no edit";
+        // The whole name chooses: LINESX is not LINES.
+        ASSERT_TRUE(d.ChooseComboText(Page::IDC_NAME, "LINESX"));
+        EXPECT_EQ(Lines(d, Page::IDC_CHOSEN), (std::vector<std::string>{"CUSTNO"}));
+        EXPECT_EQ(Lines(d, Page::IDC_AVAILABLE), (std::vector<std::string>{"INVDATE"}));
+        EXPECT_EQ(Str(d.Text(Page::IDC_SHORT_CODE)), "LX");
+        EXPECT_EQ(d.Checked(Page::IDC_ATTRIBUTE6), BST_CHECKED);
+        d.PressCancel();
+    });
+}
+
+// One save through the page per row: what the user does, and what the server then has.
+struct SaveCase {
+    const char *pszWhat;
+    std::function<void(CModalDriver &)> script;
+    std::function<void(short nLines, short nOther)> check;
+};
+
+TEST_F(WindexClassPage1Test, AKind2ClassIsCreatedUpdatedAndDeletedAsThePageShowsIt)
+{
+    const SaveCase kCases[] = {
+        {"update: order, attribute, identifier, short code",
+         [](CModalDriver &d) {
+             Select(d, Page::IDC_CHOSEN, "CUSTNO");
+             d.Click(Page::IDC_UP);
+             d.Click(Page::IDC_ATTRIBUTE6);
+             ASSERT_TRUE(d.ChooseComboText(Page::IDC_ID_FIELD, "CUSTNO"));
+             d.Type(Page::IDC_SHORT_CODE, "NEW");
+             EXPECT_TRUE(d.Enabled(IDOK));
+         },
+         [](short nLines, short) {
+             const Def::Kind2 stored = Stored(nLines);
+             EXPECT_EQ(stored.strName, "LINES");
+             EXPECT_EQ(stored.entries, (std::vector<Def::Entry>{{1, 6, CUSTNO}, {0, 4, INVDATE}}));
+             EXPECT_EQ(*stored.write5[1], "100");
+             EXPECT_EQ(*stored.write5[2], "NEW");
+             EXPECT_EQ(Listed().size(), 2u);
+         }},
+        {"update: a key field removed, the other kept",
+         [](CModalDriver &d) {
+             Select(d, Page::IDC_CHOSEN, "INVDATE");
+             d.Click(Page::IDC_REMOVE);
+             EXPECT_EQ(Lines(d, Page::IDC_CHOSEN), (std::vector<std::string>{"CUSTNO"}));
+             EXPECT_EQ(Str(d.Text(Page::IDC_ID_FIELD)), "") << "the identifier went with its key field";
+         },
+         [](short nLines, short) { EXPECT_EQ(Stored(nLines).entries, (std::vector<Def::Entry>{{1, 2, CUSTNO}})); }},
+        {"create under a new name",
+         [](CModalDriver &d) {
+             d.Type(Page::IDC_NAME, "HEADS");
+             ASSERT_TRUE(d.ChooseComboText(Page::IDC_LANGUAGE, "German"));
+             Add(d, "INVDATE");
+             d.Click(Page::IDC_ATTRIBUTE2);
+             Add(d, "CUSTNO");
+             ASSERT_TRUE(d.ChooseComboText(Page::IDC_ID_FIELD, "CUSTNO"));
+             d.Type(Page::IDC_SHORT_CODE, "HDS");
+         },
+         [](short nLines, short nOther) {
+             const short nNew = NumberOf("HEADS");
+             ASSERT_NE(nNew, 0);
+             EXPECT_NE(nNew, nLines);
+             EXPECT_NE(nNew, nOther);
+             const Def::Kind2 stored = Stored(nNew);
+             EXPECT_EQ(stored.strLanguageCode, "DEU");
+             EXPECT_EQ(stored.strAccessList, "PUBLIC");
+             EXPECT_EQ(stored.entries, (std::vector<Def::Entry>{{0, 2, INVDATE}, {0, 6, CUSTNO}}));
+             EXPECT_EQ(*stored.write5[0], std::to_string(nNew).c_str());
+             EXPECT_EQ(*stored.write5[1], "100");
+             EXPECT_EQ(*stored.write5[2], "HDS");
+             EXPECT_EQ(Stored(nLines).entries.size(), 2u) << "the class shown before is untouched";
+         }},
+        {"delete the class chosen by its whole name",
+         [](CModalDriver &d) {
+             ASSERT_TRUE(d.ChooseComboText(Page::IDC_MODE, "Delete"));
+             EXPECT_FALSE(d.Enabled(Page::IDC_CHOSEN)) << "nothing is edited for a class to delete";
+             d.Type(Page::IDC_NAME, "LINESX");
+             EXPECT_EQ(Lines(d, Page::IDC_CHOSEN), (std::vector<std::string>{"CUSTNO"}));
+         },
+         [](short nLines, short) {
+             EXPECT_EQ(Listed(), (std::vector<std::pair<std::string, short>>{{"LINES", nLines}}));
+         }},
+    };
+    for (const SaveCase &c : kCases) {
+        SCOPED_TRACE(c.pszWhat);
+        for (const auto &[strName, nNumber] : Listed()) {
+            CSAIndexClass doomed;
+            doomed.DeleteKind2(nNumber);
+        }
+        const short nLines = MakeKind2("LINES", {{0, 4, INVDATE}, {1, 2, CUSTNO}}, "LIN");
+        const short nOther = MakeKind2("LINESX", {{0, 6, CUSTNO}}, "LX");
+        Page page;
+        TakeMessageNumbers();
+        const int nResult = RunOnInvoices(page, [&](CModalDriver &d, PagesSheet &) {
+            c.script(d);
+            d.PressOK();
+        });
+        EXPECT_EQ(nResult, IDOK);
+        EXPECT_TRUE(TakeMessageNumbers().empty());
+        c.check(nLines, nOther);
+    }
+}
+
+TEST_F(WindexClassPage1Test, ANewNameStartsFromEmptyListsSoThatWhatIsShownIsWhatIsCreated)
+{
+    MakeKind2("LINES", {{0, 4, INVDATE}, {1, 2, CUSTNO}}, "LIN");
+    Page page;
+    const int nResult = RunOnInvoices(page, [&](CModalDriver &d, PagesSheet &) {
+        EXPECT_EQ(Lines(d, Page::IDC_CHOSEN).size(), 2u);
+        d.Type(Page::IDC_NAME, "ONEFIELD");
+        EXPECT_EQ(page.m_nMode, Page::MODE_CREATE);
+        EXPECT_EQ(Str(d.Text(Page::IDC_MODE)), "Create");
+        EXPECT_TRUE(Lines(d, Page::IDC_CHOSEN).empty()) << "the list is emptied with the entries";
+        EXPECT_TRUE(page.m_chosen.empty());
+        EXPECT_EQ(Lines(d, Page::IDC_AVAILABLE), (std::vector<std::string>{"CUSTNO", "INVDATE"}));
+        EXPECT_TRUE(Lines(d, Page::IDC_ID_FIELD).empty());
+        EXPECT_EQ(Str(d.Text(Page::IDC_SHORT_CODE)), "");
+        Add(d, "CUSTNO");
+        d.Type(Page::IDC_NAME, "ONEFIELD2");   // typing on keeps what was chosen for the new class
+        EXPECT_EQ(Lines(d, Page::IDC_CHOSEN), (std::vector<std::string>{"CUSTNO"}));
+        d.PressOK();
+    });
+    EXPECT_EQ(nResult, IDOK);
+    const short nNew = NumberOf("ONEFIELD2");
+    ASSERT_NE(nNew, 0);
+    EXPECT_EQ(Stored(nNew).entries, (std::vector<Def::Entry>{{0, 6, CUSTNO}}));
+    EXPECT_EQ(Listed().size(), 2u);
+
+    // Create chosen in the action box: empty lists too, and a name box to type into.
+    Page again;
+    RunOnInvoices(again, [&](CModalDriver &d, PagesSheet &) {
+        ASSERT_TRUE(d.ChooseComboText(Page::IDC_MODE, "Create"));
+        EXPECT_TRUE(Lines(d, Page::IDC_CHOSEN).empty());
+        EXPECT_TRUE(again.m_chosen.empty());
+        EXPECT_EQ(Str(d.Text(Page::IDC_NAME)), "");
+        EXPECT_TRUE(d.Enabled(Page::IDC_NAME));
+        EXPECT_TRUE(d.Enabled(Page::IDC_LANGUAGE));
+        EXPECT_FALSE(d.Enabled(IDOK)) << "no name yet";
+        d.PressCancel();
+    });
+}
+
+TEST_F(WindexClassPage1Test, ANameGivenInAnotherLanguageKeepsTheKeyFieldsShown)
+{
+    const short nLines = MakeKind2("LINES", {{0, 4, INVDATE}, {1, 2, CUSTNO}}, "LIN");
+    Page page;
+    const int nResult = RunOnInvoices(page, [&](CModalDriver &d, PagesSheet &) {
+        ASSERT_TRUE(d.ChooseComboText(Page::IDC_LANGUAGE, "German"));
+        EXPECT_TRUE(d.Visible(Page::IDC_OTHER_NAME));
+        EXPECT_EQ(Str(d.Text(Page::IDC_OTHER_NAME)), "*LINES") << "its name in that language";
+        d.Type(Page::IDC_OTHER_NAME, "ZEILEN");
+        EXPECT_EQ(Lines(d, Page::IDC_CHOSEN).size(), 2u);
+        EXPECT_EQ(page.m_chosen.size(), 2u) << "the key fields are not dropped behind the list";
+        d.PressOK();
+    });
+    EXPECT_EQ(nResult, IDOK);
+    const Def::Kind2 stored = Stored(nLines);
+    EXPECT_EQ(stored.strName, "ZEILEN");
+    EXPECT_EQ(stored.strLanguageCode, "DEU");
+    EXPECT_EQ(stored.entries, (std::vector<Def::Entry>{{0, 4, INVDATE}, {1, 2, CUSTNO}}));
+    EXPECT_EQ(Listed(), (std::vector<std::pair<std::string, short>>{{"ZEILEN", nLines}}));
+}
+
+// A create that failed: at its first call (nothing on the server) or at the extension item
+// after it (the class is there): the sheet stays open, and the next OK makes the class once.
+struct RetryCase {
+    const char *pszFails;
+    int nNth;
+    size_t nCreates;   // creates of the class over both OKs
+};
+
+TEST_F(WindexClassPage1Test, AFailedCreateKeepsTheSheetOpenAndTheNextOkCreatesNothingTwice)
+{
+    const RetryCase kCases[] = {
+        {"Qv3Adm_CreateIndexClass", 1, 2},
+        {"Qv3Ses_CreateItem", 1, 1},
+    };
+    for (const RetryCase &c : kCases) {
+        SCOPED_TRACE(c.pszFails);
+        for (const auto &[strName, nNumber] : Listed()) {
+            CSAIndexClass doomed;
+            doomed.DeleteKind2(nNumber);
+        }
+        Page page;
+        TakeMessageNumbers();
+        qv3test::ClearCallLog();
+        qv3test::FailNth(c.pszFails, c.nNth, {.result = 6054, .rc = 6054});
+        const int nResult = RunOnInvoices(page, [&](CModalDriver &d, PagesSheet &s) {
+            EXPECT_EQ(page.m_nMode, Page::MODE_CREATE) << "without kind-2 classes the page creates";
+            d.Type(Page::IDC_NAME, "RETRIED");
+            Add(d, "INVDATE");
+            d.Type(Page::IDC_SHORT_CODE, "RT");
+            d.PressOK();
+            EXPECT_FALSE(TakeMessageNumbers().empty()) << "the failure is shown";
+            s.SetActivePage(TAB);
+            EXPECT_EQ(Str(d.Text(Page::IDC_NAME)), "RETRIED") << "what was entered stays";
+            EXPECT_EQ(Lines(d, Page::IDC_CHOSEN), (std::vector<std::string>{"INVDATE"}));
+            EXPECT_TRUE(d.Enabled(IDOK));
+            d.PressOK();
+        });
+        EXPECT_EQ(nResult, IDOK);
+        EXPECT_EQ(qv3test::CallsTo("Qv3Adm_CreateIndexClass").size(), c.nCreates);
+        const auto listed = Listed();
+        ASSERT_EQ(listed.size(), 1u) << "one class, created once";
+        EXPECT_EQ(listed[0].first, "RETRIED");
+        const Def::Kind2 stored = Stored(listed[0].second);
+        EXPECT_EQ(stored.entries, (std::vector<Def::Entry>{{0, 6, INVDATE}}));
+        ASSERT_TRUE(stored.write5[2].has_value()) << "its class-5 item was made";
+        EXPECT_EQ(*stored.write5[2], "RT");
+    }
+}
+
+} // namespace
