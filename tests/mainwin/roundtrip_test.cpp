@@ -98,6 +98,20 @@ template <class Sheet> void SheetOf(AfxModalScript script)
     AfxTestExpectModal<Sheet>([script](CModalDriver &d, Sheet &) { script(d); });
 }
 
+// What many editors' scripts do alike: type the name of new object n (from that kind's three
+// names) or of a copy into one field, read one field's text, read a list's lines.
+template <int nID, const char *const (&names)[3]> void TypeNth(CModalDriver &d, int n) { d.Type(nID, names[n]); }
+template <int nID> void TypeInto(CModalDriver &d, const char *pszText) { d.Type(nID, pszText); }
+template <int nID> std::string TextOf(CModalDriver &d) { return d.Text(nID).GetString(); }
+// The lines of a list box, joined with commas.
+template <int nID> std::string LinesOf(CModalDriver &d)
+{
+    std::string lines;
+    for (const CString &s : d.Items(nID))
+        lines += (lines.empty() ? "" : ",") + std::string(s.GetString());
+    return lines;
+}
+
 // ---- The kinds' editors, as the round trip drives them -----------------------------------
 
 namespace lsconfig {   // library-server configurations (type 4): a four-page sheet
@@ -113,7 +127,6 @@ void Change(CModalDriver &d)
     EXPECT_EQ(d.Text(P1::IDC_COUNT52), "8");
     d.Type(P1::IDC_COUNT52, "9");
 }
-std::string Count(CModalDriver &d) { return d.Text(P1::IDC_COUNT52).GetString(); }
 void NameCopy(CModalDriver &d, const char *name)
 {
     EXPECT_EQ(d.Text(P1::IDC_NAME), "") << "a copy opens without a name";
@@ -130,18 +143,12 @@ void Fill(CModalDriver &d, int n)
     d.Type(D::IDC_NAME, names[n]);
 }
 void Rename(CModalDriver &d) { d.Type(D::IDC_NAME, "rtnew2"); }
-std::string Name(CModalDriver &d) { return d.Text(D::IDC_NAME).GetString(); }
 } // namespace language
 
 namespace entity1 {
 using D = CSAEntity1Dlg;
-void Fill(CModalDriver &d, int n)
-{
-    const char *names[] = {"RtNew", "RtCopy", "RtElse"};
-    d.Type(D::IDC_NAME, names[n]);
-}
+constexpr const char *kNames[3] = {"RtNew", "RtCopy", "RtElse"};
 void Change(CModalDriver &d) { d.Type(D::IDC_TEXT, "Changed text"); }
-std::string Text(CModalDriver &d) { return d.Text(D::IDC_TEXT).GetString(); }
 } // namespace entity1
 
 namespace entity22 {   // catalogue objects of type 22: bound to an access list
@@ -194,7 +201,6 @@ void Change(CModalDriver &d)
     if (!d.Checked(D::IDC_OPTION))
         d.Click(D::IDC_OPTION);   // the option then needs no drive
 }
-std::string Text(CModalDriver &d) { return d.Text(D::IDC_TEXT).GetString(); }
 } // namespace area
 
 namespace storageclass {   // storage entity 3 (type 12), the list kind of its first New command
@@ -213,13 +219,6 @@ void Fill(CModalDriver &d, int n)
     Choose(d, "DISK01");
 }
 void Change(CModalDriver &d) { Choose(d, "OPTIC01"); }
-std::string Chosen(CModalDriver &d)
-{
-    std::string chosen;
-    for (const CString &s : d.Items(D::IDC_CHOSEN))
-        chosen += (chosen.empty() ? "" : ",") + std::string(s.GetString());
-    return chosen;
-}
 } // namespace storageclass
 
 namespace plan {   // storage entity 6 (type 10): steps over storage classes
@@ -233,7 +232,6 @@ void Fill(CModalDriver &d, int n)
     d.Type(D::IDC_VALUE, "10");
 }
 void Change(CModalDriver &d) { d.Type(D::IDC_VALUE, "20"); }
-std::string FirstValue(CModalDriver &d) { return d.Text(D::IDC_VALUE).GetString(); }
 } // namespace plan
 
 namespace storagegroup {   // storage entity 2 (type 13): volumes chosen in a list
@@ -268,7 +266,6 @@ void Change(CModalDriver &d)
     ASSERT_TRUE(d.ChooseComboText(D::IDC_ENTITY6, "PLAN02"));
     ASSERT_TRUE(d.ChooseComboText(D::IDC_ENTITY2, "DOCSET02"));
 }
-std::string Plan(CModalDriver &d) { return d.Text(D::IDC_ENTITY6).GetString(); }
 } // namespace collection
 
 namespace serverref {   // storage entity 11 (type 17): named after the server it refers to
@@ -285,19 +282,13 @@ void Prepare()
 }
 void Fill(CModalDriver &d, int n) { ASSERT_TRUE(d.ChooseComboText(D::IDC_SERVER, kServers[n])); }
 void Change(CModalDriver &d) { ASSERT_TRUE(d.ChooseComboText(D::IDC_SERVER, kServers[1])); }
-std::string Server(CModalDriver &d) { return d.Text(D::IDC_SERVER).GetString(); }
 } // namespace serverref
 
 namespace objserver {
 enum : int { IDD = 6900, IDC_NAME = 6902, IDC_ACTIVE = 6918 };
-void Fill(CModalDriver &d, int n)
-{
-    const char *names[] = {"OSRTNEW", "OSRTCOPY", "OSRTELSE"};
-    d.Type(IDC_NAME, names[n]);
-}
+constexpr const char *kNames[3] = {"OSRTNEW", "OSRTCOPY", "OSRTELSE"};
 void Change(CModalDriver &d) { d.Click(IDC_ACTIVE); }
 std::string Active(CModalDriver &d) { return std::to_string(d.Checked(IDC_ACTIVE)); }
-void NameCopy(CModalDriver &d, const char *name) { d.Type(IDC_NAME, name); }
 } // namespace objserver
 
 namespace serverpair {   // type 28: a collection name registered under an object server
@@ -308,18 +299,12 @@ void Fill(CModalDriver &d, int n)
     ASSERT_TRUE(d.ChooseComboText(D::IDC_SERVER, "OSDOV01"));
     d.Type(D::IDC_ENTITY, names[n]);
 }
-std::string Entity(CModalDriver &d) { return d.Text(D::IDC_ENTITY).GetString(); }
 } // namespace serverpair
 
 namespace osconfig {   // object-server configurations (type 8): a three-page sheet
 using P1 = CSAWcnfg1;
-void Fill(CModalDriver &d, int n)
-{
-    const char *names[] = {" rtnew ", "RTCOPY", "rtelse"};
-    d.Type(P1::IDC_NAME, names[n]);
-}
+constexpr const char *kNames[3] = {" rtnew ", "RTCOPY", "rtelse"};
 void Change(CModalDriver &d) { d.Type(P1::IDC_TEXT, "Changed text"); }
-std::string Text(CModalDriver &d) { return d.Text(P1::IDC_TEXT).GetString(); }
 } // namespace osconfig
 
 namespace keyfield {
@@ -331,7 +316,6 @@ void Fill(CModalDriver &d, int n)
     d.Click(P1::IDC_TYPE1);
 }
 void Change(CModalDriver &d) { d.Type(P1::IDC_SECOND_LIMIT, "40"); }
-std::string SecondLimit(CModalDriver &d) { return d.Text(P1::IDC_SECOND_LIMIT).GetString(); }
 void NameCopy(CModalDriver &d, const char *name)
 {
     EXPECT_EQ(d.Text(P1::IDC_NAME), "") << "a copy opens without a name";
@@ -370,7 +354,6 @@ void Change(CModalDriver &d)
     EXPECT_EQ(d.Text(P1::IDC_SHORT_CODE), "SC1");
     d.Type(P1::IDC_SHORT_CODE, "SC2");
 }
-std::string ShortCode(CModalDriver &d) { return d.Text(P1::IDC_SHORT_CODE).GetString(); }
 void NameCopy(CModalDriver &d, const char *name)
 {
     EXPECT_TRUE(d.Text(P1::IDC_NAME).Trim().IsEmpty()) << "a copy opens without a name";
@@ -381,13 +364,7 @@ void NameCopy(CModalDriver &d, const char *name)
 
 namespace privset {
 enum : int { IDC_NAME = 6226 };
-void Fill(CModalDriver &d, int n)
-{
-    const char *names[] = {"RTNEW", "RTCOPY", "RTELSE"};
-    d.Type(IDC_NAME, names[n]);
-}
-std::string Name(CModalDriver &d) { return d.Text(IDC_NAME).GetString(); }
-void NameCopy(CModalDriver &d, const char *name) { d.Type(IDC_NAME, name); }
+constexpr const char *kNames[3] = {"RTNEW", "RTCOPY", "RTELSE"};
 } // namespace privset
 
 namespace accesslist {
@@ -406,7 +383,6 @@ void Change(CModalDriver &d)
     EXPECT_EQ(d.Items(D::IDC_ENTRIES), std::vector<CString>{"STR 33573\tVIEWER"});
     d.Type(D::IDC_DESCRIPTION, "The team");
 }
-std::string Description(CModalDriver &d) { return d.Text(D::IDC_DESCRIPTION).GetString(); }
 void NameCopy(CModalDriver &d, const char *name)
 {
     EXPECT_EQ(d.Items(D::IDC_ENTRIES), std::vector<CString>{"STR 33573\tVIEWER"}) << "the copy takes the entries";
@@ -423,7 +399,6 @@ void Fill(CModalDriver &d, int n)
     d.Type(D::IDC_PASSWORD, "pw");
 }
 void Rename(CModalDriver &d) { d.Type(D::IDC_USERID, "RTNEW2"); }
-std::string Id(CModalDriver &d) { return d.Text(D::IDC_USERID).GetString(); }
 void NameCopy(CModalDriver &d, const char *name)
 {
     d.Type(D::IDC_USERID, name);
@@ -433,11 +408,7 @@ void NameCopy(CModalDriver &d, const char *name)
 
 namespace usergroup {
 using D = CSAUserGroupDlg;
-void Fill(CModalDriver &d, int n)
-{
-    const char *names[] = {"rtnew", "RTCOPY", "RTELSE"};
-    d.Type(D::IDC_NAME, names[n]);
-}
+constexpr const char *kNames[3] = {"rtnew", "RTCOPY", "RTELSE"};
 void Change(CModalDriver &d)
 {
     const int nIndex = window_probe::EntryIndex(d, D::IDC_AVAILABLE_USERS, "VLTADMIN");
@@ -445,14 +416,6 @@ void Change(CModalDriver &d)
     d.ClickListItem(D::IDC_AVAILABLE_USERS, nIndex);
     d.Click(D::IDC_ADD);
 }
-std::string Members(CModalDriver &d)
-{
-    std::string members;
-    for (const CString &s : d.Items(D::IDC_MEMBERS))
-        members += (members.empty() ? "" : ",") + std::string(s.GetString());
-    return members;
-}
-void NameCopy(CModalDriver &d, const char *name) { d.Type(D::IDC_NAME, name); }
 } // namespace usergroup
 
 std::vector<int> AllPrivileges()
@@ -465,58 +428,61 @@ std::vector<int> AllPrivileges()
 
 const KindRoundTrip kRoundTrips[] = {
     {.nType = SA_TYPE_LIBSERVERCONFIG, .expectEditor = &SheetOf<CSAWlscfg>, .names = {"RTNEW", "RTCOPY", "RTELSE"},
-     .fillNew = &lsconfig::Fill, .change = &lsconfig::Change, .shown = &lsconfig::Count, .pszChanged = "9",
+     .fillNew = &lsconfig::Fill, .change = &lsconfig::Change, .shown = &TextOf<lsconfig::P1::IDC_COUNT52>, .pszChanged = "9",
      .nameCopy = &lsconfig::NameCopy, .bDeletable = true},
     // Storage areas are never created from this system: the round trip takes two of the
     // installation's (on the first object server of the tree).
     {.nType = SA_TYPE_STORAGEENTITY5, .expectEditor = &Dialog<CSAStorageEntity5Dlg::IDD>,
-     .names = {"DISK01", nullptr, "DISK02"}, .change = &area::Change, .shown = &area::Text,
+     .names = {"DISK01", nullptr, "DISK02"}, .change = &area::Change, .shown = &TextOf<area::D::IDC_TEXT>,
      .pszChanged = "Changed text", .bDeletable = true},
     {.nType = SA_TYPE_STORAGEENTITY3, .expectEditor = &Dialog<CSAStorageEntity3ListDlg::IDD>,
      .names = {"RTNEW", nullptr, "RTELSE"}, .fillNew = &storageclass::Fill, .change = &storageclass::Change,
-     .shown = &storageclass::Chosen, .pszChanged = "DISK01,OPTIC01", .bDeletable = true,
+     .shown = &LinesOf<storageclass::D::IDC_CHOSEN>, .pszChanged = "DISK01,OPTIC01", .bDeletable = true,
      .bEditAnswersNone = true},
     {.nType = SA_TYPE_STORAGEENTITY6, .expectEditor = &Dialog<CSAStorageEntity6Dlg::IDD>,
      .names = {"RTNEW", nullptr, "RTELSE"}, .fillNew = &plan::Fill, .change = &plan::Change,
-     .shown = &plan::FirstValue, .pszChanged = "20", .bDeletable = true, .bEditAnswersNone = true},
+     .shown = &TextOf<plan::D::IDC_VALUE>, .pszChanged = "20", .bDeletable = true, .bEditAnswersNone = true},
     {.nType = SA_TYPE_STORAGEENTITY2, .expectEditor = &Dialog<CSAStorageEntity2Dlg::IDD>,
      .names = {"RTNEW", nullptr, "RTELSE"}, .fillNew = &storagegroup::Fill, .change = &storagegroup::Change,
      .shown = &storagegroup::Chosen, .pszChanged = "0,1", .bDeletable = true, .bEditAnswersNone = true},
     {.nType = SA_TYPE_STORAGEENTITY1, .expectEditor = &Dialog<CSAStorageEntity1Dlg::IDD>,
      .names = {"RTNEW", nullptr, "RTELSE"}, .fillNew = &collection::Fill, .change = &collection::Change,
-     .shown = &collection::Plan, .pszChanged = "PLAN02", .bDeletable = true},
+     .shown = &TextOf<collection::D::IDC_ENTITY6>, .pszChanged = "PLAN02", .bDeletable = true},
     // A server reference takes the name of the server it refers to: pointing it at another
     // renames it.
     {.nType = SA_TYPE_STORAGEENTITY11, .expectEditor = &Dialog<CSAStorageEntity11Dlg::IDD>,
      .prepare = &serverref::Prepare, .names = {"OSRTA", nullptr, "OSRTC"}, .fillNew = &serverref::Fill,
-     .change = &serverref::Change, .pszRenamed = "OSRTB", .shown = &serverref::Server, .pszChanged = "OSRTB",
+     .change = &serverref::Change, .pszRenamed = "OSRTB", .shown = &TextOf<serverref::D::IDC_SERVER>, .pszChanged = "OSRTB",
      .bDeletable = true},
     // A stored pair is shown, not changed; pairs are not copied.
     {.nType = SA_TYPE_SERVERPAIR, .expectEditor = &Dialog<CSAServerPairDlg::IDD>,
      .names = {"OSDOV01 RTNEW", nullptr, "OSDOV01 RTELSE"}, .fillNew = &serverpair::Fill, .change = nullptr,
-     .shown = &serverpair::Entity, .pszChanged = "RTNEW", .nameCopy = nullptr, .bDeletable = true},
+     .shown = &TextOf<serverpair::D::IDC_ENTITY>, .pszChanged = "RTNEW", .nameCopy = nullptr, .bDeletable = true},
     // Configurations are not copied.
     {.nType = SA_TYPE_OBJSERVERCONFIG, .expectEditor = &SheetOf<CSAWcnfg>, .names = {"RTNEW", nullptr, "RTELSE"},
-     .fillNew = &osconfig::Fill, .change = &osconfig::Change, .shown = &osconfig::Text,
+     .fillNew = &TypeNth<osconfig::P1::IDC_NAME, osconfig::kNames>, .change = &osconfig::Change,
+     .shown = &TextOf<osconfig::P1::IDC_TEXT>,
      .pszChanged = "Changed text", .nameCopy = nullptr, .bDeletable = true},
     {.nType = SA_TYPE_LANGUAGE, .expectEditor = &Dialog<CSALanguageDlg::IDD>, .names = {"RTNEW", "RTCOPY", "RTELSE"},
-     .fillNew = &language::Fill, .change = &language::Rename, .pszRenamed = "RTNEW2", .shown = &language::Name,
+     .fillNew = &language::Fill, .change = &language::Rename, .pszRenamed = "RTNEW2", .shown = &TextOf<language::D::IDC_NAME>,
      .pszChanged = "RTNEW2", .nameCopy = nullptr, .bDeletable = true},
     {.nType = SA_TYPE_OBJSERVER, .expectEditor = &Dialog<objserver::IDD>,
-     .names = {"OSRTNEW", "OSRTCOPY", "OSRTELSE"}, .fillNew = &objserver::Fill, .change = &objserver::Change,
-     .shown = &objserver::Active, .pszChanged = "1", .nameCopy = &objserver::NameCopy, .bDeletable = true},
+     .names = {"OSRTNEW", "OSRTCOPY", "OSRTELSE"}, .fillNew = &TypeNth<objserver::IDC_NAME, objserver::kNames>,
+     .change = &objserver::Change, .shown = &objserver::Active, .pszChanged = "1",
+     .nameCopy = &TypeInto<objserver::IDC_NAME>, .bDeletable = true},
     {.nType = SA_TYPE_KEYFIELD, .expectEditor = &SheetOf<CSAKeyFieldSheet>, .names = {"RTNEW", "RTCOPY", "RTELSE"},
-     .fillNew = &keyfield::Fill, .change = &keyfield::Change, .shown = &keyfield::SecondLimit, .pszChanged = "40",
+     .fillNew = &keyfield::Fill, .change = &keyfield::Change, .shown = &TextOf<keyfield::P1::IDC_SECOND_LIMIT>, .pszChanged = "40",
      .nameCopy = &keyfield::NameCopy, .bDeletable = true},
     {.nType = SA_TYPE_INDEXCLASS, .expectEditor = &SheetOf<CSAIndexSheet>, .names = {"RTNEW", "RTCOPY", "RTELSE"},
-     .fillNew = &indexclass::Fill, .change = &indexclass::Change, .shown = &indexclass::ShortCode,
+     .fillNew = &indexclass::Fill, .change = &indexclass::Change, .shown = &TextOf<indexclass::P1::IDC_SHORT_CODE>,
      .pszChanged = "SC2", .nameCopy = &indexclass::NameCopy, .bDeletable = true,
      // A listed class's sheet reads it by its number: one deleted meanwhile shows the failed
      // reads and opens.
      .bReportsDeleted = false},
     // Type-1 objects are neither copied nor deleted from this system.
     {.nType = SA_TYPE_ENTITY1, .expectEditor = &Dialog<CSAEntity1Dlg::IDD>, .names = {"RtNew", "RtCopy", "RtElse"},
-     .fillNew = &entity1::Fill, .change = &entity1::Change, .shown = &entity1::Text, .pszChanged = "Changed text",
+     .fillNew = &TypeNth<entity1::D::IDC_NAME, entity1::kNames>, .change = &entity1::Change,
+     .shown = &TextOf<entity1::D::IDC_TEXT>, .pszChanged = "Changed text",
      .nameCopy = nullptr, .bDeletable = false},
     {.nType = SA_TYPE_ENTITY22, .expectEditor = &Dialog<CSAEntity22Dlg::IDD>, .names = {"RtNew", "RtCopy", "RtElse"},
      .fillNew = &entity22::Fill, .change = &entity22::Change, .shown = &entity22::Switch, .pszChanged = "0",
@@ -526,21 +492,22 @@ const KindRoundTrip kRoundTrips[] = {
      .nameCopy = &entity23::NameCopy, .bDeletable = true},
     // An existing privilege set is shown, not changed.
     {.nType = SA_TYPE_PRIVSET, .expectEditor = &SheetOf<CSAWpriv>, .names = {"RTNEW", "RTCOPY", "RTELSE"},
-     .fillNew = &privset::Fill, .change = nullptr, .shown = &privset::Name, .pszChanged = "RTNEW",
-     .nameCopy = &privset::NameCopy, .bDeletable = true},
+     .fillNew = &TypeNth<privset::IDC_NAME, privset::kNames>, .change = nullptr,
+     .shown = &TextOf<privset::IDC_NAME>, .pszChanged = "RTNEW", .nameCopy = &TypeInto<privset::IDC_NAME>, .bDeletable = true},
     // The entries name privilege sets within the user's own (every privilege: VIEWER's
     // among them); a copy takes the entries and starts without a name and description.
     {.nType = SA_TYPE_ACCESSLIST, .privileges = AllPrivileges(), .expectEditor = &Dialog<CSAAccessListDlg::IDD>,
      .names = {"RTNEW", "RTCOPY", "RTELSE"}, .fillNew = &accesslist::Fill, .change = &accesslist::Change,
-     .shown = &accesslist::Description, .pszChanged = "The team", .nameCopy = &accesslist::NameCopy,
+     .shown = &TextOf<accesslist::D::IDC_DESCRIPTION>, .pszChanged = "The team", .nameCopy = &accesslist::NameCopy,
      .bCopyKeepsChange = false, .bDeletable = true},
     // Users and groups offer the privilege sets within the user's own: every privilege.
     {.nType = SA_TYPE_USER, .privileges = AllPrivileges(), .expectEditor = &Dialog<CSAUserDlg::IDD>, .names = {"RTNEW", "RTCOPY", "RTELSE"},
-     .fillNew = &user::Fill, .change = &user::Rename, .pszRenamed = "RTNEW2", .shown = &user::Id,
+     .fillNew = &user::Fill, .change = &user::Rename, .pszRenamed = "RTNEW2", .shown = &TextOf<user::D::IDC_USERID>,
      .pszChanged = "RTNEW2", .nameCopy = &user::NameCopy, .bDeletable = true},
     {.nType = SA_TYPE_USERGROUP, .privileges = AllPrivileges(), .expectEditor = &Dialog<CSAUserGroupDlg::IDD>, .names = {"RTNEW", "RTCOPY", "RTELSE"},
-     .fillNew = &usergroup::Fill, .change = &usergroup::Change, .shown = &usergroup::Members,
-     .pszChanged = "VLTADMIN", .nameCopy = &usergroup::NameCopy, .bDeletable = true},
+     .fillNew = &TypeNth<usergroup::D::IDC_NAME, usergroup::kNames>, .change = &usergroup::Change,
+     .shown = &LinesOf<usergroup::D::IDC_MEMBERS>, .pszChanged = "VLTADMIN",
+     .nameCopy = &TypeInto<usergroup::D::IDC_NAME>, .bDeletable = true},
 };
 
 const KindRoundTrip *FindRoundTrip(short nType)
