@@ -189,21 +189,27 @@ void CSAWndxc3::ShowStoredPair(int nPair, const CString &strServerNumber, const 
     m_strItem[size_t(nPair)] = ChosenText(pItems);
 }
 
-void CSAWndxc3::OnServerChanged(UINT nID)
+BOOL CSAWndxc3::FitsRecord(const CString &strName, int nLimit) const
 {
-    const int nPair = PairOfServer(nID);
-    if (nPair < 0)
-        return;
-    CComboBox *pServers = Combo(int(nID));
+    if (strName.GetLength() <= nLimit)
+        return TRUE;
+    // A cut name would name another server or collection, or none.
+    CSAMessage msg;
+    msg.SetStyle(MB_ICONEXCLAMATION);
+    msg.SetArg1(strName);
+    CString strLimit;
+    strLimit.Format("%d", nLimit);
+    msg.SetArg2(strLimit);
+    msg.ShowId(MSG_NAME_TOO_LONG_FOR_RECORD);
+    return FALSE;
+}
+
+void CSAWndxc3::OnServerChanged(int nPair)
+{
+    CComboBox *pServers = Combo(s_pairs[size_t(nPair)].nServer);
     const CString strServer = ChosenText(pServers);
-    if (nPair == 0 && strServer.GetLength() > Def::TEXT157_LENGTH) {
-        // The record keeps eight characters of the first server: a cut name would name
-        // another server or none. The choice goes back to what it was.
-        CSAMessage msg;
-        msg.SetStyle(MB_ICONEXCLAMATION);
-        msg.SetArg1(strServer);
-        msg.ShowId(MSG_SERVER_NAME_TOO_LONG);
-        ChooseExact(pServers, m_strServer[0]);
+    if (nPair == 0 && !FitsRecord(strServer, Def::TEXT157_LENGTH)) {
+        ChooseExact(pServers, m_strServer[0]);   // the choice goes back to what it was
         return;
     }
     m_strServer[size_t(nPair)] = strServer;
@@ -213,20 +219,28 @@ void CSAWndxc3::OnServerChanged(UINT nID)
     ShowItems(nPair, strServer);
     if (ChooseExact(pItems, strItem) == CB_ERR)
         pItems->SetCurSel(0);
+    if (nPair == 0 && !FitsRecord(ChosenText(pItems), Def::TEXT112_LENGTH))
+        pItems->SetCurSel(CB_ERR);
     m_strItem[size_t(nPair)] = ChosenText(pItems);
     NoteChanged();
 }
 
 void CSAWndxc3::OnSelChanged(UINT nID)
 {
-    if (PairOfServer(nID) >= 0) {
-        OnServerChanged(nID);
+    const int nServerPair = PairOfServer(nID);
+    if (nServerPair >= 0) {
+        OnServerChanged(nServerPair);
         return;
     }
     const int nPair = PairOfItem(nID);
     if (nPair < 0)
         return;
-    m_strItem[size_t(nPair)] = ChosenText(Combo(int(nID)));
+    CComboBox *pItems = Combo(int(nID));
+    if (nPair == 0 && !FitsRecord(ChosenText(pItems), Def::TEXT112_LENGTH)) {
+        ChooseExact(pItems, m_strItem[0]);
+        return;
+    }
+    m_strItem[size_t(nPair)] = ChosenText(pItems);
     NoteChanged();
 }
 

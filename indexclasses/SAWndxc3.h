@@ -9,8 +9,8 @@
 // number and the collection's registration number).
 //
 // Stored names and numbers are matched exactly: a server "OS1" is never taken for "OS10".
-// A server whose name does not fit the record is refused for the first pair (with a message)
-// rather than cut to a name that stands for another server or for none.
+// A server or collection whose name does not fit the record is refused for the first pair
+// (with a message) rather than cut to a name that stands for another one or for none.
 #pragma once
 
 #include "indexclasses/SAIndexPage.h"
@@ -28,7 +28,7 @@ public:
     enum : UINT { IDD = 7300, IDS_TAB = 33394 };
     enum : int {
         PAIR_COUNT = 4,
-        MSG_SERVER_NAME_TOO_LONG = 8548,   // %1: the server; the first pair keeps 8 characters
+        MSG_NAME_TOO_LONG_FOR_RECORD = 8548,   // %1 the name, %2 the characters the record keeps
     };
 
     // One pair: its two combo boxes and the extension position of its server number (its
@@ -65,7 +65,10 @@ protected:
 
 private:
     // A server chosen: the pair's collections are those of the new server.
-    void OnServerChanged(UINT nID);
+    void OnServerChanged(int nPair);
+    // Whether a name chosen for the first pair fits its field of the record; when it does
+    // not, the user is told so.
+    BOOL FitsRecord(const CString &strName, int nLimit) const;
     CComboBox *Combo(int nID) const;
     // The pair whose server (or collection) combo box is nID, or -1.
     static int PairOfServer(UINT nID);
