@@ -162,10 +162,13 @@ void ForEachRecord(int kind, const std::function<void(const std::string &, int64
 
 size_t CountRecords(int kind)
 {
-    Stmt st(Catalogue().handle(), "SELECT count(*) FROM records WHERE kind=?");
-    st.bind(1, kind);
-    st.step();
-    return static_cast<size_t>(st.i64(0));
+    Db &db = Catalogue();
+    return db.counts().get(db.handle(), kind, [&db, kind] {
+        Stmt st(db.handle(), "SELECT count(*) FROM records WHERE kind=?");
+        st.bind(1, kind);
+        st.step();
+        return static_cast<size_t>(st.i64(0));
+    });
 }
 
 void InsertRecord(int kind, const std::string &key, int64_t number, const void *data, size_t size,

@@ -42,6 +42,8 @@ struct StoredRecord {
 bool RecordExists(int kind, const std::string &key);
 std::optional<StoredRecord> GetRecord(int kind, const std::string &key);
 std::vector<StoredRecord> ListRecords(int kind);
+// The records of a kind, counted from the index of their numbers (a count made before is
+// answered again while the catalogue has not changed since: KeptCounts).
 size_t CountRecords(int kind);
 // The records of a kind in key order, read without copies: the data (and with `withKey`, the
 // key and number) of the current record stay valid until the next call of Next. Each record

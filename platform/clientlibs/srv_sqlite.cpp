@@ -112,6 +112,31 @@ int Stmt::blobSize(int col) const
     return sqlite3_column_bytes(m_st, col);
 }
 
+size_t KeptCounts::get(sqlite3 *db, int64_t what, const std::function<size_t()> &count)
+{
+    // The data version is read through its pragma, which also begins the read (a version
+    // read before the snapshot began could miss a commit made just before it).
+    int64_t version = -1;
+    sqlite3_stmt *st = nullptr;
+    if (db && sqlite3_prepare_v2(db, "PRAGMA data_version", -1, &st, nullptr) == SQLITE_OK &&
+        sqlite3_step(st) == SQLITE_ROW)
+        version = sqlite3_column_int64(st, 0);
+    sqlite3_finalize(st);
+    if (version < 0)
+        return count();   // nothing to know a change by: counted every time
+    // Inside a write of its own the connection sees changes that may yet be rolled back:
+    // what it counts there is not kept.
+    if (sqlite3_txn_state(db, "main") == SQLITE_TXN_WRITE)
+        return count();
+    const int64_t own = sqlite3_total_changes64(db);
+    auto it = m_counts.find(what);
+    if (it != m_counts.end() && it->second.dataVersion == version && it->second.ownChanges == own)
+        return it->second.count;
+    const size_t n = count();
+    m_counts[what] = Kept{version, own, n};
+    return n;
+}
+
 Db::Db(const std::string &path) : m_path(path)
 {
     int rc = open();
@@ -160,6 +185,7 @@ void Db::reset() noexcept
     std::fprintf(stderr, "vltlom: the catalogue's connection is reopened after a failed rollback\n");
     sqlite3_close_v2(m_db);
     m_db = nullptr;
+    m_counts.clear();
     open();
 }
 

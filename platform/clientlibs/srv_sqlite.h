@@ -6,7 +6,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <unordered_map>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -39,6 +41,27 @@ private:
     sqlite3_stmt *m_st = nullptr;
 };
 
+// Counts of a connection's rows, kept while its database stays as it was: a list counts its
+// rows to size its reply, and the same list asked again with nothing changed meanwhile needs
+// no second count. A change is seen by the database's data version (it changes with every
+// commit of another connection) and by the connection's own count of changed rows (every
+// insert, update and delete of its own); a count made inside a write of its own is not kept.
+class KeptCounts {
+public:
+    // The count kept for `what` when nothing changed since it was made, else count() made
+    // now (and kept). Begins the connection's read first: inside a transaction the answer is
+    // that of the transaction's snapshot.
+    size_t get(sqlite3 *db, int64_t what, const std::function<size_t()> &count);
+    void clear() { m_counts.clear(); }
+
+private:
+    struct Kept {
+        int64_t dataVersion, ownChanges;
+        size_t count;
+    };
+    std::unordered_map<int64_t, Kept> m_counts;
+};
+
 class Db {
 public:
     explicit Db(const std::string &path);
@@ -51,9 +74,12 @@ public:
     // Closes and reopens the connection (after a failed rollback); handle() is NULL when
     // the reopening failed.
     void reset() noexcept;
+    // The counts kept for this connection (emptied when it is reopened).
+    KeptCounts &counts() { return m_counts; }
 
 private:
     int open();
+    KeptCounts m_counts;
     std::string m_path;
     sqlite3 *m_db = nullptr;
 };

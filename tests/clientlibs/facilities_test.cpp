@@ -1,6 +1,11 @@
 // The test facilities themselves: call log, fault injection, ledger.
 #include "clientlibs_fixture.h"
 #include "srv_core.h"
+#include "srv_sqlite.h"
+
+#include <sqlite3.h>
+
+#include <cstdio>
 
 TEST_F(ClientLibs, CallLogKeepsOrderAndDecodedArguments)
 {
@@ -202,4 +207,57 @@ TEST_F(ClientLibs, AListReplyGrowsPastItsReservationAndKeepsEveryRecord)
         EXPECT_EQ(vltsrv::ReleaseReply(reinterpret_cast<void *>(b.data)), 0);
         EXPECT_TRUE(qv3test::LedgerClean());
     }
+}
+
+// A count kept for a list is answered again only while the database is as it was: a commit
+// of another connection, or a change of the connection's own (even one not yet committed),
+// has it counted again.
+TEST(KeptCounts, AreCountedAgainAfterAnyChange)
+{
+    const std::string file = ::testing::TempDir() + "kept_counts.db";
+    std::remove(file.c_str());
+    sqlite3 *own = nullptr, *other = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &own), SQLITE_OK);
+    ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(own, "PRAGMA journal_mode=WAL; CREATE TABLE t(x)", nullptr, nullptr, nullptr), SQLITE_OK);
+    auto rows = [&] {
+        sqlite3_stmt *st = nullptr;
+        sqlite3_prepare_v2(own, "SELECT count(*) FROM t", -1, &st, nullptr);
+        sqlite3_step(st);
+        const size_t n = size_t(sqlite3_column_int64(st, 0));
+        sqlite3_finalize(st);
+        return n;
+    };
+    vltsrv::KeptCounts counts;
+    int counted = 0;
+    auto count = [&] { return ++counted, rows(); };
+    EXPECT_EQ(counts.get(own, 1, count), 0u);
+    EXPECT_EQ(counts.get(own, 1, count), 0u);
+    EXPECT_EQ(counted, 1) << "nothing changed: the count is kept";
+    EXPECT_EQ(counts.get(own, 2, count), 0u);
+    EXPECT_EQ(counted, 2) << "each thing counted has its own count";
+
+    ASSERT_EQ(sqlite3_exec(other, "INSERT INTO t VALUES(1)", nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_EQ(counts.get(own, 1, count), 1u) << "another connection's commit";
+    ASSERT_EQ(sqlite3_exec(own, "BEGIN; INSERT INTO t VALUES(2)", nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_EQ(counts.get(own, 1, count), 2u) << "the connection's own change, inside its transaction";
+    EXPECT_EQ(counted, 4);
+    ASSERT_EQ(sqlite3_exec(own, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_EQ(counts.get(own, 1, count), 1u);
+    EXPECT_EQ(counts.get(own, 1, count), 1u);
+    EXPECT_EQ(counted, 5);
+
+    // Inside a transaction the count is that of its snapshot, also after a later commit.
+    ASSERT_EQ(sqlite3_exec(own, "BEGIN", nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_EQ(counts.get(own, 1, count), 1u);
+    ASSERT_EQ(sqlite3_exec(other, "INSERT INTO t VALUES(3)", nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_EQ(counts.get(own, 1, count), 1u);
+    ASSERT_EQ(sqlite3_exec(own, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_EQ(counts.get(own, 1, count), 2u);
+    counts.clear();
+    EXPECT_EQ(counts.get(own, 1, count), 2u);
+    EXPECT_EQ(counted, 7);
+    sqlite3_close(own);
+    sqlite3_close(other);
+    std::remove(file.c_str());
 }

@@ -260,6 +260,7 @@ void ObjServerStore::reset() noexcept
     ++m_resets;
     sqlite3_close_v2(m_db);
     m_db = nullptr;
+    m_counts.clear();
     if (connect() != QV3_SRC_OK) {
         sqlite3_close_v2(m_db);
         m_db = nullptr;
@@ -394,15 +395,27 @@ int16_t ObjServerStore::list(int32_t entity, vltsrv::RecordReply &reply, Bytes &
 {
     const EntityKind *kind = FindKind(entity);
     if (!kind) return QV3_SRC_ENTITY_UNKNOWN;
-    // The entities are counted first (from the index of names, not their records), so that
-    // the reply is made as large as they need, neither grown as they come nor the size of
-    // the whole file; the steps get the room the last list's steps took.
+    // The entities are counted first (from the index of names, not their records; a count
+    // made before while the store has not changed since is taken again), so that the reply
+    // is made as large as they need, neither grown as they come nor the size of the whole
+    // file; the steps get the room the last list's steps took.
     {
-        Stmt count(m_db, "SELECT count(*) FROM entity WHERE kind = ?1");
-        if (!count.ok()) return QV3_SRC_STORE_FAILED;
-        count.bind(1, int64_t(entity));
-        if (count.step() != SQLITE_ROW) return QV3_SRC_STORE_FAILED;
-        reply.ReserveRecords(size_t(std::max<int64_t>(count.integer(0), 0)), steps.size());
+        bool counted = true;
+        const size_t n = m_counts.get(m_db, entity, [&]() -> size_t {
+            Stmt count(m_db, "SELECT count(*) FROM entity WHERE kind = ?1");
+            if (count.ok())
+                count.bind(1, int64_t(entity));
+            if (!count.ok() || count.step() != SQLITE_ROW) {
+                counted = false;
+                return 0;
+            }
+            return size_t(std::max<int64_t>(count.integer(0), 0));
+        });
+        if (!counted) {
+            m_counts.clear();
+            return QV3_SRC_STORE_FAILED;
+        }
+        reply.ReserveRecords(n, steps.size());
     }
     steps.clear();
     if (entity == QV3_SENTITY_6) return listWithSteps(reply, steps);

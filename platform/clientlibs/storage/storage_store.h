@@ -9,6 +9,8 @@
 #ifndef STORAGE_STORE_H
 #define STORAGE_STORE_H
 
+#include "srv_sqlite.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -99,6 +101,7 @@ private:
 
     std::string m_path;
     sqlite3 *m_db = nullptr;
+    vltsrv::KeptCounts m_counts;   // of this connection (emptied when it is reopened)
     uint64_t m_resets = 0;
     Platform m_platform;
 };
