@@ -39,19 +39,42 @@ StoredRecord Require(int kind, const std::string &id)
 
 int32_t List(Session &, int kind, QV3_RESULT *b)
 {
-    // name column: the object's name; key: its identifier.
-    std::vector<std::pair<std::string, std::string>> rows;
-    Stmt st(Catalogue().handle(), "SELECT key, name FROM records WHERE kind=? ORDER BY name");
-    st.bind(1, kind);
-    while (st.step())
-        rows.emplace_back(st.str(0), st.str(1));
-    uint8_t *p = ReplyRecords(b, sizeof(QV3_ENTITYENTRY), rows.size(), kind == kKindEntity22 ? "type-22 list" : "type-23 list");
-    for (size_t i = 0; i < rows.size(); ++i) {
-        QV3_ENTITYENTRY e{};
-        VLT_SET(e, identifier, rows[i].first);
-        VLT_SET(e, name, rows[i].second);
-        std::memcpy(p + i * sizeof e, &e, sizeof e);
-    }
+    // name column: the object's name; key: its identifier. Every object the server stores
+    // has a name, so that the index of names (which holds the identifier too) gives them in
+    // name order with no record read and nothing sorted; should a stored object have none,
+    // every object is read and sorted by name (those without one first, as "ORDER BY name"
+    // puts them). The entries go straight into a reply as large as the objects counted
+    // first.
+    Transaction t(Catalogue(), false);  // the count and the rows from one snapshot
+    const size_t count = CountRecords(kind);
+    const char *origin = kind == kKindEntity22 ? "type-22 list" : "type-23 list";
+    auto list = [&](const char *sql, bool bAll) {
+        RecordReply reply(sizeof(QV3_ENTITYENTRY));
+        reply.ReserveRecords(count);
+        Stmt st(Catalogue().handle(), sql);
+        st.bind(1, kind);
+        auto copy = [&st](char *field, size_t width, int col) {
+            const void *text = st.isNull(col) ? nullptr : st.blob(col);
+            const size_t n = text ? std::min(static_cast<size_t>(st.blobSize(col)), width - 1) : 0;
+            if (n)
+                std::memcpy(field, text, n);
+            std::memset(field + n, 0, width - n);
+        };
+        while (st.step()) {
+            auto *e = reinterpret_cast<QV3_ENTITYENTRY *>(reply.Next());
+            e->reserved = 0;
+            copy(e->identifier, sizeof e->identifier, 0);
+            copy(e->name, sizeof e->name, 1);
+        }
+        if (!bAll && reply.Count() != count)
+            return false;
+        reply.Finish(b, origin);
+        return true;
+    };
+    if (!list("SELECT key, name FROM records INDEXED BY records_name WHERE kind=? AND name IS NOT NULL ORDER BY name",
+              false))
+        list("SELECT key, name FROM records WHERE kind=? ORDER BY name", true);
+    t.commit();
     return RC_OK;
 }
 

@@ -142,10 +142,31 @@ void DropExtensionItems(int32_t number)
 
 int32_t List(Session &, QV3_RESULT *b)
 {
-    std::vector<std::pair<int64_t, QV3_INDEXCLASS>> classes;
-    for (auto &r : ListRecords(kKindIndexClass))
-        classes.emplace_back(r.number, Load<QV3_INDEXCLASS>(r.data));
-    ReplyEntries(classes, b);
+    if (!b)
+        return RC_OK;
+    // Streamed from the store straight into the reply's entries, as the records are read,
+    // into a reply as large as the classes counted first (from an index, not their pages).
+    Transaction t(Catalogue(), false);  // the count and the rows from one snapshot
+    RecordReply reply(sizeof(QV3_INDEXCLASSENTRY));
+    reply.ReserveRecords(CountRecords(kKindIndexClass));
+    RecordCursor rows(kKindIndexClass, true);
+    // The record's fields, bounded to the entry's (the record's size was checked: it holds a
+    // whole QV3_INDEXCLASS).
+    auto copy = [&rows](char *to, size_t width, size_t from, size_t fromWidth) {
+        const char *field = reinterpret_cast<const char *>(rows.Data()) + from;
+        const size_t n = std::min(strnlen(field, fromWidth), width - 1);
+        std::memcpy(to, field, n);
+        std::memset(to + n, 0, width - n);
+    };
+    while (rows.Next()) {
+        auto *e = reinterpret_cast<QV3_INDEXCLASSENTRY *>(reply.Next());
+        std::memset(e, 0, offsetof(QV3_INDEXCLASSENTRY, name));
+        e->number = static_cast<int16_t>(rows.Number());
+        copy(e->name, sizeof e->name, offsetof(QV3_INDEXCLASS, name), sizeof(QV3_INDEXCLASS::name));
+        copy(e->text, sizeof e->text, offsetof(QV3_INDEXCLASS, text112), sizeof(QV3_INDEXCLASS::text112));
+    }
+    t.commit();
+    reply.Finish(b, "index classes");
     return RC_OK;
 }
 

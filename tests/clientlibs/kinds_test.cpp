@@ -3,6 +3,8 @@
 // extension items, configurations, type 1.
 #include "clientlibs_fixture.h"
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <vector>
 
@@ -154,6 +156,51 @@ TEST_F(ClientLibs, Types22And23GetServerIdentifiersAndUniqueNames)
     Block d23, d22;
     EXPECT_EQ(Qv3Adm_DeleteEntity23(session, id23.c_str(), 0, &d23), 0);
     EXPECT_EQ(Qv3Adm_DeleteEntity22(session, id22.c_str(), 0, &d22), 0);
+    std::string why;
+    EXPECT_TRUE(qv3test::LedgerClean(&why)) << why;
+}
+
+// The type-22 list is in name order; an object stored without a name (as an older program
+// may have left one) is listed as well, first, with an empty name.
+TEST_F(ClientLibs, Type22ListIsInNameOrderAndKeepsAnObjectStoredWithoutAName)
+{
+    ASSERT_EQ(LogonAdmin(), 0);
+    std::vector<std::string> ids;
+    for (const char *name : {"Zeta folder", "Alpha folder"}) {
+        QV3_ENTITY22 e{};
+        e.cb = sizeof e;
+        std::strcpy(e.itemName, name);
+        std::strcpy(e.accessList, "PUBLIC");
+        Block c;
+        ASSERT_EQ(Qv3Adm_CreateEntity22(session, &e, 0, &c), 0);
+        ids.emplace_back(reinterpret_cast<const char *>(c.data));
+        Release(c);
+    }
+    auto list = [&] {
+        std::vector<std::pair<std::string, std::string>> rows;
+        Block b;
+        EXPECT_EQ(Qv3Adm_QueryEntity22List(session, 0, &b), 0);
+        for (auto &entry : Records<QV3_ENTITYENTRY>(b))
+            rows.emplace_back(entry.identifier, entry.name);
+        Release(b);
+        return rows;
+    };
+    auto before = list();
+    ASSERT_GE(before.size(), 3u);
+    EXPECT_TRUE(std::is_sorted(before.begin(), before.end(),
+                               [](const auto &a, const auto &b) { return a.second < b.second; }));
+    EXPECT_NE(std::find(before.begin(), before.end(), std::make_pair(ids[0], std::string("Zeta folder"))), before.end());
+
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open(store->catalogueFile().c_str(), &db), SQLITE_OK);
+    const std::string sql = "UPDATE records SET name=NULL WHERE key='" + ids[0] + "'";
+    ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    auto after = list();
+    ASSERT_EQ(after.size(), before.size());
+    EXPECT_EQ(after[0], std::make_pair(ids[0], std::string()));
+    EXPECT_TRUE(std::is_sorted(after.begin() + 1, after.end(),
+                               [](const auto &a, const auto &b) { return a.second < b.second; }));
     std::string why;
     EXPECT_TRUE(qv3test::LedgerClean(&why)) << why;
 }
