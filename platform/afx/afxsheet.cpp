@@ -272,6 +272,10 @@ void CPropertySheet::LayoutSheet()
         page = page.expandedTo(QSize(AfxMulDiv(tpl.cx, base.cx, 4), AfxMulDiv(tpl.cy, base.cy, 8)));
     }
     auto *tb = static_cast<QTabBar *>(m_pTabBar);
+    // Every tab in view, as a sheet whose tabs do not fit in one row shows them all (in
+    // rows): a tab row wider than the pages widens the sheet, so that no tab hides behind
+    // scroll arrows.
+    page.setWidth(std::max(page.width(), tb->sizeHint().width()));
     int tabH = tb->sizeHint().height();
     tb->setGeometry(margin, margin, page.width(), tabH);
     m_pPageArea->setGeometry(margin, margin + tabH, page.width(), page.height());

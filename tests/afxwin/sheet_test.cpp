@@ -5,7 +5,10 @@
 #include "dlgtest_support.h"
 
 #include <QApplication>
+#include <QTabBar>
 #include <QWidget>
+
+#include <memory>
 
 namespace {
 
@@ -314,4 +317,32 @@ TEST_F(SheetTest, DialogsAndSheetsAreFixedSizeWithACloseButtonOnly)
         m.PressCancel();
     });
     dlg.DoModal();
+}
+
+TEST_F(SheetTest, EveryTabOfAWideTabRowIsInViewAndCanBeClicked)
+{
+    // Seven pages whose tab texts together are far wider than the pages.
+    std::vector<std::unique_ptr<CLogPage>> pages;
+    CPropertySheet wide("Wide");
+    for (int i = 0; i < 7; ++i) {
+        pages.push_back(std::make_unique<CLogPage>(300, std::to_string(i).c_str()));
+        pages.back()->m_psp.dwFlags |= PSP_USETITLE;
+        pages.back()->m_psp.pszTitle = ("A rather long tab text " + std::to_string(i)).c_str();
+        wide.AddPage(pages.back().get());
+    }
+    AfxTestExpectModal<CPropertySheet>([&](CModalDriver &m, CPropertySheet &s) {
+        auto *tb = s.GetWidget()->findChild<QTabBar *>();
+        ASSERT_NE(tb, nullptr);
+        for (int i = 0; i < tb->count(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_GE(tb->tabRect(i).left(), 0);
+            EXPECT_LE(tb->tabRect(i).right(), tb->width() - 1) << "the tab lies inside the row";
+        }
+        const QRect inside = s.GetWidget()->rect();
+        EXPECT_TRUE(inside.contains(tb->geometry())) << "the row lies inside the sheet";
+        m.ClickTab(6);
+        EXPECT_EQ(s.GetActiveIndex(), 6);
+        m.PressCancel();
+    });
+    wide.DoModal();
 }

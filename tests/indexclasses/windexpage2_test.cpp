@@ -15,8 +15,7 @@ using Def = CSAIndexClassDefinition;
 using vlt_test::PagesSheet;
 
 constexpr short INVOICES = 10;
-// The tabs of the Related Classes page and of this page (further right than the sheet's
-// width shows at once: chosen as the arrows of the tab row would).
+// The tabs of the Related Classes page and of this page.
 constexpr int TAB_PAGE1 = 4, TAB_TEXTS = 5;
 
 // What the Related Classes page does for this page: reads the kind-2 class it shows into the
@@ -92,8 +91,8 @@ TEST_F(WindexClassPage2Test, EachEditShowsAndSavesItsOwnPosition)
         ShownKind2Page page1(nKind2);
         PagesSheet sheet({&page1, &page});
         const int nResult = Run(sheet, item, [&](CModalDriver &d, PagesSheet &) {
-            sheet.SetActivePage(TAB_PAGE1);
-            sheet.SetActivePage(TAB_TEXTS);
+            d.ClickTab(TAB_PAGE1);
+            d.ClickTab(TAB_TEXTS);
             for (const TextCase &t : kTexts) {
                 SCOPED_TRACE(t.nControl);
                 EXPECT_TRUE(d.Enabled(t.nControl));
@@ -127,8 +126,8 @@ TEST_F(WindexClassPage2Test, AnEmptiedTextIsClearedOnTheServerAndTheOthersStay)
     ShownKind2Page page1(nKind2);
     PagesSheet sheet({&page1, &page});
     Run(sheet, item, [&](CModalDriver &d, PagesSheet &) {
-        sheet.SetActivePage(TAB_PAGE1);
-        sheet.SetActivePage(TAB_TEXTS);
+        d.ClickTab(TAB_PAGE1);
+        d.ClickTab(TAB_TEXTS);
         for (int nID : {7553, 7552}) {
             d.Type(nID, "");
             d.Key(VK_DELETE);
@@ -154,28 +153,28 @@ TEST_F(WindexClassPage2Test, ReenteringThePageShowsWhatTheRelatedClassesPageSetM
     ShownKind2Page page1(nFirst);
     PagesSheet sheet({&page1, &page});
     Run(sheet, item, [&](CModalDriver &d, PagesSheet &s) {
-        sheet.SetActivePage(TAB_PAGE1);
-        sheet.SetActivePage(TAB_TEXTS);
+        d.ClickTab(TAB_PAGE1);
+        d.ClickTab(TAB_TEXTS);
         EXPECT_EQ(Str(d.Text(7551)), "First class text");
         d.Type(7552, "TYPED");
         // Away and back: the texts as last stored.
-        sheet.SetActivePage(TAB_PAGE1);
-        sheet.SetActivePage(TAB_TEXTS);
+        d.ClickTab(TAB_PAGE1);
+        d.ClickTab(TAB_TEXTS);
         EXPECT_EQ(Str(d.Text(7552)), "TYPED");
         EXPECT_EQ(Str(d.Text(7553)), "");
         // The Related Classes page shows another class meanwhile.
-        sheet.SetActivePage(TAB_PAGE1);
+        d.ClickTab(TAB_PAGE1);
         s.m_def.ReadKind2(nSecond);
-        sheet.SetActivePage(TAB_TEXTS);
+        d.ClickTab(TAB_TEXTS);
         EXPECT_EQ(Str(d.Text(7551)), "Second class text");
         EXPECT_EQ(Str(d.Text(7552)), "S1");
         EXPECT_EQ(Str(d.Text(7553)), "Second other");
         EXPECT_EQ(Str(d.Text(7554)), "S2");
         EXPECT_EQ(Str(page.m_strExt5Value5), "Second other");
         // ... or empties them for a create.
-        sheet.SetActivePage(TAB_PAGE1);
+        d.ClickTab(TAB_PAGE1);
         s.m_def.m_kind2 = Def::Kind2();
-        sheet.SetActivePage(TAB_TEXTS);
+        d.ClickTab(TAB_TEXTS);
         for (const TextCase &t : kTexts)
             EXPECT_EQ(Str(d.Text(t.nControl)), "") << t.nControl;
         d.PressCancel();
@@ -192,15 +191,15 @@ TEST_F(WindexClassPage2Test, BeforeTheRelatedClassesPageWasOpenedNothingCanBeTyp
     ShownKind2Page page1(nKind2);
     PagesSheet sheet({&page1, &page});
     Run(sheet, item, [&](CModalDriver &d, PagesSheet &) {
-        sheet.SetActivePage(TAB_TEXTS);
+        d.ClickTab(TAB_TEXTS);
         for (const TextCase &t : kTexts) {
             EXPECT_FALSE(d.Enabled(t.nControl)) << t.nControl;
             EXPECT_EQ(Str(d.Text(t.nControl)), "") << t.nControl;
         }
         EXPECT_FALSE(d.Enabled(IDOK));
         // Once it was opened the class's texts are there to edit.
-        sheet.SetActivePage(TAB_PAGE1);
-        sheet.SetActivePage(TAB_TEXTS);
+        d.ClickTab(TAB_PAGE1);
+        d.ClickTab(TAB_TEXTS);
         EXPECT_TRUE(d.Enabled(7551));
         EXPECT_EQ(Str(d.Text(7551)), "Third value");
         d.PressCancel();
