@@ -9,6 +9,7 @@
 #include "indexclasses/SAWndxc1.h"
 #include "indexclasses/SAWndxc2.h"
 #include "indexclasses/SAWndxc3.h"
+#include "indexclasses/SAWndxc4.h"
 
 // ---- CSAIndexClass ----------------------------------------------------------------------------
 
@@ -54,12 +55,14 @@ int CSAIndexClass::Edit(CWnd *)
     CSAWndxc1 general;
     CSAWndxc2 texts;
     CSAWndxc3 servers;
+    CSAWndxc4 references;
     CSAWindexClassPage1 kind2Classes;
     CSAWindexClassPage2 kind2Texts;
     CSAWClassIndex indexes;
     CSAIndexSheet sheet("%1 Properties", NULL, 0);
     for (CSAIndexPage *pPage :
-         std::initializer_list<CSAIndexPage *>{&general, &texts, &servers, &kind2Classes, &kind2Texts, &indexes})
+         std::initializer_list<CSAIndexPage *>{&general, &texts, &servers, &references, &kind2Classes, &kind2Texts,
+                                               &indexes})
         sheet.AddIndexPage(pPage);
     sheet.m_pIndexClass = this;
     return int(sheet.DoModal());

@@ -31,6 +31,9 @@ public:
     virtual void FillControls() {}
     // Stores the controls into the definition before a save of its group.
     virtual void StoreControls(CSAIndexClassDefinition &) {}
+    // Checks what the page gives before its group saves: FALSE after the page has shown what
+    // is wrong (its message, itself shown, the focus on the control), so that nothing is sent.
+    virtual BOOL CheckControls() { return TRUE; }
     // A new class cannot be created before this page has been opened.
     virtual BOOL IsRequiredForNew() const { return FALSE; }
     // What a new class needs from this page is there (e.g. a name, a key field).

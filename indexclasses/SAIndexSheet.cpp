@@ -222,6 +222,9 @@ BOOL CSAIndexSheet::SaveFourPages()
     for (CSAIndexPage *pPage : pages)
         if (pPage->GetSafeHwnd() != NULL)
             pPage->StoreControls(m_def);
+    for (CSAIndexPage *pPage : pages)
+        if (pPage->GetSafeHwnd() != NULL && !pPage->CheckControls())
+            return FALSE;
     if (!m_def.HasName()) {
         CSAMessage msg;
         msg.SetStyle(MB_ICONEXCLAMATION);
