@@ -36,6 +36,21 @@ CSAObject *ReferringStorageClass_()
     return pItem;
 }
 
+// The New commands of managed volumes (kind 99) and of drive volumes of DOV servers.
+CSAObject *ManagedVolume_()
+{
+    auto *pItem = new CSAStorageEntity4;
+    pItem->m_nKind = CSAStorageEntity4::KIND_MANAGED;
+    return pItem;
+}
+CSAObject *DriveVolume_()
+{
+    auto *pItem = new CSAStorageEntity4;
+    pItem->m_nKind = CSAStorageEntity4::KIND_ORDINARY;
+    pItem->m_bForDov = 1;
+    return pItem;
+}
+
 using G = SATreeGroup;
 
 // One row per kind, in the tree's order: the server kinds (under each object server), then
@@ -65,10 +80,10 @@ const SAKind kKinds[] = {
      .nOpenString = SA_STR_OPEN_STORAGEENTITY4, .nOpenRank = 40, .nPrivilege = SA_PRIV_STORAGE,
      .bServerResident = TRUE,
      .newCommands = {{SA_ID_NEW_STORAGEENTITY4, SA_ON_LUR | SA_ON_KEP},
-                     {SA_ID_NEW_STORAGEENTITY4_99, SA_ON_DOV | SA_ON_KEP},
-                     {SA_ID_NEW_STORAGEENTITY4_DOV, SA_ON_DOV}},
+                     {SA_ID_NEW_STORAGEENTITY4_99, SA_ON_DOV | SA_ON_KEP, &ManagedVolume_},
+                     {SA_ID_NEW_STORAGEENTITY4_DOV, SA_ON_DOV, &DriveVolume_}},
      .nContextPopup = 2, .pfnMakeItem = &Item_<CSAStorageEntity4>,
-     .pfnMakeContainer = &Container_<CSAStorageEntity4Container>},
+     .pfnMakeContainer = &Container_<CSAStorageEntity4Container>, .bHasEditor = TRUE},
     {.nType = SA_TYPE_STORAGEENTITY2, .group = G::Servers, .nTreeString = SA_STR_TREE_STORAGEENTITY2,
      .nOpenString = SA_STR_OPEN_STORAGEENTITY2, .nOpenRank = 50, .nPrivilege = SA_PRIV_STORAGE,
      .bServerResident = TRUE, .newCommands = {{SA_ID_NEW_STORAGEENTITY2}},

@@ -2,6 +2,9 @@
 
 #include "access/SAMessage.h"
 #include "model/SANameDifference.h"
+#include "storage/SAManagedStorageDlg.h"
+#include "storage/SAStorageEntity4Dlg.h"
+#include "storage/SAStorageEntity4DovDlg.h"
 
 #include <memory>
 
@@ -250,15 +253,46 @@ int CSAStorageEntity4::Update()
     return UpdateAssociations();
 }
 
-int CSAStorageEntity4::Edit(CWnd *)
+UINT CSAStorageEntity4::EditorFor(const CSAObjServer *pServer, int nKind)
+{
+    if (pServer == NULL)
+        return EDITOR_NONE;
+    if (pServer->IsLurPlatform() || (pServer->IsKepPlatform() && nKind != KIND_MANAGED))
+        return EDITOR_VOLUME;
+    if (pServer->IsDovPlatform() && nKind == KIND_ORDINARY)
+        return EDITOR_DRIVE;
+    if (nKind == KIND_MANAGED)
+        return EDITOR_MANAGED;
+    return EDITOR_NONE;
+}
+
+int CSAStorageEntity4::Edit(CWnd *pParent)
 {
     const WORD wFilter = ServerFilter();
     if (!IsNew()) {
         if (GetObjServer(wFilter) == NULL || Reread() != 0)
             return -1;
     }
-    if (GetObjServer(wFilter) == NULL)
-        return -1;
+    CSAObjServer *pServer = GetObjServer(wFilter);
+    switch (EditorFor(pServer, m_nKind)) {
+    case EDITOR_VOLUME: {
+        CSAStorageEntity4Dlg dlg(pParent, this);
+        dlg.DoModal();
+        break;
+    }
+    case EDITOR_MANAGED: {
+        CSAManagedStorageDlg dlg(pParent, this);
+        dlg.DoModal();
+        break;
+    }
+    case EDITOR_DRIVE: {
+        CSAStorageEntity4DovDlg dlg(pParent, this);
+        dlg.DoModal();
+        break;
+    }
+    default:
+        break;
+    }
     return -1;
 }
 

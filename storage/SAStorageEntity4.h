@@ -44,6 +44,13 @@ public:
         IMAGE_DRIVE = 2,
         MSG_NAME_TOO_LONG = 8542,
     };
+    // The editors, by their templates.
+    enum : UINT {
+        EDITOR_NONE = 0,
+        EDITOR_VOLUME = 2040,    // CSAStorageEntity4Dlg
+        EDITOR_DRIVE = 2230,     // CSAStorageEntity4DovDlg
+        EDITOR_MANAGED = 2243,   // CSAManagedStorageDlg
+    };
 
     CSAStorageEntity4();
     CSAStorageEntity4(int nImage, LPCTSTR pszName);
@@ -72,6 +79,11 @@ public:
     // The filter of GetObjServer for this volume: DOV for drive volumes, DOV or KEP for
     // managed ones, LUR or KEP for the others.
     WORD ServerFilter() const;
+    // The editor of a volume of that kind on that server: every volume on a LUR server and
+    // the unmanaged ones on a KEP server in the volume editor; drive volumes (kind 0) on a
+    // DOV server in the drive editor; managed ones (kind 99) on KEP and DOV servers in the
+    // managed editor; none for any other pair (and without a server).
+    static UINT EditorFor(const CSAObjServer *pServer, int nKind);
     // How many characters the name may have on the server's platform.
     static int NameLengthOn(const CSAObjServer *pServer);
     // The list image of a volume of that kind on that server.

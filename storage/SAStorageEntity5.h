@@ -38,6 +38,9 @@ public:
     void BuildRecord(CSAStorageRecord<QV3_STORAGEENTITY5> &record) const;
     // Every field but the item's name (m_strNewName takes the record's).
     void ReadRecord(const QV3_STORAGEENTITY5 &record);
+    // An item of the list knows its kind, so that the drive-volume editor offers only the
+    // areas that take drives.
+    void ReadListed(const QV3_STORAGEENTITY5 &record) { m_nKind = record.kind; }
     const CString &EditedName() const { return m_strNewName; }
 
     CString m_strLongText;   // up to 128 characters

@@ -23,8 +23,8 @@ TEST_F(MainWindowTest, OpenOffersTheKindsTheUserMayOpen)
         {{103}, {"STR 33058", "STR 33051"}},   // privilege sets
         {{101, 102, 104}, {"STR 33058", "STR 33053", "STR 33054", "STR 33056"}},   // users, groups and access lists
         {{103, 112}, {"STR 33040", "STR 33084", "STR 33085", "STR 33087", "STR 33058", "STR 33051"}},
-        // The tree holds object servers: the storage kinds with an editor (types 9, 12, 10, 13, 7, 17, 8).
-        {{110}, {"STR 33082", "STR 33076", "STR 33079", "STR 33077", "STR 33080", "STR 33083", "STR 33081", "STR 33058"}},
+        // The tree holds object servers: the storage kinds with an editor (types 9, 12, 10, 14, 13, 7, 17, 8).
+        {{110}, {"STR 33082", "STR 33076", "STR 33079", "STR 33078", "STR 33077", "STR 33080", "STR 33083", "STR 33081", "STR 33058"}},
     };
     MakeWindow(true);
     // Without privilege 110 no storage kind is offered although the tree's servers are there.

@@ -35,6 +35,7 @@
 #include "storage/SAStorageEntity1Dlg.h"
 #include "storage/SAStorageEntity2Dlg.h"
 #include "storage/SAStorageEntity3ListDlg.h"
+#include "storage/SAStorageEntity4Dlg.h"
 #include "storage/SAStorageEntity6Dlg.h"
 #include "storage/SAStorageEntity5Dlg.h"
 #include "storage/SAWcnfg.h"
@@ -252,6 +253,29 @@ std::string Chosen(CModalDriver &d)
 }
 } // namespace storagegroup
 
+namespace volume {   // storage entity 4 (type 14) on the tree's first server (KEP): the volume editor
+using D = CSAStorageEntity4Dlg;
+void Fill(CModalDriver &d, int n)
+{
+    const char *names[] = {" rtnew ", "RTCOPY", "RTELSE"};
+    d.Type(D::IDC_NAME, names[n]);
+    ASSERT_TRUE(d.ChooseComboText(D::IDC_ENTITY3, "GROUP01"));
+}
+// Assigned to the first storage group.
+void Change(CModalDriver &d)
+{
+    d.Click(D::IDC_KIND_A);
+    d.ClickListItem(D::IDC_GROUPS, 0);
+}
+std::string Chosen(CModalDriver &d)
+{
+    std::string chosen;
+    for (int i : d.Selection(D::IDC_GROUPS))
+        chosen += (chosen.empty() ? "" : ",") + std::to_string(i);
+    return chosen;
+}
+} // namespace volume
+
 namespace collection {   // storage entity 1 (type 7): a plan and a group valid for it
 using D = CSAStorageEntity1Dlg;
 void Fill(CModalDriver &d, int n)
@@ -445,6 +469,10 @@ const KindRoundTrip kRoundTrips[] = {
     {.nType = SA_TYPE_STORAGEENTITY2, .expectEditor = &Dialog<CSAStorageEntity2Dlg::IDD>,
      .names = {"RTNEW", nullptr, "RTELSE"}, .fillNew = &storagegroup::Fill, .change = &storagegroup::Change,
      .shown = &storagegroup::Chosen, .pszChanged = "0,1", .bDeletable = true, .bEditAnswersNone = true},
+    // Volumes are not copied.
+    {.nType = SA_TYPE_STORAGEENTITY4, .expectEditor = &Dialog<CSAStorageEntity4Dlg::IDD>,
+     .names = {"RTNEW", nullptr, "RTELSE"}, .fillNew = &volume::Fill, .change = &volume::Change,
+     .shown = &volume::Chosen, .pszChanged = "0", .bDeletable = true, .bEditAnswersNone = true},
     {.nType = SA_TYPE_STORAGEENTITY1, .expectEditor = &Dialog<CSAStorageEntity1Dlg::IDD>,
      .names = {"RTNEW", nullptr, "RTELSE"}, .fillNew = &collection::Fill, .change = &collection::Change,
      .shown = &TextOf<collection::D::IDC_ENTITY6>, .pszChanged = "PLAN02", .bDeletable = true},

@@ -1,15 +1,22 @@
-// Volumes (type 14) against the real embedded object servers of each platform: the list
-// (name field and image per platform), create, update, rename and delete; the memberships in
-// storage groups written as the difference before and after (removals first; none when
-// unchanged; a changed storage class moves every pair); a failed link after the volume was
-// stored is answered and the next save sends only what is missing; the letter chosen is the
-// letter created; a name too long for the server's name field is refused before any call.
+// Volumes (type 14) and their editors against the real embedded object servers of each
+// platform: the list (name field and image per platform), create, update, rename and delete;
+// the memberships in storage groups written as the difference before and after (removals
+// first; none when unchanged; a changed storage class moves every pair); a failed link after
+// the volume was stored is answered, keeps the editor open with message 8543, and the next
+// save sends only what is missing; the letter chosen is the letter created, and a full volume
+// set back to 'U' is stored as 'U'; a name too long for the server's name field is refused
+// before any call; the editor each platform and kind gets, a volume made through each; the
+// drive of a drive volume chosen by its exact name.
 #include "support/object_probe.h"
 #include "support/shell_fixture.h"
+#include "support/window_probe.h"
 
 #include "access/SAApiContext.h"
 #include "storage/SAObjServer.h"
+#include "storage/SAManagedStorageDlg.h"
 #include "storage/SAStorageEntity4.h"
+#include "storage/SAStorageEntity4Dlg.h"
+#include "storage/SAStorageEntity4DovDlg.h"
 
 #include <memory>
 #include <set>
@@ -18,6 +25,11 @@
 using namespace vlt_test;
 
 namespace {
+
+using Base = CSAStorageKindDlg;
+using VolumeDlg = CSAStorageEntity4Dlg;
+using ManagedDlg = CSAManagedStorageDlg;
+using DriveDlg = CSAStorageEntity4DovDlg;
 
 std::vector<CString> L(std::initializer_list<const char *> names)
 {
@@ -39,6 +51,27 @@ std::vector<std::string> Writes()
             out.push_back(c.function.substr(6));
     }
     return out;
+}
+
+// The group lines chosen in list 2240.
+std::vector<CString> ChosenGroups(CModalDriver &d)
+{
+    std::vector<CString> chosen;
+    const std::vector<CString> lines = d.Items(Base::IDC_GROUPS);
+    for (int i : d.Selection(Base::IDC_GROUPS))
+        chosen.push_back(lines[i]);
+    return chosen;
+}
+
+void ChooseGroup(CModalDriver &d, const char *pszGroup)
+{
+    const std::vector<CString> lines = d.Items(Base::IDC_GROUPS);
+    for (int i = 0; i < int(lines.size()); ++i)
+        if (lines[i] == pszGroup) {
+            d.ClickListItem(Base::IDC_GROUPS, i);
+            return;
+        }
+    ADD_FAILURE() << "no group " << pszGroup;
 }
 
 class StorageEntity4Test : public ShellTest {
@@ -74,6 +107,23 @@ protected:
         p->m_strEntity3Name = "GROUP01";
         p->m_dCapacity = 2048;
         p->m_names = std::move(groups);
+        return p;
+    }
+    // A volume as the list holds it, not read yet.
+    std::unique_ptr<CSAStorageEntity4> Listed(CSAObjServer &server, const char *pszName)
+    {
+        auto p = std::make_unique<CSAStorageEntity4>(0, pszName);
+        p->m_pServer = &server;
+        return p;
+    }
+    // A volume as a New command makes it, on that server.
+    std::unique_ptr<CSAStorageEntity4> NewOfKind(CSAObjServer &server, short nKind, int bForDov = 0)
+    {
+        auto p = std::make_unique<CSAStorageEntity4>();
+        p->SetNew(1);
+        p->m_pServer = &server;
+        p->m_nKind = nKind;
+        p->m_bForDov = bForDov;
         return p;
     }
     CSAObjServer m_lur{0, "OSLUR01"};
@@ -246,4 +296,330 @@ TEST_F(StorageEntity4Test, TheDriveListOfADovServerIsReadAsVolumes)
     CSAStorageEntity4Container drives(&m_dov);
     ASSERT_EQ(drives.LoadDrives(), 0);
     EXPECT_GT(drives.GetCount(), 0);
+}
+
+// ---- The editors -----------------------------------------------------------------------
+
+TEST_F(StorageEntity4Test, EachPlatformAndKindGetsItsEditor)
+{
+    struct Case {
+        CSAObjServer *pServer;
+        int nKind;
+        UINT nEditor;
+    };
+    const Case cases[] = {
+        {&m_lur, 0, CSAStorageEntity4::EDITOR_VOLUME},  {&m_lur, 99, CSAStorageEntity4::EDITOR_VOLUME},
+        {&m_kep, 0, CSAStorageEntity4::EDITOR_VOLUME},  {&m_kep, 7, CSAStorageEntity4::EDITOR_VOLUME},
+        {&m_kep, 99, CSAStorageEntity4::EDITOR_MANAGED}, {&m_dov, 99, CSAStorageEntity4::EDITOR_MANAGED},
+        {&m_dov, 0, CSAStorageEntity4::EDITOR_DRIVE},   {&m_dov, 7, CSAStorageEntity4::EDITOR_NONE},
+        {nullptr, 0, CSAStorageEntity4::EDITOR_NONE},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(CSAStorageEntity4::EditorFor(c.pServer, c.nKind), c.nEditor)
+            << (c.pServer ? c.pServer->GetName().GetString() : "no server") << " kind " << c.nKind;
+
+    // Each stored sample opens in its editor (an editor not scripted fails the test).
+    struct Sample {
+        CSAObjServer *pServer;
+        const char *pszName;
+        UINT nIDD;
+    };
+    const Sample samples[] = {
+        {&m_lur, "VOL001", VolumeDlg::IDD},
+        {&m_kep, "VOL001", VolumeDlg::IDD},
+        {&m_kep, "ZOLT: Managed archive", ManagedDlg::IDD},
+        {&m_dov, "ZOLT: Managed archive", ManagedDlg::IDD},
+        {&m_dov, "/dev/dsk/c0t1d0", DriveDlg::IDD},
+    };
+    for (const Sample &s : samples) {
+        AfxTestExpectModal(s.nIDD, [](CModalDriver &d) { d.PressCancel(); });
+        EXPECT_EQ(Listed(*s.pServer, s.pszName)->Edit(nullptr), -1);
+    }
+    EXPECT_TRUE(TakeMessageNumbers().empty());
+}
+
+TEST_F(StorageEntity4Test, ANewVolumeOpensUnassignedAndAssignedNeedsAGroup)
+{
+    auto p = NewOfKind(m_kep, 0);
+    AfxTestExpectModal(VolumeDlg::IDD, [&](CModalDriver &d) {
+        EXPECT_EQ(d.Checked(Base::IDC_KIND_U), 1);
+        EXPECT_FALSE(d.Enabled(Base::IDC_GROUPS));
+        EXPECT_TRUE(d.Selection(Base::IDC_GROUPS).empty());
+        EXPECT_FALSE(d.Visible(Base::IDC_FULL));
+        EXPECT_EQ(d.Text(VolumeDlg::IDC_CAPACITY), "0");
+        EXPECT_EQ(d.Items(Base::IDC_ENTITY3), L({"GROUP01", "GROUP02"})) << "storage classes of areas only";
+        d.Type(VolumeDlg::IDC_NAME, "vol009");
+        EXPECT_FALSE(d.Enabled(IDOK)) << "no storage class yet";
+        ASSERT_TRUE(d.ChooseComboText(Base::IDC_ENTITY3, "GROUP01"));
+        EXPECT_TRUE(d.Enabled(IDOK));
+        d.Click(Base::IDC_KIND_A);
+        EXPECT_TRUE(d.Enabled(Base::IDC_GROUPS));
+        EXPECT_FALSE(d.Enabled(IDOK)) << "an assigned volume belongs to a group";
+        ChooseGroup(d, "DOCSET02");
+        EXPECT_TRUE(d.Enabled(IDOK));
+        d.PressCancel();
+    });
+    EXPECT_EQ(p->Edit(nullptr), -1);
+    EXPECT_TRUE(p->IsNew());
+}
+
+TEST_F(StorageEntity4Test, AVolumeIsCreatedThroughEachEditorWithTheLetterChosen)
+{
+    // On a LUR server, assigned to two groups: created as 'A' with both pairs of links.
+    auto pLur = NewOfKind(m_lur, 0);
+    AfxTestExpectModal(VolumeDlg::IDD, [&](CModalDriver &d) {
+        d.Type(VolumeDlg::IDC_NAME, " vol009 ");
+        ASSERT_TRUE(d.ChooseComboText(Base::IDC_ENTITY3, "GROUP02"));
+        d.Click(Base::IDC_KIND_A);
+        ChooseGroup(d, "DOCSET01");
+        ChooseGroup(d, "DOCSET02");
+        qv3test::ClearCallLog();
+        d.PressOK();
+        EXPECT_TRUE(window_probe::Ended(d));
+    });
+    EXPECT_EQ(pLur->Edit(nullptr), -1);
+    EXPECT_EQ(Writes(), (std::vector<std::string>{"CreateEntity", "AssociateEntity DOCSET01 GROUP02",
+                                                  "AssociateEntity DOCSET01 VOL009", "AssociateEntity DOCSET02 GROUP02",
+                                                  "AssociateEntity DOCSET02 VOL009"}));
+    auto pRead = Stored(m_lur, "VOL009");
+    EXPECT_EQ(pRead->m_cLetter, 'A');
+    EXPECT_EQ(pRead->m_strEntity3Name, "GROUP02");
+    EXPECT_EQ(pRead->m_names, L({"DOCSET01", "DOCSET02"}));
+
+    // A managed volume on a KEP server: the prefix and the name in upper case.
+    auto pKep = NewOfKind(m_kep, CSAStorageEntity4::KIND_MANAGED);
+    AfxTestExpectModal(ManagedDlg::IDD, [&](CModalDriver &d) {
+        d.Type(ManagedDlg::IDC_NAME, " new archive ");
+        ASSERT_TRUE(d.ChooseComboText(Base::IDC_ENTITY3, "GROUP02"));
+        d.Click(Base::IDC_KIND_O);
+        d.PressOK();
+        EXPECT_TRUE(window_probe::Ended(d));
+    });
+    EXPECT_EQ(pKep->Edit(nullptr), -1);
+    pRead = Stored(m_kep, "ZOLT: NEW ARCHIVE");
+    EXPECT_EQ(pRead->m_nKind, CSAStorageEntity4::KIND_MANAGED);
+    EXPECT_EQ(pRead->m_cLetter, 'O');
+    EXPECT_EQ(pRead->m_strShortName, "ZOLT: NEW ARCHIVE");
+    EXPECT_EQ(pRead->m_strLongText, "NEW ARCHIVE");
+
+    // A drive volume on a DOV server: named after the drive; label and description start
+    // from it; the areas offered are the class's areas that take drives.
+    auto pDov = NewOfKind(m_dov, CSAStorageEntity4::KIND_ORDINARY, 1);
+    CString strDrive, strDescription;
+    AfxTestExpectModal(DriveDlg::IDD, [&](CModalDriver &d) {
+        EXPECT_EQ(d.Text(DriveDlg::IDC_CAPACITY), "0");
+        EXPECT_FALSE(d.Enabled(DriveDlg::IDC_ENTITY5));
+        const std::vector<CString> drives = d.Items(DriveDlg::IDC_DRIVE);
+        ASSERT_GE(drives.size(), 2u);
+        strDrive = drives[1];
+        ASSERT_TRUE(d.ChooseComboText(DriveDlg::IDC_DRIVE, strDrive.GetString()));
+        EXPECT_EQ(d.Text(DriveDlg::IDC_LABEL), strDrive);
+        strDescription = d.Text(DriveDlg::IDC_DESCRIPTION);
+        EXPECT_FALSE(strDescription.IsEmpty()) << "the drive's own description";
+        ASSERT_TRUE(d.ChooseComboText(Base::IDC_ENTITY3, "GROUP02"));
+        EXPECT_EQ(d.Items(DriveDlg::IDC_ENTITY5), std::vector<CString>{}) << "the optical library takes no drive";
+        ASSERT_TRUE(d.ChooseComboText(Base::IDC_ENTITY3, "GROUP01"));
+        EXPECT_EQ(d.Items(DriveDlg::IDC_ENTITY5), L({"DISK01", "DISK02"}));
+        EXPECT_FALSE(d.Enabled(IDOK)) << "no area yet";
+        ASSERT_TRUE(d.ChooseComboText(DriveDlg::IDC_ENTITY5, "DISK02"));
+        d.Type(DriveDlg::IDC_LABEL, "Scratch disk");
+        d.PressOK();
+        EXPECT_TRUE(window_probe::Ended(d));
+    });
+    EXPECT_EQ(pDov->Edit(nullptr), -1);
+    pRead = Stored(m_dov, strDrive.GetString());
+    EXPECT_EQ(pRead->m_nKind, CSAStorageEntity4::KIND_ORDINARY);
+    EXPECT_EQ(pRead->m_cLetter, 'U');
+    EXPECT_EQ(pRead->m_strLongName, strDrive);
+    EXPECT_EQ(pRead->m_strLongText, "Scratch disk");
+    EXPECT_EQ(pRead->m_strText255, strDescription);
+    EXPECT_EQ(pRead->m_strEntity5Name, "DISK02");
+    EXPECT_EQ(pRead->m_strEntity3Name, "GROUP01");
+    EXPECT_EQ(pRead->GetNumber(), 0) << "read, not listed";
+    EXPECT_TRUE(TakeMessageNumbers().empty());
+}
+
+TEST_F(StorageEntity4Test, TheGroupsAreSavedAsTheDifferenceAndTheLetterAsChosen)
+{
+    struct Case {
+        const char *pszWhat;
+        void (*edit)(CModalDriver &d);
+        char cLetter;
+        std::vector<CString> groups;
+        std::vector<std::string> writes;
+    };
+    const Case cases[] = {
+        {"unchanged", [](CModalDriver &) {}, 'A', L({"DOCSET01"}), {}},
+        {"a group added",
+         [](CModalDriver &d) { ChooseGroup(d, "DOCSET02"); },
+         'A',
+         L({"DOCSET01", "DOCSET02"}),
+         {"AssociateEntity DOCSET02 GROUP01", "AssociateEntity DOCSET02 VOL001"}},
+        {"one group for another",
+         [](CModalDriver &d) {
+             ChooseGroup(d, "DOCSET01");
+             ChooseGroup(d, "DOCSET02");
+         },
+         'A',
+         L({"DOCSET02"}),
+         {"DisassociateEntity DOCSET01 VOL001", "DisassociateEntity DOCSET01 GROUP01",
+          "AssociateEntity DOCSET02 GROUP01", "AssociateEntity DOCSET02 VOL001"}},
+        {"full", [](CModalDriver &d) { d.Click(Base::IDC_FULL); }, 'F', L({"DOCSET01"}), {"UpdateEntity"}},
+        {"unassigned: every group goes",
+         [](CModalDriver &d) {
+             d.Click(Base::IDC_KIND_U);
+             EXPECT_TRUE(d.Selection(Base::IDC_GROUPS).empty());
+             EXPECT_FALSE(d.Enabled(Base::IDC_GROUPS));
+             EXPECT_FALSE(d.Enabled(Base::IDC_FULL));
+         },
+         'U',
+         {},
+         {"UpdateEntity", "DisassociateEntity DOCSET01 VOL001", "DisassociateEntity DOCSET01 GROUP01"}},
+        {"offline", [](CModalDriver &d) { d.Click(Base::IDC_KIND_O); }, 'O', {},
+         {"UpdateEntity", "DisassociateEntity DOCSET01 VOL001", "DisassociateEntity DOCSET01 GROUP01"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.pszWhat);
+        // Each case starts from VOL001 as the installation has it: 'A', GROUP01, DOCSET01.
+        auto pReset = Stored(m_kep, "VOL001");
+        pReset->m_cLetter = 'A';
+        pReset->m_strEntity3Name = "GROUP01";
+        pReset->m_names = L({"DOCSET01"});
+        ASSERT_EQ(pReset->Update(), 0);
+
+        auto p = Listed(m_kep, "VOL001");
+        AfxTestExpectModal(VolumeDlg::IDD, [&](CModalDriver &d) {
+            EXPECT_EQ(d.Text(VolumeDlg::IDC_NAME), "VOL001");
+            EXPECT_EQ(d.Text(VolumeDlg::IDC_CAPACITY), "4096");
+            EXPECT_EQ(d.Text(Base::IDC_ENTITY3), "GROUP01");
+            EXPECT_EQ(d.Checked(Base::IDC_KIND_A), 1);
+            EXPECT_TRUE(d.Visible(Base::IDC_FULL));
+            EXPECT_EQ(ChosenGroups(d), L({"DOCSET01"}));
+            c.edit(d);
+            qv3test::ClearCallLog();
+            d.PressOK();
+            EXPECT_TRUE(window_probe::Ended(d));
+        });
+        EXPECT_EQ(p->Edit(nullptr), -1);
+        EXPECT_EQ(Writes(), c.writes);
+        auto pRead = Stored(m_kep, "VOL001");
+        EXPECT_EQ(pRead->m_cLetter, c.cLetter);
+        EXPECT_EQ(std::set<CString>(pRead->m_names.begin(), pRead->m_names.end()),
+                  std::set<CString>(c.groups.begin(), c.groups.end()));
+    }
+    // A full volume set back to unassigned is stored as unassigned, not as full.
+    auto p = Listed(m_kep, "VOL001");
+    ASSERT_EQ(Stored(m_kep, "VOL001")->m_cLetter, 'O');
+    auto pFull = Stored(m_kep, "VOL001");
+    pFull->m_cLetter = 'F';
+    pFull->m_names = L({"DOCSET01"});
+    ASSERT_EQ(pFull->Update(), 0);
+    AfxTestExpectModal(VolumeDlg::IDD, [&](CModalDriver &d) {
+        EXPECT_EQ(d.Checked(Base::IDC_FULL), 1);
+        d.Click(Base::IDC_KIND_U);
+        d.PressOK();
+    });
+    EXPECT_EQ(p->Edit(nullptr), -1);
+    EXPECT_EQ(Stored(m_kep, "VOL001")->m_cLetter, 'U');
+    EXPECT_TRUE(TakeMessageNumbers().empty());
+}
+
+TEST_F(StorageEntity4Test, AFailedGroupLinkKeepsTheEditorOpenAndTheNextOkSendsOnlyWhatIsMissing)
+{
+    auto p = NewOfKind(m_kep, 0);
+    AfxTestExpectModal(VolumeDlg::IDD, [&](CModalDriver &d) {
+        d.Type(VolumeDlg::IDC_NAME, "VOL010");
+        ASSERT_TRUE(d.ChooseComboText(Base::IDC_ENTITY3, "GROUP01"));
+        d.Click(Base::IDC_KIND_A);
+        ChooseGroup(d, "DOCSET01");
+        ChooseGroup(d, "DOCSET02");
+        qv3test::FailNth("Qv3VOXAssociateEntity", 3, {.result = 9964, .rc = 9964});
+        qv3test::ClearCallLog();
+        d.PressOK();
+        EXPECT_FALSE(window_probe::Ended(d));
+        EXPECT_EQ(Writes(), (std::vector<std::string>{"CreateEntity", "AssociateEntity DOCSET01 GROUP01",
+                                                      "AssociateEntity DOCSET01 VOL010",
+                                                      "AssociateEntity DOCSET02 GROUP01"}));
+        EXPECT_EQ(TakeMessageNumbers(), (std::vector<int>{9964, Base::MSG_LINKS_INCOMPLETE}));
+        EXPECT_EQ(ChosenGroups(d), L({"DOCSET01", "DOCSET02"})) << "the choice stays as it was left";
+        EXPECT_EQ(d.Text(VolumeDlg::IDC_NAME), "VOL010");
+        qv3test::ClearCallLog();
+        d.PressOK();
+        EXPECT_TRUE(window_probe::Ended(d));
+        EXPECT_EQ(Writes(), (std::vector<std::string>{"AssociateEntity DOCSET02 GROUP01", "AssociateEntity DOCSET02 VOL010"}));
+    });
+    EXPECT_EQ(p->Edit(nullptr), -1);
+    EXPECT_FALSE(p->IsNew());
+    auto pRead = Stored(m_kep, "VOL010");
+    EXPECT_EQ(pRead->m_cLetter, 'A');
+    EXPECT_EQ(pRead->m_names, L({"DOCSET01", "DOCSET02"}));
+}
+
+TEST_F(StorageEntity4Test, AManagedNameTooLongForAKepServerIsRefusedWithItsMessage)
+{
+    auto p = NewOfKind(m_kep, CSAStorageEntity4::KIND_MANAGED);
+    AfxTestExpectModal(ManagedDlg::IDD, [&](CModalDriver &d) {
+        // The prefix and 27 characters: one more than the 32 of a KEP server's field.
+        d.Type(ManagedDlg::IDC_NAME, std::string(27, 'M').c_str());
+        ASSERT_TRUE(d.ChooseComboText(Base::IDC_ENTITY3, "GROUP01"));
+        qv3test::ClearCallLog();
+        d.PressOK();
+        EXPECT_FALSE(window_probe::Ended(d));
+        EXPECT_EQ(TakeMessageNumbers(), std::vector<int>{CSAStorageEntity4::MSG_NAME_TOO_LONG});
+        EXPECT_TRUE(Writes().empty());
+        d.Type(ManagedDlg::IDC_NAME, std::string(26, 'M').c_str());
+        d.PressOK();
+        EXPECT_TRUE(window_probe::Ended(d));
+    });
+    EXPECT_EQ(p->Edit(nullptr), -1);
+    EXPECT_EQ(Stored(m_kep, ("ZOLT: " + std::string(26, 'M')).c_str())->m_nKind, CSAStorageEntity4::KIND_MANAGED);
+    // An existing managed volume shows the name without its prefix.
+    AfxTestExpectModal(ManagedDlg::IDD, [&](CModalDriver &d) {
+        EXPECT_EQ(d.Text(ManagedDlg::IDC_NAME), "Managed archive");
+        EXPECT_EQ(ChosenGroups(d), L({"DOCSET02"}));
+        d.PressCancel();
+    });
+    EXPECT_EQ(Listed(m_dov, "ZOLT: Managed archive")->Edit(nullptr), -1);
+}
+
+TEST_F(StorageEntity4Test, ADriveVolumeKeepsItsOwnDriveWhenOnlyALongerNameIsOffered)
+{
+    // A drive volume named like the start of a drive the server offers.
+    CSAStorageEntity4Container drives(&m_dov);
+    ASSERT_EQ(drives.LoadDrives(), 0);
+    CString strLonger;
+    drives.ForEachItem([&](const CString &strName, CSAObject *) {
+        if (strName.GetLength() > 2)
+            strLonger = strName;
+    });
+    ASSERT_FALSE(strLonger.IsEmpty());
+    const CString strShort = strLonger.Left(strLonger.GetLength() - 1);
+    auto pNew = NewOfKind(m_dov, 0, 1);
+    pNew->m_strNewName = strShort;
+    pNew->m_strLongText = "Short";
+    pNew->m_strEntity3Name = "GROUP01";
+    pNew->m_strEntity5Name = "DISK01";
+    ASSERT_EQ(pNew->Create(), 0);
+
+    auto p = Listed(m_dov, strShort.GetString());
+    AfxTestExpectModal(DriveDlg::IDD, [&](CModalDriver &d) {
+        EXPECT_EQ(d.Text(DriveDlg::IDC_DRIVE), strShort) << "its own name, not the drive that begins like it";
+        EXPECT_EQ(d.Text(DriveDlg::IDC_ENTITY5), "DISK01");
+        EXPECT_EQ(d.Text(DriveDlg::IDC_LABEL), "Short");
+        qv3test::ClearCallLog();
+        d.PressOK();
+        EXPECT_TRUE(window_probe::Ended(d));
+        EXPECT_TRUE(Writes().empty()) << "nothing changed, nothing sent";
+    });
+    EXPECT_EQ(p->Edit(nullptr), -1);
+    EXPECT_EQ(Stored(m_dov, strShort.GetString())->m_strLongName, strShort);
+}
+
+TEST_F(StorageEntity4Test, AFailedGroupLoadEndsTheEditorBeforeItIsShown)
+{
+    auto p = NewOfKind(m_lur, 0);
+    qv3test::FailNth("Qv3VOXQueryEntityInfo", 1, {.result = 9964, .rc = 9964});
+    // No script: an editor that showed itself would be reported as unexpected.
+    EXPECT_EQ(p->Edit(nullptr), -1);
+    EXPECT_EQ(TakeMessageNumbers(), std::vector<int>{9964});
 }
