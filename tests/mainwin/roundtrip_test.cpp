@@ -663,15 +663,32 @@ protected:
     }
     // The tree's other object server (the round trip works on the first), NULL for a kind
     // not kept on a server.
-    CSAObjServer *OtherServer()
+    // Another object server of the tree. With bServedAlike, one that the kind's New command
+    // for the shown server serves as well, so that New opens the same editor there (a
+    // volume's editor follows the server's platform); nullptr when there is none.
+    CSAObjServer *OtherServer(bool bServedAlike = false)
     {
-        CSAObjServer *pOther = nullptr;
-        if (m_pKind->bServerResident)
-            ObjServers()->ForEachItem([&](const CString &, CSAObject *p) {
-                if (p != Doc()->GetCurrentServer() && !pOther)
-                    pOther = static_cast<CSAObjServer *>(p);
-            });
-        return pOther;
+        if (!m_pKind->bServerResident)
+            return nullptr;
+        CSAObjServer *pShown = Doc()->GetCurrentServer();
+        auto serves = [](const SANewCommand &c, const CSAObjServer *p) {
+            return c.platforms == SA_ON_ANY_SERVER || (p && (c.platforms & (1u << p->m_nPlatform)) != 0);
+        };
+        const SANewCommand *pCommand = nullptr;
+        for (const SANewCommand &c : m_pKind->newCommands)
+            if (c.nID && !pCommand && serves(c, pShown))
+                pCommand = &c;
+        CSAObjServer *pOther = nullptr, *pAny = nullptr;
+        ObjServers()->ForEachItem([&](const CString &, CSAObject *pItem) {
+            auto *p = static_cast<CSAObjServer *>(pItem);
+            if (p == pShown)
+                return;
+            if (!pAny)
+                pAny = p;
+            if (!pOther && (!pCommand || serves(*pCommand, p)))
+                pOther = p;
+        });
+        return pOther ? pOther : bServedAlike ? nullptr : pAny;
     }
     // The names a server holds for the kind.
     std::vector<std::string> StoredOn(CSAObjServer *pServer)
@@ -824,7 +841,7 @@ TEST_P(KindRoundTripTest, NewPropertiesCopyOpenRefreshAndDeleteThroughTheMainWin
     // first was before its change.
     {
         SCOPED_TRACE("Open by Name");
-        if (CSAObjServer *pOther = OtherServer(); pOther && bCreatable && !r.pszRenamed) {
+        if (CSAObjServer *pOther = OtherServer(true); pOther && bCreatable && !r.pszRenamed) {
             const std::vector<std::string> rows = SortedRows();
             SetContextServer(pOther);
             ExpectEditor([&](CModalDriver &d) { r.fillNew(d, 0); }, true);
