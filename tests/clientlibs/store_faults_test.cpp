@@ -29,24 +29,88 @@ int32_t Released(QV3HANDLE h, int32_t rc, QV3_RESULT &b)
     return rc;
 }
 
+// A record of the kind, zeroed, with its size set.
+template <class R> R Record()
+{
+    R r{};
+    r.cb = sizeof r;
+    return r;
+}
+
 QV3_USER User(const char *id, const char *privSet)
 {
-    QV3_USER u{};
-    u.cb = sizeof u;
+    QV3_USER u = Record<QV3_USER>();
     std::strcpy(u.id, id);
     std::strcpy(u.password, "SECRET1");
     std::strcpy(u.privSet, privSet);
     return u;
 }
 
+QV3_PRIVSET PrivSet(const char *name, const char *privs)
+{
+    QV3_PRIVSET p = Record<QV3_PRIVSET>();
+    std::strcpy(p.name, name);
+    std::strcpy(p.privs, privs);
+    return p;
+}
+
+// An access-list entry in force: kind 2 a group, 3 a user.
+QV3_ACCESSENTRY Entry(int kind, const char *name, const char *privSet)
+{
+    QV3_ACCESSENTRY e = Record<QV3_ACCESSENTRY>();
+    e.state = 1;
+    e.kind = kind;
+    std::strcpy(e.name, name);
+    std::strcpy(e.privSet, privSet);
+    return e;
+}
+
+QV3_ENTITY22 Entity22(const char *name)
+{
+    QV3_ENTITY22 e = Record<QV3_ENTITY22>();
+    std::strcpy(e.itemName, name);
+    return e;
+}
+
+QV3_KEYFIELD KeyField(const char *name, int32_t upperLimit)
+{
+    QV3_KEYFIELD k = Record<QV3_KEYFIELD>();
+    k.dataType = 1;
+    k.lowerLimit = 1;
+    k.upperLimit = upperLimit;
+    std::strcpy(k.name, name);
+    std::strcpy(k.language, "ENU");
+    return k;
+}
+
+// An index-class record of the one key field `f` (which the record points to), that key
+// field's number with attribute 2.
+QV3_INDEXCLASS IndexClass(QV3_INDEXCLASSFIELD &f, int16_t keyFieldNo, const char *name, const char *language)
+{
+    f = Record<QV3_INDEXCLASSFIELD>();
+    f.attr = 2;
+    f.keyFieldNo = keyFieldNo;
+    QV3_INDEXCLASS ic = Record<QV3_INDEXCLASS>();
+    ic.fields = &f;
+    ic.fieldCount = 1;
+    std::strcpy(ic.name, name);
+    std::strcpy(ic.language, language);
+    return ic;
+}
+
+QV3_LIBSRVCONFIG Config(const char *name)
+{
+    QV3_LIBSRVCONFIG c = Record<QV3_LIBSRVCONFIG>();
+    std::strcpy(c.name, name);
+    std::strcpy(c.language, "ENU");
+    return c;
+}
+
 std::vector<Change> Changes()
 {
     return {
         {"CreatePrivSet", [](QV3HANDLE h) {
-             QV3_PRIVSET p{};
-             p.cb = sizeof p;
-             std::strcpy(p.name, "AUDIT");
-             std::strcpy(p.privs, "1000001");
+             QV3_PRIVSET p = PrivSet("AUDIT", "1000001");
              Block b;
              return Qv3Adm_CreatePrivSet(h, &p, 0, &b);
          }},
@@ -65,61 +129,44 @@ std::vector<Change> Changes()
         {"AddGroupMember", [](QV3HANDLE h) { Block b; return Qv3Adm_AddGroupMember(h, "ADMINS", "CLERK01", 0, &b); }},
         {"RemoveGroupMember", [](QV3HANDLE h) { Block b; return Qv3Adm_RemoveGroupMember(h, "CLERKS", "CLERK01", 0, &b); }},
         {"ApplyAccessList create", [](QV3HANDLE h) {
-             QV3_ACCESSENTRY e{};
-             e.cb = sizeof e;
-             e.state = 1;
-             e.kind = 3;
-             std::strcpy(e.name, "CLERK01");
-             std::strcpy(e.privSet, "VIEWER");
+             QV3_ACCESSENTRY e = Entry(3, "CLERK01", "VIEWER");
              Block b;
              return Qv3Adm_ApplyAccessList(h, "PRIVATE", "Mine", 1, &e, 1, 0, &b);
          }},
         {"ApplyAccessList update", [](QV3HANDLE h) {
-             QV3_ACCESSENTRY e{};
-             e.cb = sizeof e;
-             e.state = 1;
-             e.kind = 2;
-             std::strcpy(e.name, "ADMINS");
-             std::strcpy(e.privSet, "MAXPRIVS");
+             QV3_ACCESSENTRY e = Entry(2, "ADMINS", "MAXPRIVS");
              Block b;
              return Qv3Adm_ApplyAccessList(h, "PUBLIC", "Changed", 2, &e, 1, 0, &b);
          }},
         {"ApplyAccessList delete", [](QV3HANDLE h) { Block b; return Qv3Adm_ApplyAccessList(h, "SPAREACL", "", 3, nullptr, 0, 0, &b); }},
         {"CreateEntity1", [](QV3HANDLE h) {
-             QV3_ENTITY1 e{};
-             e.cb = sizeof e;
+             QV3_ENTITY1 e = Record<QV3_ENTITY1>();
              std::strcpy(e.name, "MEMO");
              std::strcpy(e.text, "Memos");
              Block b;
              return Qv3Adm_CreateEntity1(h, &e, 0, &b);
          }},
         {"UpdateEntity1", [](QV3HANDLE h) {
-             QV3_ENTITY1 e{};
-             e.cb = sizeof e;
+             QV3_ENTITY1 e = Record<QV3_ENTITY1>();
              std::strcpy(e.name, "DOC");
              std::strcpy(e.text, "Other documents");
              Block b;
              return Qv3Adm_UpdateEntity1(h, &e, 0, &b);
          }},
         {"CreateEntity22", [](QV3HANDLE h) {
-             QV3_ENTITY22 e{};
-             e.cb = sizeof e;
-             std::strcpy(e.itemName, "Letters");
+             QV3_ENTITY22 e = Entity22("Letters");
              Block b;
              return Released(h, Qv3Adm_CreateEntity22(h, &e, 0, &b), b);
          }},
         {"UpdateEntity22", [](QV3HANDLE h) {
-             QV3_ENTITY22 e{};
-             e.cb = sizeof e;
-             std::strcpy(e.itemName, "Old contracts");
+             QV3_ENTITY22 e = Entity22("Old contracts");
              e.number103 = 7;
              Block b;
              return Qv3Adm_UpdateEntity22(h, "A000000000000001", &e, 0, &b);
          }},
         {"DeleteEntity22", [](QV3HANDLE h) { Block b; return Qv3Adm_DeleteEntity22(h, "A000000000000002", 0, &b); }},
         {"CreateEntity23", [](QV3HANDLE h) {
-             QV3_ENTITY23 l{};
-             l.cb = sizeof l;
+             QV3_ENTITY23 l = Record<QV3_ENTITY23>();
              std::strcpy(l.listName, "Folders");
              char members[QV3_ENTITY23_MEMBER_SIZE] = "A000000000000001";
              l.memberCount = 1;
@@ -128,87 +175,49 @@ std::vector<Change> Changes()
              return Released(h, Qv3Adm_CreateEntity23(h, &l, 0, &b), b);
          }},
         {"UpdateEntity23", [](QV3HANDLE h) {
-             QV3_ENTITY23 l{};
-             l.cb = sizeof l;
+             QV3_ENTITY23 l = Record<QV3_ENTITY23>();
              std::strcpy(l.listName, "Old archive");
              Block b;
              return Qv3Adm_UpdateEntity23(h, "B000000000000001", &l, 0, &b);
          }},
         {"DeleteEntity23", [](QV3HANDLE h) { Block b; return Qv3Adm_DeleteEntity23(h, "B000000000000001", 0, &b); }},
         {"CreateKeyField", [](QV3HANDLE h) {
-             QV3_KEYFIELD k{};
-             k.cb = sizeof k;
-             k.dataType = 1;
-             k.lowerLimit = 1;
-             k.upperLimit = 20;
-             std::strcpy(k.name, "ACCOUNT");
-             std::strcpy(k.language, "ENU");
+             QV3_KEYFIELD k = KeyField("ACCOUNT", 20);
              Block b;
              return Qv3Adm_CreateKeyField(h, &k, 0, &b);
          }},
         {"UpdateKeyField", [](QV3HANDLE h) {
-             QV3_KEYFIELD k{};
-             k.cb = sizeof k;
              // CUSTNO is used by an index class: its definition stays, its name changes.
-             k.dataType = 1;
-             k.lowerLimit = 1;
-             k.upperLimit = 10;
-             std::strcpy(k.name, "CUSTOMER");
-             std::strcpy(k.language, "ENU");
+             QV3_KEYFIELD k = KeyField("CUSTOMER", 10);
              Block b;
              return Qv3Adm_UpdateKeyField(h, 100, &k, 1, 0, &b);
          }},
         {"DeleteKeyField", [](QV3HANDLE h) { Block b; return Qv3Adm_DeleteKeyField(h, 102, 0, &b); }},
         {"CreateIndexClass", [](QV3HANDLE h) {
-             QV3_INDEXCLASSFIELD f{};
-             f.cb = sizeof f;
-             f.attr = 2;
-             f.keyFieldNo = 100;
-             QV3_INDEXCLASS ic{};
-             ic.cb = sizeof ic;
-             ic.fields = &f;
-             ic.fieldCount = 1;
-             std::strcpy(ic.name, "ACCOUNTS");
-             std::strcpy(ic.language, "ENU");
+             QV3_INDEXCLASSFIELD f;
+             QV3_INDEXCLASS ic = IndexClass(f, 100, "ACCOUNTS", "ENU");
              std::strcpy(ic.text112, "Accounts");
              Block b;
              return Qv3Adm_CreateIndexClass(h, &ic, 0, 0, 0, &b);
          }},
         {"CreateIndexClass of kind 2", [](QV3HANDLE h) {
-             QV3_INDEXCLASSFIELD f{};
-             f.cb = sizeof f;
-             f.attr = 2;
-             f.keyFieldNo = 101;
-             QV3_INDEXCLASS ic{};
-             ic.cb = sizeof ic;
-             ic.fields = &f;
-             ic.fieldCount = 1;
-             std::strcpy(ic.name, "INVOICE LINES");
-             std::strcpy(ic.language, "ENU");
+             QV3_INDEXCLASSFIELD f;
+             QV3_INDEXCLASS ic = IndexClass(f, 101, "INVOICE LINES", "ENU");
              Block b;
              return Qv3Adm_CreateIndexClass(h, &ic, 10, 0, 0, &b);
          }},
         {"UpdateIndexClass", [](QV3HANDLE h) {
-             QV3_INDEXCLASSFIELD f{};
-             f.cb = sizeof f;
-             f.attr = 2;
-             f.keyFieldNo = 101;
-             QV3_INDEXCLASS ic{};
-             ic.cb = sizeof ic;
-             ic.fields = &f;
-             ic.fieldCount = 1;
-             std::strcpy(ic.name, "BILLS");
+             QV3_INDEXCLASSFIELD f;
+             QV3_INDEXCLASS ic = IndexClass(f, 101, "BILLS", "");   // no language: the class's own
              std::strcpy(ic.text112, "Bills");
              Block b;
              return Qv3Adm_UpdateIndexClass(h, &ic, 1, 10, 1, 0, 0, &b);
          }},
         {"DeleteIndexClass", [](QV3HANDLE h) { Block b; return Qv3Adm_DeleteIndexClass(h, 1, 10, 0, &b); }},
         {"CreateClassIndex", [](QV3HANDLE h) {
-             QV3_CLASSINDEXPART part{};
-             part.cb = sizeof part;
+             QV3_CLASSINDEXPART part = Record<QV3_CLASSINDEXPART>();
              part.keyFieldNo = 100;
-             QV3_CLASSINDEX index{};
-             index.cb = sizeof index;
+             QV3_CLASSINDEX index = Record<QV3_CLASSINDEX>();
              index.parts = &part;
              index.partCount = 1;
              std::strcpy(index.name, "BYCUSTNO");
@@ -217,22 +226,19 @@ std::vector<Change> Changes()
          }},
         {"DeleteClassIndex", [](QV3HANDLE h) { Block b; return Qv3Adm_DeleteClassIndex(h, 10, "LOOSE", 0, &b); }},
         {"ApplyObjServer create", [](QV3HANDLE h) {
-             QV3_OBJSERVER os{};
-             os.cb = sizeof os;
+             QV3_OBJSERVER os = Record<QV3_OBJSERVER>();
              std::strcpy(os.name, "OSDOV02");
              Block b;
              return Qv3Adm_ApplyObjServer(h, &os, "", 1, 0, &b);
          }},
         {"ApplyObjServer rename", [](QV3HANDLE h) {
-             QV3_OBJSERVER os{};
-             os.cb = sizeof os;
+             QV3_OBJSERVER os = Record<QV3_OBJSERVER>();
              std::strcpy(os.name, "OSKEP01");
              Block b;
              return Qv3Adm_ApplyObjServer(h, &os, "OSKEP09", 2, 0, &b);
          }},
         {"ApplyObjServer delete", [](QV3HANDLE h) {
-             QV3_OBJSERVER os{};
-             os.cb = sizeof os;
+             QV3_OBJSERVER os = Record<QV3_OBJSERVER>();
              std::strcpy(os.name, "OSLUR01");
              Block b;
              return Qv3Adm_ApplyObjServer(h, &os, "", 3, 0, &b);
@@ -242,18 +248,12 @@ std::vector<Change> Changes()
         // French: no texts are kept in it and nothing names it (German still has texts).
         {"ApplyLanguage delete", [](QV3HANDLE h) { Block b; return Qv3Adm_ApplyLanguage(h, 3, "FRA", "", 0, &b); }},
         {"CreateLibServerConfig", [](QV3HANDLE h) {
-             QV3_LIBSRVCONFIG c{};
-             c.cb = sizeof c;
-             std::strcpy(c.name, "WEEKLY");
-             std::strcpy(c.language, "ENU");
+             QV3_LIBSRVCONFIG c = Config("WEEKLY");
              Block b;
              return Qv3Adm_CreateLibServerConfig(h, &c, 0, &b);
          }},
         {"UpdateLibServerConfig", [](QV3HANDLE h) {
-             QV3_LIBSRVCONFIG c{};
-             c.cb = sizeof c;
-             std::strcpy(c.name, "NIGHTLY");
-             std::strcpy(c.language, "ENU");
+             QV3_LIBSRVCONFIG c = Config("NIGHTLY");
              c.timeout111 = 5;
              Block b;
              return Qv3Adm_UpdateLibServerConfig(h, &c, 0, &b);
@@ -297,29 +297,17 @@ std::vector<Change> Changes()
 // names, a key field no class uses, a class index; and a known password for OPER01.
 void AddSpareObjects(QV3HANDLE h)
 {
-    QV3_PRIVSET p{};
-    p.cb = sizeof p;
-    std::strcpy(p.name, "SPARE");
-    std::strcpy(p.privs, "1");
+    QV3_PRIVSET p = PrivSet("SPARE", "1");
     Block b1;
     ASSERT_EQ(Qv3Adm_CreatePrivSet(h, &p, 0, &b1), 0);
-    QV3_ENTITY22 e{};
-    e.cb = sizeof e;
-    std::strcpy(e.itemName, "Loose");
+    QV3_ENTITY22 e = Entity22("Loose");
     Block b2;
     ASSERT_EQ(Released(h, Qv3Adm_CreateEntity22(h, &e, 0, &b2), b2), 0);
-    QV3_KEYFIELD k{};
-    k.cb = sizeof k;
-    k.dataType = 1;
-    k.lowerLimit = 1;
-    k.upperLimit = 8;
-    std::strcpy(k.name, "SPAREKEY");
-    std::strcpy(k.language, "ENU");
+    QV3_KEYFIELD k = KeyField("SPAREKEY", 8);
     Block b3;
     ASSERT_EQ(Qv3Adm_CreateKeyField(h, &k, 0, &b3), 0);
     ASSERT_EQ(+b3.data, 102);
-    QV3_CLASSINDEX index{};
-    index.cb = sizeof index;
+    QV3_CLASSINDEX index = Record<QV3_CLASSINDEX>();
     std::strcpy(index.name, "LOOSE");
     Block b4;
     ASSERT_EQ(Qv3Adm_CreateClassIndex(h, 10, &index, 0, &b4), 0);
@@ -328,12 +316,7 @@ void AddSpareObjects(QV3HANDLE h)
     Block b5;
     ASSERT_EQ(Qv3Adm_UpdateUser(h, &u, QV3_USER_CHANGE_PASSWORD, 0, &b5), 0);
     // An access list that no configuration names (the demonstration's PUBLIC is named).
-    QV3_ACCESSENTRY entry{};
-    entry.cb = sizeof entry;
-    entry.state = 1;
-    entry.kind = 2;
-    std::strcpy(entry.name, "CLERKS");
-    std::strcpy(entry.privSet, "VIEWER");
+    QV3_ACCESSENTRY entry = Entry(2, "CLERKS", "VIEWER");
     Block b6;
     ASSERT_EQ(Qv3Adm_ApplyAccessList(h, "SPAREACL", "Spare", 1, &entry, 1, 0, &b6), 0);
 }
