@@ -527,4 +527,41 @@ TEST_F(IndexClassDefTest, AKind2CreateForNoClassIsRefusedAndARetryCreatesNothing
     EXPECT_TRUE(qv3test::CallLog().empty());
 }
 
+// A class or a kind-2 class deleted takes its extension items with it: a class made later
+// under the same number starts with its own values only, not with those of the one deleted.
+TEST_F(IndexClassDefTest, ADeletedClassTakesItsExtensionItemsWithItAndItsNumberStartsClean)
+{
+    // A kind-2 class of INVOICES with class-5 values, deleted; the next one takes its number.
+    Def first = Kind2ToCreate("FIRST");
+    ASSERT_EQ(first.SaveKind2New(), Def::SAVED);
+    const short nKind2 = first.m_kind2.nClass;
+    CSAIndexClass kind2;
+    ASSERT_EQ(kind2.DeleteKind2(nKind2), 0);
+    EXPECT_TRUE(Existing(10).ReadExtension(Def::SYSTEM_CLASS_EXT5, nKind2).empty());
+    Def second = Kind2ToCreate("SECOND");
+    second.m_kind2.write5[2] = "SEC";
+    second.m_kind2.write5[4].reset();
+    ASSERT_EQ(second.SaveKind2New(), Def::SAVED);
+    ASSERT_EQ(second.m_kind2.nClass, nKind2) << "the number is free again";
+    const std::vector<CString> values = Existing(10).ReadExtension(Def::SYSTEM_CLASS_EXT5, nKind2);
+    ASSERT_EQ(values.size(), size_t(Def::EXT5_COUNT)) << "one item, its own";
+    EXPECT_EQ(values[2], "SEC");
+    EXPECT_EQ(values[4], "") << "nothing of the class deleted";
+
+    // A class deleted: both of its items go; the other classes keep theirs.
+    Def made = NewDefinition("SHORTLIVED");
+    made.m_write4[13] = "Its own text";
+    ASSERT_EQ(made.SaveNew(), Def::SAVED);
+    const short nClass = made.m_nClassNumber;
+    ASSERT_FALSE(Existing(nClass).m_ext4.empty());
+    CSAIndexClass item;
+    item.m_nClassNumber = nClass;
+    ASSERT_EQ(item.Delete(), 0);
+    Def probe = Existing(10);
+    EXPECT_TRUE(probe.ReadExtension(Def::SYSTEM_CLASS_EXT4, nClass).empty());
+    EXPECT_TRUE(probe.ReadExtension(Def::SYSTEM_CLASS_EXT5, nClass).empty());
+    EXPECT_EQ(probe.m_ext4.size(), size_t(Def::EXT4_COUNT)) << "INVOICES keeps its items";
+    EXPECT_EQ(probe.ReadExtension(Def::SYSTEM_CLASS_EXT5, nKind2).size(), size_t(Def::EXT5_COUNT));
+}
+
 } // namespace

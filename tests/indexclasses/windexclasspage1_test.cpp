@@ -8,6 +8,7 @@
 
 #include "access/SAApiContext.h"
 #include "indexclasses/SAWindexClassPage1.h"
+#include "indexclasses/SAWindexClassPage2.h"
 
 #include <functional>
 #include <string>
@@ -33,7 +34,8 @@ protected:
         m_resources->SetString(Page::IDS_DELETED, "Deleted.");
     }
     // A kind-2 class of INVOICES in English with these key fields, made by the definition.
-    static short MakeKind2(const char *pszName, const std::vector<Def::Entry> &entries, const char *pszCode)
+    static short MakeKind2(const char *pszName, const std::vector<Def::Entry> &entries, const char *pszCode,
+                           const char *pszText3 = "")
     {
         Def def;
         def.ReadLanguages();
@@ -46,6 +48,7 @@ protected:
         def.m_kind2.entries = entries;
         def.m_kind2.write5[1] = "101";
         def.m_kind2.write5[2] = pszCode;
+        def.m_kind2.write5[3] = pszText3;
         EXPECT_EQ(def.SaveKind2New(), Def::SAVED) << pszName;
         return def.m_kind2.nClass;
     }
@@ -349,6 +352,51 @@ TEST_F(WindexClassPage1Test, AFailedCreateKeepsTheSheetOpenAndTheNextOkCreatesNo
         ASSERT_TRUE(stored.write5[2].has_value()) << "its class-5 item was made";
         EXPECT_EQ(*stored.write5[2], "RT");
     }
+}
+
+// The next page's texts belong to the class this page holds: those of the class shown are
+// saved with it, and a class to create starts without them.
+TEST_F(WindexClassPage1Test, TheNextPagesTextsAreSavedWithTheClassShownAndStartEmptyForANewOne)
+{
+    constexpr int TAB_TEXTS = 5, TEXT3 = 7551;
+    const short nLines = MakeKind2("LINES", {{0, 4, INVDATE}}, "LIN", "Old text");
+    CSAIndexClass item(0, "INVOICES");
+    item.m_nClassNumber = INVOICES;
+    {
+        Page page;
+        CSAWindexClassPage2 texts;
+        PagesSheet sheet({&page, &texts});
+        const int nResult = Run(sheet, item, [&](CModalDriver &d, PagesSheet &s) {
+            s.SetActivePage(TAB);
+            s.SetActivePage(TAB_TEXTS);
+            EXPECT_EQ(Str(d.Text(TEXT3)), "Old text");
+            EXPECT_FALSE(d.Enabled(IDOK));
+            d.Type(TEXT3, "New text");
+            EXPECT_TRUE(d.Enabled(IDOK)) << "an edit of the class shown";
+            d.PressOK();
+        });
+        EXPECT_EQ(nResult, IDOK);
+    }
+    EXPECT_EQ(*Stored(nLines).write5[3], "New text");
+    {
+        Page page;
+        CSAWindexClassPage2 texts;
+        PagesSheet sheet({&page, &texts});
+        const int nResult = Run(sheet, item, [&](CModalDriver &d, PagesSheet &s) {
+            s.SetActivePage(TAB);
+            d.Type(Page::IDC_NAME, "FRESH");
+            Add(d, "CUSTNO");
+            s.SetActivePage(TAB_TEXTS);
+            EXPECT_EQ(Str(d.Text(TEXT3)), "") << "nothing of the class shown before";
+            d.Type(TEXT3, "Fresh text");
+            d.PressOK();
+        });
+        EXPECT_EQ(nResult, IDOK);
+    }
+    const short nFresh = NumberOf("FRESH");
+    ASSERT_NE(nFresh, 0);
+    EXPECT_EQ(*Stored(nFresh).write5[3], "Fresh text");
+    EXPECT_EQ(*Stored(nLines).write5[3], "New text");
 }
 
 } // namespace
