@@ -232,6 +232,64 @@ TEST_F(Wndxc3Test, ANewClassKeepsItsFirstPairInTheRecordAndTheOthersInItsExtensi
     EXPECT_TRUE(TakeMessageNumbers().empty());
 }
 
+TEST_F(Wndxc3Test, ACopyIsConfirmedOnceThePageWasSeenAndTakesThePairsItShows)
+{
+    GiveInvoicesServers();
+    CSAIndexClass source(0, "INVOICES");
+    source.m_nClassNumber = INVOICES;
+    CSAIndexClass copy;
+    copy.CopyFrom(&source);
+    copy.SetCopy(1);
+    CSAWndxc1 first;
+    Page page;
+    PagesSheet sheet({&first, &page});
+    const int nResult = Run(sheet, copy, [&](CModalDriver &d, PagesSheet &) {
+        d.Type(CSAWndxc1::IDC_NAME, "INVCOPY");
+        d.ClickTab(1);
+        d.ClickTab(3);
+        EXPECT_FALSE(d.Enabled(IDOK)) << "the object servers were not seen yet";
+        d.ClickTab(2);
+        EXPECT_TRUE(d.Enabled(IDOK));
+        d.PressOK();
+    });
+    ASSERT_EQ(nResult, IDOK);
+    const int nClass = Def::FindNumber("INVCOPY");
+    ASSERT_GT(nClass, 0);
+    const Def read = Read(short(nClass));
+    EXPECT_EQ(Str(read.m_ownKind1.strText157), "OSDOV01");
+    EXPECT_EQ(Str(read.m_ownKind1.strText112), "DWX.CLLCT002");
+    ASSERT_EQ(read.m_ext4.size(), size_t(Def::EXT4_COUNT));
+    EXPECT_EQ(read.m_ext4[1], ServerNumber("OSKEP01"));
+    EXPECT_EQ(read.m_ext4[2], CollectionNumber("OSKEP01", "KEP.ARCHIVE"));
+    EXPECT_EQ(Str(read.m_ext4[5]), "") << "the source's server 999 is not defined: not shown, not copied";
+    EXPECT_EQ(Str(read.m_ext4[6]), "");
+}
+
+TEST_F(Wndxc3Test, AServerWithoutCollectionsTakesNoCollectionNumberOfTheServerChosenBefore)
+{
+    MakeServer("OSEMPTY");
+    CSAApiContext ctx;
+    ASSERT_EQ(ctx.RemoveStorageEntity1Link("OSEMPTY", "DWX.CLLCT001"), 0);
+    CSAIndexClass fresh;
+    fresh.SetNew(1);
+    Page page;
+    PagesSheet sheet({&page});
+    Def first, second;
+    Run(sheet, fresh, [&](CModalDriver &d, PagesSheet &) {
+        d.ClickTab(2);
+        ASSERT_TRUE(d.ChooseComboText(7303, "OSKEP01"));
+        page.StoreControls(first);   // as a save that failed would have
+        ASSERT_TRUE(d.ChooseComboText(7303, "OSEMPTY"));
+        EXPECT_EQ(Str(d.Text(7304)), "");
+        page.StoreControls(second);
+        d.PressCancel();
+    });
+    EXPECT_EQ(first.m_write4[2], CollectionNumber("OSKEP01", "DWX.CLLCT001"));
+    EXPECT_EQ(second.m_write4[1], ServerNumber("OSEMPTY"));
+    EXPECT_FALSE(second.m_write4[2].has_value()) << "OSKEP01's collection is not OSEMPTY's";
+    EXPECT_EQ(Str(page.m_strItemNumber[1]), "");
+}
+
 TEST_F(Wndxc3Test, NamesAreChosenExactlyNeverByTheirBeginning)
 {
     MakeServer("OS10", {"C10"});
