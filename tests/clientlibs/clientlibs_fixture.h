@@ -17,6 +17,26 @@ struct Block : QV3_RESULT {
     QV3_RESULT *operator&() { return this; }
 };
 
+// A record of the kind, zeroed, with its size set.
+template <class R> R Rec()
+{
+    R r{};
+    r.cb = sizeof r;
+    return r;
+}
+
+// An access-list entry: state (1 in force, 3 to be removed), kind (0 everyone, 2 a group,
+// 3 a user), whom it names and the privilege set it grants.
+inline QV3_ACCESSENTRY AccessEntry(int32_t state, int32_t kind, const char *name, const char *privSet)
+{
+    QV3_ACCESSENTRY e = Rec<QV3_ACCESSENTRY>();
+    e.state = state;
+    e.kind = kind;
+    std::strncpy(e.name, name, sizeof e.name - 1);
+    std::strncpy(e.privSet, privSet, sizeof e.privSet - 1);
+    return e;
+}
+
 class ClientLibs : public ::testing::Test {
 protected:
     void SetUp() override { store = std::make_unique<qv3test::TemporaryStore>(); }

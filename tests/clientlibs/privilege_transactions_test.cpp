@@ -20,23 +20,6 @@ namespace {
 const char *const kDemote = "UPDATE records SET data = substr(data, 1, 288) || X'31' || zeroblob(length(data) - 289) "
                             "WHERE kind=19 AND key='DEPUTIES'";
 
-template <class R> R Rec()
-{
-    R r{};
-    r.cb = sizeof r;
-    return r;
-}
-
-QV3_ACCESSENTRY Entry(int32_t state, int32_t kind, const char *name, const char *privSet)
-{
-    QV3_ACCESSENTRY e = Rec<QV3_ACCESSENTRY>();
-    e.state = state;
-    e.kind = kind;
-    std::strncpy(e.name, name, sizeof e.name - 1);
-    std::strncpy(e.privSet, privSet, sizeof e.privSet - 1);
-    return e;
-}
-
 QV3_USER User(const char *id, const char *set, const char *password)
 {
     QV3_USER u = Rec<QV3_USER>();
@@ -82,7 +65,7 @@ std::vector<Case> Cases()
         {"add a member", 102, [](QV3HANDLE h, QV3_RESULT *b) { return Qv3Adm_AddGroupMember(h, "ADMINS", "CLERK01", 0, b); }},
         {"remove a member", 102, [](QV3HANDLE h, QV3_RESULT *b) { return Qv3Adm_RemoveGroupMember(h, "CLERKS", "CLERK01", 0, b); }},
         {"create an access list", 104, [](QV3HANDLE h, QV3_RESULT *b) {
-             QV3_ACCESSENTRY e = Entry(1, 0, "", "VIEWER");
+             QV3_ACCESSENTRY e = AccessEntry(1, 0, "", "VIEWER");
              return Qv3Adm_ApplyAccessList(h, "NEWACL", "", 1, &e, 1, 0, b);
          }},
         {"delete an access list", 104, [](QV3HANDLE h, QV3_RESULT *b) { return Qv3Adm_ApplyAccessList(h, "SPAREACL", "", 3, nullptr, 0, 0, b); }},

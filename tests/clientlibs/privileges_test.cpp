@@ -26,17 +26,6 @@ QV3_USER UserRec(const char *id, const char *privSet = "", const char *password 
     return u;
 }
 
-QV3_ACCESSENTRY Entry(int32_t state, int32_t kind, const char *name, const char *privSet)
-{
-    QV3_ACCESSENTRY e{};
-    e.cb = sizeof e;
-    e.state = state;
-    e.kind = kind;
-    std::strncpy(e.name, name, sizeof e.name - 1);
-    std::strncpy(e.privSet, privSet, sizeof e.privSet - 1);
-    return e;
-}
-
 // Change-mask bit of a rename (the ID typed differs from the stored one).
 constexpr int32_t kChangeId = 0x100;
 
@@ -154,66 +143,56 @@ TEST_F(PrivilegeRules, NobodyHandsOutOrTouchesMoreThanTheyHold)
         {"join a group an access list grants more", 102, 6289,
          [](QV3HANDLE h, QV3_RESULT *b) { return Qv3Adm_AddGroupMember(h, "CLERKS", "NEWBIE", 0, b); }},
         {"an access list granting every privilege", 104, 6289,
-         list("GRAB", 1, {Entry(1, 3, "NEWBIE", "MAXPRIVS")})},
-        {"an entry granting more in a list", 104, 6289, list("PUBLIC", 2, {Entry(1, 3, "HELPER", "OPERATOR")})},
-        {"remove an entry that grants more", 104, 8361, list("PUBLIC", 2, {Entry(3, 2, "CLERKS", "OPERATOR")})},
-        {"replace an entry that grants more", 104, 8361, list("PUBLIC", 2, {Entry(1, 2, "CLERKS", "VIEWER")})},
+         list("GRAB", 1, {AccessEntry(1, 3, "NEWBIE", "MAXPRIVS")})},
+        {"an entry granting more in a list", 104, 6289, list("PUBLIC", 2, {AccessEntry(1, 3, "HELPER", "OPERATOR")})},
+        {"remove an entry that grants more", 104, 8361, list("PUBLIC", 2, {AccessEntry(3, 2, "CLERKS", "OPERATOR")})},
+        {"replace an entry that grants more", 104, 8361, list("PUBLIC", 2, {AccessEntry(1, 2, "CLERKS", "VIEWER")})},
         {"delete a list with an entry that grants more", 104, 8361, list("PUBLIC", 3, {})},
         // Every other change needs its own privilege, which neither user holds.
         {"create a privilege set", 103, 6062, [](QV3HANDLE h, QV3_RESULT *b) {
-             QV3_PRIVSET r{};
-             r.cb = sizeof r;
+             QV3_PRIVSET r = Rec<QV3_PRIVSET>();
              std::strcpy(r.name, "NEWSET");
              return Qv3Adm_CreatePrivSet(h, &r, 0, b);
          }},
         {"delete a privilege set", 103, 6062, [](QV3HANDLE h, QV3_RESULT *b) { return Qv3Adm_DeletePrivSet(h, "HELPDESK", 0, b); }},
         {"create a type-22 object", 105, 6062, [](QV3HANDLE h, QV3_RESULT *b) {
-             QV3_ENTITY22 r{};
-             r.cb = sizeof r;
+             QV3_ENTITY22 r = Rec<QV3_ENTITY22>();
              return Qv3Adm_CreateEntity22(h, &r, 0, b);
          }},
         {"update a type-22 object", 105, 6062, [](QV3HANDLE h, QV3_RESULT *b) {
-             QV3_ENTITY22 r{};
-             r.cb = sizeof r;
+             QV3_ENTITY22 r = Rec<QV3_ENTITY22>();
              return Qv3Adm_UpdateEntity22(h, "A000000000000001", &r, 0, b);
          }},
         {"delete a type-22 object", 105, 6062, [](QV3HANDLE h, QV3_RESULT *b) { return Qv3Adm_DeleteEntity22(h, "A000000000000001", 0, b); }},
         {"create a type-23 list", 106, 6062, [](QV3HANDLE h, QV3_RESULT *b) {
-             QV3_ENTITY23 r{};
-             r.cb = sizeof r;
+             QV3_ENTITY23 r = Rec<QV3_ENTITY23>();
              return Qv3Adm_CreateEntity23(h, &r, 0, b);
          }},
         {"update a type-23 list", 106, 6062, [](QV3HANDLE h, QV3_RESULT *b) {
-             QV3_ENTITY23 r{};
-             r.cb = sizeof r;
+             QV3_ENTITY23 r = Rec<QV3_ENTITY23>();
              return Qv3Adm_UpdateEntity23(h, "B000000000000001", &r, 0, b);
          }},
         {"delete a type-23 list", 106, 6062, [](QV3HANDLE h, QV3_RESULT *b) { return Qv3Adm_DeleteEntity23(h, "B000000000000001", 0, b); }},
         {"create a key field", 107, 6062, [](QV3HANDLE h, QV3_RESULT *b) {
-             QV3_KEYFIELD r{};
-             r.cb = sizeof r;
+             QV3_KEYFIELD r = Rec<QV3_KEYFIELD>();
              return Qv3Adm_CreateKeyField(h, &r, 0, b);
          }},
         {"update a key field", 107, 6062, [](QV3HANDLE h, QV3_RESULT *b) {
-             QV3_KEYFIELD r{};
-             r.cb = sizeof r;
+             QV3_KEYFIELD r = Rec<QV3_KEYFIELD>();
              return Qv3Adm_UpdateKeyField(h, 100, &r, 0, 0, b);
          }},
         {"delete a key field", 107, 6062, [](QV3HANDLE h, QV3_RESULT *b) { return Qv3Adm_DeleteKeyField(h, 100, 0, b); }},
         {"create an index class", 108, 6062, [](QV3HANDLE h, QV3_RESULT *b) {
-             QV3_INDEXCLASS r{};
-             r.cb = sizeof r;
+             QV3_INDEXCLASS r = Rec<QV3_INDEXCLASS>();
              return Qv3Adm_CreateIndexClass(h, &r, 0, 0, 0, b);
          }},
         {"update an index class", 108, 6062, [](QV3HANDLE h, QV3_RESULT *b) {
-             QV3_INDEXCLASS r{};
-             r.cb = sizeof r;
+             QV3_INDEXCLASS r = Rec<QV3_INDEXCLASS>();
              return Qv3Adm_UpdateIndexClass(h, &r, 1, 10, 0, 0, 0, b);
          }},
         {"delete an index class", 108, 6062, [](QV3HANDLE h, QV3_RESULT *b) { return Qv3Adm_DeleteIndexClass(h, 1, 10, 0, b); }},
         {"create a class index", 108, 6062, [](QV3HANDLE h, QV3_RESULT *b) {
-             QV3_CLASSINDEX r{};
-             r.cb = sizeof r;
+             QV3_CLASSINDEX r = Rec<QV3_CLASSINDEX>();
              return Qv3Adm_CreateClassIndex(h, 10, &r, 0, b);
          }},
         {"delete a class index", 108, 6062, [](QV3HANDLE h, QV3_RESULT *b) { return Qv3Adm_DeleteClassIndex(h, 10, "IDX", 0, b); }},
@@ -221,34 +200,29 @@ TEST_F(PrivilegeRules, NobodyHandsOutOrTouchesMoreThanTheyHold)
         {"open an extension item to write", 108, 6062,
          [](QV3HANDLE h, QV3_RESULT *b) { return Qv3Ses_OpenItem(h, "X0000000000000001", 4, 2, 0, b); }},
         {"create a type-1 object", 111, 6062, [](QV3HANDLE h, QV3_RESULT *b) {
-             QV3_ENTITY1 r{};
-             r.cb = sizeof r;
+             QV3_ENTITY1 r = Rec<QV3_ENTITY1>();
              std::strcpy(r.name, "NEW1");
              return Qv3Adm_CreateEntity1(h, &r, 0, b);
          }},
         {"update a type-1 object", 111, 6062, [](QV3HANDLE h, QV3_RESULT *b) {
-             QV3_ENTITY1 r{};
-             r.cb = sizeof r;
+             QV3_ENTITY1 r = Rec<QV3_ENTITY1>();
              std::strcpy(r.name, "DOC");
              return Qv3Adm_UpdateEntity1(h, &r, 0, b);
          }},
         {"a language", 112, 6062, [](QV3HANDLE h, QV3_RESULT *b) { return Qv3Adm_ApplyLanguage(h, 1, "ITA", "Italian", 0, b); }},
         {"create a configuration", 112, 6062, [](QV3HANDLE h, QV3_RESULT *b) {
-             QV3_LIBSRVCONFIG r{};
-             r.cb = sizeof r;
+             QV3_LIBSRVCONFIG r = Rec<QV3_LIBSRVCONFIG>();
              std::strcpy(r.name, "NEWCFG");
              return Qv3Adm_CreateLibServerConfig(h, &r, 0, b);
          }},
         {"update a configuration", 112, 6062, [](QV3HANDLE h, QV3_RESULT *b) {
-             QV3_LIBSRVCONFIG r{};
-             r.cb = sizeof r;
+             QV3_LIBSRVCONFIG r = Rec<QV3_LIBSRVCONFIG>();
              std::strcpy(r.name, "NIGHTLY");
              return Qv3Adm_UpdateLibServerConfig(h, &r, 0, b);
          }},
         {"delete a configuration", 112, 6062, [](QV3HANDLE h, QV3_RESULT *b) { return Qv3Adm_DeleteLibServerConfig(h, "NIGHTLY", 0, b); }},
         {"an object server", 112, 6062, [](QV3HANDLE h, QV3_RESULT *b) {
-             QV3_OBJSERVER r{};
-             r.cb = sizeof r;
+             QV3_OBJSERVER r = Rec<QV3_OBJSERVER>();
              std::strcpy(r.name, "OSDOV01");
              return Qv3Adm_ApplyObjServer(h, &r, "", 3, 0, b);
          }},
@@ -260,7 +234,7 @@ TEST_F(PrivilegeRules, NobodyHandsOutOrTouchesMoreThanTheyHold)
         {"create a group", 102, 0, [](QV3HANDLE h, QV3_RESULT *b) { return Qv3Adm_CreateUserGroup(h, "HELPED", 0, b); }},
         {"a look-only user into a group", 102, 0,
          [](QV3HANDLE h, QV3_RESULT *b) { return Qv3Adm_AddGroupMember(h, "HELPERS", "NEWBIE", 0, b); }},
-        {"an access list within the caller's set", 104, 0, list("MINE", 1, {Entry(1, 0, "", "VIEWER")})},
+        {"an access list within the caller's set", 104, 0, list("MINE", 1, {AccessEntry(1, 0, "", "VIEWER")})},
     };
 
     const QV3HANDLE looker = LogonAs("LOOKER");
@@ -305,7 +279,7 @@ TEST_F(PrivilegeRules, AccessListEntriesOfAGoneUserOrGroupAreNotInheritedByANewO
     QV3_USER ghost = UserRec("GHOST", "VIEWER", "PW");
     ASSERT_EQ(Qv3Adm_CreateUser(admin, &ghost, 0, &scratch), 0);
     ASSERT_EQ(Qv3Adm_CreateUserGroup(admin, "GHOSTS", 0, &scratch), 0);
-    QV3_ACCESSENTRY e[2] = {Entry(1, 3, "GHOST", "MAXPRIVS"), Entry(1, 2, "GHOSTS", "MAXPRIVS")};
+    QV3_ACCESSENTRY e[2] = {AccessEntry(1, 3, "GHOST", "MAXPRIVS"), AccessEntry(1, 2, "GHOSTS", "MAXPRIVS")};
     ASSERT_EQ(Qv3Adm_ApplyAccessList(admin, "ORPHANS", "", 1, e, 2, 0, &scratch), 0);
     ASSERT_EQ(Qv3Adm_DeleteUser(admin, "GHOST", 0, &scratch), 0);
     ASSERT_EQ(Qv3Adm_DeleteUserGroup(admin, "GHOSTS", 0, &scratch), 0);
@@ -331,7 +305,7 @@ TEST_F(PrivilegeRules, AccessListEntriesOfAGoneUserOrGroupAreNotInheritedByANewO
     std::strcpy(ps.name, "LISTED");
     std::strcpy(ps.privs, "1");
     ASSERT_EQ(Qv3Adm_CreatePrivSet(admin, &ps, 0, &scratch), 0);
-    QV3_ACCESSENTRY listed = Entry(1, 0, "", "LISTED");
+    QV3_ACCESSENTRY listed = AccessEntry(1, 0, "", "LISTED");
     ASSERT_EQ(Qv3Adm_ApplyAccessList(admin, "ORPHANS", "", 2, &listed, 1, 0, &scratch), 0);
     Block d;
     EXPECT_EQ(Qv3Adm_DeletePrivSet(admin, "LISTED", 0, &d), 6064);
@@ -346,9 +320,9 @@ TEST_F(PrivilegeRules, WhatAccessListsGrantAUserCountsEveryWay)
         const char *what;
         std::vector<QV3_ACCESSENTRY> entries;  // the list GRANTS, made by the administrator
     } routes[] = {
-        {"directly", {Entry(1, 3, "small", "OPERATOR")}},
-        {"through a group", {Entry(1, 2, "BIG", "OPERATOR")}},
-        {"as everyone", {Entry(1, 0, "", "OPERATOR")}},
+        {"directly", {AccessEntry(1, 3, "small", "OPERATOR")}},
+        {"through a group", {AccessEntry(1, 2, "BIG", "OPERATOR")}},
+        {"as everyone", {AccessEntry(1, 0, "", "OPERATOR")}},
     };
     const QV3HANDLE helper = LogonAs("HELPER");
     for (const Route &r : routes) {
@@ -395,7 +369,7 @@ TEST_F(PrivilegeRules, WhatAccessListsGrantAUserCountsEveryWay)
 // one user has one entry, and an entry is replaced or removed by its user in any case.
 TEST_F(PrivilegeRules, AccessListEntriesOfUsersAreMatchedByTheirID)
 {
-    std::vector<QV3_ACCESSENTRY> two = {Entry(1, 3, "helper", "VIEWER"), Entry(1, 3, "HELPER ", "HELPDESK")};
+    std::vector<QV3_ACCESSENTRY> two = {AccessEntry(1, 3, "helper", "VIEWER"), AccessEntry(1, 3, "HELPER ", "HELPDESK")};
     ASSERT_EQ(Qv3Adm_ApplyAccessList(admin, "CASES", "", 1, two.data(), 2, 0, &scratch), 0);
     auto entries = [&] {
         Block l;
@@ -409,12 +383,12 @@ TEST_F(PrivilegeRules, AccessListEntriesOfUsersAreMatchedByTheirID)
     };
     using Entries = std::vector<std::pair<std::string, std::string>>;
     EXPECT_EQ(entries(), (Entries{{"HELPER", "HELPDESK"}}));
-    QV3_ACCESSENTRY remove = Entry(3, 3, "Helper", "");
+    QV3_ACCESSENTRY remove = AccessEntry(3, 3, "Helper", "");
     Block b;
     EXPECT_EQ(Qv3Adm_ApplyAccessList(admin, "CASES", "", 2, &remove, 1, 0, &b), 0);
     EXPECT_EQ(entries(), Entries{});
     // An entry a program stored before in lower case is matched as well.
-    QV3_ACCESSENTRY lower = Entry(1, 3, "HELPER", "VIEWER");
+    QV3_ACCESSENTRY lower = AccessEntry(1, 3, "HELPER", "VIEWER");
     ASSERT_EQ(Qv3Adm_ApplyAccessList(admin, "CASES", "", 2, &lower, 1, 0, &scratch), 0);
     const std::string file = store->catalogueFile();
     sqlite3 *db = nullptr;
@@ -435,7 +409,7 @@ TEST_F(PrivilegeRules, AccessListEntriesOfUsersAreMatchedByTheirID)
     sqlite3_finalize(st);
     sqlite3_close(db);
     // The helper is granted HELPDESK by it: the entry of "helper" is the helper's.
-    QV3_ACCESSENTRY again = Entry(1, 3, "HELPER", "HELPDESK");
+    QV3_ACCESSENTRY again = AccessEntry(1, 3, "HELPER", "HELPDESK");
     ASSERT_EQ(Qv3Adm_ApplyAccessList(admin, "CASES", "", 2, &again, 1, 0, &scratch), 0);
     EXPECT_EQ(entries(), (Entries{{"HELPER", "HELPDESK"}}));
 }

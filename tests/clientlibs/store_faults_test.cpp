@@ -29,17 +29,9 @@ int32_t Released(QV3HANDLE h, int32_t rc, QV3_RESULT &b)
     return rc;
 }
 
-// A record of the kind, zeroed, with its size set.
-template <class R> R Record()
-{
-    R r{};
-    r.cb = sizeof r;
-    return r;
-}
-
 QV3_USER User(const char *id, const char *privSet)
 {
-    QV3_USER u = Record<QV3_USER>();
+    QV3_USER u = Rec<QV3_USER>();
     std::strcpy(u.id, id);
     std::strcpy(u.password, "SECRET1");
     std::strcpy(u.privSet, privSet);
@@ -48,33 +40,22 @@ QV3_USER User(const char *id, const char *privSet)
 
 QV3_PRIVSET PrivSet(const char *name, const char *privs)
 {
-    QV3_PRIVSET p = Record<QV3_PRIVSET>();
+    QV3_PRIVSET p = Rec<QV3_PRIVSET>();
     std::strcpy(p.name, name);
     std::strcpy(p.privs, privs);
     return p;
 }
 
-// An access-list entry in force: kind 2 a group, 3 a user.
-QV3_ACCESSENTRY Entry(int kind, const char *name, const char *privSet)
-{
-    QV3_ACCESSENTRY e = Record<QV3_ACCESSENTRY>();
-    e.state = 1;
-    e.kind = kind;
-    std::strcpy(e.name, name);
-    std::strcpy(e.privSet, privSet);
-    return e;
-}
-
 QV3_ENTITY22 Entity22(const char *name)
 {
-    QV3_ENTITY22 e = Record<QV3_ENTITY22>();
+    QV3_ENTITY22 e = Rec<QV3_ENTITY22>();
     std::strcpy(e.itemName, name);
     return e;
 }
 
 QV3_KEYFIELD KeyField(const char *name, int32_t upperLimit)
 {
-    QV3_KEYFIELD k = Record<QV3_KEYFIELD>();
+    QV3_KEYFIELD k = Rec<QV3_KEYFIELD>();
     k.dataType = 1;
     k.lowerLimit = 1;
     k.upperLimit = upperLimit;
@@ -87,10 +68,10 @@ QV3_KEYFIELD KeyField(const char *name, int32_t upperLimit)
 // field's number with attribute 2.
 QV3_INDEXCLASS IndexClass(QV3_INDEXCLASSFIELD &f, int16_t keyFieldNo, const char *name, const char *language)
 {
-    f = Record<QV3_INDEXCLASSFIELD>();
+    f = Rec<QV3_INDEXCLASSFIELD>();
     f.attr = 2;
     f.keyFieldNo = keyFieldNo;
-    QV3_INDEXCLASS ic = Record<QV3_INDEXCLASS>();
+    QV3_INDEXCLASS ic = Rec<QV3_INDEXCLASS>();
     ic.fields = &f;
     ic.fieldCount = 1;
     std::strcpy(ic.name, name);
@@ -100,7 +81,7 @@ QV3_INDEXCLASS IndexClass(QV3_INDEXCLASSFIELD &f, int16_t keyFieldNo, const char
 
 QV3_LIBSRVCONFIG Config(const char *name)
 {
-    QV3_LIBSRVCONFIG c = Record<QV3_LIBSRVCONFIG>();
+    QV3_LIBSRVCONFIG c = Rec<QV3_LIBSRVCONFIG>();
     std::strcpy(c.name, name);
     std::strcpy(c.language, "ENU");
     return c;
@@ -129,25 +110,25 @@ std::vector<Change> Changes()
         {"AddGroupMember", [](QV3HANDLE h) { Block b; return Qv3Adm_AddGroupMember(h, "ADMINS", "CLERK01", 0, &b); }},
         {"RemoveGroupMember", [](QV3HANDLE h) { Block b; return Qv3Adm_RemoveGroupMember(h, "CLERKS", "CLERK01", 0, &b); }},
         {"ApplyAccessList create", [](QV3HANDLE h) {
-             QV3_ACCESSENTRY e = Entry(3, "CLERK01", "VIEWER");
+             QV3_ACCESSENTRY e = AccessEntry(1, 3, "CLERK01", "VIEWER");
              Block b;
              return Qv3Adm_ApplyAccessList(h, "PRIVATE", "Mine", 1, &e, 1, 0, &b);
          }},
         {"ApplyAccessList update", [](QV3HANDLE h) {
-             QV3_ACCESSENTRY e = Entry(2, "ADMINS", "MAXPRIVS");
+             QV3_ACCESSENTRY e = AccessEntry(1, 2, "ADMINS", "MAXPRIVS");
              Block b;
              return Qv3Adm_ApplyAccessList(h, "PUBLIC", "Changed", 2, &e, 1, 0, &b);
          }},
         {"ApplyAccessList delete", [](QV3HANDLE h) { Block b; return Qv3Adm_ApplyAccessList(h, "SPAREACL", "", 3, nullptr, 0, 0, &b); }},
         {"CreateEntity1", [](QV3HANDLE h) {
-             QV3_ENTITY1 e = Record<QV3_ENTITY1>();
+             QV3_ENTITY1 e = Rec<QV3_ENTITY1>();
              std::strcpy(e.name, "MEMO");
              std::strcpy(e.text, "Memos");
              Block b;
              return Qv3Adm_CreateEntity1(h, &e, 0, &b);
          }},
         {"UpdateEntity1", [](QV3HANDLE h) {
-             QV3_ENTITY1 e = Record<QV3_ENTITY1>();
+             QV3_ENTITY1 e = Rec<QV3_ENTITY1>();
              std::strcpy(e.name, "DOC");
              std::strcpy(e.text, "Other documents");
              Block b;
@@ -166,7 +147,7 @@ std::vector<Change> Changes()
          }},
         {"DeleteEntity22", [](QV3HANDLE h) { Block b; return Qv3Adm_DeleteEntity22(h, "A000000000000002", 0, &b); }},
         {"CreateEntity23", [](QV3HANDLE h) {
-             QV3_ENTITY23 l = Record<QV3_ENTITY23>();
+             QV3_ENTITY23 l = Rec<QV3_ENTITY23>();
              std::strcpy(l.listName, "Folders");
              char members[QV3_ENTITY23_MEMBER_SIZE] = "A000000000000001";
              l.memberCount = 1;
@@ -175,7 +156,7 @@ std::vector<Change> Changes()
              return Released(h, Qv3Adm_CreateEntity23(h, &l, 0, &b), b);
          }},
         {"UpdateEntity23", [](QV3HANDLE h) {
-             QV3_ENTITY23 l = Record<QV3_ENTITY23>();
+             QV3_ENTITY23 l = Rec<QV3_ENTITY23>();
              std::strcpy(l.listName, "Old archive");
              Block b;
              return Qv3Adm_UpdateEntity23(h, "B000000000000001", &l, 0, &b);
@@ -215,9 +196,9 @@ std::vector<Change> Changes()
          }},
         {"DeleteIndexClass", [](QV3HANDLE h) { Block b; return Qv3Adm_DeleteIndexClass(h, 1, 10, 0, &b); }},
         {"CreateClassIndex", [](QV3HANDLE h) {
-             QV3_CLASSINDEXPART part = Record<QV3_CLASSINDEXPART>();
+             QV3_CLASSINDEXPART part = Rec<QV3_CLASSINDEXPART>();
              part.keyFieldNo = 100;
-             QV3_CLASSINDEX index = Record<QV3_CLASSINDEX>();
+             QV3_CLASSINDEX index = Rec<QV3_CLASSINDEX>();
              index.parts = &part;
              index.partCount = 1;
              std::strcpy(index.name, "BYCUSTNO");
@@ -226,19 +207,19 @@ std::vector<Change> Changes()
          }},
         {"DeleteClassIndex", [](QV3HANDLE h) { Block b; return Qv3Adm_DeleteClassIndex(h, 10, "LOOSE", 0, &b); }},
         {"ApplyObjServer create", [](QV3HANDLE h) {
-             QV3_OBJSERVER os = Record<QV3_OBJSERVER>();
+             QV3_OBJSERVER os = Rec<QV3_OBJSERVER>();
              std::strcpy(os.name, "OSDOV02");
              Block b;
              return Qv3Adm_ApplyObjServer(h, &os, "", 1, 0, &b);
          }},
         {"ApplyObjServer rename", [](QV3HANDLE h) {
-             QV3_OBJSERVER os = Record<QV3_OBJSERVER>();
+             QV3_OBJSERVER os = Rec<QV3_OBJSERVER>();
              std::strcpy(os.name, "OSKEP01");
              Block b;
              return Qv3Adm_ApplyObjServer(h, &os, "OSKEP09", 2, 0, &b);
          }},
         {"ApplyObjServer delete", [](QV3HANDLE h) {
-             QV3_OBJSERVER os = Record<QV3_OBJSERVER>();
+             QV3_OBJSERVER os = Rec<QV3_OBJSERVER>();
              std::strcpy(os.name, "OSLUR01");
              Block b;
              return Qv3Adm_ApplyObjServer(h, &os, "", 3, 0, &b);
@@ -307,7 +288,7 @@ void AddSpareObjects(QV3HANDLE h)
     Block b3;
     ASSERT_EQ(Qv3Adm_CreateKeyField(h, &k, 0, &b3), 0);
     ASSERT_EQ(+b3.data, 102);
-    QV3_CLASSINDEX index = Record<QV3_CLASSINDEX>();
+    QV3_CLASSINDEX index = Rec<QV3_CLASSINDEX>();
     std::strcpy(index.name, "LOOSE");
     Block b4;
     ASSERT_EQ(Qv3Adm_CreateClassIndex(h, 10, &index, 0, &b4), 0);
@@ -316,7 +297,7 @@ void AddSpareObjects(QV3HANDLE h)
     Block b5;
     ASSERT_EQ(Qv3Adm_UpdateUser(h, &u, QV3_USER_CHANGE_PASSWORD, 0, &b5), 0);
     // An access list that no configuration names (the demonstration's PUBLIC is named).
-    QV3_ACCESSENTRY entry = Entry(2, "CLERKS", "VIEWER");
+    QV3_ACCESSENTRY entry = AccessEntry(1, 2, "CLERKS", "VIEWER");
     Block b6;
     ASSERT_EQ(Qv3Adm_ApplyAccessList(h, "SPAREACL", "Spare", 1, &entry, 1, 0, &b6), 0);
 }
