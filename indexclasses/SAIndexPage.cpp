@@ -1,8 +1,10 @@
 #include "indexclasses/SAIndexPage.h"
 
+#include "afxctl.h"
 #include "afxres.h"
 #include "indexclasses/SAIndexClassDefinition.h"
 #include "indexclasses/SAIndexSheet.h"
+#include "library/SALanguage.h"
 
 CSAIndexPage::CSAIndexPage(UINT nTemplate, UINT nTabString, Group group, BOOL bExistingOnly)
     : CSAPropertyPage(nTemplate), m_group(group), m_bExistingOnly(bExistingOnly)
@@ -68,4 +70,25 @@ BOOL CSAIndexPage::OnApply()
     if (pSheet != NULL && !pSheet->Save())
         return FALSE;
     return CSAPropertyPage::OnApply();
+}
+
+CString CSAIndexPage::LanguageCodeOf(CComboBox *pLanguages)
+{
+    const int nChosen = pLanguages->GetCurSel();
+    if (nChosen < 0)
+        return CString();
+    auto *pLanguage = static_cast<CSALanguage *>(pLanguages->GetItemDataPtr(nChosen));
+    return pLanguage != NULL ? pLanguage->m_strLangCode : CString();
+}
+
+void CSAIndexPage::SelectLanguageCode(CComboBox *pLanguages, const CString &strCode)
+{
+    for (int i = 0; i < pLanguages->GetCount(); ++i) {
+        auto *pLanguage = static_cast<CSALanguage *>(pLanguages->GetItemDataPtr(i));
+        if (pLanguage != NULL && pLanguage->m_strLangCode == strCode) {
+            pLanguages->SetCurSel(i);
+            return;
+        }
+    }
+    pLanguages->SetCurSel(-1);
 }

@@ -7,6 +7,7 @@
 
 #include "ui/SADialog.h"
 
+class CComboBox;
 class CSAIndexClassDefinition;
 class CSAIndexSheet;
 
@@ -54,6 +55,11 @@ public:
     BOOL OnSetActive() override;
     // Runs the sheet's save: FALSE keeps the sheet open.
     BOOL OnApply() override;
+
+    // The code of the language chosen in a combo box of languages (its lines' item data), or
+    // empty; and the line of the language of that code chosen (none when it is not there).
+    static CString LanguageCodeOf(CComboBox *pLanguages);
+    static void SelectLanguageCode(CComboBox *pLanguages, const CString &strCode);
 
     BOOL m_bNameChanged = FALSE;   // the class's name was edited
     BOOL m_bChanged = FALSE;       // anything else was edited

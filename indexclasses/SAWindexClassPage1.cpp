@@ -9,7 +9,6 @@
 #include "indexclasses/SAKeyField.h"
 #include "library/SAAccessList.h"
 #include "library/SALanguage.h"
-#include "ui/SAListMover.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -77,65 +76,6 @@ CSAIndexClass *CSAWindexClassPage1::FindClass(const CString &strName) const
     return static_cast<CSAIndexClass *>(m_pKind2Classes->FindByName(strName));
 }
 
-CString CSAWindexClassPage1::KeyFieldName(short nNumber) const
-{
-    CString strName;
-    CSAIndexSheet *pSheet = GetIndexSheet();
-    if (pSheet != NULL && pSheet->m_pKeyFields != NULL)
-        pSheet->m_pKeyFields->ForEachItem([&](const CString &strKey, CSAObject *pItem) {
-            if (strName.IsEmpty() && short(static_cast<CSAKeyField *>(pItem)->m_nKeyFieldNumber) == nNumber)
-                strName = strKey;
-        });
-    return strName;
-}
-
-int CSAWindexClassPage1::LineOf(CListBox *pList, short nNumber)
-{
-    for (int i = 0; i < pList->GetCount(); ++i)
-        if (short(pList->GetItemData(i)) == nNumber)
-            return i;
-    return -1;
-}
-
-int CSAWindexClassPage1::LineOf(CComboBox *pCombo, short nNumber)
-{
-    for (int i = 0; i < pCombo->GetCount(); ++i)
-        if (short(pCombo->GetItemData(i)) == nNumber)
-            return i;
-    return -1;
-}
-
-CString CSAWindexClassPage1::LanguageCode() const
-{
-    CComboBox *pLanguages = Combo(IDC_LANGUAGE);
-    const int nChosen = pLanguages->GetCurSel();
-    if (nChosen < 0)
-        return CString();
-    auto *pLanguage = static_cast<CSALanguage *>(pLanguages->GetItemDataPtr(nChosen));
-    return pLanguage != NULL ? pLanguage->m_strLangCode : CString();
-}
-
-void CSAWindexClassPage1::SelectLanguage(const CString &strCode)
-{
-    CComboBox *pLanguages = Combo(IDC_LANGUAGE);
-    for (int i = 0; i < pLanguages->GetCount(); ++i) {
-        auto *pLanguage = static_cast<CSALanguage *>(pLanguages->GetItemDataPtr(i));
-        if (pLanguage != NULL && pLanguage->m_strLangCode == strCode) {
-            pLanguages->SetCurSel(i);
-            return;
-        }
-    }
-    pLanguages->SetCurSel(-1);
-}
-
-void CSAWindexClassPage1::UpdateMover()
-{
-    if (m_pMover != NULL) {
-        m_pMover->UpdateChosenButtons();
-        m_pMover->UpdateAddButton();
-    }
-}
-
 void CSAWindexClassPage1::LoadClasses()
 {
     m_pKind2Classes = std::make_unique<CSAIndexClassContainer>();
@@ -179,39 +119,11 @@ void CSAWindexClassPage1::FillNames(const CString &strChoose)
 
 void CSAWindexClassPage1::EmptyKeyFields()
 {
-    m_chosen.clear();
-    List(IDC_CHOSEN)->ResetContent();
-    Combo(IDC_ID_FIELD)->ResetContent();
-    CListBox *pAvailable = List(IDC_AVAILABLE);
-    pAvailable->ResetContent();
+    m_keyFields.Clear();
     // The key fields a kind-2 class can take are those of the edited class.
     if (const CSAIndexClassDefinition *pDef = Definition())
-        for (const Def::Entry &entry : pDef->m_entries) {
-            const CString strName = KeyFieldName(entry.nKeyField);
-            if (strName.IsEmpty())
-                continue;
-            const int nLine = pAvailable->AddString(strName);
-            pAvailable->SetItemData(nLine, DWORD_PTR(entry.nKeyField));
-        }
-}
-
-void CSAWindexClassPage1::Choose(const Def::Entry &entry)
-{
-    const CString strName = KeyFieldName(entry.nKeyField);
-    if (strName.IsEmpty())
-        return;   // a key field that is not listed is neither shown nor kept
-    CListBox *pAvailable = List(IDC_AVAILABLE);
-    const int nAvailable = LineOf(pAvailable, entry.nKeyField);
-    if (nAvailable >= 0)
-        pAvailable->DeleteString(UINT(nAvailable));
-    CListBox *pChosen = List(IDC_CHOSEN);
-    const int nLine = pChosen->AddString(strName);
-    pChosen->SetItemData(nLine, DWORD_PTR(entry.nKeyField));
-    pChosen->SetCurSel(nLine);
-    CComboBox *pIdField = Combo(IDC_ID_FIELD);
-    const int nId = pIdField->AddString(strName);
-    pIdField->SetItemData(nId, DWORD_PTR(entry.nKeyField));
-    m_chosen.push_back(entry);
+        for (const Def::Entry &entry : pDef->m_entries)
+            m_keyFields.Offer(entry.nKeyField);
 }
 
 void CSAWindexClassPage1::ShowOtherName(BOOL bShow)
@@ -225,7 +137,7 @@ void CSAWindexClassPage1::EnableEditing(BOOL bEnable)
     for (int nID : kEditing)
         GetDlgItem(nID)->EnableWindow(bEnable);
     if (bEnable) {
-        UpdateMover();
+        m_keyFields.UpdateMover();
     } else {
         for (int nID : {IDC_ADD, IDC_REMOVE, IDC_UP, IDC_DOWN})
             GetDlgItem(nID)->EnableWindow(FALSE);
@@ -234,8 +146,8 @@ void CSAWindexClassPage1::EnableEditing(BOOL bEnable)
 
 void CSAWindexClassPage1::ShowAttribute()
 {
-    const int nLine = List(IDC_CHOSEN)->GetCurSel();
-    const int32_t nAttribute = nLine >= 0 && size_t(nLine) < m_chosen.size() ? m_chosen[size_t(nLine)].nAttribute : 0;
+    const Def::Entry *pCurrent = m_keyFields.Current();
+    const int32_t nAttribute = pCurrent != NULL ? pCurrent->nAttribute : 0;
     static_cast<CButton *>(GetDlgItem(IDC_ATTRIBUTE2))->SetCheck(nAttribute == 2 ? BST_CHECKED : BST_UNCHECKED);
     static_cast<CButton *>(GetDlgItem(IDC_ATTRIBUTE4))->SetCheck(nAttribute == 4 ? BST_CHECKED : BST_UNCHECKED);
     static_cast<CButton *>(GetDlgItem(IDC_ATTRIBUTE6))->SetCheck(nAttribute == 6 ? BST_CHECKED : BST_UNCHECKED);
@@ -256,15 +168,14 @@ void CSAWindexClassPage1::ShowClass(const CString &strName)
     const Def::Kind2 &kind2 = pDef->m_kind2;
     FillNames(strName);
     // The class's own language: a class shown is not moved to another language unasked.
-    SelectLanguage(kind2.strLanguageCode);
+    SelectLanguageCode(Combo(IDC_LANGUAGE), kind2.strLanguageCode);
     CComboBox *pAccessLists = Combo(IDC_ACCESS_LIST);
     pAccessLists->SetCurSel(pAccessLists->FindStringExact(-1, kind2.strAccessList));
     EmptyKeyFields();
     for (const Def::Entry &entry : kind2.entries)
-        Choose(entry);
+        m_keyFields.Choose(entry);
     List(IDC_CHOSEN)->SetCurSel(m_chosen.empty() ? -1 : 0);
-    CComboBox *pIdField = Combo(IDC_ID_FIELD);
-    pIdField->SetCurSel(kind2.write5[1] ? LineOf(pIdField, short(atoi(kind2.write5[1]->GetString()))) : -1);
+    m_keyFields.SetIdentifier(kind2.write5[1] ? short(atoi(kind2.write5[1]->GetString())) : -1);
     SetDlgItemText(IDC_SHORT_CODE, kind2.write5[2].value_or(CString()));
     SetDlgItemText(IDC_OTHER_NAME, CString());
     ShowOtherName(FALSE);
@@ -274,7 +185,7 @@ void CSAWindexClassPage1::ShowClass(const CString &strName)
         m_nMode = MODE_NONE;
     EnableEditing(m_nMode != MODE_DELETE);
     ShowAttribute();
-    UpdateMover();
+    m_keyFields.UpdateMover();
     m_bFilling = FALSE;
 }
 
@@ -310,7 +221,7 @@ void CSAWindexClassPage1::StartCreate(BOOL bKeepName)
     EnableEditing(TRUE);
     GetDlgItem(IDC_NAME)->EnableWindow(TRUE);
     ShowAttribute();
-    UpdateMover();
+    m_keyFields.UpdateMover();
     m_bFilling = FALSE;
 }
 
@@ -330,12 +241,12 @@ void CSAWindexClassPage1::FillControls()
     CComboBox *pLanguages = Combo(IDC_LANGUAGE);
     if (pSheet->m_pLanguages != NULL)
         pSheet->m_pLanguages->FillComboBox(pLanguages);
-    CString strLanguage = CSASession().GetLanguage();
-    SelectLanguage(strLanguage.IsEmpty() ? CString("ENU") : strLanguage);
+    const CString strLanguage = CSASession().GetLanguage();
+    SelectLanguageCode(pLanguages, strLanguage.IsEmpty() ? CString("ENU") : strLanguage);
     if (pSheet->m_pAccessLists != NULL)
         pSheet->m_pAccessLists->FillComboBox(Combo(IDC_ACCESS_LIST));
-    m_pMover = std::make_unique<CSAListMover>(List(IDC_AVAILABLE), List(IDC_CHOSEN), GetDlgItem(IDC_ADD),
-                                              GetDlgItem(IDC_REMOVE), GetDlgItem(IDC_UP), GetDlgItem(IDC_DOWN), FALSE);
+    m_keyFields.Attach(pSheet, &m_chosen, List(IDC_AVAILABLE), List(IDC_CHOSEN), Combo(IDC_ID_FIELD), GetDlgItem(IDC_ADD),
+                       GetDlgItem(IDC_REMOVE), GetDlgItem(IDC_UP), GetDlgItem(IDC_DOWN));
     ShowOtherName(FALSE);
     LoadClasses();
     FillNames(CString());
@@ -439,7 +350,7 @@ void CSAWindexClassPage1::OnLanguageChanged()
     CSAIndexClass *pShown = FindClass(m_strChosenName);
     if (m_nMode != MODE_CREATE && pShown != NULL && pDef != NULL) {
         // Another language than the class's own: its name in that language, to be changed.
-        const CString strCode = LanguageCode();
+        const CString strCode = LanguageCodeOf(Combo(IDC_LANGUAGE));
         const bool bOther = !strCode.IsEmpty() && strCode != pDef->m_kind2.read.strLanguage;
         CString strName;
         if (bOther) {
@@ -480,96 +391,69 @@ void CSAWindexClassPage1::OnEdited()
 
 void CSAWindexClassPage1::OnAvailableChosen()
 {
-    UpdateMover();
+    m_keyFields.UpdateMover();
 }
 
 void CSAWindexClassPage1::OnChosenChosen()
 {
     ShowAttribute();
-    UpdateMover();
+    m_keyFields.UpdateMover();
 }
 
 void CSAWindexClassPage1::OnAdd()
 {
-    CListBox *pAvailable = List(IDC_AVAILABLE);
-    const int nLine = pAvailable->GetCurSel();
-    if (nLine < 0)
+    const int nKeyField = m_keyFields.AvailableChosen();
+    if (nKeyField < 0)
         return;
-    const short nKeyField = short(pAvailable->GetItemData(nLine));
     Def::Entry entry;
-    entry.nKeyField = nKeyField;
+    entry.nKeyField = short(nKeyField);
     // The edited class's flag of the key field; the attribute of the radio button chosen.
     if (const CSAIndexClassDefinition *pDef = Definition())
         for (const Def::Entry &own : pDef->m_own.entries)
-            if (own.nKeyField == nKeyField)
+            if (own.nKeyField == entry.nKeyField)
                 entry.nFlag = own.nFlag;
     entry.nAttribute = ATTRIBUTE_ADDED;
-    Choose(entry);
+    m_keyFields.Choose(entry);
     ShowAttribute();
-    UpdateMover();
+    m_keyFields.UpdateMover();
     NoteEdit();
 }
 
 void CSAWindexClassPage1::OnRemove()
 {
-    CListBox *pChosen = List(IDC_CHOSEN);
-    const int nLine = pChosen->GetCurSel();
-    if (nLine < 0 || size_t(nLine) >= m_chosen.size())
+    if (!m_keyFields.RemoveCurrent())
         return;
-    // The entry of the line removed goes, not another; the others keep their order.
-    const short nKeyField = m_chosen[size_t(nLine)].nKeyField;
-    m_chosen.erase(m_chosen.begin() + nLine);
-    CComboBox *pIdField = Combo(IDC_ID_FIELD);
-    const int nId = LineOf(pIdField, nKeyField);
-    if (nId >= 0) {
-        const bool bWasChosen = pIdField->GetCurSel() == nId;
-        pIdField->DeleteString(UINT(nId));
-        if (bWasChosen)
-            pIdField->SetCurSel(-1);
-    }
-    m_pMover->RemoveSelected();
-    if (pChosen->GetCount() > 0)
-        pChosen->SetCurSel(std::min(nLine, pChosen->GetCount() - 1));
     ShowAttribute();
-    UpdateMover();
     NoteEdit();
 }
 
-void CSAWindexClassPage1::Swap(int nBy)
+void CSAWindexClassPage1::Move(int nBy)
 {
-    const int nLine = List(IDC_CHOSEN)->GetCurSel();
-    const int nOther = nLine + nBy;
-    if (nLine < 0 || nOther < 0 || size_t(nOther) >= m_chosen.size() || size_t(nLine) >= m_chosen.size())
+    if (!m_keyFields.Move(nBy))
         return;
-    std::swap(m_chosen[size_t(nLine)], m_chosen[size_t(nOther)]);
-    if (nBy < 0)
-        m_pMover->MoveUp();
-    else
-        m_pMover->MoveDown();
     ShowAttribute();
-    UpdateMover();
     NoteEdit();
 }
 
 void CSAWindexClassPage1::OnUp()
 {
-    Swap(-1);
+    Move(-1);
 }
 
 void CSAWindexClassPage1::OnDown()
 {
-    Swap(1);
+    Move(1);
 }
 
 void CSAWindexClassPage1::OnAttribute()
 {
-    const int nLine = List(IDC_CHOSEN)->GetCurSel();
-    if (nLine < 0 || size_t(nLine) >= m_chosen.size()) {
+    Def::Entry *pCurrent = m_keyFields.Current();
+    if (pCurrent == NULL) {
         ShowAttribute();
         return;
     }
     auto checked = [this](int nID) { return static_cast<CButton *>(GetDlgItem(nID))->GetCheck() == BST_CHECKED; };
-    int32_t &nAttribute = m_chosen[size_t(nLine)].nAttribute;
+    int32_t &nAttribute = pCurrent->nAttribute;
     if (checked(IDC_ATTRIBUTE2))
         nAttribute = 2;
     else if (checked(IDC_ATTRIBUTE6))
@@ -605,18 +489,17 @@ void CSAWindexClassPage1::Collect()
         kind2.strName = m_strNewName;
     else
         kind2.strName = m_bOtherNameTyped && !m_strOtherName.IsEmpty() ? m_strOtherName : m_strChosenName;
-    kind2.strLanguageCode = LanguageCode();
+    kind2.strLanguageCode = LanguageCodeOf(Combo(IDC_LANGUAGE));
     CComboBox *pAccessLists = Combo(IDC_ACCESS_LIST);
     const int nAccessList = pAccessLists->GetCurSel();
     kind2.strAccessList.Empty();
     if (nAccessList >= 0)
         pAccessLists->GetLBText(nAccessList, kind2.strAccessList);
     kind2.entries = m_chosen;
-    CComboBox *pIdField = Combo(IDC_ID_FIELD);
-    const int nId = pIdField->GetCurSel();
+    const int nId = m_keyFields.IdentifierNumber();
     kind2.write5[1].reset();
     if (nId >= 0)
-        kind2.write5[1] = NumberText(short(pIdField->GetItemData(nId)));
+        kind2.write5[1] = NumberText(nId);
     CString strCode;
     GetDlgItemText(IDC_SHORT_CODE, strCode);
     kind2.write5[2] = strCode;
@@ -692,7 +575,7 @@ int CSAWindexClassPage1::SaveGroup()
 
 void CSAWindexClassPage1::PostNcDestroy()
 {
-    m_pMover.reset();
+    m_keyFields.Detach();
     m_pKind2Classes.reset();
     CSAIndexPage::PostNcDestroy();
 }

@@ -17,13 +17,13 @@
 
 #include "indexclasses/SAIndexClassDefinition.h"
 #include "indexclasses/SAIndexPage.h"
+#include "indexclasses/SAKeyFieldChoice.h"
 
 #include <memory>
 #include <vector>
 
 class CSAIndexClass;
 class CSAIndexClassContainer;
-class CSAListMover;
 
 class CSAWindexClassPage1 : public CSAIndexPage {
     DECLARE_DYNCREATE(CSAWindexClassPage1)
@@ -80,11 +80,6 @@ private:
     CComboBox *Combo(int nID) const { return static_cast<CComboBox *>(GetDlgItem(nID)); }
     CListBox *List(int nID) const { return static_cast<CListBox *>(GetDlgItem(nID)); }
     CSAIndexClassDefinition *Definition() const;
-    CString KeyFieldName(short nNumber) const;
-    static int LineOf(CListBox *pList, short nNumber);
-    static int LineOf(CComboBox *pCombo, short nNumber);
-    CString LanguageCode() const;
-    void SelectLanguage(const CString &strCode);
 
     // The listed kind-2 classes read again, without the class's own definition.
     void LoadClasses();
@@ -92,8 +87,6 @@ private:
     void FillNames(const CString &strChoose);
     // The key fields of the edited class in 7529; 7532, 7555 and the entries emptied.
     void EmptyKeyFields();
-    // Adds the key field to the chosen list, the entries and the identifier combo box.
-    void Choose(const CSAIndexClassDefinition::Entry &entry);
     // Shows the listed class of that name as the server has it.
     void ShowClass(const CString &strName);
     // Starts a create: what a shown class gave is emptied, here and on the next page.
@@ -102,14 +95,13 @@ private:
     void EnableEditing(BOOL bEnable);
     void ShowOtherName(BOOL bShow);
     void ShowAttribute();
-    void UpdateMover();
-    void Swap(int nBy);
+    void Move(int nBy);
     // An edit of the shown class (or of the class to create) was made.
     void NoteEdit();
     // The page's values into the definition's kind-2 class.
     void Collect();
 
-    std::unique_ptr<CSAListMover> m_pMover;
+    CSAKeyFieldChoice m_keyFields;   // the lists and m_chosen, changed together
     BOOL m_bFilling = FALSE;        // the page is showing what was read: no edit of the user's
     CSAIndexClassDefinition::ExtValues<CSAIndexClassDefinition::EXT5_COUNT> m_shown;   // as read
 };

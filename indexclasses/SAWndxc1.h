@@ -10,11 +10,9 @@
 
 #include "indexclasses/SAIndexClassDefinition.h"
 #include "indexclasses/SAIndexPage.h"
+#include "indexclasses/SAKeyFieldChoice.h"
 
-#include <memory>
 #include <vector>
-
-class CSAListMover;
 
 class CSAWndxc1 : public CSAIndexPage {
     DECLARE_DYNCREATE(CSAWndxc1)
@@ -57,22 +55,14 @@ protected:
 private:
     CComboBox *Combo(int nID) const { return static_cast<CComboBox *>(GetDlgItem(nID)); }
     CListBox *List(int nID) const { return static_cast<CListBox *>(GetDlgItem(nID)); }
-    CString KeyFieldName(short nNumber) const;
-    // The line of the list (or combo box) whose item data is that key-field number, or -1.
-    static int LineOf(CListBox *pList, short nNumber);
-    static int LineOf(CComboBox *pCombo, short nNumber);
-    // Adds the key field to the chosen list, the entries and the identifier combo box.
-    void Choose(const CSAIndexClassDefinition::Entry &entry);
     // The attribute a key field added now takes.
     int32_t AttributeFor(short nKeyField) const;
     // The flag check box shows the current chosen key field's flag.
     void ShowFlag();
-    void UpdateMover();
     // The class's name in the chosen language (an existing class or a copy).
     void ShowLanguageName();
-    CString LanguageCode() const;
-    void Swap(int nBy);
+    void Move(int nBy);
 
-    std::unique_ptr<CSAListMover> m_pMover;
+    CSAKeyFieldChoice m_keyFields;   // the lists and m_chosen, changed together
     BOOL m_bFilling = FALSE;   // the page is showing what was read: no edit of the user's
 };
