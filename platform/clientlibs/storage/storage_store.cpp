@@ -442,8 +442,12 @@ int16_t ObjServerStore::list(int32_t entity, vltsrv::RecordReply &reply, Bytes &
 int16_t ObjServerStore::listWithSteps(vltsrv::RecordReply &reply, Bytes &steps)
 {
     constexpr size_t kSize = sizeof(QV3_STORAGEENTITY6), kStep = sizeof(QV3_STORAGEENTITY6STEP);
+    // Names are unique per entity number, so the order is that of the names and, within a
+    // list, of the steps; it is spelt out as the listing index's own order (name, record,
+    // id), so that SQLite sees each list's steps come from their index in place and sorts
+    // nothing.
     Stmt s(m_db, "SELECT e.id, e.name, e.record, t.record FROM entity e INDEXED BY entity_listing "
-                 "LEFT JOIN step t ON t.owner = e.id WHERE e.kind = ?1 ORDER BY e.name, t.pos");
+                 "LEFT JOIN step t ON t.owner = e.id WHERE e.kind = ?1 ORDER BY e.name, e.record, e.id, t.pos");
     if (!s.ok()) return QV3_SRC_STORE_FAILED;
     s.bind(1, int64_t(QV3_SENTITY_6));
     int64_t owner = 0;
