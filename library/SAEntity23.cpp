@@ -90,6 +90,13 @@ int CSAEntity23::ReRead()
     return 0;
 }
 
+int CSAEntity23::CheckMemberCount() const
+{
+    // The record counts its members in 16 bits: more would be sent as the count's low bits,
+    // and the list saved cut short (65,536 members as none at all).
+    return m_arrMembers.GetSize() > MAX_MEMBERS ? ShowMissing(MSG_TOO_MANY_MEMBERS) : 0;
+}
+
 int CSAEntity23::CheckMembers() const
 {
     CSAEntity22Container entities;
@@ -106,7 +113,9 @@ int CSAEntity23::Create()
 {
     // A member deleted since the dialog listed it is reported, not saved as a dangling
     // identifier (the server refuses one as well, inside its transaction).
-    int rc = CheckMembers();
+    int rc = CheckMemberCount();
+    if (rc == 0)
+        rc = CheckMembers();
     if (rc != 0)
         return rc;
     const SAEntity23Record built = BuildEntity23Record();
@@ -122,7 +131,9 @@ int CSAEntity23::Create()
 
 int CSAEntity23::Update()
 {
-    int rc = CheckMembers();
+    int rc = CheckMemberCount();
+    if (rc == 0)
+        rc = CheckMembers();
     if (rc != 0)
         return rc;
     const SAEntity23Record built = BuildEntity23Record();

@@ -25,6 +25,8 @@ public:
         CHOICE_OFF = 2,
         ICON_ENTITY23 = 179,
         MSG_NOT_FOUND = 8532,   // the type-23 object cannot be found
+        MSG_TOO_MANY_MEMBERS = 7396,   // "The object list has too many members."
+        MAX_MEMBERS = QV3_ENTITY23_MAX_MEMBERS,   // the most the record's member count can say
     };
 
     CSAEntity23();
@@ -36,7 +38,8 @@ public:
     void CopyFrom(const CSAObject *pSource) override;
     // Sends the record with its members (VLTADM 83); on 0 the new identifier is kept, the
     // name follows the edited name, and the item is neither new nor a copy any more. A
-    // member that no type-22 object carries any longer is reported (8531) and nothing sent.
+    // member that no type-22 object carries any longer is reported (8531) and nothing sent;
+    // so are more members than the record can count (7396), before any call.
     int Create() override;
     int Delete() override;
     int Edit(CWnd *pParent) override;
@@ -60,6 +63,8 @@ public:
     short m_nChoice53 = CHOICE_ON;
 
 private:
+    // 0 when the record can count the members; else 7396, shown.
+    int CheckMemberCount() const;
     // 0 when every member names a type-22 object now listed; 8531 (shown) when one does not;
     // the failed (shown) list load's code.
     int CheckMembers() const;

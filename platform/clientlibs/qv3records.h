@@ -329,6 +329,8 @@ QV3_CHECK_OFFSET(QV3_ENTITY22, keptText, 155);
 
 /* Width of one member identifier of a type-23 object. */
 #define QV3_ENTITY23_MEMBER_SIZE 17
+/* The most members a type-23 record can count (its member count has 16 bits). */
+#define QV3_ENTITY23_MAX_MEMBERS 65535
 
 /* Catalogue object of type 23 (VLTADM ordinals 21, 83 to 85). The member pointer makes
  * it 468 bytes. */

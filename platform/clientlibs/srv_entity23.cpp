@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 namespace vltsrv {
 
@@ -12,6 +13,10 @@ using namespace catalog_args;
 namespace entities {
 
 namespace {
+
+// A record carries at most as many members as its 16-bit count can say; the store refuses a
+// stored list of more (srv_records.cpp) rather than answer it cut short.
+static_assert(QV3_ENTITY23_MAX_MEMBERS == std::numeric_limits<decltype(QV3_ENTITY23::memberCount)>::max());
 
 std::vector<uint8_t> Members23(const QV3_ENTITY23 &rec)
 {

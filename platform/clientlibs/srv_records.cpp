@@ -26,6 +26,7 @@ struct StoredShape {
     const char *name;
     size_t head;
     size_t element;  // 0: the head alone
+    size_t most = 0;  // the most elements the record's count can carry (0: no count)
 };
 
 // The type-23 members and the index-class fields follow their record; definitions of kind 2
@@ -38,7 +39,8 @@ const StoredShape kShapes[] = {
     {kKindPrivSet, "privilege set", sizeof(QV3_PRIVSET), 0},
     {kKindAccessList, "access list", sizeof(QV3_ACCESSLIST), sizeof(QV3_ACCESSENTRY)},
     {kKindEntity22, "type-22 object", sizeof(QV3_ENTITY22), 0},
-    {kKindEntity23, "type-23 object", sizeof(QV3_ENTITY23), QV3_ENTITY23_MEMBER_SIZE},
+    // The members are counted in 16 bits: a list of more could only be answered cut short.
+    {kKindEntity23, "type-23 object", sizeof(QV3_ENTITY23), QV3_ENTITY23_MEMBER_SIZE, QV3_ENTITY23_MAX_MEMBERS},
     {kKindUserGroup, "user group", sizeof(QV3_USERGROUP), 0},
     {kKindUser, "user", sizeof(QV3_USER), 0},
     {kKindLanguage, "language", sizeof(QV3_LANGUAGE), 0},
@@ -56,7 +58,8 @@ bool StoredRecordFits(int kind, size_t size)
 {
     for (const StoredShape &shape : kShapes)
         if (shape.kind == kind)
-            return shape.element ? size >= shape.head && (size - shape.head) % shape.element == 0
+            return shape.element ? size >= shape.head && (size - shape.head) % shape.element == 0 &&
+                                       (shape.most == 0 || (size - shape.head) / shape.element <= shape.most)
                                  : size == shape.head;
     return true;
 }
@@ -72,8 +75,12 @@ void CheckStoredRecord(int kind, const std::string &key, size_t size)
             continue;
         // A damaged record, or one written by a program with other record layouts: it is never
         // read past its end nor half read.
-        std::fprintf(stderr, "vltlom: the catalogue's %s record \"%s\" has %zu bytes, not %zu%s: it is refused\n",
-                     shape.name, key.c_str(), size, shape.head, shape.element ? " and whole entries" : "");
+        if (shape.most != 0 && size >= shape.head && (size - shape.head) % shape.element == 0)
+            std::fprintf(stderr, "vltlom: the catalogue's %s record \"%s\" holds %zu entries, more than the %zu its count can carry: it is refused\n",
+                         shape.name, key.c_str(), (size - shape.head) / shape.element, shape.most);
+        else
+            std::fprintf(stderr, "vltlom: the catalogue's %s record \"%s\" has %zu bytes, not %zu%s: it is refused\n",
+                         shape.name, key.c_str(), size, shape.head, shape.element ? " and whole entries" : "");
         throw ServerError{RC_SERVER_ERROR, REASON_STORE_FAILED, SQLITE_CORRUPT};
     }
 }

@@ -87,6 +87,10 @@ TEST_F(ClientLibs, AStoredRecordThatDoesNotFitItsKindIsRefusedAndNamed)
          [](QV3HANDLE h, QV3_RESULT *b) { return Qv3Adm_QueryAccessLists(h, nullptr, 0, b); }, "access list record \"PUBLIC\""},
         {"a type-23 object with a partial member", "UPDATE records SET data=data || x'41' WHERE kind=23",
          [](QV3HANDLE h, QV3_RESULT *b) { return Qv3Adm_ReadEntity23(h, "B000000000000001", 1, 0, b); }, "type-23 object record \"B000000000000001\""},
+        // One more member than the record's 16-bit count can say (the object has one member).
+        {"a type-23 object of more members than its record counts",
+         "UPDATE records SET data=data || zeroblob(17 * 65535) WHERE kind=23",
+         [](QV3HANDLE h, QV3_RESULT *b) { return Qv3Adm_ReadEntity23(h, "B000000000000001", 1, 0, b); }, "type-23 object record \"B000000000000001\""},
         {"a configuration one byte short, listed",
          "UPDATE records SET data=substr(data, 1, length(data) - 1) WHERE kind=4 AND key='NIGHTLY'",
          [](QV3HANDLE h, QV3_RESULT *b) { return Qv3Adm_QueryLibServerConfigs(h, 0, b); },
@@ -114,6 +118,19 @@ TEST_F(ClientLibs, AStoredRecordThatDoesNotFitItsKindIsRefusedAndNamed)
     }
     std::string why;
     EXPECT_TRUE(qv3test::LedgerClean(&why)) << why;
+}
+
+// A type-23 object of as many members as its record's 16-bit count can say is answered whole.
+TEST_F(ClientLibs, ATypeTwentyThreeObjectOfTheMostMembersItsCountSaysIsReadWhole)
+{
+    ASSERT_EQ(LogonAdmin(), 0);
+    ASSERT_TRUE(Sql(store->catalogueFile(), "UPDATE records SET data=data || zeroblob(17 * 65534) WHERE kind=23"));
+    Block b;
+    ASSERT_EQ(Qv3Adm_ReadEntity23(session, "B000000000000001", 1, 0, &b), 0);
+    QV3_ENTITY23 record{};
+    std::memcpy(&record, reinterpret_cast<const void *>(b.data), sizeof record);
+    EXPECT_EQ(int(record.memberCount), QV3_ENTITY23_MAX_MEMBERS);
+    Release(b);
 }
 
 // A list of more records than fit a few pages of the reply (written in stretches as they are

@@ -301,3 +301,31 @@ TEST_F(Entity23Test, AnObjectNoLongerListedIsReportedAndNeitherOpenedNorDeleted)
     ASSERT_EQ(lists.Load(), 0);
     EXPECT_EQ(lists.FindByName("Deleted"), nullptr);
 }
+
+TEST_F(Entity23Test, MoreMembersThanTheRecordCanCountAreRefusedBeforeAnyCall)
+{
+    CreateList("Counted", {"Alpha"});
+    // 65,536 members would be sent as a count of 0: the whole list lost.
+    const INT_PTR nTooMany = INT_PTR(CSAEntity23::MAX_MEMBERS) + 1;
+    CSAEntity23 fresh;
+    fresh.SetNew(1);
+    fresh.m_strListName = "Too long";
+    fresh.m_strAccessList = "PUBLIC";
+    std::unique_ptr<CSAEntity23> stored = Stored("Counted");
+    for (CSAEntity23 *pItem : {&fresh, stored.get()}) {
+        SCOPED_TRACE(pItem == &fresh ? "create" : "update");
+        pItem->m_arrMembers.SetSize(nTooMany);
+        for (INT_PTR i = 0; i < nTooMany; ++i)
+            pItem->m_arrMembers[i] = m_ids["Alpha"];
+        TakeMessageNumbers();
+        qv3test::ClearCallLog();
+        const int rc = pItem == &fresh ? pItem->Create() : pItem->Update();
+        EXPECT_EQ(rc, CSAEntity23::MSG_TOO_MANY_MEMBERS);
+        EXPECT_EQ(TakeMessageNumbers(), std::vector<int>{CSAEntity23::MSG_TOO_MANY_MEMBERS});
+        EXPECT_TRUE(qv3test::CallLog().empty()) << "nothing is asked of the server";
+    }
+    EXPECT_EQ(Members(*Stored("Counted")), std::vector<std::string>{Id("Alpha")});
+    // As many as the count can say are sent whole.
+    stored->m_arrMembers.SetSize(CSAEntity23::MAX_MEMBERS);
+    EXPECT_EQ(int(stored->BuildEntity23Record().record.memberCount), int(CSAEntity23::MAX_MEMBERS));
+}
