@@ -3,7 +3,7 @@
 // catalogue as it was, one that answers success is stored, and no failure leaves the
 // connection inside a transaction.
 #include "clientlibs_fixture.h"
-#include "support/store_snapshot.h"
+#include "support/store_fault_walk.h"
 
 #include "srv_store.h"
 
@@ -322,41 +322,10 @@ TEST_F(ClientLibs, AFailureAtAnyStoreCallOfAChangeLeavesTheCatalogueAsItWas)
     const storetest::Saved saved(Live());
     for (const Change &c : Changes()) {
         SCOPED_TRACE(c.name);
-        // The change as it is without failures.
-        ASSERT_EQ(c.run(session), 0);
-        const std::string after = storetest::CommittedContent(file, true);
-        ASSERT_NE(storetest::CommittedContent(file), before);
-        ASSERT_TRUE(saved.restoreInto(Live()));
-        ASSERT_EQ(storetest::CommittedContent(file), before);
-        for (int times : {1, 2}) {
-            int n = 1;
-            for (;; ++n) {
-                SCOPED_TRACE("failing call " + std::to_string(n) + " x" + std::to_string(times));
-                qv3test::FailStoreCall(n, SQLITE_IOERR, times);
-                const int32_t rc = c.run(session);
-                const bool fired = qv3test::StoreCallFailed();
-                qv3test::ClearFaults();
-                EXPECT_TRUE(sqlite3_get_autocommit(Live())) << "left inside a transaction";
-                EXPECT_TRUE(storetest::WritableFromOutside(file));
-                const std::string now = storetest::CommittedContent(file);
-                if (rc == 0) {
-                    EXPECT_EQ(storetest::FirstDifference(storetest::CommittedContent(file, true), after), "")
-                        << "success answered, but not (or not all) stored";
-                } else {
-                    EXPECT_EQ(storetest::FirstDifference(now, before), "")
-                        << "failure " << rc << " answered, but the catalogue changed";
-                }
-                if (now != before) {
-                    ASSERT_TRUE(saved.restoreInto(Live()));
-                }
-                if (!fired) {
-                    EXPECT_EQ(rc, 0);
-                    break;
-                }
-                ASSERT_LT(n, 2000);
-            }
-            EXPECT_GT(n, 3);  // the change made SQLite calls that could fail
-        }
+        const storetest::FaultWalk walk{.file = file, .store = "catalogue", .live = Live,
+                                        .change = [&] { return c.run(session); },
+                                        .stored = [&] { return storetest::CommittedContent(file, true); }};
+        ASSERT_NO_FATAL_FAILURE(storetest::FailEachStoreCall(walk, before, saved));
     }
     std::string why;
     EXPECT_TRUE(qv3test::LedgerClean(&why)) << why;

@@ -3,7 +3,7 @@
 // as it was, one that answers success is stored, and no failure leaves the connection inside
 // a transaction.
 #include "storagelibs_fixture.h"
-#include "support/store_snapshot.h"
+#include "support/store_fault_walk.h"
 
 #include "storage/storage_session.h"
 
@@ -112,43 +112,13 @@ TEST_F(StorageTest, AFailureAtAnyStoreCallOfAChangeLeavesTheObjectServerAsItWas)
     const storetest::Saved saved(live());
     for (const Change &c : Changes()) {
         SCOPED_TRACE(c.name);
-        ASSERT_EQ(c.run(h), 0);
-        const std::string after = storetest::CommittedContent(file);
-        ASSERT_NE(after, before);
-        ASSERT_TRUE(saved.restoreInto(live()));
-        ASSERT_EQ(storetest::CommittedContent(file), before);
-        for (int times : {1, 2}) {
-            int n = 1;
-            for (;; ++n) {
-                SCOPED_TRACE("failing call " + std::to_string(n) + " x" + std::to_string(times));
-                qv3test::FailStoreCall(n, SQLITE_IOERR, times);
-                const int16_t rc = c.run(h);
-                const bool fired = qv3test::StoreCallFailed();
-                qv3test::ClearFaults();
-                ASSERT_NE(live(), nullptr);
-                EXPECT_TRUE(sqlite3_get_autocommit(live())) << "left inside a transaction";
-                EXPECT_TRUE(storetest::WritableFromOutside(file));
-                const std::string now = storetest::CommittedContent(file);
-                if (rc == 0) {
-                    EXPECT_EQ(storetest::FirstDifference(now, after), "") << "success answered, but not (or not all) stored";
-                } else {
-                    // A failure in the object server's database answers 9967; one in the
-                    // library server's catalogue, read for the user's privileges, 9975.
-                    EXPECT_TRUE(rc == QV3_SRC_STORE_FAILED || rc == QV3_SRC_LIBSERVER_FAILED) << rc;
-                    EXPECT_EQ(storetest::FirstDifference(now, before), "")
-                        << "failure " << rc << " answered, but the database changed";
-                }
-                if (now != before) {
-                    ASSERT_TRUE(saved.restoreInto(live()));
-                }
-                if (!fired) {
-                    EXPECT_EQ(rc, 0);
-                    break;
-                }
-                ASSERT_LT(n, 2000);
-            }
-            EXPECT_GT(n, 3);
-        }
+        const storetest::FaultWalk walk{
+            .file = file, .store = "database", .live = live, .change = [&] { return int32_t(c.run(h)); },
+            .stored = [&] { return storetest::CommittedContent(file); },
+            // A failure in the object server's database answers 9967; one in the library
+            // server's catalogue, read for the user's privileges, 9975.
+            .failed = [](int32_t rc) { EXPECT_TRUE(rc == QV3_SRC_STORE_FAILED || rc == QV3_SRC_LIBSERVER_FAILED) << rc; }};
+        ASSERT_NO_FATAL_FAILURE(storetest::FailEachStoreCall(walk, before, saved));
     }
     std::string why;
     EXPECT_TRUE(qv3test::LedgerClean(&why)) << why;
