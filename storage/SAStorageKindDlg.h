@@ -3,7 +3,7 @@
 // volumes of DOV servers). It owns what they share: the storage class (combo 2234, classes
 // that hold storage areas only), the kind letter (radio buttons 2237 'U', 2238 'O', 2239 'A'
 // and check box 2242 'F') and the storage groups an 'A' or 'F' volume belongs to (list 2240,
-// several chosen at once, with its label or frame 2241).
+// several chosen at once, with its label 2241).
 //
 // OK writes the dialog's own fields and this part into the volume and saves it. When the
 // volume was stored but some of its group links were not, the dialog stays open with message
