@@ -467,7 +467,9 @@ BOOL CSAWindexClassPage1::IsPending() const
 {
     switch (m_nMode) {
     case MODE_CREATE:
-        return !m_strNewName.IsEmpty();
+        // As for a class: a name, a language and an access list.
+        return !m_strNewName.IsEmpty() && Combo(IDC_LANGUAGE)->GetCurSel() >= 0 &&
+               Combo(IDC_ACCESS_LIST)->GetCurSel() >= 0;
     case MODE_DELETE:
         return FindClass(m_strChosenName) != NULL;
     case MODE_UPDATE:

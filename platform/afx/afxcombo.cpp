@@ -25,6 +25,9 @@ public:
         setMaxVisibleItems(12);
         if (QLineEdit *le = lineEdit()) {
             setCompleter(nullptr);
+            // A text typed stays as typed when the focus leaves the box: no entry whose text
+            // matches it (in any case) is chosen for it, nor is a selection change sent.
+            QObject::disconnect(le, &QLineEdit::editingFinished, this, nullptr);
             validator = new EditValidator(le);
             validator->foldTo = (style & CBS_UPPERCASE) ? 1 : (style & CBS_LOWERCASE) ? -1 : 0;
             le->setValidator(validator);

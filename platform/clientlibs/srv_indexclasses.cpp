@@ -102,6 +102,19 @@ void ReplyEntries(const std::vector<std::pair<int64_t, QV3_INDEXCLASS>> &classes
     }
 }
 
+// Whether another kind-2 class of the class already has that name: the kind-2 classes of one
+// class are told apart by their names.
+bool Kind2NameTaken(int32_t classNo, const std::string &name, int32_t except)
+{
+    for (const StoredRecord &d : ListRecords(kKindDefinition2)) {
+        const QV3_INDEXCLASS c = Load<QV3_INDEXCLASS>(d.data);
+        if ((c.classNo & 0xFFFF) == (classNo & 0xFFFF) && (d.number & 0xFFFF) != (except & 0xFFFF) &&
+            (d.number & 0xFFFF) != (classNo & 0xFFFF) && Trim(VLT_FIELD(c, name)) == name)
+            return true;
+    }
+    return false;
+}
+
 // The attribute that holds a class's number in the items of a system class: the key field
 // of the first entry of that class's definition (system class 5: its kind-2 definition), else
 // the installation's fixed number.
@@ -228,8 +241,11 @@ int32_t Create(Session &s, const QV3_INDEXCLASS *rec, int32_t classNo, QV3_RESUL
     const std::string name = NameArg(VLT_FIELD(r, name), 73);
     Transaction t(Catalogue());
     RequirePriv(s, kPrivIndexClasses);
-    if (classNo != 0)
+    if (classNo != 0) {
         Require(classNo);
+        if (Kind2NameTaken(classNo, name, 0))
+            Fail(RC_EXISTS);
+    }
     const int64_t number = FreeNumber();
     VLT_SET(r, name, name);
     if (classNo != 0) {
@@ -277,6 +293,8 @@ int32_t Update(Session &s, const QV3_INDEXCLASS *rec, int32_t kind, int32_t numb
             t.commit();
             return RC_OK;
         }
+        if (Kind2NameTaken(r.classNo, name, number))
+            Fail(RC_EXISTS);
         if (stored)
             UpdateRecord(kKindDefinition2, key, key, blob.data(), blob.size());
         else

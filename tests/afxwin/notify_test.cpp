@@ -179,6 +179,28 @@ TEST_F(NotifyTest, TypingInTheComboEditLeavesNoCurrentEntry)
     EXPECT_EQ(dlg.DoModal(), IDOK);
 }
 
+// A text typed that matches an entry (in another case, or exactly) stays as typed when the
+// focus leaves the box: no entry is chosen for it and no selection change is sent.
+TEST_F(NotifyTest, LeavingTheComboEditChoosesNoEntryForTheTextTyped)
+{
+    CLoggingDialog dlg(100);
+    AfxTestExpectModal(100, [&](CModalDriver &m) {
+        CComboBox *c = cb(dlg, 18);
+        c->AddString("LINES");
+        c->AddString("LINESX");
+        for (const char *typed : {"lines", "LINES"}) {
+            dlg.log.clear();
+            m.Type(18, typed);
+            m.Click(10);
+            EXPECT_EQ(c->GetCurSel(), CB_ERR) << typed;
+            EXPECT_EQ(m.Text(18), typed);
+            EXPECT_EQ(dlg.Only({CBN_SELCHANGE, CBN_SELENDOK}, {18}), std::vector<Notification>{}) << typed;
+        }
+        m.PressCancel();
+    });
+    dlg.DoModal();
+}
+
 TEST_F(NotifyTest, FocusNotificationsOfEditComboAndList)
 {
     CLoggingDialog dlg(100);

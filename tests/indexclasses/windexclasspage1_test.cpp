@@ -332,6 +332,8 @@ TEST_F(WindexClassPage1Test, AFailedCreateKeepsTheSheetOpenAndTheNextOkCreatesNo
         const int nResult = RunOnInvoices(page, [&](CModalDriver &d, PagesSheet &s) {
             EXPECT_EQ(page.m_nMode, Page::MODE_CREATE) << "without kind-2 classes the page creates";
             d.Type(Page::IDC_NAME, "RETRIED");
+            EXPECT_FALSE(d.Enabled(IDOK)) << "no access list yet";
+            ASSERT_TRUE(d.ChooseComboText(Page::IDC_ACCESS_LIST, "PUBLIC"));
             Add(d, "INVDATE");
             d.Type(Page::IDC_SHORT_CODE, "RT");
             d.PressOK();
@@ -397,6 +399,33 @@ TEST_F(WindexClassPage1Test, TheNextPagesTextsAreSavedWithTheClassShownAndStartE
     ASSERT_NE(nFresh, 0);
     EXPECT_EQ(*Stored(nFresh).write5[3], "Fresh text");
     EXPECT_EQ(*Stored(nLines).write5[3], "New text");
+}
+
+// The kind-2 classes of a class are told apart by their names: the server refuses a second
+// class of a name, the sheet stays open, and another name is then created.
+TEST_F(WindexClassPage1Test, ANameAlreadyListedIsRefusedAndAnotherNameIsThenCreated)
+{
+    const short nLines = MakeKind2("LINES", {{0, 4, INVDATE}}, "LIN");
+    Page page;
+    TakeMessageNumbers();
+    const int nResult = RunOnInvoices(page, [&](CModalDriver &d, PagesSheet &s) {
+        d.Type(Page::IDC_NAME, "LINES");
+        EXPECT_EQ(page.m_nMode, Page::MODE_CREATE);
+        EXPECT_TRUE(Lines(d, Page::IDC_CHOSEN).empty());
+        Add(d, "CUSTNO");
+        EXPECT_EQ(Lines(d, Page::IDC_CHOSEN), (std::vector<std::string>{"CUSTNO"}));
+        EXPECT_EQ(Str(page.m_strNewName), "LINES");
+        EXPECT_EQ(page.m_nMode, Page::MODE_CREATE);
+        d.PressOK();
+        EXPECT_EQ(TakeMessageNumbers(), (std::vector<int>{6057}));
+        s.SetActivePage(TAB);
+        EXPECT_EQ(Lines(d, Page::IDC_CHOSEN), (std::vector<std::string>{"CUSTNO"}));
+        d.Type(Page::IDC_NAME, "LINES2");
+        d.PressOK();
+    });
+    EXPECT_EQ(nResult, IDOK);
+    EXPECT_EQ(Listed(), (std::vector<std::pair<std::string, short>>{{"LINES", nLines}, {"LINES2", NumberOf("LINES2")}}));
+    EXPECT_EQ(Stored(nLines).entries, (std::vector<Def::Entry>{{0, 4, INVDATE}})) << "the class listed is untouched";
 }
 
 } // namespace
