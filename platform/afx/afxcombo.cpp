@@ -31,7 +31,7 @@ public:
             validator = new EditValidator(le);
             validator->foldTo = (style & CBS_UPPERCASE) ? 1 : (style & CBS_LOWERCASE) ? -1 : 0;
             le->setValidator(validator);
-            QObject::connect(le, &QLineEdit::textChanged, [this](const QString &t) { validator->prevLength = int(t.size()); });
+            QObject::connect(le, &QLineEdit::textChanged, [this](const QString &t) { validator->Took(t); });
             QObject::connect(le, &QLineEdit::textEdited, [this](const QString &t) {
                 if (m_inCode)
                     return;

@@ -54,11 +54,14 @@ public:
     explicit EditValidator(QObject *parent) : QValidator(parent) {}
     int limit = 0x7FFFFFFE;
     int prevLength = 0;
+    int prevNonDigits = 0;   // characters other than digits in the text before the edit
     bool digitsOnly = false;
     int foldTo = 0;  // 1 upper, -1 lower
     std::function<void()> onMaxText;
 
     State validate(QString &s, int &) const override;
+    // The text the control now holds: the base of the next edit's checks.
+    void Took(const QString &s);
 };
 
 // The widgets of each family, made for AfxCreateControl.

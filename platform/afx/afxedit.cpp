@@ -25,16 +25,22 @@ QValidator::State EditValidator::validate(QString &s, int &) const
     if (foldTo)
         for (QChar &ch : s)
             ch = foldCase(ch, foldTo > 0);
-    if (digitsOnly && s.size() > prevLength)
-        for (QChar ch : s)
-            if (!ch.isDigit())
-                return Invalid;
+    // ES_NUMBER: a typed character other than a digit is refused, also when it replaces a
+    // selection; what code set stays and can be deleted.
+    if (digitsOnly && std::count_if(s.begin(), s.end(), [](QChar ch) { return !ch.isDigit(); }) > prevNonDigits)
+        return Invalid;
     if (s.size() > limit && s.size() > prevLength) {
         if (onMaxText)
             onMaxText();
         return Invalid;
     }
     return Acceptable;
+}
+
+void EditValidator::Took(const QString &s)
+{
+    prevLength = int(s.size());
+    prevNonDigits = int(std::count_if(s.begin(), s.end(), [](QChar ch) { return !ch.isDigit(); }));
 }
 
 namespace {
@@ -69,7 +75,7 @@ public:
         else if (style & ES_RIGHT)
             setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         QObject::connect(this, &QLineEdit::textChanged, [this](const QString &t) {
-            validator->prevLength = int(t.size());
+            validator->Took(t);
             changed();
         });
     }

@@ -326,6 +326,18 @@ TEST_F(EditTest, LimitLatin1ReadOnlyAndPassword)
         // ES_NUMBER takes digits only.
         m.Type(11, "12a3");
         EXPECT_EQ(m.Text(11), "123");
+        // ... also when the character would replace the selected text.
+        m.Type(11, "o");
+        EXPECT_EQ(m.Text(11), "123");
+        m.Type(11, "45");
+        m.Key(VK_LEFT, true);
+        m.TypeKeys("x");
+        EXPECT_EQ(m.Text(11), "45");
+        // What code set stays and can be shortened.
+        dlg.GetDlgItem(11)->SetWindowText("7a8");
+        m.Key(VK_END);
+        m.Key(VK_BACK);
+        EXPECT_EQ(m.Text(11), "7a");
         m.PressCancel();
     });
     dlg.DoModal();
