@@ -190,7 +190,21 @@ void CSAObjectContainer::RemoveAll()
     // The items are deleted in the order their entries lie in memory rather than in the
     // walk order, which jumps between buckets: a hundred thousand of them are then read one
     // after the other.
-    ForEachValueInPlace([](CObject *pValue) { delete static_cast<CSAObject *>(pValue); });
+    // Each item is asked for a few items ahead of its deletion (its first lines: the item and
+    // what the fill cut from the pool right after it), so that the deletions do not wait for
+    // the memory one item at a time.
+    constexpr size_t kAhead = 8;
+    CObject *ahead[kAhead] = {};
+    size_t n = 0;
+    ForEachValueInPlace([&](CObject *pValue) {
+        for (int line = 0; line < 6; ++line)
+            __builtin_prefetch(reinterpret_cast<const char *>(pValue) + 64 * line, 1);
+        CObject *&slot = ahead[n++ % kAhead];
+        delete static_cast<CSAObject *>(slot);
+        slot = pValue;
+    });
+    for (CObject *pValue : ahead)
+        delete static_cast<CSAObject *>(pValue);
     CMap::RemoveAll();
 }
 
