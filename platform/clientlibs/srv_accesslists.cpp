@@ -57,11 +57,12 @@ bool SameEntry(const QV3_ACCESSENTRY &a, const QV3_ACCESSENTRY &b)
 } // namespace
 
 // Every access list, streamed from the store into the reply: the list records go one after
-// the other into the reply's buffer and their entries into a second buffer, each record's
-// entry pointer holding its entries' place there; at the end the entries follow the records
-// and the pointers are set to where they landed. No record is decoded or kept on its own.
-// The lists are counted first (from an index, not their records): the reply has room for
-// exactly their records, and for as many entries as the last list had.
+// the other into the reply's buffer and their entries into the room kept after them (as
+// much as the last list's entries took; entries beyond it into a second buffer that Finish
+// puts after them), each record's entry pointer holding its entries' place there; at the
+// end the pointers are set to where the entries landed. No record is decoded or kept on its
+// own. The lists are counted first (from an index, not their records): the reply has room
+// for exactly their records.
 static int32_t QueryAll(QV3_RESULT *b)
 {
     constexpr size_t kHead = sizeof(QV3_ACCESSLIST), kEntry = sizeof(QV3_ACCESSENTRY);
@@ -73,11 +74,14 @@ static int32_t QueryAll(QV3_RESULT *b)
         t.commit();
         return ReplyRecords(b, 1, 0, ""), RC_OK;
     }
-    // The entries, kept from one list to the next (their pages are taken once).
-    static thread_local std::vector<uint8_t> entries;
+    // The entries' bytes of the last list, and the entries that found no room in the reply
+    // (both kept from one list to the next).
+    static thread_local size_t lastEntryBytes = 0;
+    static thread_local std::vector<uint8_t> spilled;
     RecordReply reply(kHead);
-    reply.ReserveRecords(CountRecords(kKindAccessList), entries.size());
-    entries.clear();
+    reply.ReserveRecords(CountRecords(kKindAccessList), lastEntryBytes);
+    spilled.clear();
+    size_t entryBytes = 0;
     while (rows.Next()) {
         const size_t size = rows.Size();
         const size_t n = (size - std::min(size, kHead)) / kEntry;
@@ -85,14 +89,21 @@ static int32_t QueryAll(QV3_RESULT *b)
         std::memcpy(&h, rows.Data(), std::min(size, kHead));
         h.entryCount = static_cast<int32_t>(n);
         // The entries' place + 1 (0: none) until they have theirs in the reply.
-        h.entries = n ? reinterpret_cast<QV3_ACCESSENTRY *>(entries.size() + 1) : nullptr;
+        h.entries = n ? reinterpret_cast<QV3_ACCESSENTRY *>(entryBytes + 1) : nullptr;
         std::memcpy(reply.Next(), &h, kHead);
-        if (n)
-            entries.insert(entries.end(), rows.Data() + kHead, rows.Data() + kHead + n * kEntry);
+        if (n) {
+            const uint8_t *from = rows.Data() + kHead;
+            if (uint8_t *to = reply.TakeTail(n * kEntry))
+                std::memcpy(to, from, n * kEntry);
+            else
+                spilled.insert(spilled.end(), from, from + n * kEntry);
+            entryBytes += n * kEntry;
+        }
     }
     t.commit();
+    lastEntryBytes = entryBytes;
     const size_t count = reply.Count();
-    uint8_t *p = reply.Finish(b, "access lists", entries.data(), entries.size());
+    uint8_t *p = reply.Finish(b, "access lists", spilled.data(), spilled.size());
     if (!p)
         return RC_OK;
     uint8_t *e = p + count * kHead;

@@ -491,12 +491,27 @@ void RecordReply::Grow()
     const size_t capacity = m_capacity ? m_capacity * 2 : std::max<size_t>(1, kFirstBytes / m_size);
     if (capacity > SIZE_MAX / m_size)
         throw std::bad_alloc();
-    void *p = m_data ? std::realloc(m_data, capacity * m_size) : TakeReplyMemory(capacity * m_size);
+    // A tail written in place moves behind the records' new room; it gets no more room.
+    void *p = m_data ? std::realloc(m_data, capacity * m_size + m_tailTaken) : TakeReplyMemory(capacity * m_size);
     if (!p)
         throw std::bad_alloc();
     m_data = static_cast<uint8_t *>(p);
+    if (m_tailTaken)
+        std::memmove(m_data + capacity * m_size, m_data + m_capacity * m_size, m_tailTaken);
     m_capacity = capacity;
-    m_tailRoom = 0;
+    m_tailRoom = m_tailTaken;
+    m_tailRefused = true;
+}
+
+uint8_t *RecordReply::TakeTail(size_t bytes)
+{
+    if (m_tailRefused || !m_data || bytes > m_tailRoom - m_tailTaken) {
+        m_tailRefused = true;
+        return nullptr;
+    }
+    uint8_t *p = m_data + m_capacity * m_size + m_tailTaken;
+    m_tailTaken += bytes;
+    return p;
 }
 
 void RecordReply::Prepare()
@@ -539,7 +554,12 @@ uint8_t *RecordReply::Finish(QV3_RESULT *block, const char *origin, const void *
         block->count = 0;
         return nullptr;
     }
-    const size_t used = m_count * m_size + tailBytes;
+    // The tail written in place follows the records written (fewer than the room was kept
+    // for, when the list shrank meanwhile).
+    if (m_tailTaken && m_count != m_capacity)
+        std::memmove(m_data + m_count * m_size, m_data + m_capacity * m_size, m_tailTaken);
+    const size_t inPlace = m_tailTaken;
+    const size_t used = m_count * m_size + inPlace + tailBytes;
     const size_t room = m_capacity * m_size + m_tailRoom;
     // A tail that does not fit grows the buffer; an unused end of more than half is given
     // back (in place: shrinking neither moves nor copies); a smaller one stays with the
@@ -551,11 +571,12 @@ uint8_t *RecordReply::Finish(QV3_RESULT *block, const char *origin, const void *
         if (p) {
             m_data = static_cast<uint8_t *>(p);
             m_capacity = m_count;
-            m_tailRoom = tailBytes;
+            m_tailRoom = inPlace + tailBytes;
         }
     }
     if (tailBytes)
-        std::memcpy(m_data + m_count * m_size, tail, tailBytes);
+        std::memcpy(m_data + m_count * m_size + inPlace, tail, tailBytes);
+    m_tailTaken = 0;
     RegisterReply(m_data, origin);
     uint8_t *p = m_data;
     m_data = nullptr;

@@ -241,9 +241,14 @@ public:
     // a list that counted its records first: the reply is then as large as its records and
     // is neither grown nor cut. Without it the buffer grows as records come.
     void ReserveRecords(size_t count, size_t tailBytes = 0);
-    // Makes the records, followed by the tailBytes at tail (data the records point into), the
-    // block's reply (in the ledger; count 0 leaves data NULL) and returns them; a NULL block
-    // gets nothing.
+    // The place for `bytes` more of the tail written in place, in the room ReserveRecords
+    // kept after the records; NULL when that room is used up (or none was kept), and from
+    // then on: the rest of the tail is the caller's, given to Finish, which puts it after
+    // what was written in place. Its bytes are undefined: the caller writes every one.
+    uint8_t *TakeTail(size_t bytes);
+    // Makes the records, followed by the tail written in place and then the tailBytes at
+    // tail (data the records point into), the block's reply (in the ledger; count 0 leaves
+    // data NULL) and returns them; a NULL block gets nothing.
     uint8_t *Finish(QV3_RESULT *block, const char *origin, const void *tail = nullptr, size_t tailBytes = 0);
 
 private:
@@ -258,7 +263,9 @@ private:
     size_t m_count = 0;
     size_t m_capacity = 0;
     size_t m_ready = 0;  // records whose room is prepared (at most m_capacity)
-    size_t m_tailRoom = 0;  // bytes after the m_capacity records, for Finish's tail
+    size_t m_tailRoom = 0;  // bytes after the m_capacity records, for the tail
+    size_t m_tailTaken = 0;    // of them written in place (TakeTail)
+    bool m_tailRefused = false;   // TakeTail found no room once: the rest comes to Finish
 };
 
 // Block helpers (the block may be NULL: then nothing is written).

@@ -261,3 +261,51 @@ TEST(KeptCounts, AreCountedAgainAfterAnyChange)
     sqlite3_close(other);
     std::remove(file.c_str());
 }
+
+// A reply's tail (data its records point into) is written in the room kept after the
+// records while it lasts, the rest given at the end; the records and then the whole tail lie
+// side by side in the reply, whether the list came as counted, shorter or longer.
+TEST(RecordReplyTail, FollowsTheRecordsWhateverTheirNumber)
+{
+    struct Case {
+        const char *what;
+        size_t reserved, tailRoom, records;
+    } cases[] = {
+        {"as counted, the tail's room used up", 3, 8, 3},
+        {"as counted, room for the whole tail", 3, 64, 3},
+        {"fewer records than counted", 5, 64, 2},
+        {"more records than counted", 1, 8, 4},
+        {"nothing reserved", 0, 0, 3},
+    };
+    for (const Case &c : cases) {
+        vltsrv::RecordReply reply(4);
+        reply.ReserveRecords(c.reserved, c.tailRoom);
+        std::vector<uint8_t> given;   // what found no room in place
+        size_t inPlace = 0;
+        for (size_t i = 0; i < c.records; ++i) {
+            std::memset(reply.Next(), int('a' + i), 4);
+            const uint8_t tail[4] = {uint8_t('A' + i), uint8_t('A' + i), uint8_t('A' + i), uint8_t('A' + i)};
+            if (uint8_t *to = reply.TakeTail(4)) {
+                EXPECT_TRUE(given.empty()) << c.what << ": in place after some was refused";
+                std::memcpy(to, tail, 4);
+                inPlace += 4;
+            } else {
+                given.insert(given.end(), tail, tail + 4);
+            }
+        }
+        QV3_RESULT block{};
+        const uint8_t *p = reply.Finish(&block, "tail test", given.data(), given.size());
+        ASSERT_NE(p, nullptr) << c.what;
+        EXPECT_EQ(+block.count, intptr_t(c.records)) << c.what;
+        std::string expected;
+        for (size_t i = 0; i < c.records; ++i)
+            expected += std::string(4, char('a' + i));
+        for (size_t i = 0; i < c.records; ++i)
+            expected += std::string(4, char('A' + i));
+        EXPECT_EQ(std::string(reinterpret_cast<const char *>(p), expected.size()), expected) << c.what;
+        if (c.reserved == c.records && c.tailRoom >= 4 * c.records) {
+            EXPECT_EQ(inPlace, 4 * c.records) << c.what << ": the room kept takes the whole tail";
+        }
+        EXPECT_EQ(vltsrv::ReleaseReply(const_cast<uint8_t *>(p)), 0) << c.what;
+    }
+}
