@@ -507,6 +507,22 @@ void CSAWindexClassPage1::Collect()
     kind2.write5[2] = strCode;
 }
 
+void CSAWindexClassPage1::ListClass(short nClass, const CString &strName)
+{
+    // One item per class: an earlier name of the class (renamed, or renamed by a retry) goes.
+    std::vector<CString> earlier;
+    m_pKind2Classes->ForEachItem([&](const CString &strKey, CSAObject *pItem) {
+        if (static_cast<CSAIndexClass *>(pItem)->m_nClassNumber == nClass || strKey == strName)
+            earlier.push_back(strKey);
+    });
+    for (const CString &strKey : earlier)
+        m_pKind2Classes->RemoveByName(strKey);
+    auto *pItem = new CSAIndexClass(0, strName);
+    pItem->m_strText = strName;
+    pItem->m_nClassNumber = nClass;
+    m_pKind2Classes->Add(pItem);
+}
+
 int CSAWindexClassPage1::SaveGroup()
 {
     CSAIndexClassDefinition *pDef = Definition();
@@ -534,34 +550,33 @@ int CSAWindexClassPage1::SaveGroup()
     }
     Collect();
     int nResult = Def::SAVED;
+    CString strName = pDef->m_kind2.strName;
+    strName.Trim();
     if (m_nMode == MODE_CREATE) {
         nResult = pDef->SaveKind2New();
         if (nResult == Def::SAVED) {
             // The new class is listed and shown as the server now has it.
-            auto *pNew = new CSAIndexClass(0, pDef->m_kind2.strName);
-            pNew->m_strText = pDef->m_kind2.strName;
-            pNew->m_nClassNumber = pDef->m_kind2.nClass;
-            const CString strName = pDef->m_kind2.strName;
-            m_pKind2Classes->RemoveByName(strName);
-            m_pKind2Classes->Add(pNew);
+            ListClass(pDef->m_kind2.nClass, strName);
             m_nMode = MODE_NONE;
             Combo(IDC_MODE)->SetCurSel(-1);
             ShowClass(strName);
+        } else if (pDef->m_kind2.bCreated) {
+            // The class is on the server although a later step failed: it is listed from now
+            // on, and the next OK goes on with it (an update, no second create).
+            ListClass(pDef->m_kind2.nClass, strName);
+            const BOOL bFilling = m_bFilling;
+            m_bFilling = TRUE;
+            CComboBox *pNames = Combo(IDC_NAME);
+            CString strTyped;
+            pNames->GetWindowText(strTyped);
+            FillNames(CString());
+            pNames->SetWindowText(strTyped);
+            m_bFilling = bFilling;
         }
     } else {
-        const CString strOld = m_strChosenName;
-        const short nClass = pDef->m_kind2.nClass;
         nResult = pDef->SaveKind2Changes();
         if (nResult == Def::SAVED) {
-            CString strName = pDef->m_kind2.strName;
-            strName.Trim();
-            if (strName != strOld && m_pKind2Classes->RemoveByName(strOld)) {
-                m_pKind2Classes->RemoveByName(strName);
-                auto *pRenamed = new CSAIndexClass(0, strName);
-                pRenamed->m_strText = strName;
-                pRenamed->m_nClassNumber = nClass;
-                m_pKind2Classes->Add(pRenamed);
-            }
+            ListClass(pDef->m_kind2.nClass, strName);
             m_nMode = MODE_NONE;
             ShowClass(strName);
         }

@@ -83,6 +83,8 @@ private:
 
     // The listed kind-2 classes read again, without the class's own definition.
     void LoadClasses();
+    // The class listed under that name (once: an earlier name of it goes).
+    void ListClass(short nClass, const CString &strName);
     // The names in 7627, that one chosen (none when it is not listed).
     void FillNames(const CString &strChoose);
     // The key fields of the edited class in 7529; 7532, 7555 and the entries emptied.

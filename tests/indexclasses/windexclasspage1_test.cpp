@@ -340,15 +340,19 @@ TEST_F(WindexClassPage1Test, AFailedCreateKeepsTheSheetOpenAndTheNextOkCreatesNo
             EXPECT_FALSE(TakeMessageNumbers().empty()) << "the failure is shown";
             s.SetActivePage(TAB);
             EXPECT_EQ(Str(d.Text(Page::IDC_NAME)), "RETRIED") << "what was entered stays";
+            const auto names = Lines(d, Page::IDC_NAME);
+            EXPECT_EQ(std::count(names.begin(), names.end(), "RETRIED"), c.nCreates == 1 ? 1 : 0)
+                << "a class on the server is listed";
             EXPECT_EQ(Lines(d, Page::IDC_CHOSEN), (std::vector<std::string>{"INVDATE"}));
             EXPECT_TRUE(d.Enabled(IDOK));
+            d.Type(Page::IDC_NAME, "RETRIED2");   // corrected before the next OK
             d.PressOK();
         });
         EXPECT_EQ(nResult, IDOK);
         EXPECT_EQ(qv3test::CallsTo("Qv3Adm_CreateIndexClass").size(), c.nCreates);
         const auto listed = Listed();
         ASSERT_EQ(listed.size(), 1u) << "one class, created once";
-        EXPECT_EQ(listed[0].first, "RETRIED");
+        EXPECT_EQ(listed[0].first, "RETRIED2");
         const Def::Kind2 stored = Stored(listed[0].second);
         EXPECT_EQ(stored.entries, (std::vector<Def::Entry>{{0, 6, INVDATE}}));
         ASSERT_TRUE(stored.write5[2].has_value()) << "its class-5 item was made";
