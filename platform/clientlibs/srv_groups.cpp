@@ -85,7 +85,12 @@ static void CheckPair(const std::string &g, const std::string &u)
         Fail(RC_NOT_FOUND);
 }
 
-int32_t AddMember(Session &s, const char *group, const char *user)
+// A change of one membership: both names given, the group and the user there, and the user
+// within what the caller may change (everything the user holds counts, the group's own grants
+// too: taking the user out of the group takes them away), all checked inside the writing
+// transaction; `apply` makes the change in it.
+template <class Apply>
+static int32_t ChangeMembership(Session &s, const char *group, const char *user, Apply apply)
 {
     RequirePriv(s, kPrivGroups);
     Need(group);
@@ -95,32 +100,28 @@ int32_t AddMember(Session &s, const char *group, const char *user)
     Transaction t(db);
     RequirePriv(s, kPrivGroups);
     CheckPair(g, u);
-    // The user is changed, and receives what access lists grant to the group.
     RequireChangeable(s, HeldPrivileges(Load<QV3_USER>(GetRecord(kKindUser, u)->data)));
-    RequireGrantsGrantable(s, 2, g);
-    Stmt(db.handle(), "INSERT INTO members(grp, usr) VALUES(?, ?)").bind(1, g).bind(2, u).exec();
+    apply(db, g, u);
     t.commit();
     return RC_OK;
 }
 
+int32_t AddMember(Session &s, const char *group, const char *user)
+{
+    return ChangeMembership(s, group, user, [&](Db &db, const std::string &g, const std::string &u) {
+        // The user receives what access lists grant to the group.
+        RequireGrantsGrantable(s, 2, g);
+        Stmt(db.handle(), "INSERT INTO members(grp, usr) VALUES(?, ?)").bind(1, g).bind(2, u).exec();
+    });
+}
+
 int32_t RemoveMember(Session &s, const char *group, const char *user)
 {
-    RequirePriv(s, kPrivGroups);
-    Need(group);
-    Need(user);
-    const std::string g = Trim(ArgText(group)), u = Upper(Trim(ArgText(user)));
-    Db &db = Catalogue();
-    Transaction t(db);
-    RequirePriv(s, kPrivGroups);
-    CheckPair(g, u);
-    // Everything the user holds counts, the group's own grants too: taking the user out of
-    // the group takes them away.
-    RequireChangeable(s, HeldPrivileges(Load<QV3_USER>(GetRecord(kKindUser, u)->data)));
-    Stmt(db.handle(), "DELETE FROM members WHERE grp=? AND usr=?").bind(1, g).bind(2, u).exec();
-    if (db.changes() == 0)
-        Fail(RC_NOT_FOUND);
-    t.commit();
-    return RC_OK;
+    return ChangeMembership(s, group, user, [](Db &db, const std::string &g, const std::string &u) {
+        Stmt(db.handle(), "DELETE FROM members WHERE grp=? AND usr=?").bind(1, g).bind(2, u).exec();
+        if (db.changes() == 0)
+            Fail(RC_NOT_FOUND);
+    });
 }
 
 int32_t Members(Session &, const char *group, QV3_RESULT *b)
