@@ -1069,43 +1069,36 @@ void CWnd::MoveWindow(LPCRECT r, BOOL bRepaint)
         MoveWindow(r->left, r->top, r->right - r->left, r->bottom - r->top, bRepaint);
 }
 
-void CWnd::ClientToScreen(LPPOINT p) const
+namespace {
+
+// A point through one of the widget's mappings (to or from the screen); left as it is
+// without a widget.
+void MapPoint(const QWidget *pWidget, QPoint (QWidget::*map)(const QPoint &) const, LPPOINT p)
 {
-    if (!p || !m_pWidget)
+    if (!p || !pWidget)
         return;
-    QPoint g = m_pWidget->mapToGlobal(QPoint(p->x, p->y));
-    p->x = g.x();
-    p->y = g.y();
+    const QPoint q = (pWidget->*map)(QPoint(p->x, p->y));
+    p->x = q.x();
+    p->y = q.y();
 }
 
-void CWnd::ClientToScreen(LPRECT r) const
+// A rectangle through the same mapping, corner by corner.
+void MapRect(const QWidget *pWidget, QPoint (QWidget::*map)(const QPoint &) const, LPRECT r)
 {
     if (!r)
         return;
     POINT a{r->left, r->top}, b{r->right, r->bottom};
-    ClientToScreen(&a);
-    ClientToScreen(&b);
+    MapPoint(pWidget, map, &a);
+    MapPoint(pWidget, map, &b);
     *r = CRect(a.x, a.y, b.x, b.y);
 }
 
-void CWnd::ScreenToClient(LPPOINT p) const
-{
-    if (!p || !m_pWidget)
-        return;
-    QPoint c = m_pWidget->mapFromGlobal(QPoint(p->x, p->y));
-    p->x = c.x();
-    p->y = c.y();
-}
+} // namespace
 
-void CWnd::ScreenToClient(LPRECT r) const
-{
-    if (!r)
-        return;
-    POINT a{r->left, r->top}, b{r->right, r->bottom};
-    ScreenToClient(&a);
-    ScreenToClient(&b);
-    *r = CRect(a.x, a.y, b.x, b.y);
-}
+void CWnd::ClientToScreen(LPPOINT p) const { MapPoint(m_pWidget, &QWidget::mapToGlobal, p); }
+void CWnd::ClientToScreen(LPRECT r) const { MapRect(m_pWidget, &QWidget::mapToGlobal, r); }
+void CWnd::ScreenToClient(LPPOINT p) const { MapPoint(m_pWidget, &QWidget::mapFromGlobal, p); }
+void CWnd::ScreenToClient(LPRECT r) const { MapRect(m_pWidget, &QWidget::mapFromGlobal, r); }
 
 void CWnd::CenterWindow(CWnd *pAlternateOwner)
 {

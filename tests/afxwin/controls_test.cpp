@@ -402,3 +402,43 @@ TEST_F(SpinTest, BuddyRangeArrowsAndDeltaNotification)
     });
     dlg.DoModal();
 }
+
+using WindowMappingTest = Host;
+
+// Client and screen coordinates: a child's client origin lies at its place in the parent, a
+// rectangle maps corner by corner, the two mappings undo each other, and a window without a
+// widget leaves what it is given as it is.
+TEST_F(WindowMappingTest, PointsAndRectanglesMapBetweenClientAndScreen)
+{
+    top->move(70, 90);
+    CListBox l;
+    ASSERT_TRUE(l.Create(child, CRect(30, 40, 130, 140), &parent, 1));
+    POINT inParent{35, 46}, inChild{5, 6};
+    parent.ClientToScreen(&inParent);
+    l.ClientToScreen(&inChild);
+    EXPECT_EQ(inChild.x, inParent.x);
+    EXPECT_EQ(inChild.y, inParent.y);
+
+    CRect r(5, 6, 25, 36);
+    l.ClientToScreen(&r);
+    EXPECT_EQ(r.left, inChild.x);
+    EXPECT_EQ(r.top, inChild.y);
+    EXPECT_EQ(r.Width(), 20);
+    EXPECT_EQ(r.Height(), 30);
+    l.ScreenToClient(&r);
+    EXPECT_EQ(r, CRect(5, 6, 25, 36));
+    parent.ScreenToClient(&inParent);
+    EXPECT_EQ(inParent.x, 35);
+    EXPECT_EQ(inParent.y, 46);
+
+    CWnd none;
+    POINT p{3, 4};
+    none.ClientToScreen(&p);
+    none.ScreenToClient(&p);
+    EXPECT_EQ(p.x, 3);
+    EXPECT_EQ(p.y, 4);
+    CRect same(1, 2, 3, 4);
+    none.ClientToScreen(&same);
+    EXPECT_EQ(same, CRect(1, 2, 3, 4));
+    none.ScreenToClient(static_cast<LPRECT>(nullptr));   // nothing to map, no crash
+}
