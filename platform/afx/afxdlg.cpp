@@ -401,6 +401,12 @@ void AfxShowModalWindow(QWidget *w, CWnd *owner)
     w->activateWindow();
 }
 
+void AfxActivateOwnerAfterModal(QWidget *ownerWindow)
+{
+    if (ownerWindow && ownerWindow->isVisible())
+        ownerWindow->activateWindow();
+}
+
 // Runs the loop of a modal window that OnInitDialog has not ended yet; returns when ended.
 void AfxRunModalLoop(CWnd *pWnd, UINT nIDTemplate, void *&loopSlot, BOOL &ended,
                      const std::function<void(int)> &endWith)
@@ -429,6 +435,7 @@ INT_PTR CDialog::DoModal()
     m_bEnded = FALSE;
     m_nModalResult = -1;
     QWidget *ownerWidget = owner && owner->GetWidget() ? owner->GetWidget()->window() : nullptr;
+    QPointer<QWidget> ownerWindow = ownerWidget;
     if (!CreateFromTemplate(ownerWidget, FALSE))
         return -1;
     SetOwner(owner);
@@ -448,6 +455,7 @@ INT_PTR CDialog::DoModal()
     int result = m_nModalResult;
     if (GetWidget())
         DestroyWindow();
+    AfxActivateOwnerAfterModal(ownerWindow);
     return result;
 }
 

@@ -25,6 +25,10 @@ protected:
 CWnd *AfxDefaultDialogOwner(CWnd *pParent);
 // Shows a modal window centred on its owner's window and activates it.
 void AfxShowModalWindow(QWidget *w, CWnd *owner);
+// After a modal window ended: its owner's window (when it is still shown) is activated again,
+// as the system does when a dialog ends; left to the window manager the activation can land
+// nowhere when the owner closes right after (a window opened from a dialog that then ends).
+void AfxActivateOwnerAfterModal(QWidget *ownerWindow);
 // The control that takes the first focus of a dialog or page: its first tab stop that takes
 // input, passing over read-only edit fields (they can be reached with Tab, but a window does
 // not open on a field that cannot be changed). NULL when there is none.

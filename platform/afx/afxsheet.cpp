@@ -316,6 +316,7 @@ INT_PTR CPropertySheet::DoModal()
     m_nActive = -1;
     m_creationOrder.clear();
     QWidget *ownerWidget = owner && owner->GetWidget() ? owner->GetWidget()->window() : nullptr;
+    QPointer<QWidget> ownerWindow = ownerWidget;
     auto *w = new AfxDialogWindow(ownerWidget);
     w->setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint | Qt::WindowSystemMenuHint |
                       Qt::WindowCloseButtonHint);
@@ -369,6 +370,7 @@ INT_PTR CPropertySheet::DoModal()
     m_pTabBar = nullptr;
     m_pPageArea = nullptr;
     m_nActive = -1;
+    AfxActivateOwnerAfterModal(ownerWindow);
     return result;
 }
 

@@ -196,6 +196,37 @@ TEST_F(DoModalTest, NestedDialogsRunTheirOwnScriptsAndOwnerIsTheModalWindow)
     EXPECT_EQ(probe.owner, &host);
 }
 
+// When a modal window ends, its owner is the active window again, as when the owner is a
+// dialog that ends right after it (a window opened from a dialog that then closes): the
+// keyboard goes on to the window below, not nowhere.
+TEST_F(DoModalTest, WhenAModalWindowEndsItsOwnerIsActiveAgain)
+{
+    auto top = std::make_unique<QWidget>();
+    CWnd topWnd;
+    ASSERT_TRUE(topWnd.Attach(top.get()));
+    top->show();
+    top->activateWindow();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::activeWindow(), top.get());
+
+    CDialog host(100);
+    AfxTestExpectModal(100, [&](CModalDriver &d) {
+        QApplication::processEvents();
+        QWidget *hostWindow = host.GetWidget();
+        EXPECT_EQ(QApplication::activeWindow(), hostWindow);
+        CDialog inner(200);
+        AfxTestExpectModal(200, [](CModalDriver &i) { i.PressOK(); });
+        EXPECT_EQ(inner.DoModal(), IDOK);
+        QApplication::processEvents();
+        EXPECT_EQ(QApplication::activeWindow(), hostWindow) << "the inner dialog's owner";
+        d.PressCancel();
+    });
+    EXPECT_EQ(host.DoModal(), IDCANCEL);
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::activeWindow(), top.get()) << "the host's owner";
+    topWnd.Detach();
+}
+
 TEST_F(DoModalTest, ScriptsKeyedByClassComeBeforeTemplateNumbers)
 {
     AfxTestExpectModal(200, [](CModalDriver &d) { d.Key(VK_ESCAPE); });

@@ -346,3 +346,17 @@ TEST_F(SheetTest, EveryTabOfAWideTabRowIsInViewAndCanBeClicked)
     });
     wide.DoModal();
 }
+
+// A sheet run from a dialog gives the activation back to the dialog when it ends.
+TEST_F(SheetTest, WhenTheSheetEndsTheDialogThatOpenedItIsActiveAgain)
+{
+    CDialog host(100);
+    AfxTestExpectModal(100, [&](CModalDriver &d) {
+        AfxTestExpectModal<CPropertySheet>([](CModalDriver &m, CPropertySheet &) { m.PressCancel(); });
+        EXPECT_EQ(sheet.DoModal(), IDCANCEL);
+        QApplication::processEvents();
+        EXPECT_EQ(QApplication::activeWindow(), host.GetWidget());
+        d.PressCancel();
+    });
+    EXPECT_EQ(host.DoModal(), IDCANCEL);
+}
