@@ -14,6 +14,7 @@
 #include "access/SAApiContext.h"
 #include "storage/SAObjServer.h"
 #include "storage/SAManagedStorageDlg.h"
+#include "storage/SAStorageEntity2.h"
 #include "storage/SAStorageEntity4.h"
 #include "storage/SAStorageEntity4Dlg.h"
 #include "storage/SAStorageEntity4DovDlg.h"
@@ -622,4 +623,30 @@ TEST_F(StorageEntity4Test, AFailedGroupLoadEndsTheEditorBeforeItIsShown)
     // No script: an editor that showed itself would be reported as unexpected.
     EXPECT_EQ(p->Edit(nullptr), -1);
     EXPECT_EQ(TakeMessageNumbers(), std::vector<int>{9964});
+}
+
+TEST_F(StorageEntity4Test, TheEditorChoosesTheVolumesGroupsByTheirExactNames)
+{
+    // A group whose name differs from another's only in case, holding VOL002.
+    CSAStorageEntity2 group;
+    group.SetNew(1);
+    group.m_pServer = &m_kep;
+    group.m_strNewName = "docset01";
+    group.m_names = L({"VOL002"});
+    ASSERT_EQ(group.Create(), 0);
+    ASSERT_EQ(Stored(m_kep, "VOL002")->m_names, L({"docset01"}));
+    auto pVolume = Stored(m_kep, "VOL002");
+    pVolume->m_cLetter = 'A';
+    ASSERT_EQ(pVolume->Update(), 0);
+
+    auto p = Listed(m_kep, "VOL002");
+    AfxTestExpectModal(VolumeDlg::IDD, [&](CModalDriver &d) {
+        EXPECT_EQ(ChosenGroups(d), L({"docset01"})) << "not DOCSET01, which begins the same but for case";
+        qv3test::ClearCallLog();
+        d.PressOK();
+        EXPECT_TRUE(window_probe::Ended(d));
+        EXPECT_TRUE(Writes().empty()) << "nothing changed, nothing sent";
+    });
+    EXPECT_EQ(p->Edit(nullptr), -1);
+    EXPECT_EQ(Stored(m_kep, "VOL002")->m_names, L({"docset01"}));
 }
