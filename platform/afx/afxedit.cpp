@@ -46,11 +46,15 @@ void EditValidator::Took(const QString &s)
 namespace {
 // A read-only field shows the window's background, as the system's read-only edits do, so
 // that it does not look as if it took input; an editable one the palette's own.
+// A disabled field shows it too, whatever its mode, as the system's disabled edits do.
 void showReadOnly(QWidget *w, bool bReadOnly)
 {
     QPalette palette = w->palette();
-    palette.setColor(QPalette::Base, bReadOnly ? palette.color(QPalette::Window)
-                                               : QApplication::palette(w).color(QPalette::Base));
+    const QPalette system = QApplication::palette(w);
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+        palette.setColor(group, QPalette::Base,
+                         bReadOnly ? palette.color(group, QPalette::Window) : system.color(group, QPalette::Base));
+    palette.setColor(QPalette::Disabled, QPalette::Base, palette.color(QPalette::Disabled, QPalette::Window));
     w->setPalette(palette);
 }
 

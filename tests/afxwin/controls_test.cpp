@@ -343,6 +343,30 @@ TEST_F(EditTest, LimitLatin1ReadOnlyAndPassword)
     dlg.DoModal();
 }
 
+// What the user sees in the middle of an edit: editable fields differ from read-only and
+// disabled ones, which show the window's background.
+TEST_F(EditTest, DisabledAndReadOnlyFieldsShowTheWindowsBackground)
+{
+    CLoggingDialog dlg(100);
+    AfxTestExpectModal(100, [&](CModalDriver &m) {
+        CWnd *e = dlg.GetDlgItem(10);
+        auto middle = [e]() { return e->GetWidget()->grab().toImage().pixelColor(e->GetWidget()->rect().center()); };
+        const QColor editable = middle();
+        e->EnableWindow(FALSE);
+        const QColor disabled = middle();
+        e->EnableWindow(TRUE);
+        static_cast<CEdit *>(e)->SetReadOnly(TRUE);
+        const QColor readOnly = middle();
+        EXPECT_NE(disabled, editable) << "a disabled field does not look as if it took input";
+        EXPECT_NE(readOnly, editable);
+        EXPECT_EQ(disabled, e->GetWidget()->palette().color(QPalette::Disabled, QPalette::Window));
+        static_cast<CEdit *>(e)->SetReadOnly(FALSE);
+        EXPECT_EQ(middle(), editable);
+        m.PressCancel();
+    });
+    dlg.DoModal();
+}
+
 using SpinTest = DialogFixture;
 
 namespace {
