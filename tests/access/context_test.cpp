@@ -259,15 +259,7 @@ TEST_F(SAContextTest, ArgumentsReachTheLibraryInItsOwnOrder)
         qv3test::ClearCallLog();
         CSAApiContext context;
         c.call(context);
-        const auto calls = qv3test::CallsTo(c.function);
-        ASSERT_EQ(calls.size(), 1u);
-        EXPECT_EQ(calls[0].arg(0), std::to_string(m_session.m_hSession));
-        ASSERT_EQ(calls[0].args.size(), c.args.size() + 1) << calls[0].text();
-        for (size_t i = 0; i < c.args.size(); ++i) {
-            if (c.args[i] != "*") {
-                EXPECT_EQ(calls[0].arg(i + 1), c.args[i]) << calls[0].text();
-            }
-        }
+        vlt_test::ExpectOneCall(c.function, m_session.m_hSession, c.args);
     }
     TakeMessages();
 }

@@ -9,6 +9,19 @@
 
 namespace vlt_test {
 
+void ExpectOneCall(const char *function, QV3HANDLE handle, const std::vector<std::string> &args)
+{
+    const auto calls = qv3test::CallsTo(function);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].arg(0), std::to_string(handle));
+    ASSERT_EQ(calls[0].args.size(), args.size() + 1) << calls[0].text();
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i] != "*") {
+            EXPECT_EQ(calls[0].arg(i + 1), args[i]) << calls[0].text();
+        }
+    }
+}
+
 namespace {
 
 void CopyLogonBuffer(char (&buffer)[9], const char *text)

@@ -38,6 +38,10 @@ public:
     CString m_strPassword;
 };
 
+// The one call made to `function` since the call log was cleared: with `handle` first, then
+// the arguments `args` in order ("*" takes any value).
+void ExpectOneCall(const char *function, QV3HANDLE handle, const std::vector<std::string> &args);
+
 // Second rung: the store and a session logged on as the administrator, registered as the
 // application's session for the access layer. The call log starts empty after the logon.
 class LoggedOnTest : public StoreTest {
