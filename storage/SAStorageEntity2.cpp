@@ -43,10 +43,7 @@ int CSAStorageEntity2::UpdateAssociations()
     CSAStorageEntity4Container volumes(pServer);
     int rc = volumes.Load();
     if (rc == 0) {
-        std::map<CString, CString> classOf;
-        volumes.ForEachItem([&](const CString &strName, CSAObject *pItem) {
-            classOf[strName] = static_cast<CSAStorageEntity4 *>(pItem)->m_strEntity3Name;
-        });
+        const std::map<CString, CString> classOf = volumes.ClassOfEach();
         CSAApiContext ctx;
         rc = diff.Apply(
             [&](const CString &strVolume) {
@@ -55,7 +52,9 @@ int CSAStorageEntity2::UpdateAssociations()
                 if (it == classOf.end())
                     return 0;
                 int r = ctx.DisassociateStorageEntity2From4(pServer, m_strName, strVolume);
-                if (r == 0 && !it->second.IsEmpty())
+                // The link to the class stays while another member, kept or added, uses it.
+                if (r == 0 && !it->second.IsEmpty() &&
+                    !CSAStorageEntity4Container::AnyMemberOfClass(classOf, m_names, strVolume, it->second))
                     r = ctx.DisassociateStorageEntity2From3(pServer, m_strName, it->second);
                 return r;
             },

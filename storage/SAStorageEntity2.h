@@ -6,7 +6,8 @@
 //
 // The members are written as the difference between what was read and what the user chose:
 // a group saved unchanged makes no call. A dropped member loses its link to the volume, then
-// its link to the volume's class; an added member gets the link to the class, then the link
+// the link to the volume's class unless another member (kept or added) belongs to that
+// class; an added member gets the link to the class, then the link
 // to the volume. When a link fails after the group itself was stored, the group is no longer
 // new, the members as the server now holds them are read again, and the next save sends
 // only what is still missing.

@@ -3,6 +3,7 @@
 #include "access/SAMessage.h"
 #include "model/SANameDifference.h"
 #include "storage/SAManagedStorageDlg.h"
+#include "storage/SAStorageEntity2.h"
 #include "storage/SAStorageEntity4Dlg.h"
 #include "storage/SAStorageEntity4DovDlg.h"
 
@@ -204,12 +205,26 @@ int CSAStorageEntity4::UpdateAssociations()
     if (pServer == NULL)
         return -1;
     const CString strOldClass = bClassChanged ? m_strLoadedEntity3Name : m_strEntity3Name;
+    // The classes of the volumes, for the groups this volume leaves: a group keeps its link
+    // to the old class while another of its members still belongs to it.
+    std::map<CString, CString> classOf;
+    if (!diff.removed.empty()) {
+        CSAStorageEntity4Container volumes(pServer);
+        if (const int rc = volumes.Load(); rc != 0)
+            return FinishAssociations(rc);
+        classOf = volumes.ClassOfEach();
+    }
     BOOL bRemovalsDone = FALSE;
     CSAApiContext ctx;
     const int rc = diff.Apply(
         [&](const CString &strGroup) {
             int r = ctx.DisassociateStorageEntity2From4(pServer, strGroup, m_strName);
-            if (r == 0)
+            if (r != 0)
+                return r;
+            CSAStorageEntity2 group(0, strGroup);
+            group.m_pServer = pServer;
+            r = group.LoadAssociations();
+            if (r == 0 && !CSAStorageEntity4Container::AnyMemberOfClass(classOf, group.m_names, m_strName, strOldClass))
                 r = ctx.DisassociateStorageEntity2From3(pServer, strGroup, strOldClass);
             return r;
         },
@@ -315,6 +330,29 @@ void CSAStorageEntity4Container::FillFromRecords(QV3_RESULT *pResult)
         FillItems<CSAStorageEntity4>(pResult, &QV3_STORAGEENTITY4::longName, init);
     else
         FillItems<CSAStorageEntity4>(pResult, &QV3_STORAGEENTITY4::shortName, init);
+}
+
+std::map<CString, CString> CSAStorageEntity4Container::ClassOfEach()
+{
+    std::map<CString, CString> classOf;
+    ForEachItem([&](const CString &strName, CSAObject *pItem) {
+        classOf[strName] = static_cast<CSAStorageEntity4 *>(pItem)->m_strEntity3Name;
+    });
+    return classOf;
+}
+
+BOOL CSAStorageEntity4Container::AnyMemberOfClass(const std::map<CString, CString> &classOf,
+                                                  const std::vector<CString> &members, const CString &strExcept,
+                                                  const CString &strClass)
+{
+    for (const CString &strMember : members) {
+        if (strMember == strExcept)
+            continue;
+        const auto it = classOf.find(strMember);
+        if (it != classOf.end() && it->second == strClass)
+            return TRUE;
+    }
+    return FALSE;
 }
 
 int CSAStorageEntity4Container::LoadDrives()

@@ -11,6 +11,8 @@
 // The memberships are written as the difference between what was read and what the user
 // chose: a volume saved unchanged makes no call. When its storage class changes, every old
 // pair is removed (with the old class) and every chosen pair made again (with the new one).
+// A group the volume leaves keeps its link to the class while another of its members still
+// belongs to that class.
 // When a link fails after the volume itself was stored, the volume is no longer new, the
 // links as the server now holds them are read again, and the next save sends only what is
 // still missing.
@@ -18,6 +20,7 @@
 
 #include "storage/SAStorageLinkedKind.h"
 
+#include <map>
 #include <vector>
 
 class CSAStorageEntity4
@@ -136,4 +139,11 @@ public:
     void FillFromRecords(QV3_RESULT *pResult) override;
     // The drives a DOV server offers, as volumes: 0 or the code of the failed call (shown).
     int LoadDrives();
+
+    // The storage class of each volume held, by the volume's name.
+    std::map<CString, CString> ClassOfEach();
+    // One of the members, other than the volume strExcept, belongs to that storage class: a
+    // group keeps its link to the class while one of its members still uses it.
+    static BOOL AnyMemberOfClass(const std::map<CString, CString> &classOf, const std::vector<CString> &members,
+                                 const CString &strExcept, const CString &strClass);
 };

@@ -103,8 +103,11 @@ TEST_F(StorageEntity2Test, TheMembersAreWrittenAsTheDifferenceRemovalsFirst)
     const Case cases[] = {
         {L({"VOL001"}), {}},
         {L({"VOL001", "VOL003"}), {"AssociateEntity GROUP02", "AssociateEntity VOL003"}},
-        {L({"VOL002"}),
-         {"DisassociateEntity VOL001", "DisassociateEntity GROUP01", "AssociateEntity GROUP01", "AssociateEntity VOL002"}},
+        // VOL002 belongs to GROUP01 as VOL001 does: the group keeps its link to the class.
+        {L({"VOL002"}), {"DisassociateEntity VOL001", "AssociateEntity GROUP01", "AssociateEntity VOL002"}},
+        // VOL003 belongs to GROUP02: the link to GROUP01 goes with VOL001.
+        {L({"VOL003"}),
+         {"DisassociateEntity VOL001", "DisassociateEntity GROUP01", "AssociateEntity GROUP02", "AssociateEntity VOL003"}},
         {L({}), {"DisassociateEntity VOL001", "DisassociateEntity GROUP01"}},
     };
     for (const Case &c : cases) {

@@ -19,6 +19,7 @@
 #include "storage/SAStorageEntity4Dlg.h"
 #include "storage/SAStorageEntity4DovDlg.h"
 
+#include <algorithm>
 #include <memory>
 #include <set>
 #include <string>
@@ -649,4 +650,51 @@ TEST_F(StorageEntity4Test, TheEditorChoosesTheVolumesGroupsByTheirExactNames)
     });
     EXPECT_EQ(p->Edit(nullptr), -1);
     EXPECT_EQ(Stored(m_kep, "VOL002")->m_names, L({"docset01"}));
+}
+
+TEST_F(StorageEntity4Test, AGroupKeepsItsLinkToTheClassWhileAnotherMemberBelongsToIt)
+{
+    // DOCSET01 holds VOL001 and VOL002, both of GROUP01; PLAN02 steps through GROUP02 only.
+    CSAStorageEntity2 group(0, "DOCSET01");
+    group.m_pServer = &m_kep;
+    ASSERT_EQ(group.Reread(), 0);
+    group.m_names = L({"VOL001", "VOL002"});
+    ASSERT_EQ(group.Update(), 0);
+    auto pVol002 = Stored(m_kep, "VOL002");
+    pVol002->m_cLetter = 'A';
+    ASSERT_EQ(pVol002->Update(), 0);
+    auto validForPlan01 = [&] {
+        CSAStorageEntity2Container groups(&m_kep);
+        EXPECT_EQ(groups.Load(), 0);
+        std::vector<CString> valid;
+        EXPECT_TRUE(groups.SelectValidFor("PLAN01", valid));
+        return std::find(valid.begin(), valid.end(), CString("DOCSET01")) != valid.end();
+    };
+    ASSERT_TRUE(validForPlan01());
+
+    struct Case {
+        const char *pszVolume;
+        std::vector<std::string> writes;
+        bool bStillValid;
+    };
+    const Case cases[] = {
+        // VOL002 still belongs to GROUP01: only the link to the volume goes.
+        {"VOL001", {"UpdateEntity", "DisassociateEntity DOCSET01 VOL001"}, true},
+        // The last member of GROUP01: the link to the class goes too.
+        {"VOL002", {"UpdateEntity", "DisassociateEntity DOCSET01 VOL002", "DisassociateEntity DOCSET01 GROUP01"}, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.pszVolume);
+        auto p = Listed(m_kep, c.pszVolume);
+        AfxTestExpectModal(VolumeDlg::IDD, [&](CModalDriver &d) {
+            EXPECT_EQ(ChosenGroups(d), L({"DOCSET01"}));
+            d.Click(Base::IDC_KIND_U);
+            qv3test::ClearCallLog();
+            d.PressOK();
+            EXPECT_TRUE(window_probe::Ended(d));
+        });
+        EXPECT_EQ(p->Edit(nullptr), -1);
+        EXPECT_EQ(Writes(), c.writes);
+        EXPECT_EQ(validForPlan01(), c.bStillValid);
+    }
 }
