@@ -28,6 +28,26 @@ public:
     short m_nShown;
 };
 
+// INVOICES in a sheet with the page under test and the stand-in showing kind-2 class nShown.
+struct Kind2Sheet {
+    explicit Kind2Sheet(short nShown) : page1(nShown), sheet({&page1, &page})
+    {
+        item.SetName("INVOICES");
+        item.m_nClassNumber = INVOICES;
+    }
+    CSAIndexClass item;
+    CSAWindexClassPage2 page;
+    ShownKind2Page page1;
+    PagesSheet sheet;
+};
+
+// The Related Classes page opened, then this page.
+void OpenTexts(CModalDriver &d)
+{
+    d.ClickTab(TAB_PAGE1);
+    d.ClickTab(TAB_TEXTS);
+}
+
 class WindexClassPage2Test : public vlt_test::IndexPagesTest {
 protected:
     // A kind-2 class of INVOICES with these values at class-5 positions 3 to 6; its number.
@@ -52,11 +72,6 @@ protected:
         Def def;
         def.ReadSystemDefinitions();
         return def.ReadExtension(Def::SYSTEM_CLASS_EXT5, nKind2);
-    }
-    static void Invoices(CSAIndexClass &item)
-    {
-        item.SetName("INVOICES");
-        item.m_nClassNumber = INVOICES;
     }
     static std::string Str(const CString &s) { return s.GetString(); }
 };
@@ -85,14 +100,9 @@ TEST_F(WindexClassPage2Test, EachEditShowsAndSavesItsOwnPosition)
         SCOPED_TRACE(c.pszName);
         const short nKind2 = MakeKind2(c.pszName, {"Third value", "FOURTH", "Fifth value", "SIXTH"}, c.entries);
         ASSERT_NE(nKind2, 0);
-        CSAIndexClass item;
-        Invoices(item);
-        CSAWindexClassPage2 page;
-        ShownKind2Page page1(nKind2);
-        PagesSheet sheet({&page1, &page});
-        const int nResult = Run(sheet, item, [&](CModalDriver &d, PagesSheet &) {
-            d.ClickTab(TAB_PAGE1);
-            d.ClickTab(TAB_TEXTS);
+        Kind2Sheet k(nKind2);
+        const int nResult = Run(k.sheet, k.item, [&](CModalDriver &d, PagesSheet &) {
+            OpenTexts(d);
             for (const TextCase &t : kTexts) {
                 SCOPED_TRACE(t.nControl);
                 EXPECT_TRUE(d.Enabled(t.nControl));
@@ -101,10 +111,10 @@ TEST_F(WindexClassPage2Test, EachEditShowsAndSavesItsOwnPosition)
                 EXPECT_EQ(d.Text(t.nControl).GetLength(), t.nLimit);
                 d.Type(t.nControl, t.pszTyped);
             }
-            EXPECT_EQ(Str(page.m_strExt5Value3), "Typed into the first text");
-            EXPECT_EQ(Str(page.m_strExt5Value4), "CODE1");
-            EXPECT_EQ(Str(page.m_strExt5Value5), "Typed into the second text");
-            EXPECT_EQ(Str(page.m_strExt5Value6), "CODE2");
+            EXPECT_EQ(Str(k.page.m_strExt5Value3), "Typed into the first text");
+            EXPECT_EQ(Str(k.page.m_strExt5Value4), "CODE1");
+            EXPECT_EQ(Str(k.page.m_strExt5Value5), "Typed into the second text");
+            EXPECT_EQ(Str(k.page.m_strExt5Value6), "CODE2");
             EXPECT_TRUE(d.Enabled(IDOK));
             d.PressOK();
         });
@@ -120,14 +130,9 @@ TEST_F(WindexClassPage2Test, EachEditShowsAndSavesItsOwnPosition)
 TEST_F(WindexClassPage2Test, AnEmptiedTextIsClearedOnTheServerAndTheOthersStay)
 {
     const short nKind2 = MakeKind2("LINES", {"Third value", "FOURTH", "Fifth value", "SIXTH"});
-    CSAIndexClass item;
-    Invoices(item);
-    CSAWindexClassPage2 page;
-    ShownKind2Page page1(nKind2);
-    PagesSheet sheet({&page1, &page});
-    Run(sheet, item, [&](CModalDriver &d, PagesSheet &) {
-        d.ClickTab(TAB_PAGE1);
-        d.ClickTab(TAB_TEXTS);
+    Kind2Sheet k(nKind2);
+    Run(k.sheet, k.item, [&](CModalDriver &d, PagesSheet &) {
+        OpenTexts(d);
         for (int nID : {7553, 7552}) {
             d.Type(nID, "");
             d.Key(VK_DELETE);
@@ -147,19 +152,13 @@ TEST_F(WindexClassPage2Test, ReenteringThePageShowsWhatTheRelatedClassesPageSetM
 {
     const short nFirst = MakeKind2("LINES", {"First class text", "F1", "", ""});
     const short nSecond = MakeKind2("ITEMS", {"Second class text", "S1", "Second other", "S2"});
-    CSAIndexClass item;
-    Invoices(item);
-    CSAWindexClassPage2 page;
-    ShownKind2Page page1(nFirst);
-    PagesSheet sheet({&page1, &page});
-    Run(sheet, item, [&](CModalDriver &d, PagesSheet &s) {
-        d.ClickTab(TAB_PAGE1);
-        d.ClickTab(TAB_TEXTS);
+    Kind2Sheet k(nFirst);
+    Run(k.sheet, k.item, [&](CModalDriver &d, PagesSheet &s) {
+        OpenTexts(d);
         EXPECT_EQ(Str(d.Text(7551)), "First class text");
         d.Type(7552, "TYPED");
         // Away and back: the texts as last stored.
-        d.ClickTab(TAB_PAGE1);
-        d.ClickTab(TAB_TEXTS);
+        OpenTexts(d);
         EXPECT_EQ(Str(d.Text(7552)), "TYPED");
         EXPECT_EQ(Str(d.Text(7553)), "");
         // The Related Classes page shows another class meanwhile.
@@ -170,7 +169,7 @@ TEST_F(WindexClassPage2Test, ReenteringThePageShowsWhatTheRelatedClassesPageSetM
         EXPECT_EQ(Str(d.Text(7552)), "S1");
         EXPECT_EQ(Str(d.Text(7553)), "Second other");
         EXPECT_EQ(Str(d.Text(7554)), "S2");
-        EXPECT_EQ(Str(page.m_strExt5Value5), "Second other");
+        EXPECT_EQ(Str(k.page.m_strExt5Value5), "Second other");
         // ... or empties them for a create.
         d.ClickTab(TAB_PAGE1);
         s.m_def.m_kind2 = Def::Kind2();
@@ -185,12 +184,8 @@ TEST_F(WindexClassPage2Test, ReenteringThePageShowsWhatTheRelatedClassesPageSetM
 TEST_F(WindexClassPage2Test, BeforeTheRelatedClassesPageWasOpenedNothingCanBeTyped)
 {
     const short nKind2 = MakeKind2("LINES", {"Third value", "FOURTH", "Fifth value", "SIXTH"});
-    CSAIndexClass item;
-    Invoices(item);
-    CSAWindexClassPage2 page;
-    ShownKind2Page page1(nKind2);
-    PagesSheet sheet({&page1, &page});
-    Run(sheet, item, [&](CModalDriver &d, PagesSheet &) {
+    Kind2Sheet k(nKind2);
+    Run(k.sheet, k.item, [&](CModalDriver &d, PagesSheet &) {
         d.ClickTab(TAB_TEXTS);
         for (const TextCase &t : kTexts) {
             EXPECT_FALSE(d.Enabled(t.nControl)) << t.nControl;
@@ -198,8 +193,7 @@ TEST_F(WindexClassPage2Test, BeforeTheRelatedClassesPageWasOpenedNothingCanBeTyp
         }
         EXPECT_FALSE(d.Enabled(IDOK));
         // Once it was opened the class's texts are there to edit.
-        d.ClickTab(TAB_PAGE1);
-        d.ClickTab(TAB_TEXTS);
+        OpenTexts(d);
         EXPECT_TRUE(d.Enabled(7551));
         EXPECT_EQ(Str(d.Text(7551)), "Third value");
         d.PressCancel();
@@ -208,8 +202,8 @@ TEST_F(WindexClassPage2Test, BeforeTheRelatedClassesPageWasOpenedNothingCanBeTyp
 
 TEST_F(WindexClassPage2Test, ANewClassOrACopyHasNoSuchPage)
 {
-    CSAIndexClass source;
-    Invoices(source);
+    CSAIndexClass source(0, "INVOICES");
+    source.m_nClassNumber = INVOICES;
     CSAIndexClass copy;
     copy.CopyFrom(&source);
     copy.SetCopy(1);
