@@ -673,6 +673,19 @@ std::vector<CWnd *> AfxGetDialogControls(const CWnd *pDialog)
     return all;
 }
 
+// The group of the control at `pos` among the dialog's controls in tab order: from the
+// nearest WS_GROUP at or before it to the control before the next WS_GROUP.
+static void groupBounds(const std::vector<CWnd *> &all, int pos, int &first, int &last)
+{
+    const int n = int(all.size());
+    first = pos;
+    while (first > 0 && !(all[size_t(first)]->GetStyle() & WS_GROUP))
+        --first;
+    last = pos;
+    while (last + 1 < n && !(all[size_t(last + 1)]->GetStyle() & WS_GROUP))
+        ++last;
+}
+
 std::vector<CWnd *> AfxGetDialogGroup(CWnd *pCtl)
 {
     std::vector<CWnd *> group;
@@ -684,14 +697,8 @@ std::vector<CWnd *> AfxGetDialogGroup(CWnd *pCtl)
     auto it = std::find(all.begin(), all.end(), pCtl);
     if (it == all.end())
         return group;
-    int pos = int(it - all.begin());
-    int n = int(all.size());
-    int first = pos;
-    while (first > 0 && !(all[size_t(first)]->GetStyle() & WS_GROUP))
-        --first;
-    int last = pos;
-    while (last + 1 < n && !(all[size_t(last + 1)]->GetStyle() & WS_GROUP))
-        ++last;
+    int first, last;
+    groupBounds(all, int(it - all.begin()), first, last);
     group.assign(all.begin() + first, all.begin() + last + 1);
     return group;
 }
@@ -730,15 +737,9 @@ CWnd *CWnd::GetNextDlgGroupItem(CWnd *pWndCtl, BOOL bPrevious) const
     auto it = std::find(all.begin(), all.end(), pWndCtl);
     if (it == all.end())
         return nullptr;
-    int pos = int(it - all.begin());
-    int n = int(all.size());
-    // The group: from the nearest WS_GROUP at or before pos to the control before the next WS_GROUP.
-    int first = pos;
-    while (first > 0 && !(all[size_t(first)]->GetStyle() & WS_GROUP))
-        --first;
-    int last = pos;
-    while (last + 1 < n && !(all[size_t(last + 1)]->GetStyle() & WS_GROUP))
-        ++last;
+    const int pos = int(it - all.begin());
+    int first, last;
+    groupBounds(all, pos, first, last);
     int count = last - first + 1;
     for (int step = 1; step <= count; ++step) {
         int i = first + (((pos - first) + (bPrevious ? -step : step)) % count + count) % count;
