@@ -57,7 +57,7 @@ BOOL CSAManagedStorageDlg::OwnFieldsComplete() const
 
 void CSAManagedStorageDlg::OnOK()
 {
-    SaveVolume(
+    const int rc = SaveVolume(
         [this] {
             m_pItem->m_strLongText = GetNameText();
             m_pItem->m_strNewName = CString(kPrefix) + m_pItem->m_strLongText;
@@ -65,4 +65,7 @@ void CSAManagedStorageDlg::OnOK()
             m_pItem->m_nKind = CSAStorageEntity4::KIND_MANAGED;
         },
         IDS_NEW_CAPTION);
+    // A name the server cannot keep is shortened where it was typed.
+    if (rc == CSAStorageEntity4::MSG_NAME_TOO_LONG)
+        GotoDlgCtrl(&m_edName);
 }

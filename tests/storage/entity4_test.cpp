@@ -569,6 +569,7 @@ TEST_F(StorageEntity4Test, AManagedNameTooLongForAKepServerIsRefusedWithItsMessa
         EXPECT_FALSE(window_probe::Ended(d));
         EXPECT_EQ(TakeMessageNumbers(), std::vector<int>{CSAStorageEntity4::MSG_NAME_TOO_LONG});
         EXPECT_TRUE(Writes().empty());
+        EXPECT_EQ(d.FocusID(), int(ManagedDlg::IDC_NAME));
         d.Type(ManagedDlg::IDC_NAME, std::string(26, 'M').c_str());
         d.PressOK();
         EXPECT_TRUE(window_probe::Ended(d));
