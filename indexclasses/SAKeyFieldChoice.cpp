@@ -33,15 +33,20 @@ void CSAKeyFieldChoice::Detach()
     m_pIdField = NULL;
 }
 
-CString CSAKeyFieldChoice::KeyFieldName(short nNumber) const
+CString CSAKeyFieldChoice::KeyFieldName(const CSAIndexSheet *pSheet, short nNumber)
 {
     CString strName;
-    if (m_pSheet != NULL && m_pSheet->m_pKeyFields != NULL)
-        m_pSheet->m_pKeyFields->ForEachItem([&](const CString &strKey, CSAObject *pItem) {
+    if (pSheet != NULL && pSheet->m_pKeyFields != NULL)
+        pSheet->m_pKeyFields->ForEachItem([&](const CString &strKey, CSAObject *pItem) {
             if (strName.IsEmpty() && short(static_cast<CSAKeyField *>(pItem)->m_nKeyFieldNumber) == nNumber)
                 strName = strKey;
         });
     return strName;
+}
+
+CString CSAKeyFieldChoice::KeyFieldName(short nNumber) const
+{
+    return KeyFieldName(m_pSheet, nNumber);
 }
 
 int CSAKeyFieldChoice::LineOf(CListBox *pList, short nNumber)

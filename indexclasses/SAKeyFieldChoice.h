@@ -36,7 +36,9 @@ public:
     void Detach();
     BOOL IsAttached() const { return m_pMover != NULL; }
 
-    // The listed name of the key field of that number; empty when it is not listed.
+    // The listed name of the key field of that number (among the sheet's key fields, or the
+    // attached sheet's); empty when it is not listed.
+    static CString KeyFieldName(const CSAIndexSheet *pSheet, short nNumber);
     CString KeyFieldName(short nNumber) const;
     // The line whose item data is that key-field number, or -1.
     static int LineOf(CListBox *pList, short nNumber);

@@ -7,7 +7,7 @@
 #include "indexclasses/SAIndexClassDefinition.h"
 #include "indexclasses/SAIndexClassRef.h"
 #include "indexclasses/SAIndexSheet.h"
-#include "indexclasses/SAKeyField.h"
+#include "indexclasses/SAKeyFieldChoice.h"
 #include "indexclasses/SAWndxc1.h"
 #include "library/SAEntity23.h"
 
@@ -22,15 +22,6 @@ CString Decimal(int n)
     CString str;
     str.Format("%d", n);
     return str;
-}
-
-// The line of the combo box whose item data is that number, or -1.
-int LineOfNumber(CComboBox *pCombo, short nNumber)
-{
-    for (int i = 0; i < pCombo->GetCount(); ++i)
-        if (short(pCombo->GetItemData(i)) == nNumber)
-            return i;
-    return -1;
 }
 
 } // namespace
@@ -79,7 +70,7 @@ void CSAWndxc4::LoadUsingClasses(int nKeyField)
         const short nUsing = static_cast<CSAIndexClass *>(pUsing)->m_nClassNumber;
         m_pIndexClasses->ForEachItem([&](const CString &strName, CSAObject *pItem) {
             const short nClass = static_cast<CSAIndexClass *>(pItem)->m_nClassNumber;
-            if (nClass != nUsing || nClass == nEdited || LineOfNumber(pClasses, nClass) >= 0)
+            if (nClass != nUsing || nClass == nEdited || CSAKeyFieldChoice::LineOf(pClasses, nClass) >= 0)
                 return;
             const int nLine = pClasses->InsertString(-1, strName);
             pClasses->SetItemData(nLine, DWORD_PTR(nClass));
@@ -122,11 +113,7 @@ void CSAWndxc4::FillKeyFields()
     if (pSheet == NULL || pSheet->m_pKeyFields == NULL)
         return;
     for (short nNumber : ChosenKeyFields()) {
-        CString strName;
-        pSheet->m_pKeyFields->ForEachItem([&](const CString &strKey, CSAObject *pItem) {
-            if (strName.IsEmpty() && short(static_cast<CSAKeyField *>(pItem)->m_nKeyFieldNumber) == nNumber)
-                strName = strKey;
-        });
+        const CString strName = CSAKeyFieldChoice::KeyFieldName(pSheet, nNumber);
         if (strName.IsEmpty())
             continue;
         const int nLine = pKeyFields->InsertString(-1, strName);
@@ -134,7 +121,7 @@ void CSAWndxc4::FillKeyFields()
     }
     if (m_strKeyFieldNumber.IsEmpty())
         return;
-    const int nLine = LineOfNumber(pKeyFields, short(atoi(m_strKeyFieldNumber.GetString())));
+    const int nLine = CSAKeyFieldChoice::LineOf(pKeyFields, short(atoi(m_strKeyFieldNumber.GetString())));
     pKeyFields->SetCurSel(nLine);
     if (nLine < 0) {
         // The class no longer has the key field: neither it nor an index class found through
@@ -233,7 +220,7 @@ void CSAWndxc4::FillControls()
             m_strKeyFieldName = strKeyField;
             m_strKeyFieldNumber.Format("%u", unsigned(static_cast<unsigned short>(nKeyField)));
             CComboBox *pKeyFields = Combo(IDC_KEY_FIELD);
-            const int nLine = LineOfNumber(pKeyFields, nKeyField);
+            const int nLine = CSAKeyFieldChoice::LineOf(pKeyFields, nKeyField);
             pKeyFields->SetCurSel(nLine);
             if (nLine >= 0)
                 pKeyFields->GetLBText(nLine, m_strKeyFieldName);
@@ -243,7 +230,7 @@ void CSAWndxc4::FillControls()
             const short nClass = short(atoi(strClass.GetString()));
             m_strClassName = strClass;
             CComboBox *pClasses = Combo(IDC_CLASS);
-            const int nLine = LineOfNumber(pClasses, nClass);
+            const int nLine = CSAKeyFieldChoice::LineOf(pClasses, nClass);
             pClasses->SetCurSel(nLine);
             if (nLine >= 0) {
                 pClasses->GetLBText(nLine, m_strClassName);
