@@ -225,6 +225,19 @@ void CSAWindexClassPage1::StartCreate(BOOL bKeepName)
     m_bFilling = FALSE;
 }
 
+void CSAWindexClassPage1::ShowFirstOrCreate()
+{
+    if (m_pKind2Classes != NULL && m_pKind2Classes->GetCount() > 0) {
+        // The first class is shown; editing it changes it, an action creates or deletes.
+        CString strFirst;
+        Combo(IDC_NAME)->GetLBText(0, strFirst);
+        ShowClass(strFirst);
+    } else {
+        // Without kind-2 classes the page only creates one.
+        StartCreate(FALSE);
+    }
+}
+
 void CSAWindexClassPage1::FillControls()
 {
     CSAIndexSheet *pSheet = GetIndexSheet();
@@ -250,15 +263,7 @@ void CSAWindexClassPage1::FillControls()
     ShowOtherName(FALSE);
     LoadClasses();
     FillNames(CString());
-    if (m_pKind2Classes->GetCount() > 0) {
-        // The first class is shown; editing it changes it, an action creates or deletes.
-        CString strFirst;
-        Combo(IDC_NAME)->GetLBText(0, strFirst);
-        ShowClass(strFirst);
-    } else {
-        // Without kind-2 classes the page only creates one.
-        StartCreate(FALSE);
-    }
+    ShowFirstOrCreate();
     GotoDlgCtrl(GetDlgItem(IDC_MODE));
     m_bFilling = FALSE;
 }
@@ -538,13 +543,7 @@ int CSAWindexClassPage1::SaveGroup()
         m_nMode = MODE_NONE;
         Combo(IDC_MODE)->SetCurSel(-1);
         FillNames(CString());
-        if (m_pKind2Classes->GetCount() > 0) {
-            CString strFirst;
-            Combo(IDC_NAME)->GetLBText(0, strFirst);
-            ShowClass(strFirst);
-        } else {
-            StartCreate(FALSE);
-        }
+        ShowFirstOrCreate();
         SetDlgItemText(IDC_HINT, LoadResString(IDS_DELETED));
         return Def::SAVED;
     }

@@ -93,6 +93,8 @@ private:
     void ShowClass(const CString &strName);
     // Starts a create: what a shown class gave is emptied, here and on the next page.
     void StartCreate(BOOL bKeepName);
+    // Shows the first class of the names filled in 7627, or starts a create when none is listed.
+    void ShowFirstOrCreate();
     // After Delete was chosen: only the class to delete can be chosen.
     void EnableEditing(BOOL bEnable);
     void ShowOtherName(BOOL bShow);
