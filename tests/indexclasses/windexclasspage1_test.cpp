@@ -337,7 +337,7 @@ TEST_F(WindexClassPage1Test, AFailedCreateKeepsTheSheetOpenAndTheNextOkCreatesNo
             Add(d, "INVDATE");
             d.Type(Page::IDC_SHORT_CODE, "RT");
             d.PressOK();
-            EXPECT_FALSE(TakeMessageNumbers().empty()) << "the failure is shown";
+            EXPECT_EQ(TakeMessageNumbers(), std::vector<int>{6054}) << "the server's failure is shown, once";
             s.SetActivePage(TAB);
             EXPECT_EQ(Str(d.Text(Page::IDC_NAME)), "RETRIED") << "what was entered stays";
             const auto names = Lines(d, Page::IDC_NAME);
