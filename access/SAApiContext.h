@@ -230,6 +230,7 @@ private:
     template <typename Call> int RunAction(Call call);
     template <typename Call> QV3_RESULT *RunStorageQuery(CSAStorageServer *pServer, int nEntity, Call call);
     template <typename Call> int RunStorageAction(CSAStorageServer *pServer, Call call);
+    template <typename Call> int RunStorageCall(QV3HANDLE hStorage, Call call);
     int SetLastAllocError();
     int AssociationCall(bool bAssociate, CSAStorageServer *pServer, int nEntity1,
                         const CString &strName1, int nEntity2, const CString &strName2);

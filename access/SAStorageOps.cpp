@@ -59,10 +59,18 @@ int CSAApiContext::RunStorageAction(CSAStorageServer *pServer, Call call)
     const QV3HANDLE h = StorageHandleOf(pServer);
     if (!h)
         return 0;
+    return RunStorageCall(h, call);
+}
+
+// One call with a block of its own whose reply nothing reads (an action, the logon and the
+// logoff): a failure is kept as the last error; the block is released.
+template <typename Call>
+int CSAApiContext::RunStorageCall(QV3HANDLE hStorage, Call call)
+{
     QV3_RESULT *pResult = AllocResult();
     if (!pResult)
         return SetLastAllocError();
-    const int rc = call(h, pResult);
+    const int rc = call(hStorage, pResult);
     pResult->data = 0;
     if (rc != 0)
         SetLastStorageError(pResult);
@@ -77,19 +85,14 @@ int CSAApiContext::StorageLogon(const CString &strObjServer, QV3HANDLE *phStorag
     *phStorage = 0;
     if (!GetSessionHandle())
         return 0;
-    QV3_RESULT *pResult = AllocResult();
-    if (!pResult)
-        return SetLastAllocError();
     CSASessionLink *pSession = SAGetSessionLink();
     const CString strUserId = pSession->GetUserId();
     const CString strPassword = pSession->GetPassword();
-    const int rc = Qv3VOXLogonTIKU(strUserId, strPassword, strObjServer, phStorage, pResult);
-    pResult->data = 0;
-    if (rc != 0) {
-        SetLastStorageError(pResult);
+    const int rc = RunStorageCall(0, [&](QV3HANDLE, QV3_RESULT *pResult) {
+        return Qv3VOXLogonTIKU(strUserId, strPassword, strObjServer, phStorage, pResult);
+    });
+    if (rc != 0)
         *phStorage = 0;
-    }
-    FreeStorageResult(pResult, 0);
     return rc;
 }
 
@@ -97,15 +100,7 @@ int CSAApiContext::StorageLogoff(QV3HANDLE hStorage)
 {
     if (!hStorage)
         return 0;
-    QV3_RESULT *pResult = AllocResult();
-    if (!pResult)
-        return SetLastAllocError();
-    const int rc = Qv3VOXLogoffTIKU(hStorage, pResult);
-    pResult->data = 0;
-    if (rc != 0)
-        SetLastStorageError(pResult);
-    FreeStorageResult(pResult, 0);
-    return rc;
+    return RunStorageCall(hStorage, [](QV3HANDLE h, QV3_RESULT *pResult) { return Qv3VOXLogoffTIKU(h, pResult); });
 }
 
 void CSAApiContext::FreeStorageResult(QV3_RESULT *pResult, int nEntity)
