@@ -43,7 +43,9 @@ void CSAWindexClassPage2::ShowTexts()
     CSAIndexSheet *pSheet = GetIndexSheet();
     if (pSheet == NULL || pSheet->m_bLoadFailed)
         return;
-    const BOOL bInHand = pSheet->IsGroupOpened(GROUP_PAGE1);
+    // A class in hand: the Related Classes page shows one, or has one to create ready.
+    const BOOL bInHand = pSheet->IsGroupOpened(GROUP_PAGE1) &&
+                         (pSheet->m_def.m_kind2.nClass != 0 || pSheet->IsGroupReady(GROUP_PAGE1));
     const auto &values = pSheet->m_def.m_kind2.write5;
     m_bShowing = TRUE;
     for (const Text &text : s_texts) {

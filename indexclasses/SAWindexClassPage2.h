@@ -11,8 +11,10 @@
 // emptied one as the empty text, so that the save clears it. The page never saves itself: an
 // edit counts as a change of the page-1 group, whose save writes the texts.
 //
-// Until the Related Classes page has been opened no kind-2 class is in hand: the edits stay
-// disabled, so that nothing is typed that no save would write.
+// A kind-2 class is in hand once the Related Classes page shows one, or has one ready to
+// create (its name typed). Until then the edits stay disabled, so that nothing is typed that
+// no save would write: before that page was opened, and while it has no class to show and
+// no name for a new one.
 #pragma once
 
 #include "indexclasses/SAIndexPage.h"
@@ -48,7 +50,7 @@ public:
 
 protected:
     // Takes the texts from the kind-2 class in hand and shows them; the edits are enabled
-    // exactly when a page of the page-1 group has been opened.
+    // exactly when there is one.
     void ShowTexts();
     void OnTextChanged(UINT nID);
     DECLARE_MESSAGE_MAP()

@@ -18,12 +18,16 @@ constexpr short INVOICES = 10;
 // The tabs of the Related Classes page and of this page.
 constexpr int TAB_PAGE1 = 4, TAB_TEXTS = 5;
 
-// What the Related Classes page does for this page: reads the kind-2 class it shows into the
-// sheet's definition when it is opened, and saves that class on OK.
+// What the Related Classes page does for this page: reads the kind-2 class it shows (none for
+// 0) into the sheet's definition when it is opened, and saves that class on OK.
 class ShownKind2Page : public CSAIndexPage {
 public:
     explicit ShownKind2Page(short nShown) : CSAIndexPage(7525, 33431, GROUP_PAGE1, TRUE), m_nShown(nShown) {}
-    void FillControls() override { GetIndexSheet()->m_def.ReadKind2(m_nShown); }
+    void FillControls() override
+    {
+        if (m_nShown != 0)
+            GetIndexSheet()->m_def.ReadKind2(m_nShown);
+    }
     int SaveGroup() override { return GetIndexSheet()->m_def.SaveKind2Changes(); }
     short m_nShown;
 };
@@ -196,6 +200,25 @@ TEST_F(WindexClassPage2Test, BeforeTheRelatedClassesPageWasOpenedNothingCanBeTyp
         OpenTexts(d);
         EXPECT_TRUE(d.Enabled(7551));
         EXPECT_EQ(Str(d.Text(7551)), "Third value");
+        d.PressCancel();
+    });
+}
+
+TEST_F(WindexClassPage2Test, WithoutAClassShownTheTextsWaitForANewClassReadyToCreate)
+{
+    // The Related Classes page opened with no kind-2 class to show (a class without any).
+    Kind2Sheet k(0);
+    Run(k.sheet, k.item, [&](CModalDriver &d, PagesSheet &) {
+        OpenTexts(d);
+        EXPECT_FALSE(d.Enabled(7551)) << "no class for the texts: nothing typed would be saved";
+        // A name typed there for a new class: the texts go with it.
+        d.ClickTab(TAB_PAGE1);
+        k.page1.NoteChanged();
+        d.ClickTab(TAB_TEXTS);
+        for (const TextCase &t : kTexts)
+            EXPECT_TRUE(d.Enabled(t.nControl)) << t.nControl;
+        d.Type(7551, "For the new class");
+        EXPECT_EQ(Str(*k.sheet.m_def.m_kind2.write5[3]), "For the new class");
         d.PressCancel();
     });
 }
