@@ -7,7 +7,14 @@ ratio and the peak memory per kind and N, the builds beside each other.
     taskset -c 6,7 bench/each_case.py --reps 3 before=/path/a/mainwin_bench after=build/mainwin_bench
 
 A kind is matched between builds by its label; --same A=B says that label A of an earlier
-build is label B of a later one (a kind renamed)."""
+build is label B of a later one (a kind renamed).
+
+Rounds can also run side by side, each its own invocation on two cores of its own writing its
+samples (--json), and be put together afterwards:
+
+    taskset -c 2,3 bench/each_case.py --reps 1 --json r1.json before=... after=... &
+    taskset -c 4,5 bench/each_case.py --reps 1 --json r2.json before=... after=... &
+    bench/each_case.py --merge r1.json r2.json"""
 import argparse, json, os, re, statistics, subprocess, sys, tempfile
 
 ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
@@ -15,7 +22,8 @@ ap.add_argument('--reps', type=int, default=3)
 ap.add_argument('--filter', default='^(list|reply)/', help='cases to run (a regex over their names)')
 ap.add_argument('--same', action='append', default=[], help='OLD=NEW: an earlier build calls kind NEW so')
 ap.add_argument('--json', help='write every sample here as well')
-ap.add_argument('builds', nargs='+', help='NAME=PATH of a mainwin_bench')
+ap.add_argument('--merge', nargs='+', help='print the table of the samples these --json files hold (nothing run)')
+ap.add_argument('builds', nargs='*', help='NAME=PATH of a mainwin_bench')
 a = ap.parse_args()
 builds = [b.split('=', 1) for b in a.builds]
 rename = dict(s.split('=', 1) for s in a.same)
@@ -28,7 +36,19 @@ def kind_of(case):            # list/privsets/1000/manual_time -> privsets
     return case.split('/')[1]
 
 samples = {}                  # (build, group, kind, n) -> {counter: [values]}
-for rep in range(a.reps):
+rounds = a.reps
+if a.merge:
+    builds, rounds = [], 0
+    for file in a.merge:
+        for key, values in json.load(open(file)).items():
+            name, group, kind, n = key.split('|')
+            if name not in [b[0] for b in builds]:
+                builds.append((name, None))
+            d = samples.setdefault((name, group, kind, int(n)), {})
+            for c, v in values.items():
+                d.setdefault(c, []).extend(v)
+        rounds += 1
+for rep in range(0 if a.merge else a.reps):
     for name, path in builds:
         kinds = sorted({kind_of(c) for c in cases(path)})
         for kind in kinds:
@@ -55,7 +75,7 @@ for rep in range(a.reps):
                         d.setdefault(c, []).append(b[c])
             print(f'round {rep + 1}: {name} {kind} done', file=sys.stderr)
 
-if a.json:
+if a.json and not a.merge:
     json.dump({'|'.join(map(str, k)): v for k, v in samples.items()}, open(a.json, 'w'), indent=1)
 
 def med(d, c):
@@ -84,5 +104,5 @@ for group, t, b in (('list', 'list_ms', 'bare_ms'), ('reply', 'reply_ms', 'bare_
                     f" {x:.1f} | {y:.1f} | {statistics.median(ratios):.2f} | – |"
         print(line)
     print()
-print(f"(medians of {a.reps} rounds; each kind in a process of its own, the builds alternating; "
+print(f"(medians of {rounds} rounds; each kind in a process of its own, the builds alternating; "
       "list and bare timed side by side in each iteration)")
