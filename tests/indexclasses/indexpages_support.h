@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace vlt_test {
@@ -71,6 +72,15 @@ protected:
         def.ReadClass(nClass);
         return def;
     }
+    // The lines of a list or combo box, in their order.
+    static std::vector<std::string> Lines(CModalDriver &d, int nID)
+    {
+        std::vector<std::string> lines;
+        for (const CString &s : d.Items(nID))
+            lines.push_back(s.GetString());
+        return lines;
+    }
+    static std::string Str(const CString &s) { return s.GetString(); }
 };
 
 } // namespace vlt_test

@@ -81,13 +81,6 @@ protected:
                 return nNumber;
         return 0;
     }
-    static std::vector<std::string> Lines(CModalDriver &d, int nID)
-    {
-        std::vector<std::string> lines;
-        for (const CString &s : d.Items(nID))
-            lines.push_back(s.GetString());
-        return lines;
-    }
     static void Select(CModalDriver &d, int nID, const char *pszText)
     {
         const auto lines = Lines(d, nID);
@@ -111,7 +104,6 @@ protected:
             script(d, s);
         });
     }
-    static std::string Str(const CString &s) { return s.GetString(); }
 };
 
 TEST_F(WindexClassPage1Test, ShowsTheKind2ClassesListedForTheClassButItsOwnDefinition)

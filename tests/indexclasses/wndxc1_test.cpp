@@ -47,7 +47,6 @@ protected:
             numbers.push_back(entry.nKeyField);
         return numbers;
     }
-    static std::string Str(const CString &s) { return s.GetString(); }
 };
 
 TEST_F(Wndxc1Test, ShowsAnExistingClassAsItIsStored)

@@ -27,7 +27,6 @@ protected:
         def.m_write4[20] = "CODE20";
         ASSERT_EQ(def.SaveChanges(), Def::SAVED);
     }
-    static std::string Str(const CString &s) { return s.GetString(); }
 };
 
 TEST_F(Wndxc2Test, ShowsTheValuesReadForAnExistingClassAndACopyAndNothingForANewOne)

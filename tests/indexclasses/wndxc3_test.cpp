@@ -40,7 +40,6 @@ std::ostream &operator<<(std::ostream &os, const ShownPair &p)
 
 class Wndxc3Test : public vlt_test::IndexPagesTest {
 protected:
-    static std::string Str(const CString &s) { return s.GetString(); }
 
     // A defined object server (it gets the default collection) with further collections.
     static void MakeServer(const char *pszName, std::vector<const char *> collections = {})

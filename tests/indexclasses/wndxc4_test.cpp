@@ -83,19 +83,11 @@ protected:
         }
         return out;
     }
-    static std::vector<std::string> Lines(CModalDriver &d, int nID)
-    {
-        std::vector<std::string> out;
-        for (const CString &s : d.Items(nID))
-            out.push_back(s.GetString());
-        return out;
-    }
     static std::vector<std::string> Sorted(std::vector<std::string> v)
     {
         std::sort(v.begin(), v.end());
         return v;
     }
-    static std::string Str(const CString &s) { return s.GetString(); }
     std::string Archive() const { return Str(m_strArchive); }
     std::string ArchiveB() const { return Str(m_strArchiveB); }
 
