@@ -6,6 +6,7 @@
 #include "qv3testing.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <cstdio>
 #include <cstring>
@@ -16,6 +17,17 @@ struct Block : QV3_RESULT {
     Block() { std::memset(static_cast<QV3_RESULT *>(this), 0, sizeof(QV3_RESULT)); cb = sizeof(QV3_RESULT); }
     QV3_RESULT *operator&() { return this; }
 };
+
+// Runs SQL on a database file through a connection of its own, as another program would.
+inline void ExecOutside(const std::string &file, const std::string &sql)
+{
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    char *err = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err), SQLITE_OK) << sql << ": " << (err ? err : "");
+    sqlite3_free(err);
+    sqlite3_close(db);
+}
 
 // A record of the kind, zeroed, with its size set.
 template <class R> R Rec()

@@ -750,16 +750,6 @@ TEST_F(ClientLibs, TheDelayIsCappedAndTheAccountNeverLockedForGood)
 
 namespace {
 
-void Sql(const std::string &file, const std::string &sql)
-{
-    sqlite3 *db = nullptr;
-    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
-    char *err = nullptr;
-    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err), SQLITE_OK) << (err ? err : "");
-    sqlite3_free(err);
-    sqlite3_close(db);
-}
-
 } // namespace
 
 // Eight programs guess one user's password at the same moment: the rule's allowance is all
@@ -781,9 +771,9 @@ TEST_F(ClientLibs, ParallelGuessesGetNoMoreThanTheDelayAllows)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         const int64_t now = vltsrv::ServerNow();
-        Sql(store->catalogueFile(), "DELETE FROM logon_failures");
+        ExecOutside(store->catalogueFile(), "DELETE FROM logon_failures");
         if (c.failures)
-            Sql(store->catalogueFile(), "INSERT INTO logon_failures(user, count, last) VALUES('VLTADMIN', " +
+            ExecOutside(store->catalogueFile(), "INSERT INTO logon_failures(user, count, last) VALUES('VLTADMIN', " +
                                             std::to_string(c.failures) + ", " + std::to_string(now - c.ago) + ")");
         // No connection of this program crosses into the others.
         vltsrv::CloseAll();
@@ -823,7 +813,7 @@ TEST_F(ClientLibs, ParallelGuessesGetNoMoreThanTheDelayAllows)
 TEST_F(ClientLibs, AWrongPasswordStampedInTheFutureCountsFromNow)
 {
     const int64_t now = vltsrv::ServerNow();
-    Sql(store->catalogueFile(), "INSERT INTO logon_failures(user, count, last) VALUES('VLTADMIN', 5, " +
+    ExecOutside(store->catalogueFile(), "INSERT INTO logon_failures(user, count, last) VALUES('VLTADMIN', 5, " +
                                     std::to_string(now + 3600) + ")");
     EXPECT_EQ(LogonAdmin(), 3016);
     EXPECT_EQ(+lastBlock.reason, 6235);
@@ -838,7 +828,7 @@ TEST_F(ClientLibs, AWrongPasswordStampedInTheFutureCountsFromNow)
 TEST_F(ClientLibs, ALogonWithAPasswordChangeThatAsksForConfirmationChangesNothing)
 {
     // Another running program (this test's parent) holds a session of VLTADMIN.
-    Sql(store->catalogueFile(), "INSERT INTO sessions(user, pid, started) VALUES('VLTADMIN', " +
+    ExecOutside(store->catalogueFile(), "INSERT INTO sessions(user, pid, started) VALUES('VLTADMIN', " +
                                     std::to_string(getppid()) + ", 0)");
     ASSERT_EQ(Logon("VLTADMIN", "PASSWORD", "NEWPASS1"), 7213);
     // The confirmation takes the password that is still valid: the old one.
@@ -856,7 +846,7 @@ TEST_F(ClientLibs, AConfirmedLogonEndsTheOtherProgramsSessionAtItsNextCall)
     ASSERT_EQ(LogonAdmin(), 0);
     const QV3HANDLE first = session;
     // The other program's session is this one, as the server's table sees it.
-    Sql(store->catalogueFile(), "UPDATE sessions SET pid=" + std::to_string(getppid()) +
+    ExecOutside(store->catalogueFile(), "UPDATE sessions SET pid=" + std::to_string(getppid()) +
                                     " WHERE handle=" + std::to_string(first));
     ASSERT_EQ(LogonAdmin(), 7213);
     Block ok;

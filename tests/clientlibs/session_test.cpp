@@ -95,16 +95,6 @@ TEST_F(ClientLibs, LogoffEndsTheHandle)
 
 namespace {
 
-void Sql(const std::string &file, const std::string &sql)
-{
-    sqlite3 *db = nullptr;
-    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
-    char *err = nullptr;
-    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err), SQLITE_OK) << (err ? err : "");
-    sqlite3_free(err);
-    sqlite3_close(db);
-}
-
 struct EnvGuard {
     std::string name;
     EnvGuard(const char *n, const char *v) : name(n) { setenv(n, v, 1); }
@@ -116,12 +106,12 @@ struct EnvGuard {
 TEST_F(ClientLibs, PasswordAgeGives3355WithinTheWarningPeriodAnd3012WhenExpired)
 {
     EnvGuard maxDays("VLT_PASSWORD_MAX_DAYS", "30"), warn("VLT_PASSWORD_WARN_DAYS", "7");
-    Sql(store->catalogueFile(), "UPDATE passwords SET changed = strftime('%s','now') - 25*86400 WHERE user='VLTADMIN'");
+    ExecOutside(store->catalogueFile(), "UPDATE passwords SET changed = strftime('%s','now') - 25*86400 WHERE user='VLTADMIN'");
     ASSERT_EQ(LogonAdmin(), 3355);
     Qv3Ses_Logoff(session, 0, &scratch);
     session = 0;
 
-    Sql(store->catalogueFile(), "UPDATE passwords SET changed = strftime('%s','now') - 31*86400 WHERE user='VLTADMIN'");
+    ExecOutside(store->catalogueFile(), "UPDATE passwords SET changed = strftime('%s','now') - 31*86400 WHERE user='VLTADMIN'");
     EXPECT_EQ(LogonAdmin(), 3016);
     EXPECT_EQ(+lastBlock.reason, 3012);
     // Logging on with a new password renews it.
@@ -131,7 +121,7 @@ TEST_F(ClientLibs, PasswordAgeGives3355WithinTheWarningPeriodAnd3012WhenExpired)
 TEST_F(ClientLibs, SessionsOfOtherProgramsAskForConfirmation)
 {
     // A running program (this test's parent) holds a session of VLTADMIN.
-    Sql(store->catalogueFile(), "INSERT INTO sessions(user, pid, started) VALUES('VLTADMIN', " +
+    ExecOutside(store->catalogueFile(), "INSERT INTO sessions(user, pid, started) VALUES('VLTADMIN', " +
                                     std::to_string(getppid()) + ", 0)");
     ASSERT_EQ(LogonAdmin(), 7213);
     QV3HANDLE pending = lastBlock.data;
@@ -152,7 +142,7 @@ TEST_F(ClientLibs, SessionOfAnEndedProgramGives7214)
     if (child == 0)
         _exit(0);
     waitpid(child, nullptr, 0);
-    Sql(store->catalogueFile(), "INSERT INTO sessions(user, pid, started) VALUES('VLTADMIN', " +
+    ExecOutside(store->catalogueFile(), "INSERT INTO sessions(user, pid, started) VALUES('VLTADMIN', " +
                                     std::to_string(child) + ", 0)");
     ASSERT_EQ(LogonAdmin(), 7214);
     Block ok;

@@ -404,14 +404,6 @@ int WrongPasswords(const std::string &file, const char *user)
     return count;
 }
 
-void OutsideSql(const std::string &file, const std::string &sql)
-{
-    sqlite3 *db = nullptr;
-    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
-    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sql;
-    sqlite3_close(db);
-}
-
 } // namespace
 
 // The changes of the two logons that forget a user's wrong passwords: the confirmation of a
@@ -424,7 +416,7 @@ TEST_F(ClientLibs, ALogonThatForgetsWrongPasswordsAnswersAFailureOnlyWithNothing
     AddSpareObjects(session);
     const std::string file = store->catalogueFile();
     // Another running program (this test's parent) holds a session of OPER01.
-    OutsideSql(file, "INSERT INTO sessions(user, pid, started) VALUES('OPER01', " + std::to_string(getppid()) + ", 0)");
+    ExecOutside(file, "INSERT INTO sessions(user, pid, started) VALUES('OPER01', " + std::to_string(getppid()) + ", 0)");
     const storetest::Saved saved(Live());
     const std::string oneWrongPassword =
         "INSERT OR REPLACE INTO logon_failures(user, count, last) VALUES('OPER01', 1, " +
@@ -457,7 +449,7 @@ TEST_F(ClientLibs, ALogonThatForgetsWrongPasswordsAnswersAFailureOnlyWithNothing
             SCOPED_TRACE("failing call " + std::to_string(n));
             ASSERT_TRUE(saved.restoreInto(Live()));
             const QV3HANDLE pending = c.prepare();
-            OutsideSql(file, oneWrongPassword);
+            ExecOutside(file, oneWrongPassword);
             const std::string before = storetest::CommittedContent(file);
             const std::string sessionsBefore = SessionRows(file);
             ASSERT_EQ(WrongPasswords(file, "OPER01"), 1);
