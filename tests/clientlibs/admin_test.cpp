@@ -11,8 +11,7 @@ namespace {
 
 QV3_PRIVSET PrivSet(const char *name, const char *privs)
 {
-    QV3_PRIVSET r{};
-    r.cb = sizeof r;
+    QV3_PRIVSET r = Rec<QV3_PRIVSET>();
     std::strncpy(r.name, name, sizeof r.name - 1);
     std::strncpy(r.privs, privs, sizeof r.privs - 1);
     return r;
@@ -127,8 +126,7 @@ TEST_F(ClientLibs, MutatingCallsAreRefusedWithoutThePrivilege)
 {
     ASSERT_EQ(LogonAdmin(), 0);
     // The administrator gives OPER01 (set OPERATOR: users, groups, storage) a password.
-    QV3_USER u{};
-    u.cb = sizeof u;
+    QV3_USER u = Rec<QV3_USER>();
     std::strcpy(u.id, "OPER01");
     std::strcpy(u.password, "OPERPW");
     Block b;
@@ -166,8 +164,7 @@ TEST_F(ClientLibs, NamesAreUniquePerKind)
     EXPECT_EQ(Qv3Adm_ApplyLanguage(session, 1, "ENG", "German", 0, &b5), 8185);  // the name of DEU
     // The same name in another kind is fine.
     EXPECT_EQ(Qv3Adm_CreateUserGroup(session, "VIEWER", 0, &b3), 0);
-    QV3_OBJSERVER os{};
-    os.cb = sizeof os;
+    QV3_OBJSERVER os = Rec<QV3_OBJSERVER>();
     std::strcpy(os.name, "OSDOV01");
     EXPECT_EQ(Qv3Adm_ApplyObjServer(session, &os, "", 1, 0, &b4), 8488);
     Block b6;
@@ -206,8 +203,7 @@ TEST_F(ClientLibs, FailedChangeLeavesTheStoreAsItWas)
     EXPECT_EQ(Qv3Adm_QueryAccessLists(session, "SALES", 0, &q), 6054);
 
     // A user rename combined with an unknown privilege set: the user keeps name and set.
-    QV3_USER u{};
-    u.cb = sizeof u;
+    QV3_USER u = Rec<QV3_USER>();
     std::strcpy(u.id, "CLERK01");
     std::strcpy(u.newId, "CLERK99");
     std::strcpy(u.privSet, "NOSUCHSET");
@@ -278,8 +274,7 @@ TEST_F(ClientLibs, ListServersOfTheDemonstrationFitsTheFirstBuffer)
 TEST_F(ClientLibs, ALanguageInUseIsNotDeleted)
 {
     ASSERT_EQ(LogonAdmin(), 0);
-    QV3_LIBSRVCONFIG config{};
-    config.cb = sizeof config;
+    QV3_LIBSRVCONFIG config = Rec<QV3_LIBSRVCONFIG>();
     std::strcpy(config.name, "PARIS");
     std::strcpy(config.language, "FRA");
     Block c;
@@ -329,8 +324,7 @@ TEST_F(ClientLibs, LanguagesAndObjServersAreQueriedAndChanged)
     Block d;
     EXPECT_EQ(Qv3Adm_ApplyLanguage(session, 3, "ITA", nullptr, 0, &d), 0);
 
-    QV3_OBJSERVER os{};
-    os.cb = sizeof os;
+    QV3_OBJSERVER os = Rec<QV3_OBJSERVER>();
     std::strcpy(os.name, "OSNEW");
     os.kind = 'A';
     std::strcpy(os.kindACode, "AB");
@@ -374,8 +368,7 @@ TEST_F(ClientLibs, AnObjectServerNameWithABlankInsideIsRefused)
     // The configured-server list separates its fields with blanks: such a server could
     // never be configured. Blanks around a name are trimmed as ever.
     ASSERT_EQ(LogonAdmin(), 0);
-    QV3_OBJSERVER os{};
-    os.cb = sizeof os;
+    QV3_OBJSERVER os = Rec<QV3_OBJSERVER>();
     os.kind = 'A';
     struct Case {
         const char *name;
@@ -436,8 +429,7 @@ TEST_F(ClientLibs, AllAccessListsComeWithTheirEntriesAfterTheRecords)
 {
     ASSERT_EQ(LogonAdmin(), 0);
     auto entry = [](int kind, const char *name) {
-        QV3_ACCESSENTRY x{};
-        x.cb = sizeof x;
+        QV3_ACCESSENTRY x = Rec<QV3_ACCESSENTRY>();
         x.state = 1;
         x.kind = kind;
         std::strcpy(x.name, name);
@@ -488,8 +480,7 @@ TEST_F(ClientLibs, AnAccessListAnIndexClassNamesIsNotDeleted)
         Block b;
         ASSERT_EQ(Qv3Adm_ApplyAccessList(session, name, "", 1, nullptr, 0, 0, &b), 0) << name;
     }
-    QV3_INDEXCLASS cls{};
-    cls.cb = sizeof cls;
+    QV3_INDEXCLASS cls = Rec<QV3_INDEXCLASS>();
     std::strcpy(cls.name, "ACLCLASS");
     std::strcpy(cls.language, "ENU");
     std::strcpy(cls.accessList, "CLASSACL");

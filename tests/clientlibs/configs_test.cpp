@@ -12,8 +12,7 @@ namespace {
 
 QV3_LIBSRVCONFIG Config(const char *name)
 {
-    QV3_LIBSRVCONFIG c{};
-    c.cb = sizeof c;
+    QV3_LIBSRVCONFIG c = Rec<QV3_LIBSRVCONFIG>();
     std::strcpy(c.name, name);
     std::strcpy(c.language, "ENU");
     return c;

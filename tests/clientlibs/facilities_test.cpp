@@ -26,8 +26,7 @@ TEST_F(ClientLibs, CallLogKeepsOrderAndDecodedArguments)
     EXPECT_EQ(qv3test::CallsTo("VLTADM:61").size(), 1u);
 
     // Records are logged with a summary and a copy of their bytes.
-    QV3_PRIVSET rec{};
-    rec.cb = sizeof rec;
+    QV3_PRIVSET rec = Rec<QV3_PRIVSET>();
     std::strcpy(rec.name, "LOGGED");
     std::strcpy(rec.privs, "101");
     Block c;

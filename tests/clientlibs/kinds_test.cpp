@@ -24,8 +24,7 @@ std::vector<R> Records(const QV3_RESULT &b)
 TEST_F(ClientLibs, UsersAreCreatedRenamedAndDeletedWithTheirMemberships)
 {
     ASSERT_EQ(LogonAdmin(), 0);
-    QV3_USER u{};
-    u.cb = sizeof u;
+    QV3_USER u = Rec<QV3_USER>();
     std::strcpy(u.id, " newuser");
     std::strcpy(u.password, "secret1");
     std::strcpy(u.privSet, "VIEWER");
@@ -103,8 +102,7 @@ TEST_F(ClientLibs, GroupRenameKeepsItsMembers)
 TEST_F(ClientLibs, Types22And23GetServerIdentifiersAndUniqueNames)
 {
     ASSERT_EQ(LogonAdmin(), 0);
-    QV3_ENTITY22 e{};
-    e.cb = sizeof e;
+    QV3_ENTITY22 e = Rec<QV3_ENTITY22>();
     std::strcpy(e.itemName, "Invoice folder");
     std::strcpy(e.accessList, "PUBLIC");
     e.number103 = 42;
@@ -120,8 +118,7 @@ TEST_F(ClientLibs, Types22And23GetServerIdentifiersAndUniqueNames)
     ASSERT_EQ(Qv3Adm_QueryEntity22Value(session, id22.c_str(), 256, 128, 128, 0, 0, 0, &v), 0);
     EXPECT_EQ(+v.data, 42);  // a number, not a buffer
 
-    QV3_ENTITY23 l{};
-    l.cb = sizeof l;
+    QV3_ENTITY23 l = Rec<QV3_ENTITY23>();
     std::strcpy(l.listName, "Folders");
     l.choice53 = 1;
     char members[QV3_ENTITY23_MEMBER_SIZE] = {};
@@ -167,8 +164,7 @@ TEST_F(ClientLibs, Type22ListIsInNameOrderAndKeepsAnObjectStoredWithoutAName)
     ASSERT_EQ(LogonAdmin(), 0);
     std::vector<std::string> ids;
     for (const char *name : {"Zeta folder", "Alpha folder"}) {
-        QV3_ENTITY22 e{};
-        e.cb = sizeof e;
+        QV3_ENTITY22 e = Rec<QV3_ENTITY22>();
         std::strcpy(e.itemName, name);
         std::strcpy(e.accessList, "PUBLIC");
         Block c;
@@ -208,8 +204,7 @@ TEST_F(ClientLibs, Type22ListIsInNameOrderAndKeepsAnObjectStoredWithoutAName)
 TEST_F(ClientLibs, KeyFieldsAndIndexClassesWithTheirLanguagesAndDefinitions)
 {
     ASSERT_EQ(LogonAdmin(), 0);
-    QV3_KEYFIELD k{};
-    k.cb = sizeof k;
+    QV3_KEYFIELD k = Rec<QV3_KEYFIELD>();
     k.dataType = 1;
     k.lowerLimit = 1;
     k.upperLimit = 20;
@@ -251,8 +246,7 @@ TEST_F(ClientLibs, KeyFieldsAndIndexClassesWithTheirLanguagesAndDefinitions)
     fields[0].cb = sizeof fields[0];
     fields[0].attr = 2;
     fields[0].keyFieldNo = static_cast<int16_t>(kf);
-    QV3_INDEXCLASS ic{};
-    ic.cb = sizeof ic;
+    QV3_INDEXCLASS ic = Rec<QV3_INDEXCLASS>();
     ic.fields = fields;
     ic.fieldCount = 1;
     std::strcpy(ic.name, "ACCOUNTS");
@@ -302,12 +296,10 @@ TEST_F(ClientLibs, KeyFieldsAndIndexClassesWithTheirLanguagesAndDefinitions)
     EXPECT_EQ(*reinterpret_cast<const int16_t *>(usage.data), cls);
     Release(usage);
 
-    QV3_CLASSINDEXPART part{};
-    part.cb = sizeof part;
+    QV3_CLASSINDEXPART part = Rec<QV3_CLASSINDEXPART>();
     part.keyFieldNo = static_cast<int16_t>(kf);
     part.option = 1;
-    QV3_CLASSINDEX index{};
-    index.cb = sizeof index;
+    QV3_CLASSINDEX index = Rec<QV3_CLASSINDEX>();
     index.option = 2;
     index.parts = &part;
     index.partCount = 1;
@@ -423,8 +415,7 @@ TEST_F(ClientLibs, BuiltInConfigurationIsReadOnlyAndType1IsKept)
     Block c;
     EXPECT_EQ(Qv3Adm_CreateLibServerConfig(session, &tal, 0, &c), 0);
 
-    QV3_ENTITY1 e{};
-    e.cb = sizeof e;
+    QV3_ENTITY1 e = Rec<QV3_ENTITY1>();
     std::strcpy(e.name, "MEMO");
     std::strcpy(e.text, "Memos");
     Block ce;
@@ -462,8 +453,7 @@ TEST_F(ClientLibs, UserChangesNameTheFieldAtFault)
         {"all right", "NEWONE", "PW", "VIEWER", "OSDOV01", "DWX.CLLCT001", 0},
     };
     for (const Case &c : cases) {
-        QV3_USER u{};
-        u.cb = sizeof u;
+        QV3_USER u = Rec<QV3_USER>();
         std::strcpy(u.id, c.id);
         std::strcpy(u.password, c.password);
         std::strcpy(u.privSet, c.privSet);
@@ -473,8 +463,7 @@ TEST_F(ClientLibs, UserChangesNameTheFieldAtFault)
         EXPECT_EQ(Qv3Adm_CreateUser(session, &u, 0, &b), c.rc) << c.what;
     }
     // A rename onto a taken ID.
-    QV3_USER r{};
-    r.cb = sizeof r;
+    QV3_USER r = Rec<QV3_USER>();
     std::strcpy(r.id, "NEWONE");
     std::strcpy(r.newId, "CLERK01");
     Block b;

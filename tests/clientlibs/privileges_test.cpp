@@ -18,8 +18,7 @@ namespace {
 
 QV3_USER UserRec(const char *id, const char *privSet = "", const char *password = "")
 {
-    QV3_USER u{};
-    u.cb = sizeof u;
+    QV3_USER u = Rec<QV3_USER>();
     std::strncpy(u.id, id, sizeof u.id - 1);
     std::strncpy(u.privSet, privSet, sizeof u.privSet - 1);
     std::strncpy(u.password, password, sizeof u.password - 1);
@@ -48,8 +47,7 @@ protected:
         admin = session;
         // HELPDESK: users, groups and access lists, nothing else (no storage, no privilege sets);
         // its users log on, use the program, and hold what viewers hold.
-        QV3_PRIVSET ps{};
-        ps.cb = sizeof ps;
+        QV3_PRIVSET ps = Rec<QV3_PRIVSET>();
         std::strcpy(ps.name, "HELPDESK");
         const std::string privs = Grant({0, 100, 101, 102, 104, 140, 150, 151, 152, 154, 157, 160});
         std::strcpy(ps.privs, privs.c_str());
@@ -300,8 +298,7 @@ TEST_F(PrivilegeRules, AccessListEntriesOfAGoneUserOrGroupAreNotInheritedByANewO
     EXPECT_EQ(SetOf("NEWBIE"), "VIEWER");
 
     // A privilege set that entries refer to stays: a new set of its name would be handed out.
-    QV3_PRIVSET ps{};
-    ps.cb = sizeof ps;
+    QV3_PRIVSET ps = Rec<QV3_PRIVSET>();
     std::strcpy(ps.name, "LISTED");
     std::strcpy(ps.privs, "1");
     ASSERT_EQ(Qv3Adm_CreatePrivSet(admin, &ps, 0, &scratch), 0);
@@ -423,8 +420,7 @@ TEST_F(PrivilegeRules, TheLastUserWithEveryPrivilegeIsNotDemoted)
     EXPECT_EQ(SetOf("VLTADMIN"), "MAXPRIVS");
     // Other changes of the last full administrator, and a set that grants every privilege
     // as well, are fine.
-    QV3_PRIVSET all{};
-    all.cb = sizeof all;
+    QV3_PRIVSET all = Rec<QV3_PRIVSET>();
     std::strcpy(all.name, "ALLOFIT");
     std::strcpy(all.privs, std::string(400, '1').c_str());
     ASSERT_EQ(Qv3Adm_CreatePrivSet(admin, &all, 0, &scratch), 0);
@@ -611,8 +607,7 @@ TEST_F(PrivilegeRules, TheLogonNeedsItsPrivilegeAndAPasswordChangeItsOwn)
     for (const Case &c : cases) {
         const std::string id = "USER" + std::to_string(++n);
         SCOPED_TRACE(id + " of " + c.set + (c.newPassword ? " with a password change" : ""));
-        QV3_PRIVSET ps{};
-        ps.cb = sizeof ps;
+        QV3_PRIVSET ps = Rec<QV3_PRIVSET>();
         std::strcpy(ps.name, c.set);
         std::strcpy(ps.privs, Grant(c.privs).c_str());
         Block created;

@@ -108,8 +108,7 @@ std::vector<Case> Cases()
          [](QV3HANDLE h) { return std::string(Clerk(h).privSet) == "OPERATOR" ? "" : Clerk(h).privSet; }},
         {"a type-1 text changes while another program renumbers it",
          [](QV3HANDLE h) {
-             QV3_ENTITY1 e{};
-             e.cb = sizeof e;
+             QV3_ENTITY1 e = Rec<QV3_ENTITY1>();
              std::strcpy(e.name, "DOC");
              std::strcpy(e.text, "Letters and documents");
              Block b;
@@ -231,8 +230,7 @@ struct Race {
 TEST_F(ClientLibs, WhatAChangeChecksStaysTrueUntilItIsWritten)
 {
     ASSERT_EQ(LogonAdmin(), 0);
-    QV3_PRIVSET p{};
-    p.cb = sizeof p;
+    QV3_PRIVSET p = Rec<QV3_PRIVSET>();
     std::strcpy(p.name, "SPARE");
     std::strcpy(p.privs, "1");
     Block ps;
@@ -242,8 +240,7 @@ TEST_F(ClientLibs, WhatAChangeChecksStaysTrueUntilItIsWritten)
     const Race races[] = {
         {"a user is created with a set that another program deletes",
          [](QV3HANDLE h) {
-             QV3_USER u{};
-             u.cb = sizeof u;
+             QV3_USER u = Rec<QV3_USER>();
              std::strcpy(u.id, "NEWUSER");
              std::strcpy(u.password, "SECRET1");
              std::strcpy(u.privSet, "SPARE");

@@ -50,8 +50,7 @@ int Mode(const std::string &path)
 TEST_F(ClientLibs, AStoredRecordThatDoesNotFitItsKindIsRefusedAndNamed)
 {
     ASSERT_EQ(LogonAdmin(), 0);
-    QV3_CLASSINDEX index{};
-    index.cb = sizeof index;
+    QV3_CLASSINDEX index = Rec<QV3_CLASSINDEX>();
     std::strcpy(index.name, "BYNUMBER");
     Block ci;
     ASSERT_EQ(Qv3Adm_CreateClassIndex(session, 10, &index, 0, &ci), 0);
@@ -154,8 +153,7 @@ TEST_F(ClientLibs, ALongListAnswersEveryStoredRecordInKeyOrder)
                   SQLITE_OK);
         sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
         for (int i = kSets; i > 0; --i) {  // stored in the opposite order
-            QV3_PRIVSET p{};
-            p.cb = sizeof p;
+            QV3_PRIVSET p = Rec<QV3_PRIVSET>();
             std::snprintf(p.name, sizeof p.name, "LIST%05d", i);
             std::snprintf(p.description, sizeof p.description, "set %d", i * 31);
             std::memset(p.privs, i % 2 ? '1' : '0', 1 + i % 300);
