@@ -391,10 +391,6 @@ int16_t ObjServerStore::query(int32_t entity, const std::string *name, uint32_t 
     return QV3_SRC_OK;
 }
 
-// The largest record that an entry of the listing index holds on its own page (of 4096
-// bytes, SQLite keeps an index entry up to about a quarter of a page in place).
-constexpr size_t kListedInIndex = 960;
-
 int16_t ObjServerStore::list(int32_t entity, vltsrv::RecordReply &reply, Bytes &steps)
 {
     const EntityKind *kind = FindKind(entity);
@@ -423,12 +419,7 @@ int16_t ObjServerStore::list(int32_t entity, vltsrv::RecordReply &reply, Bytes &
     }
     steps.clear();
     if (entity == QV3_SENTITY_6) return listWithSteps(reply, steps);
-    // Records that fit an index page are read from the listing index (one run of its pages);
-    // larger ones would lie there on overflow pages, and are read from the table itself, in
-    // the order of the index of names.
-    Stmt s(m_db, kind->size <= kListedInIndex
-                     ? "SELECT name, record FROM entity INDEXED BY entity_listing WHERE kind = ?1 ORDER BY name"
-                     : "SELECT name, record FROM entity INDEXED BY sqlite_autoindex_entity_1 WHERE kind = ?1 ORDER BY name");
+    Stmt s(m_db, "SELECT name, record FROM entity INDEXED BY entity_listing WHERE kind = ?1 ORDER BY name");
     if (!s.ok()) return QV3_SRC_STORE_FAILED;
     s.bind(1, int64_t(entity));
     int r;
