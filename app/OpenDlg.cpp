@@ -31,8 +31,7 @@ std::vector<const SAKind *> CSAOpenDlg::KindsInOrder()
 
 CSAObject *CSAOpenDlg::MakePrototype(short nType)
 {
-    // The editors of most kinds come with their own parts of the system: until a kind can
-    // be edited it is not offered.
+    // A kind is offered once its editor runs (the kind table's bHasEditor).
     return SAMakePrototype(nType);
 }
 

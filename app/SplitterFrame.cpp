@@ -322,8 +322,8 @@ void CSplitterFrame::CopySelectedItems()
 
 CSAObject *CSplitterFrame::MakeNewCommandItem(UINT nID)
 {
-    // The editors of most kinds come with their own parts of the system; until a kind can be
-    // edited its New command makes nothing and stays disabled.
+    // A kind's New command makes its item once its editor runs (the kind table's
+    // bHasEditor); until then it makes nothing and stays disabled.
     return SAMakeNewCommandItem(nID);
 }
 

@@ -106,6 +106,18 @@ TEST(KindTable, RowsAgreeWithEachOther)
     EXPECT_EQ(TableFaults(SAKinds()), std::vector<std::string>{});
 }
 
+// Every kind of the system has its editor: New, Copy, Open by Name and the list's Properties
+// reach each of them.
+TEST(KindTable, EveryKindHasItsEditor)
+{
+    for (const SAKind &k : SAKinds()) {
+        EXPECT_TRUE(SAKindHasEditor(k.nType)) << "kind " << k.nType;
+        std::unique_ptr<CSAObject> pPrototype(SAMakePrototype(k.nType));
+        ASSERT_NE(pPrototype, nullptr) << "kind " << k.nType;
+        EXPECT_EQ(pPrototype->GetTypeCode(), k.nType);
+    }
+}
+
 TEST(KindTable, TheCheckFindsABrokenRow)
 {
     struct Case {
