@@ -99,8 +99,11 @@ int CSAEntity23::CheckMemberCount() const
 
 int CSAEntity23::CheckMembers() const
 {
+    int rc = CheckMemberCount();
+    if (rc != 0)
+        return rc;
     CSAEntity22Container entities;
-    const int rc = entities.Load();
+    rc = entities.Load();
     if (rc != 0)
         return rc;
     for (INT_PTR i = 0; i < m_arrMembers.GetSize(); ++i)
@@ -113,9 +116,7 @@ int CSAEntity23::Create()
 {
     // A member deleted since the dialog listed it is reported, not saved as a dangling
     // identifier (the server refuses one as well, inside its transaction).
-    int rc = CheckMemberCount();
-    if (rc == 0)
-        rc = CheckMembers();
+    int rc = CheckMembers();
     if (rc != 0)
         return rc;
     const SAEntity23Record built = BuildEntity23Record();
@@ -131,9 +132,7 @@ int CSAEntity23::Create()
 
 int CSAEntity23::Update()
 {
-    int rc = CheckMemberCount();
-    if (rc == 0)
-        rc = CheckMembers();
+    int rc = CheckMembers();
     if (rc != 0)
         return rc;
     const SAEntity23Record built = BuildEntity23Record();

@@ -65,8 +65,9 @@ public:
 private:
     // 0 when the record can count the members; else 7396, shown.
     int CheckMemberCount() const;
-    // 0 when every member names a type-22 object now listed; 8531 (shown) when one does not;
-    // the failed (shown) list load's code.
+    // 0 when the record can count the members and every member names a type-22 object now
+    // listed; else CheckMemberCount's answer, 8531 (shown) when a member is not listed, or the
+    // failed (shown) list load's code.
     int CheckMembers() const;
 };
 
