@@ -181,9 +181,10 @@ int32_t Apply(Session &s, const char *name, const char *description, int32_t act
             Fail(RC_NOT_FOUND);
         for (const QV3_ACCESSENTRY &e : Decode(r->data).entries)
             changeable(e);
-        // A configuration or an index class that names the list would keep a name that no
-        // longer stands for anything (a configuration's next save would be refused).
-        if (ConfigurationNamesAccessList(n) || IndexClassNamesAccessList(n))
+        // A configuration, an index class or a type-22/23 object that names the list would keep
+        // a name that no longer stands for anything (a configuration's next save would be
+        // refused; the access list of a type-22/23 object cannot be changed afterwards).
+        if (ConfigurationNamesAccessList(n) || IndexClassNamesAccessList(n) || EntityNamesAccessList(n))
             Fail(RC_IN_USE);
         DeleteRecord(kKindAccessList, n);
         t.commit();

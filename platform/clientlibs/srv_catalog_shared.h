@@ -77,6 +77,9 @@ bool ConfigurationNamesAccessList(const std::string &list);
 // Whether a stored index class or kind-2 class definition names the access list (read inside
 // the caller's transaction).
 bool IndexClassNamesAccessList(const std::string &list);
+// Whether a stored catalogue object of type 22 or 23 names the access list (read inside the
+// caller's transaction).
+bool EntityNamesAccessList(const std::string &list);
 
 // The stored users for which `test` holds.
 void UsersReferring(const std::function<bool(const QV3_USER &)> &test, std::vector<StoredRecord> *out);

@@ -100,4 +100,24 @@ int32_t Delete(Session &s, int kind, const char *id)
 
 } // namespace entities
 
+namespace {
+
+// Whether a stored object of the kind (its records of type Rec) names the access list.
+template <class Rec>
+bool KindNamesAccessList(int kind, const std::string &list)
+{
+    for (const StoredRecord &stored : ListRecords(kind))
+        if (Trim(VLT_FIELD(Load<Rec>(stored.data), accessList)) == list)
+            return true;
+    return false;
+}
+
+} // namespace
+
+bool catalog_args::EntityNamesAccessList(const std::string &list)
+{
+    return KindNamesAccessList<QV3_ENTITY22>(kKindEntity22, list) ||
+           KindNamesAccessList<QV3_ENTITY23>(kKindEntity23, list);
+}
+
 } // namespace vltsrv

@@ -2,9 +2,11 @@
 #include "clientlibs_fixture.h"
 
 #include <fstream>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -471,12 +473,12 @@ TEST_F(ClientLibs, AllAccessListsComeWithTheirEntriesAfterTheRecords)
     Release(q);
 }
 
-// An access list that an index class or a kind-2 class names is not deleted (the class would
-// keep a name that stands for nothing); once nothing names it, it is.
+// An access list that an index class, a kind-2 class or a type-22/23 object names is not
+// deleted (the object would keep a name that stands for nothing); once nothing names it, it is.
 TEST_F(ClientLibs, AnAccessListAnIndexClassNamesIsNotDeleted)
 {
     ASSERT_EQ(LogonAdmin(), 0);
-    for (const char *name : {"CLASSACL", "KIND2ACL", "FREEACL"}) {
+    for (const char *name : {"CLASSACL", "KIND2ACL", "E22ACL", "E23ACL", "FREEACL"}) {
         Block b;
         ASSERT_EQ(Qv3Adm_ApplyAccessList(session, name, "", 1, nullptr, 0, 0, &b), 0) << name;
     }
@@ -495,6 +497,22 @@ TEST_F(ClientLibs, AnAccessListAnIndexClassNamesIsNotDeleted)
     Block madeKind2;
     ASSERT_EQ(Qv3Adm_CreateIndexClass(session, &kind2, number, 0, 0, &madeKind2), 0);
     const int32_t kind2Number = static_cast<int32_t>(+madeKind2.data);
+    QV3_ENTITY22 e22 = Rec<QV3_ENTITY22>();
+    std::strcpy(e22.itemName, "ACL folder");
+    std::strcpy(e22.accessList, "E22ACL");
+    e22.number103 = -1;
+    Block made22;
+    ASSERT_EQ(Qv3Adm_CreateEntity22(session, &e22, 0, &made22), 0);
+    const std::string id22 = reinterpret_cast<const char *>(made22.data);
+    Release(made22);
+    QV3_ENTITY23 e23 = Rec<QV3_ENTITY23>();
+    std::strcpy(e23.listName, "ACL folders");
+    std::strcpy(e23.accessList, "E23ACL");
+    e23.choice53 = 2;
+    Block made23;
+    ASSERT_EQ(Qv3Adm_CreateEntity23(session, &e23, 0, &made23), 0);
+    const std::string id23 = reinterpret_cast<const char *>(made23.data);
+    Release(made23);
 
     struct Case {
         const char *list;
@@ -502,6 +520,8 @@ TEST_F(ClientLibs, AnAccessListAnIndexClassNamesIsNotDeleted)
     } cases[] = {
         {"CLASSACL", 6064},   // named by the class ACLCLASS
         {"KIND2ACL", 6064},   // named by the kind-2 class ACLKIND2
+        {"E22ACL", 6064},     // named by the type-22 object "ACL folder"
+        {"E23ACL", 6064},     // named by the type-23 object "ACL folders"
         {"FREEACL", 0},       // named by nothing
     };
     for (const Case &k : cases) {
@@ -532,4 +552,17 @@ TEST_F(ClientLibs, AnAccessListAnIndexClassNamesIsNotDeleted)
     ASSERT_EQ(Qv3Adm_DeleteIndexClass(session, 2, kind2Number, 0, &dropped), 0);
     EXPECT_EQ(DeleteAccessList("KIND2ACL"), 0);
     EXPECT_FALSE(AccessListListed("KIND2ACL"));
+    // And once the type-22 and type-23 objects are deleted.
+    for (const auto &[list, deleteObject] :
+         std::vector<std::pair<const char *, std::function<int32_t(QV3_RESULT *)>>>{
+             {"E22ACL", [&](QV3_RESULT *b) { return Qv3Adm_DeleteEntity22(session, id22.c_str(), 0, b); }},
+             {"E23ACL", [&](QV3_RESULT *b) { return Qv3Adm_DeleteEntity23(session, id23.c_str(), 0, b); }},
+         }) {
+        SCOPED_TRACE(list);
+        EXPECT_EQ(DeleteAccessList(list), 6064);
+        Block deleted;
+        ASSERT_EQ(deleteObject(&deleted), 0);
+        EXPECT_EQ(DeleteAccessList(list), 0);
+        EXPECT_FALSE(AccessListListed(list));
+    }
 }

@@ -172,7 +172,7 @@ TEST_F(Configs, AnAccessListAConfigurationNamesIsNotDeleted)
         const char *list;
         int32_t rc;
     } refused[] = {
-        {"PUBLIC", 6064},    // named by the demonstration's PUBLICDE (and its index classes)
+        {"PUBLIC", 6064},    // named by the demonstration's PUBLICDE (and its index classes and type-22/23 objects)
         {"ARCHIVE", 6064},   // named by ARCHIVED
     };
     for (const Case &k : refused) {
@@ -193,11 +193,14 @@ TEST_F(Configs, AnAccessListAConfigurationNamesIsNotDeleted)
     EXPECT_FALSE(AccessListListed("ARCHIVE"));
     EXPECT_TRUE(Stored("ARCHIVED"));
     // Nor once the configuration that named it is deleted (with the demonstration's index
-    // classes, which name it as well).
+    // classes and its type-23 and type-22 objects, which name it as well).
     for (const int32_t cls : {10, 11}) {
         Block dropped;
         ASSERT_EQ(Qv3Adm_DeleteIndexClass(session, 1, cls, 0, &dropped), 0) << cls;
     }
+    Block dropped23, dropped22;
+    ASSERT_EQ(Qv3Adm_DeleteEntity23(session, "B000000000000001", 0, &dropped23), 0);
+    ASSERT_EQ(Qv3Adm_DeleteEntity22(session, "A000000000000001", 0, &dropped22), 0);
     EXPECT_EQ(DeleteAccessList("PUBLIC"), 6064);
     Block gone;
     ASSERT_EQ(Qv3Adm_DeleteLibServerConfig(session, "PUBLICDE", 0, &gone), 0);

@@ -344,8 +344,9 @@ TEST_F(AccessListTest, TheServerRefusesEntriesBeyondTheCallerAndNothingIsLost)
     EXPECT_EQ(StoredLists(), before);
 }
 
-// A list that a configuration or an index class names is kept by the server: the client shows
-// the server's message and nothing changes; once nothing names it, the delete goes through.
+// A list that a configuration, an index class or a type-22/23 object names is kept by the
+// server: the client shows the server's message and nothing changes; once nothing names it,
+// the delete goes through.
 TEST_F(AccessListTest, AListAConfigurationOrAnIndexClassNamesIsKeptWithTheServersMessage)
 {
     CSAApiContext ctx;
@@ -356,18 +357,22 @@ TEST_F(AccessListTest, AListAConfigurationOrAnIndexClassNamesIsKeptWithTheServer
         ASSERT_EQ(ctx.ApplyAccessList(&list, 1), 0) << pszName;
     };
     short nClass = 0;
+    CString strId22, strId23;
     struct Case {
         const char *what;
         const char *list;
         std::function<void()> name;   // makes the list and what names it
         std::function<void()> free;   // removes what names it
     } cases[] = {
-        {"the demonstration's list, named by PUBLICDE and the index classes INVOICES and CONTRACTS", "PUBLIC",
-         [] {},
+        {"the demonstration's list, named by PUBLICDE, the index classes INVOICES and CONTRACTS, the "
+         "type-22 object Contracts and the type-23 object Archive",
+         "PUBLIC", [] {},
          [&] {
              ASSERT_EQ(ctx.DeleteLibServerConfig("PUBLICDE"), 0);
              for (short nDemo : {short(10), short(11)})
                  ASSERT_EQ(ctx.DeleteIndexClass(1, nDemo), 0) << nDemo;
+             ASSERT_EQ(ctx.DeleteEntity23("B000000000000001"), 0);   // lists Contracts
+             ASSERT_EQ(ctx.DeleteEntity22("A000000000000001"), 0);
          }},
         {"a configuration", "CFGACL",
          [&] {
@@ -396,6 +401,28 @@ TEST_F(AccessListTest, AListAConfigurationOrAnIndexClassNamesIsKeptWithTheServer
              CSAApiContext::FreeResult(pReply);
          },
          [&] { ASSERT_EQ(ctx.DeleteIndexClass(1, nClass), 0); }},
+        {"a type-22 object", "E22ACL",
+         [&] {
+             makeList("E22ACL");
+             QV3_ENTITY22 item{};
+             item.cb = sizeof item;
+             AfxCopyField(item.itemName, sizeof item.itemName, "ACL folder");
+             AfxCopyField(item.accessList, sizeof item.accessList, "E22ACL");
+             item.number103 = -1;
+             ASSERT_EQ(ctx.CreateEntity22(&item, strId22), 0);
+         },
+         [&] { ASSERT_EQ(ctx.DeleteEntity22(strId22), 0); }},
+        {"a type-23 object", "E23ACL",
+         [&] {
+             makeList("E23ACL");
+             QV3_ENTITY23 item{};
+             item.cb = sizeof item;
+             AfxCopyField(item.listName, sizeof item.listName, "ACL folders");
+             AfxCopyField(item.accessList, sizeof item.accessList, "E23ACL");
+             item.choice53 = 2;
+             ASSERT_EQ(ctx.CreateEntity23(&item, strId23), 0);
+         },
+         [&] { ASSERT_EQ(ctx.DeleteEntity23(strId23), 0); }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
