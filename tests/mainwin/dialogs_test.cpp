@@ -5,7 +5,11 @@
 #include "app/ObjServerLink.h"
 #include "app/OpenDlg.h"
 
+#include "app/SAKinds.h"
 #include "library/SAWpriv.h"
+#include "storage/SAObjServer.h"
+#include "storage/SAWcnfg.h"
+#include "storage/SAWcnfg1.h"
 #include "model/SAPrivSet.h"
 
 #include <QApplication>
@@ -61,6 +65,41 @@ TEST_F(MainWindowTest, OpenNeedsKindAndNameAndStaysOpenForAnUnknownName)
     });
     CSAOpenDlg dlg;
     EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+}
+
+// A failed storage logon of the chosen server shows its one message and keeps the dialog open
+// with its inputs; the next OK logs on and opens the object on that server.
+TEST_F(MainWindowTest, OpenStaysOpenAfterAFailedLogonOfTheChosenServer)
+{
+    SetPrivileges({SA_PRIV_STORAGE});
+    MakeWindow(true);
+    CSAObjServer *pServer = TreeServer("OSKEP01");
+    ASSERT_NE(pServer, nullptr);
+    ASSERT_FALSE(pServer->IsStorageLoggedOn());
+    AfxTestExpectModal(CSAOpenDlg::IDD, [&](CModalDriver &d) {
+        ASSERT_TRUE(d.ChooseComboText(CSAOpenDlg::IDC_KIND, LoadResString(SA_STR_OPEN_OBJSERVERCONFIG).GetString()));
+        EXPECT_FALSE(d.Enabled(IDOK)) << "no server chosen yet";
+        d.Type(CSAOpenDlg::IDC_NAME, "NIGHT");
+        EXPECT_FALSE(d.Enabled(IDOK)) << "no server chosen yet";
+        ASSERT_TRUE(d.ChooseComboText(CSAOpenDlg::IDC_SERVER, "OSKEP01"));
+        EXPECT_TRUE(d.Enabled(IDOK));
+        qv3test::FailNext("Qv3VOXLogonTIKU", {.result = 9942, .rc = 9942});
+        d.PressOK();   // no editor is scripted: none may open
+        EXPECT_EQ(TakeMessageNumbers().size(), 1u);
+        EXPECT_FALSE(window_probe::Ended(d));
+        EXPECT_FALSE(pServer->IsStorageLoggedOn());
+        EXPECT_EQ(d.Text(CSAOpenDlg::IDC_SERVER), "OSKEP01");
+        EXPECT_EQ(d.Text(CSAOpenDlg::IDC_NAME), "NIGHT");
+        AfxTestExpectModal<CSAWcnfg>([](CModalDriver &s, CSAWcnfg &) {
+            EXPECT_EQ(s.Text(CSAWcnfg1::IDC_NAME), "NIGHT");
+            s.PressCancel();
+        });
+        d.PressOK();
+        EXPECT_TRUE(window_probe::Ended(d));
+    });
+    EXPECT_TRUE(AfxTestRunCommand(m_pFrame, ID_FILE_OPEN));
+    EXPECT_TRUE(pServer->IsStorageLoggedOn());
+    EXPECT_TRUE(TakeMessageNumbers().empty());
 }
 
 // A privilege set opened by its name shows in its sheet, read-only.
