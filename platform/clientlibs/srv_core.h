@@ -70,7 +70,7 @@ enum : int32_t {
     RC_LANGUAGE_IN_USE = 7639,       // the language still has texts or is an object's own
     RC_CONFIG_NOT_FOUND = 8128,      // no library-server configuration of that name
     RC_CONFIG_LANGUAGE = 7637,       // the configuration names a language that does not exist
-    RC_CONFIG_ACCESSLIST = 7366,     // the configuration names an access list that does not exist
+    RC_NO_ACCESSLIST = 7366,         // the record names an access list that does not exist
     RC_TALCONFIG = 8131,             // TALCONFIG is built in: not changed, not deleted
     RC_OBJSERVER_NOT_FOUND = 8183,   // no object server of that name
     RC_OBJSERVER_EXISTS = 8488,      // object-server name taken

@@ -60,6 +60,14 @@ std::vector<uint8_t> Blob(QV3_INDEXCLASS rec)
     return out;
 }
 
+// A class or a kind-2 class is stored only with an access list that exists: one that names
+// none or a missing one would stand for nothing (checked inside the writing transaction).
+void RequireAccessList(const QV3_INDEXCLASS &r)
+{
+    if (!RecordExists(kKindAccessList, Trim(VLT_FIELD(r, accessList))))
+        Fail(RC_NO_ACCESSLIST);
+}
+
 // A stored definition as a reply: the record, then its fields, the pointer into the buffer.
 void ReplyDefinition(const std::vector<uint8_t> &blob, QV3_RESULT *b)
 {
@@ -246,6 +254,7 @@ int32_t Create(Session &s, const QV3_INDEXCLASS *rec, int32_t classNo, QV3_RESUL
         if (Kind2NameTaken(classNo, name, 0))
             Fail(RC_EXISTS);
     }
+    RequireAccessList(r);
     const int64_t number = FreeNumber();
     VLT_SET(r, name, name);
     if (classNo != 0) {
@@ -295,6 +304,7 @@ int32_t Update(Session &s, const QV3_INDEXCLASS *rec, int32_t kind, int32_t numb
         }
         if (Kind2NameTaken(r.classNo, name, number))
             Fail(RC_EXISTS);
+        RequireAccessList(r);
         if (stored)
             UpdateRecord(kKindDefinition2, key, key, blob.data(), blob.size());
         else
@@ -313,6 +323,7 @@ int32_t Update(Session &s, const QV3_INDEXCLASS *rec, int32_t kind, int32_t numb
     } else {
         if (IsSystemClass(number))
             Fail(RC_BUILTIN);
+        RequireAccessList(r);
         r.classNo = static_cast<int16_t>(number);
         VLT_SET(r, name, name);
         std::vector<uint8_t> blob = Blob(r);

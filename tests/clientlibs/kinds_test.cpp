@@ -6,6 +6,9 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <functional>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -251,6 +254,7 @@ TEST_F(ClientLibs, KeyFieldsAndIndexClassesWithTheirLanguagesAndDefinitions)
     ic.fieldCount = 1;
     std::strcpy(ic.name, "ACCOUNTS");
     std::strcpy(ic.language, "ENU");
+    std::strcpy(ic.accessList, "PUBLIC");
     Block ci;
     ASSERT_EQ(Qv3Adm_CreateIndexClass(session, &ic, 0, 0, 0, &ci), 0);
     const int32_t cls = static_cast<int32_t>(+ci.data);
@@ -322,6 +326,94 @@ TEST_F(ClientLibs, KeyFieldsAndIndexClassesWithTheirLanguagesAndDefinitions)
     EXPECT_EQ(Qv3Adm_DeleteKeyField(session, kf, 0, &delKf), 0);
     std::string why;
     EXPECT_TRUE(qv3test::LedgerClean(&why)) << why;
+}
+
+// A class or a kind-2 class is written only with an access list that exists: a create or a
+// change naming a missing one (or none) is refused with 7366 and stores nothing.
+TEST_F(ClientLibs, AnIndexClassNamingNoStoredAccessListIsRefusedAndNothingIsStored)
+{
+    ASSERT_EQ(LogonAdmin(), 0);
+    QV3_INDEXCLASSFIELD field = Rec<QV3_INDEXCLASSFIELD>();
+    field.attr = 2;
+    field.keyFieldNo = 100;
+    auto record = [&](const char *name, const char *list) {
+        QV3_INDEXCLASS ic = Rec<QV3_INDEXCLASS>();
+        ic.fields = &field;
+        ic.fieldCount = 1;
+        ic.classNo = 10;
+        std::strcpy(ic.name, name);
+        std::strcpy(ic.language, "ENU");
+        std::strcpy(ic.accessList, list);
+        return ic;
+    };
+    // A kind-2 class of INVOICES (10) to change.
+    QV3_INDEXCLASS lines = record("LINES", "PUBLIC");
+    Block made;
+    ASSERT_EQ(Qv3Adm_CreateIndexClass(session, &lines, 10, 0, 0, &made), 0);
+    const int32_t kind2 = static_cast<int32_t>(+made.data);
+    // Every class listed, the kind-2 classes of INVOICES, the definitions of INVOICES and of its
+    // kind-2 class, and that of number 900 (none).
+    auto catalogue = [&] {
+        std::vector<std::string> seen;
+        for (const auto &[selector, classNo] : {std::pair{1, 0}, std::pair{0, 10}}) {
+            Block l;
+            EXPECT_EQ(selector ? Qv3Ses_ListIndexClasses(session, 1, 0, &l) : Qv3Ses_ListIndexClassesFor(session, classNo, 0, &l), 0);
+            for (const auto &e : Records<QV3_INDEXCLASSENTRY>(l))
+                seen.push_back(std::to_string(e.number) + " " + e.name);
+            Release(l);
+        }
+        for (const auto &[kind, classNo] : {std::pair{1, 10}, std::pair{2, kind2}, std::pair{2, 900}}) {
+            Block d;
+            const int32_t rc = Qv3Ses_QueryIndexClassDefinition(session, kind, classNo, 0, &d);
+            const auto *def = reinterpret_cast<const QV3_INDEXCLASS *>(d.data);
+            seen.push_back(rc ? std::to_string(rc)   // 900: none stored
+                              : std::string(def->name) + "/" + def->accessList + "/" + def->language + "/" +
+                                    std::to_string(def->fieldCount));
+            Release(d);
+        }
+        return seen;
+    };
+    const auto before = catalogue();
+
+    struct Case {
+        const char *what;
+        const char *list;
+        std::function<int32_t(const QV3_INDEXCLASS &, QV3_RESULT *)> call;
+    } cases[] = {
+        {"create a class", "NOSUCH",
+         [&](const QV3_INDEXCLASS &r, QV3_RESULT *b) { return Qv3Adm_CreateIndexClass(session, &r, 0, 0, 0, b); }},
+        {"create a class naming no list", "",
+         [&](const QV3_INDEXCLASS &r, QV3_RESULT *b) { return Qv3Adm_CreateIndexClass(session, &r, 0, 0, 0, b); }},
+        {"create a kind-2 class", "NOSUCH",
+         [&](const QV3_INDEXCLASS &r, QV3_RESULT *b) { return Qv3Adm_CreateIndexClass(session, &r, 10, 0, 0, b); }},
+        {"change a class", "NOSUCH",
+         [&](const QV3_INDEXCLASS &r, QV3_RESULT *b) { return Qv3Adm_UpdateIndexClass(session, &r, 1, 10, 1, 0, 0, b); }},
+        {"change a kind-2 class", "NOSUCH",
+         [&](const QV3_INDEXCLASS &r, QV3_RESULT *b) { return Qv3Adm_UpdateIndexClass(session, &r, 2, kind2, 1, 0, 0, b); }},
+        {"store a kind-2 definition under a new number", "NOSUCH",
+         [&](const QV3_INDEXCLASS &r, QV3_RESULT *b) { return Qv3Adm_UpdateIndexClass(session, &r, 2, 900, 1, 0, 0, b); }},
+        {"change a kind-2 class to no list", "",
+         [&](const QV3_INDEXCLASS &r, QV3_RESULT *b) { return Qv3Adm_UpdateIndexClass(session, &r, 2, kind2, 1, 0, 0, b); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QV3_INDEXCLASS r = record("REFUSED", c.list);
+        Block b;
+        EXPECT_EQ(c.call(r, &b), 7366);
+        EXPECT_EQ(catalogue(), before);
+    }
+    // A list deleted meanwhile is missing as well; the same change with a stored list is made.
+    Block listMade, listGone;
+    ASSERT_EQ(Qv3Adm_ApplyAccessList(session, "GONEACL", "", 1, nullptr, 0, 0, &listMade), 0);
+    ASSERT_EQ(Qv3Adm_ApplyAccessList(session, "GONEACL", "", 3, nullptr, 0, 0, &listGone), 0);
+    QV3_INDEXCLASS changed = record("LINES2", "GONEACL");
+    Block refused;
+    EXPECT_EQ(Qv3Adm_UpdateIndexClass(session, &changed, 2, kind2, 1, 0, 0, &refused), 7366);
+    EXPECT_EQ(catalogue(), before);
+    std::strcpy(changed.accessList, "PUBLIC");
+    Block done;
+    ASSERT_EQ(Qv3Adm_UpdateIndexClass(session, &changed, 2, kind2, 1, 0, 0, &done), 0);
+    EXPECT_NE(catalogue(), before);
 }
 
 TEST_F(ClientLibs, ExtensionItemsAreCreatedFoundChangedAndDiscarded)

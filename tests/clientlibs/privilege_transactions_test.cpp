@@ -98,22 +98,26 @@ std::vector<Case> Cases()
              QV3_INDEXCLASS r = Rec<QV3_INDEXCLASS>();
              std::strcpy(r.name, "NEWCLASS");
              std::strcpy(r.language, "ENU");
+             std::strcpy(r.accessList, "PUBLIC");
              return Qv3Adm_CreateIndexClass(h, &r, 0, 0, 0, b);
          }},
         {"create a kind-2 index class", 108, [](QV3HANDLE h, QV3_RESULT *b) {
              QV3_INDEXCLASS r = Rec<QV3_INDEXCLASS>();
              std::strcpy(r.name, "NEWLINES");
              std::strcpy(r.language, "ENU");
+             std::strcpy(r.accessList, "PUBLIC");
              return Qv3Adm_CreateIndexClass(h, &r, 10, 0, 0, b);
          }},
         {"update an index class", 108, [](QV3HANDLE h, QV3_RESULT *b) {
              QV3_INDEXCLASS r = Rec<QV3_INDEXCLASS>();
              std::strcpy(r.name, "BILLS");
+             std::strcpy(r.accessList, "PUBLIC");
              return Qv3Adm_UpdateIndexClass(h, &r, 1, 10, 0, 0, 0, b);
          }},
         {"update an index class's definition of kind 2", 108, [](QV3HANDLE h, QV3_RESULT *b) {
              QV3_INDEXCLASS r = Rec<QV3_INDEXCLASS>();
              std::strcpy(r.name, "BILLS");
+             std::strcpy(r.accessList, "PUBLIC");
              return Qv3Adm_UpdateIndexClass(h, &r, 2, 10, 0, 0, 0, b);
          }},
         {"delete an index class", 108, [](QV3HANDLE h, QV3_RESULT *b) { return Qv3Adm_DeleteIndexClass(h, 1, 10, 0, b); }},

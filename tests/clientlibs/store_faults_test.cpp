@@ -65,7 +65,7 @@ QV3_KEYFIELD KeyField(const char *name, int32_t upperLimit)
 }
 
 // An index-class record of the one key field `f` (which the record points to), that key
-// field's number with attribute 2.
+// field's number with attribute 2, and the demonstration's access list.
 QV3_INDEXCLASS IndexClass(QV3_INDEXCLASSFIELD &f, int16_t keyFieldNo, const char *name, const char *language)
 {
     f = Rec<QV3_INDEXCLASSFIELD>();
@@ -76,6 +76,7 @@ QV3_INDEXCLASS IndexClass(QV3_INDEXCLASSFIELD &f, int16_t keyFieldNo, const char
     ic.fieldCount = 1;
     std::strcpy(ic.name, name);
     std::strcpy(ic.language, language);
+    std::strcpy(ic.accessList, "PUBLIC");
     return ic;
 }
 

@@ -96,6 +96,7 @@ TEST_F(IndexClassTest, TheClassesListedForAClassAreItsKind2Definitions)
     record.classNo = 10;
     AfxCopyField(record.name, sizeof record.name, "INVOICE LINES");
     AfxCopyField(record.language, sizeof record.language, "ENU");
+    AfxCopyField(record.accessList, sizeof record.accessList, "PUBLIC");
     {
         CSAApiContext ctx;
         CSAApiContext::FreeResult(ctx.UpdateIndexClass(&record, 2, 900, 0, 0));

@@ -285,7 +285,8 @@ TEST_F(IndexClassDefTest, ASaveAfterAFailureLaterOnUpdatesTheCreatedClassAndCrea
     ASSERT_TRUE(def.m_bCreated);
     const short nNumber = def.m_nClassNumber;
 
-    def.m_strAccessList = "";   // edited after the failure
+    MakeAccessList("SECONDACL");
+    def.m_strAccessList = "SECONDACL";   // edited after the failure
     qv3test::ClearCallLog();
     EXPECT_EQ(def.SaveNew(), Def::SAVED);
     EXPECT_TRUE(qv3test::CallsTo("Qv3Adm_CreateIndexClass").empty());
@@ -294,7 +295,7 @@ TEST_F(IndexClassDefTest, ASaveAfterAFailureLaterOnUpdatesTheCreatedClassAndCrea
     ASSERT_EQ(updates.size(), 3u) << "the record, then two languages";
     EXPECT_EQ(updates[0].arg("classNo"), std::to_string(nNumber));
     EXPECT_EQ(def.m_nClassNumber, nNumber);
-    EXPECT_EQ(Stored(nNumber).strAccessList, "");
+    EXPECT_EQ(Stored(nNumber).strAccessList, "SECONDACL");
 
     // A failed class-5 create is made good by the next save, the class-4 item stays single.
     Def second = NewDefinition("RETRY2");
@@ -506,7 +507,8 @@ TEST_F(IndexClassDefTest, AKind2CreateForNoClassIsRefusedAndARetryCreatesNothing
     ASSERT_TRUE(def.m_kind2.bCreated);
     EXPECT_TRUE(qv3test::CallsTo("Qv3Adm_UpdateIndexClass").empty()) << "no names after a failed item";
     const short nNew = def.m_kind2.nClass;
-    def.m_kind2.strAccessList = "";
+    MakeAccessList("SECONDACL");
+    def.m_kind2.strAccessList = "SECONDACL";   // edited after the failure
     qv3test::ClearCallLog();
     EXPECT_EQ(def.SaveKind2New(), Def::SAVED);
     EXPECT_TRUE(qv3test::CallsTo("Qv3Adm_CreateIndexClass").empty());
@@ -519,7 +521,7 @@ TEST_F(IndexClassDefTest, AKind2CreateForNoClassIsRefusedAndARetryCreatesNothing
     EXPECT_EQ(forInvoices.GetCount(), 1);
     Def read = Existing(10);
     read.ReadKind2(nNew);
-    EXPECT_EQ(read.m_kind2.strAccessList, "");
+    EXPECT_EQ(read.m_kind2.strAccessList, "SECONDACL");
 
     Def blank = Kind2ToCreate(" ");
     qv3test::ClearCallLog();

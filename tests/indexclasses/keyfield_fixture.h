@@ -65,6 +65,13 @@ protected:
         EXPECT_EQ(Qv3Adm_CreateKeyField(Session()->GetHandle(), &k, 0, &b), 0) << pszName;
         return static_cast<short>(b.data);
     }
+    // An access list without entries made through the administration library.
+    void MakeAccessList(const char *pszName)
+    {
+        QV3_RESULT b{};
+        b.cb = sizeof b;
+        EXPECT_EQ(Qv3Adm_ApplyAccessList(Session()->GetHandle(), pszName, "", 1, nullptr, 0, 0, &b), 0) << pszName;
+    }
     // An index class of these key fields made through the administration library; its number.
     short MakeIndexClass(const char *pszName, const std::vector<short> &keyFields)
     {
@@ -80,6 +87,7 @@ protected:
         ic.fieldCount = static_cast<int16_t>(fields.size());
         std::strcpy(ic.name, pszName);
         std::strcpy(ic.language, "ENU");
+        std::strcpy(ic.accessList, "PUBLIC");
         QV3_RESULT b{};
         b.cb = sizeof b;
         EXPECT_EQ(Qv3Adm_CreateIndexClass(Session()->GetHandle(), &ic, 0, 0, 0, &b), 0) << pszName;

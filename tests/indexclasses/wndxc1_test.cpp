@@ -167,4 +167,56 @@ TEST_F(Wndxc1Test, ACopyShowsTheSourcesKeyFieldsWithABlankNameAndIsCreatedUnderI
     EXPECT_EQ(Numbers(Read(short(nClass)).m_entries), (std::vector<short>{100, 101}));
 }
 
+// The access list chosen is deleted by another administrator before OK: the library server
+// refuses the save (7366), the sheet shows it and stays open with what was entered, nothing is
+// stored; with a list that exists the next OK saves once.
+TEST_F(Wndxc1Test, AnAccessListDeletedBeforeOkIsRefusedAndTheSheetKeepsWhatWasEntered)
+{
+    const short nKey = MakeKeyField("KX");
+    const short nExisting = MakeIndexClass("KEPTCLASS", {nKey});   // names PUBLIC
+    for (const bool bNew : {true, false}) {
+        SCOPED_TRACE(bNew ? "a new class" : "an existing class");
+        const char *pszName = bNew ? "NEWGONE" : "RENAMEDGONE";
+        MakeAccessList("GONEACL");
+        CSAIndexClass item(0, "KEPTCLASS");
+        if (bNew)
+            item.SetNew(1);
+        else
+            item.m_nClassNumber = nExisting;
+        Page page;
+        PagesSheet sheet({&page});
+        TakeMessageNumbers();
+        qv3test::ClearCallLog();
+        const int nResult = Run(sheet, item, [&](CModalDriver &d, PagesSheet &) {
+            if (bNew) {
+                ASSERT_TRUE(d.ChooseComboText(Page::IDC_LANGUAGE, "English (United States)"));
+                Add(d, "KX");
+            }
+            d.Type(Page::IDC_NAME, pszName);
+            ASSERT_TRUE(d.ChooseComboText(Page::IDC_ACCESS_LIST, "GONEACL"));
+            QV3_RESULT b{};
+            b.cb = sizeof b;
+            ASSERT_EQ(Qv3Adm_ApplyAccessList(Session()->GetHandle(), "GONEACL", "", 3, nullptr, 0, 0, &b), 0);
+            ASSERT_TRUE(d.Enabled(IDOK));
+            d.PressOK();
+            EXPECT_EQ(TakeMessageNumbers(), std::vector<int>{7366}) << "the server's refusal is shown, once";
+            EXPECT_EQ(Str(d.Text(Page::IDC_NAME)), pszName) << "what was entered stays";
+            EXPECT_EQ(Str(d.Text(Page::IDC_ACCESS_LIST)), "GONEACL");
+            EXPECT_EQ(Lines(d, Page::IDC_CHOSEN), (std::vector<std::string>{"KX"}));
+            EXPECT_EQ(Def::FindNumber(pszName), -1) << "nothing stored";
+            EXPECT_EQ(Str(Read(nExisting).m_strName), "KEPTCLASS");
+            EXPECT_EQ(Str(Read(nExisting).m_strAccessList), "PUBLIC");
+            ASSERT_TRUE(d.ChooseComboText(Page::IDC_ACCESS_LIST, "PUBLIC"));
+            d.PressOK();
+        });
+        EXPECT_EQ(nResult, IDOK);
+        EXPECT_TRUE(TakeMessageNumbers().empty());
+        EXPECT_EQ(qv3test::CallsTo("Qv3Adm_CreateIndexClass").size(), bNew ? 2u : 0u);
+        const int nClass = Def::FindNumber(pszName);
+        ASSERT_GT(nClass, 0);
+        EXPECT_EQ(nClass == nExisting, !bNew);
+        EXPECT_EQ(Str(Read(short(nClass)).m_strAccessList), "PUBLIC");
+    }
+}
+
 } // namespace
