@@ -212,6 +212,14 @@ void WriteDemoServerList(const std::string &path)
         throw ServerError{RC_SERVER_ERROR, REASON_STORE_FAILED, errno};
 }
 
+bool DemoDefinesObjServer(const std::string &name)
+{
+    for (const DemoServer &s : kServers)
+        if (s.defined && std::strncmp(s.kind, "VLTOS", 5) == 0 && name == s.name)
+            return true;
+    return false;
+}
+
 void CreateDemoInstallation(Db &db, const std::map<std::string, std::string> &hashes, bool samples)
 {
     PutPrivSet("MAXPRIVS", "Every privilege", AllPrivileges());

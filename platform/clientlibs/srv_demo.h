@@ -19,5 +19,7 @@ std::map<std::string, std::string> DemoPasswordHashes(const std::string &adminPa
 void CreateDemoInstallation(Db &db, const std::map<std::string, std::string> &hashes, bool samples);
 // Writes the configured-server list of the demonstration installation.
 void WriteDemoServerList(const std::string &path);
+// Whether the demonstration's catalogue defines that object server (some are only configured).
+bool DemoDefinesObjServer(const std::string &name);
 
 } // namespace vltsrv

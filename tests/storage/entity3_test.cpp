@@ -265,6 +265,36 @@ TEST_F(StorageEntity3Test, TheCollectionChoiceSurvivesAnotherServerReferenceWhen
     EXPECT_EQ(pRead->m_strText10, "ABCDEFGHIJ");
 }
 
+// On every object server of the demonstration a new referring class opens, and each server
+// reference it offers lists its collections without a message (the references name only
+// servers that the catalogue defines).
+TEST_F(StorageEntity3Test, ANewReferringClassOpensOnEveryServerOfTheDemonstration)
+{
+    for (const char *pszServer : {"OSDOV01", "OSKEP01", "OSLUR01"}) {
+        SCOPED_TRACE(pszServer);
+        CSAObjServer server(0, pszServer);
+        auto pClass = std::make_unique<CSAStorageEntity3>();
+        pClass->SetNew(1);
+        pClass->SetKind(TRUE);
+        pClass->m_pServer = &server;
+        bool bOpened = false;
+        AfxTestExpectModal(RefDlg::IDD, [&](CModalDriver &d) {
+            bOpened = true;
+            const std::vector<CString> references = d.Items(RefDlg::IDC_ENTITY11);
+            EXPECT_FALSE(references.empty());
+            for (const CString &strReference : references) {
+                EXPECT_TRUE(d.ChooseComboText(RefDlg::IDC_ENTITY11, strReference.GetString()));
+                EXPECT_TRUE(TakeMessageNumbers().empty()) << strReference.GetString();
+            }
+            d.PressCancel();
+        });
+        EXPECT_EQ(pClass->Edit(nullptr), -1);
+        EXPECT_TRUE(bOpened);
+        EXPECT_TRUE(TakeMessageNumbers().empty());
+        server.EndStorageLogon();
+    }
+}
+
 TEST_F(StorageEntity3Test, AReferringClassCannotBeOpenedWithoutServerReferences)
 {
     CSAStorageEntity11Container references(&m_server);

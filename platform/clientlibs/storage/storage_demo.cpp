@@ -2,6 +2,7 @@
 // server it creates gets a few sample entities of every kind, linked the way an
 // administrator would link them.
 #include "qv3records.h"
+#include "srv_demo.h"
 #include "srv_store.h"
 #include "storage_codes.h"
 #include "storage_demo.h"
@@ -260,10 +261,14 @@ namespace {
 void SeedFromInstallation(const std::string &dataDir, const std::string &serverName, const std::string &platform)
 {
     if (!vltsrv::SampleObjects()) return;  // an installation without samples: empty servers
+    // References only to the object servers the catalogue defines: the collections a
+    // referring storage class offers are those the library server lists for its reference,
+    // and it knows none of a server that is only configured.
     std::vector<std::string> others;
     try {
         for (const vltsrv::ServerEntry &e : vltsrv::ConfiguredServers())
-            if (e.kind.compare(0, 5, "VLTOS") == 0) others.push_back(e.name);
+            if (e.kind.compare(0, 5, "VLTOS") == 0 && vltsrv::DemoDefinesObjServer(e.name))
+                others.push_back(e.name);
     } catch (const vltsrv::ServerError &) {
         // Without the list the server simply gets no entities 11.
     }
