@@ -35,7 +35,7 @@ void RequireNamedObjects(const QV3_LIBSRVCONFIG &r)
     if (!RecordExists(kKindLanguage, VLT_FIELD(r, language)))
         Fail(RC_CONFIG_LANGUAGE);
     if (static_cast<int16_t>(r.choice64) == kChoiceAccessList && !RecordExists(kKindAccessList, VLT_FIELD(r, accessList)))
-        Fail(RC_NO_ACCESSLIST);
+        Fail(RC_CONFIG_ACCESSLIST);
 }
 
 } // namespace

@@ -47,6 +47,7 @@ enum : int32_t {
     RC_KEYFIELD_TYPE = 7021,         // the key field's data type is not one of its eight
     RC_KEYFIELD_LENGTH = 7023,       // the key field's lengths do not fit its data type
     RC_KEYFIELD_VALUES = 7025,       // the key field's value limits do not fit its data type
+    RC_INDEXCLASS_ACCESSLIST = 7076, // the index class names an access list that does not exist
     RC_SET_BEYOND_CALLER = 6289,     // the privilege set grants a privilege the caller lacks
     RC_HOLDER_BEYOND_CALLER = 8361,  // the user, group or access-list entry holds a privilege the caller lacks
     RC_LAST_FULL_ACCOUNT = 8368,     // the last user holding every privilege: not deleted, not demoted
@@ -70,7 +71,7 @@ enum : int32_t {
     RC_LANGUAGE_IN_USE = 7639,       // the language still has texts or is an object's own
     RC_CONFIG_NOT_FOUND = 8128,      // no library-server configuration of that name
     RC_CONFIG_LANGUAGE = 7637,       // the configuration names a language that does not exist
-    RC_NO_ACCESSLIST = 7366,         // the record names an access list that does not exist
+    RC_CONFIG_ACCESSLIST = 7366,     // the configuration names an access list that does not exist
     RC_TALCONFIG = 8131,             // TALCONFIG is built in: not changed, not deleted
     RC_OBJSERVER_NOT_FOUND = 8183,   // no object server of that name
     RC_OBJSERVER_EXISTS = 8488,      // object-server name taken

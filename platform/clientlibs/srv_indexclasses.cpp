@@ -65,7 +65,7 @@ std::vector<uint8_t> Blob(QV3_INDEXCLASS rec)
 void RequireAccessList(const QV3_INDEXCLASS &r)
 {
     if (!RecordExists(kKindAccessList, Trim(VLT_FIELD(r, accessList))))
-        Fail(RC_NO_ACCESSLIST);
+        Fail(RC_INDEXCLASS_ACCESSLIST);
 }
 
 // A stored definition as a reply: the record, then its fields, the pointer into the buffer.

@@ -329,7 +329,7 @@ TEST_F(ClientLibs, KeyFieldsAndIndexClassesWithTheirLanguagesAndDefinitions)
 }
 
 // A class or a kind-2 class is written only with an access list that exists: a create or a
-// change naming a missing one (or none) is refused with 7366 and stores nothing.
+// change naming a missing one (or none) is refused with 7076 and stores nothing.
 TEST_F(ClientLibs, AnIndexClassNamingNoStoredAccessListIsRefusedAndNothingIsStored)
 {
     ASSERT_EQ(LogonAdmin(), 0);
@@ -399,7 +399,7 @@ TEST_F(ClientLibs, AnIndexClassNamingNoStoredAccessListIsRefusedAndNothingIsStor
         SCOPED_TRACE(c.what);
         const QV3_INDEXCLASS r = record("REFUSED", c.list);
         Block b;
-        EXPECT_EQ(c.call(r, &b), 7366);
+        EXPECT_EQ(c.call(r, &b), 7076);
         EXPECT_EQ(catalogue(), before);
     }
     // A list deleted meanwhile is missing as well; the same change with a stored list is made.
@@ -408,7 +408,7 @@ TEST_F(ClientLibs, AnIndexClassNamingNoStoredAccessListIsRefusedAndNothingIsStor
     ASSERT_EQ(Qv3Adm_ApplyAccessList(session, "GONEACL", "", 3, nullptr, 0, 0, &listGone), 0);
     QV3_INDEXCLASS changed = record("LINES2", "GONEACL");
     Block refused;
-    EXPECT_EQ(Qv3Adm_UpdateIndexClass(session, &changed, 2, kind2, 1, 0, 0, &refused), 7366);
+    EXPECT_EQ(Qv3Adm_UpdateIndexClass(session, &changed, 2, kind2, 1, 0, 0, &refused), 7076);
     EXPECT_EQ(catalogue(), before);
     std::strcpy(changed.accessList, "PUBLIC");
     Block done;

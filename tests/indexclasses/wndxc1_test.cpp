@@ -168,7 +168,7 @@ TEST_F(Wndxc1Test, ACopyShowsTheSourcesKeyFieldsWithABlankNameAndIsCreatedUnderI
 }
 
 // The access list chosen is deleted by another administrator before OK: the library server
-// refuses the save (7366), the sheet shows it and stays open with what was entered, nothing is
+// refuses the save (7076), the sheet shows it and stays open with what was entered, nothing is
 // stored; with a list that exists the next OK saves once.
 TEST_F(Wndxc1Test, AnAccessListDeletedBeforeOkIsRefusedAndTheSheetKeepsWhatWasEntered)
 {
@@ -199,7 +199,7 @@ TEST_F(Wndxc1Test, AnAccessListDeletedBeforeOkIsRefusedAndTheSheetKeepsWhatWasEn
             ASSERT_EQ(Qv3Adm_ApplyAccessList(Session()->GetHandle(), "GONEACL", "", 3, nullptr, 0, 0, &b), 0);
             ASSERT_TRUE(d.Enabled(IDOK));
             d.PressOK();
-            EXPECT_EQ(TakeMessageNumbers(), std::vector<int>{7366}) << "the server's refusal is shown, once";
+            EXPECT_EQ(TakeMessageNumbers(), std::vector<int>{7076}) << "the server's refusal is shown, once";
             EXPECT_EQ(Str(d.Text(Page::IDC_NAME)), pszName) << "what was entered stays";
             EXPECT_EQ(Str(d.Text(Page::IDC_ACCESS_LIST)), "GONEACL");
             EXPECT_EQ(Lines(d, Page::IDC_CHOSEN), (std::vector<std::string>{"KX"}));
