@@ -77,7 +77,6 @@ protected:
         def.ReadSystemDefinitions();
         return def.ReadExtension(Def::SYSTEM_CLASS_EXT5, nKind2);
     }
-    static std::string Str(const CString &s) { return s.GetString(); }
 };
 
 // Each edit with the position it shows and saves, the length it takes, and a value to type.
