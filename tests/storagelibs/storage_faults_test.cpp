@@ -93,6 +93,30 @@ std::vector<Change> Changes()
         {"DeleteEntity 6 with its steps", [](QV3HANDLE h) { Block b; return Qv3VOXDeleteEntity(h, 6, "PLAN01", 0, &b); }},
         {"AssociateEntity", [](QV3HANDLE h) { Block b; return Qv3VOXAssociateEntity(h, 3, "GROUP02", 5, "DISK01", 0, &b); }},
         {"DisassociateEntity", [](QV3HANDLE h) { Block b; return Qv3VOXDisassociateEntity(h, 3, "GROUP01", 5, "DISK02", 0, &b); }},
+        // Volumes (entity 4), storage groups (entity 2) and collections (entity 1), with the
+        // links between groups and volumes.
+        {"CreateEntity 4", create(4, "VOL009")},
+        {"UpdateEntity 4 renamed with its links", [](QV3HANDLE h) {
+             Bytes r = MakeRecord(4, "VOL008", false, 5);
+             Block b;
+             return Qv3VOXUpdateEntity(h, 4, "VOL001", r.data(), 0, 0, &b);
+         }},
+        {"DeleteEntity 4 with its links", [](QV3HANDLE h) { Block b; return Qv3VOXDeleteEntity(h, 4, "VOL001", 0, &b); }},
+        {"UpdateEntity 2 renamed with its links", [](QV3HANDLE h) {
+             Bytes r = MakeRecord(2, "DOCSET08", false, 1);
+             Block b;
+             return Qv3VOXUpdateEntity(h, 2, "DOCSET01", r.data(), 0, 0, &b);
+         }},
+        {"DeleteEntity 2 with its links", [](QV3HANDLE h) { Block b; return Qv3VOXDeleteEntity(h, 2, "DOCSET01", 0, &b); }},
+        {"AssociateEntity 2 with 4", [](QV3HANDLE h) { Block b; return Qv3VOXAssociateEntity(h, 2, "DOCSET02", 4, "VOL002", 0, &b); }},
+        {"DisassociateEntity 2 from 4", [](QV3HANDLE h) { Block b; return Qv3VOXDisassociateEntity(h, 2, "DOCSET01", 4, "VOL001", 0, &b); }},
+        {"CreateEntity 1", create(1, "DWX.CLLCT009")},
+        {"UpdateEntity 1", [](QV3HANDLE h) {
+             Bytes r = MakeRecord(1, "DWX.CLLCT002", false, 6);
+             Block b;
+             return Qv3VOXUpdateEntity(h, 1, "DWX.CLLCT002", r.data(), 0, 0, &b);
+         }},
+        {"DeleteEntity 1", [](QV3HANDLE h) { Block b; return Qv3VOXDeleteEntity(h, 1, "DWX.CLLCT002", 0, &b); }},
     };
 }
 
