@@ -88,6 +88,10 @@ QV3_LIBSRVCONFIG Config(const char *name)
     return c;
 }
 
+// The number of the kind-2 class of INVOICES that AddSpareObjects makes (the first one free
+// after the demonstration's classes).
+constexpr int32_t kSpareKind2 = 12;
+
 std::vector<Change> Changes()
 {
     return {
@@ -195,7 +199,22 @@ std::vector<Change> Changes()
              Block b;
              return Qv3Adm_UpdateIndexClass(h, &ic, 1, 10, 1, 0, 0, &b);
          }},
+        {"UpdateIndexClass name in another language", [](QV3HANDLE h) {
+             QV3_INDEXCLASSFIELD f;
+             QV3_INDEXCLASS ic = IndexClass(f, 100, "RECHNUNGEN", "DEU");
+             Block b;
+             return Qv3Adm_UpdateIndexClass(h, &ic, 1, 10, 1, 0, 0, &b);
+         }},
         {"DeleteIndexClass", [](QV3HANDLE h) { Block b; return Qv3Adm_DeleteIndexClass(h, 1, 10, 0, &b); }},
+        {"UpdateIndexClass of kind 2", [](QV3HANDLE h) {
+             QV3_INDEXCLASSFIELD f;
+             QV3_INDEXCLASS ic = IndexClass(f, 100, "SPARE ROWS", "ENU");
+             ic.classNo = 10;
+             ic.kind2ClassNo = kSpareKind2;
+             Block b;
+             return Qv3Adm_UpdateIndexClass(h, &ic, 2, kSpareKind2, 1, 0, 0, &b);
+         }},
+        {"DeleteIndexClass of kind 2", [](QV3HANDLE h) { Block b; return Qv3Adm_DeleteIndexClass(h, 2, kSpareKind2, 0, &b); }},
         {"CreateClassIndex", [](QV3HANDLE h) {
              QV3_CLASSINDEXPART part = Rec<QV3_CLASSINDEXPART>();
              part.keyFieldNo = 100;
@@ -226,6 +245,7 @@ std::vector<Change> Changes()
              return Qv3Adm_ApplyObjServer(h, &os, "", 3, 0, &b);
          }},
         {"SetStorageEntity1Link", [](QV3HANDLE h) { Block b; return Qv3Adm_SetStorageEntity1Link(h, 1, "OSLUR01", "DWX.NEW", "", 0, &b); }},
+        {"SetStorageEntity1Link delete", [](QV3HANDLE h) { Block b; return Qv3Adm_SetStorageEntity1Link(h, 3, "OSLUR01", "DWX.CLLCT001", "", 0, &b); }},
         {"ApplyLanguage create", [](QV3HANDLE h) { Block b; return Qv3Adm_ApplyLanguage(h, 1, "ITA", "Italian", 0, &b); }},
         // French: no texts are kept in it and nothing names it (German still has texts).
         {"ApplyLanguage delete", [](QV3HANDLE h) { Block b; return Qv3Adm_ApplyLanguage(h, 3, "FRA", "", 0, &b); }},
@@ -276,7 +296,8 @@ std::vector<Change> Changes()
 }
 
 // Objects only there to be deleted: a privilege set no user has, a type-22 object no list
-// names, a key field no class uses, a class index; and a known password for OPER01.
+// names, a key field no class uses, a class index, a kind-2 class; and a known password for
+// OPER01.
 void AddSpareObjects(QV3HANDLE h)
 {
     QV3_PRIVSET p = PrivSet("SPARE", "1");
@@ -293,6 +314,12 @@ void AddSpareObjects(QV3HANDLE h)
     std::strcpy(index.name, "LOOSE");
     Block b4;
     ASSERT_EQ(Qv3Adm_CreateClassIndex(h, 10, &index, 0, &b4), 0);
+    // A kind-2 class of INVOICES, to be changed and deleted.
+    QV3_INDEXCLASSFIELD f;
+    QV3_INDEXCLASS kind2 = IndexClass(f, 101, "SPARE LINES", "ENU");
+    Block b7;
+    ASSERT_EQ(Qv3Adm_CreateIndexClass(h, &kind2, 10, 0, 0, &b7), 0);
+    ASSERT_EQ(+b7.data, kSpareKind2);
     QV3_USER u = User("OPER01", "OPERATOR");
     std::strcpy(u.password, "OPER1PW");
     Block b5;
