@@ -46,17 +46,6 @@ protected:
         indexes.RefreshFor(nClass);
         return indexes.FindByName(pszIndex) != NULL;
     }
-    static std::vector<std::string> Lines(CModalDriver &d, int nID)
-    {
-        auto *pList = static_cast<CListBox *>(d.Item(nID));
-        std::vector<std::string> lines;
-        for (int i = 0; i < pList->GetCount(); ++i) {
-            CString s;
-            pList->GetText(i, s);
-            lines.push_back(s.GetString());
-        }
-        return lines;
-    }
     static int LineOf(CModalDriver &d, int nID, const char *pszText)
     {
         return static_cast<CListBox *>(d.Item(nID))->FindStringExact(-1, pszText);

@@ -20,17 +20,6 @@ constexpr short INVOICES = 10;   // CUSTNO (100), INVDATE (101), language ENU, a
 
 class Wndxc1Test : public vlt_test::IndexPagesTest {
 protected:
-    static std::vector<std::string> Lines(CModalDriver &d, int nID)
-    {
-        auto *pList = static_cast<CListBox *>(d.Item(nID));
-        std::vector<std::string> lines;
-        for (int i = 0; i < pList->GetCount(); ++i) {
-            CString s;
-            pList->GetText(i, s);
-            lines.push_back(s.GetString());
-        }
-        return lines;
-    }
     static void Select(CModalDriver &d, int nID, const char *pszText)
     {
         d.ClickListItem(nID, static_cast<CListBox *>(d.Item(nID))->FindStringExact(-1, pszText));
