@@ -233,14 +233,10 @@ TEST_F(IndexSheetTest, AFailedGroupSaveKeepsTheSheetOpenAndTheNextOkSendsWhatIsM
 
 TEST_F(IndexSheetTest, ACopyWithABlankNameIsRefusedWithTheFocusOnTheName)
 {
-    CSAIndexClass source(0, "INVOICES");
-    source.m_nClassNumber = 10;
-    CSAIndexClass copy;
-    copy.CopyFrom(&source);
-    copy.SetCopy(1);
+    const auto pCopy = CopyOf("INVOICES", 10);
     TestSheet sheet;
     TakeMessageNumbers();
-    const int nResult = Run(sheet, copy, [&](CModalDriver &d, TestSheet &s) {
+    const int nResult = Run(sheet, *pCopy, [&](CModalDriver &d, TestSheet &s) {
         EXPECT_EQ(Tabs(s).size(), 4u);
         EXPECT_EQ(s.m_def.m_entries.size(), 2u) << "the source's key fields";
         d.Type(IDC_NAME, " ");
@@ -257,9 +253,9 @@ TEST_F(IndexSheetTest, ACopyWithABlankNameIsRefusedWithTheFocusOnTheName)
         d.PressOK();
     });
     EXPECT_EQ(nResult, IDOK);
-    EXPECT_FALSE(copy.IsCopy());
-    EXPECT_EQ(copy.GetName(), "INVOICES2");
-    EXPECT_NE(copy.m_nClassNumber, 10);
+    EXPECT_FALSE(pCopy->IsCopy());
+    EXPECT_EQ(pCopy->GetName(), "INVOICES2");
+    EXPECT_NE(pCopy->m_nClassNumber, 10);
     EXPECT_EQ(qv3test::CallsTo("Qv3Adm_CreateIndexClass").size(), 1u);
 }
 

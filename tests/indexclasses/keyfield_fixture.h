@@ -6,6 +6,7 @@
 #include "support/shell_fixture.h"
 
 #include "access/SASession.h"
+#include "indexclasses/SAIndexClass.h"
 #include "indexclasses/SAKeyField.h"
 #include "qv3api.h"
 
@@ -35,6 +36,17 @@ protected:
         auto pKeyField = std::make_unique<CSAKeyField>(0, pszName);
         pKeyField->CopyFrom(pFound);
         return pKeyField;
+    }
+
+    // The listed class of that name and number as the Copy command hands it to the sheet.
+    static std::unique_ptr<CSAIndexClass> CopyOf(const char *pszName, short nClass)
+    {
+        CSAIndexClass source(0, pszName);
+        source.m_nClassNumber = nClass;
+        auto pCopy = std::make_unique<CSAIndexClass>();
+        pCopy->CopyFrom(&source);
+        pCopy->SetCopy(1);
+        return pCopy;
     }
 
     // The key field's record as the session library reads it.

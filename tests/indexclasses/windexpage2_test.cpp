@@ -224,14 +224,10 @@ TEST_F(WindexClassPage2Test, WithoutAClassShownTheTextsWaitForANewClassReadyToCr
 
 TEST_F(WindexClassPage2Test, ANewClassOrACopyHasNoSuchPage)
 {
-    CSAIndexClass source(0, "INVOICES");
-    source.m_nClassNumber = INVOICES;
-    CSAIndexClass copy;
-    copy.CopyFrom(&source);
-    copy.SetCopy(1);
+    const auto pCopy = CopyOf("INVOICES", INVOICES);
     CSAIndexClass fresh;
     fresh.SetNew(1);
-    for (CSAIndexClass *pItem : {&copy, &fresh}) {
+    for (CSAIndexClass *pItem : {pCopy.get(), &fresh}) {
         CSAWindexClassPage2 page;
         PagesSheet sheet({&page});
         Run(sheet, *pItem, [&](CModalDriver &d, PagesSheet &s) {

@@ -131,14 +131,10 @@ TEST_F(Wndxc1Test, ANewClassIsCreatedWithItsKeyFieldsInTheOrderChosenAndItsTexts
 
 TEST_F(Wndxc1Test, ACopyShowsTheSourcesKeyFieldsWithABlankNameAndIsCreatedUnderItsNewName)
 {
-    CSAIndexClass source(0, "INVOICES");
-    source.m_nClassNumber = INVOICES;
-    CSAIndexClass copy;
-    copy.CopyFrom(&source);
-    copy.SetCopy(1);
+    const auto pCopy = CopyOf("INVOICES", INVOICES);
     Page page;
     PagesSheet sheet({&page});
-    const int nResult = Run(sheet, copy, [&](CModalDriver &d, PagesSheet &s) {
+    const int nResult = Run(sheet, *pCopy, [&](CModalDriver &d, PagesSheet &s) {
         EXPECT_EQ(Lines(d, Page::IDC_CHOSEN), (std::vector<std::string>{"CUSTNO", "INVDATE"}));
         EXPECT_EQ(Str(d.Text(Page::IDC_ACCESS_LIST)), "PUBLIC");
         EXPECT_TRUE(d.Text(Page::IDC_NAME).Trim().IsEmpty());

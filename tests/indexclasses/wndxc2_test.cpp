@@ -34,15 +34,12 @@ TEST_F(Wndxc2Test, ShowsTheValuesReadForAnExistingClassAndACopyAndNothingForANew
     GiveInvoicesTexts();
     CSAIndexClass existing(0, "INVOICES");
     existing.m_nClassNumber = INVOICES;
-    CSAIndexClass source(0, "INVOICES");
-    source.m_nClassNumber = INVOICES;
-    CSAIndexClass copy;
-    copy.CopyFrom(&source);
-    copy.SetCopy(1);
+    const auto pCopy = CopyOf("INVOICES", INVOICES);
     CSAIndexClass fresh;
     fresh.SetNew(1);
     struct Case { const char *pszName; CSAIndexClass *pItem; bool bFilled; };
-    for (const Case &c : {Case{"existing", &existing, true}, Case{"copy", &copy, true}, Case{"new", &fresh, false}}) {
+    const Case cases[] = {{"existing", &existing, true}, {"copy", pCopy.get(), true}, {"new", &fresh, false}};
+    for (const Case &c : cases) {
         SCOPED_TRACE(c.pszName);
         CSAWndxc2 page;
         PagesSheet sheet({&page});

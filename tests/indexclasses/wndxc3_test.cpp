@@ -126,9 +126,7 @@ TEST_F(Wndxc3Test, ShowsAndGivesThePairsOfANewAnExistingAndACopiedClass)
                                               none}};
     CSAIndexClass existing(0, "INVOICES");
     existing.m_nClassNumber = INVOICES;
-    CSAIndexClass copy;
-    copy.CopyFrom(&existing);
-    copy.SetCopy(1);
+    const auto pCopy = CopyOf("INVOICES", INVOICES);
     CSAIndexClass fresh;
     fresh.SetNew(1);
     const CString strKep = ServerNumber("OSKEP01");
@@ -142,7 +140,7 @@ TEST_F(Wndxc3Test, ShowsAndGivesThePairsOfANewAnExistingAndACopiedClass)
     };
     const Case cases[] = {
         {"existing", &existing, stored, "OSDOV01", "DWX.CLLCT002", {strKep, strArchive}},
-        {"copy", &copy, stored, "OSDOV01", "DWX.CLLCT002", {strKep, strArchive}},
+        {"copy", pCopy.get(), stored, "OSDOV01", "DWX.CLLCT002", {strKep, strArchive}},
         {"new", &fresh, {none, none, none, none}, "", "", {}},
     };
     for (const Case &c : cases) {
@@ -234,15 +232,11 @@ TEST_F(Wndxc3Test, ANewClassKeepsItsFirstPairInTheRecordAndTheOthersInItsExtensi
 TEST_F(Wndxc3Test, ACopyIsConfirmedOnceThePageWasSeenAndTakesThePairsItShows)
 {
     GiveInvoicesServers();
-    CSAIndexClass source(0, "INVOICES");
-    source.m_nClassNumber = INVOICES;
-    CSAIndexClass copy;
-    copy.CopyFrom(&source);
-    copy.SetCopy(1);
+    const auto pCopy = CopyOf("INVOICES", INVOICES);
     CSAWndxc1 first;
     Page page;
     PagesSheet sheet({&first, &page});
-    const int nResult = Run(sheet, copy, [&](CModalDriver &d, PagesSheet &) {
+    const int nResult = Run(sheet, *pCopy, [&](CModalDriver &d, PagesSheet &) {
         d.Type(CSAWndxc1::IDC_NAME, "INVCOPY");
         d.ClickTab(1);
         d.ClickTab(3);

@@ -99,9 +99,7 @@ TEST_F(Wndxc4Test, ShowsAndGivesTheReferencesOfAnExistingClassACopyAndANewClass)
     GiveReferences(INVOICES, {"250", "2", m_strArchiveB, "1", "100", "11"});
     CSAIndexClass existing(0, "INVOICES");
     existing.m_nClassNumber = INVOICES;
-    CSAIndexClass copy;
-    copy.CopyFrom(&existing);
-    copy.SetCopy(1);
+    const auto pCopy = CopyOf("INVOICES", INVOICES);
     CSAIndexClass fresh;
     fresh.SetNew(1);
     struct Case {
@@ -117,7 +115,8 @@ TEST_F(Wndxc4Test, ShowsAndGivesTheReferencesOfAnExistingClassACopyAndANewClass)
     const Case cases[] = {
         {"existing", &existing, "250", 0, 1, "Archive B", TRUE, "CUSTNO", "CONTRACTS",
          {"250", "2", ArchiveB(), "1", "100", "11"}},
-        {"copy", &copy, "250", 0, 1, "Archive B", TRUE, "CUSTNO", "CONTRACTS", {"250", "2", ArchiveB(), "1", "100", "11"}},
+        {"copy", pCopy.get(), "250", 0, 1, "Archive B", TRUE, "CUSTNO", "CONTRACTS",
+         {"250", "2", ArchiveB(), "1", "100", "11"}},
         // A new class: the first object list, in order, shown and given; no index class.
         {"new", &fresh, "1", 1, 0, "Archive", FALSE, "", "", {"1", "1", Archive(), "", "", "0"}},
     };
@@ -331,15 +330,11 @@ TEST_F(Wndxc4Test, ANumberOutsideOneTo31999IsRefusedWithAMessageAndNothingIsSent
 
 TEST_F(Wndxc4Test, ACopyIsReadyOnlyOnceTheReferencePageWasOpened)
 {
-    CSAIndexClass source(0, "INVOICES");
-    source.m_nClassNumber = INVOICES;
-    CSAIndexClass copy;
-    copy.CopyFrom(&source);
-    copy.SetCopy(1);
+    const auto pCopy = CopyOf("INVOICES", INVOICES);
     CSAWndxc1 general;
     Page page;
     PagesSheet sheet({&general, &page});
-    Run(sheet, copy, [&](CModalDriver &d, PagesSheet &s) {
+    Run(sheet, *pCopy, [&](CModalDriver &d, PagesSheet &s) {
         d.Type(CSAWndxc1::IDC_NAME, "INVOICECOPY");
         for (int i : {1, 2})
             d.ClickTab(i);
