@@ -4,8 +4,8 @@
 // after the group was stored keeps the editor open with message 8544 and the next OK sends
 // only the missing links; the editor's lines and chosen members by exact name; the groups
 // valid for a migration plan.
+#include "storage_support.h"
 #include "support/object_probe.h"
-#include "support/shell_fixture.h"
 
 #include "access/SAApiContext.h"
 #include "storage/SAObjServer.h"
@@ -21,58 +21,24 @@ namespace {
 
 using Dlg = CSAStorageEntity2Dlg;
 
-std::vector<CString> L(std::initializer_list<const char *> names)
-{
-    std::vector<CString> out;
-    for (const char *p : names)
-        out.emplace_back(p);
-    return out;
-}
-
+// The storage calls that write, each with the name it was sent under.
 std::vector<std::string> Writes()
 {
-    std::vector<std::string> out;
-    for (const qv3test::Call &c : qv3test::CallLog()) {
-        if (c.function == "Qv3VOXAssociateEntity" || c.function == "Qv3VOXDisassociateEntity")
-            out.push_back(c.function.substr(6) + " " + c.arg("name2"));
-        else if (c.function == "Qv3VOXCreateEntity" || c.function == "Qv3VOXUpdateEntity" ||
-                 c.function == "Qv3VOXDeleteEntity")
-            out.push_back(c.function.substr(6) + " " + c.arg("name"));
-    }
-    return out;
+    return StorageWrites(ITEM_NAME);
 }
 
-class StorageEntity2Test : public ShellTest {
+class StorageEntity2Test : public StorageKindTest<CSAStorageEntity2> {
 protected:
-    void SetUp() override
-    {
-        ShellTest::SetUp();
-        m_server.m_nPlatform = SA_PLATFORM_KEP;
-    }
-    void TearDown() override
-    {
-        m_server.EndStorageLogon();
-        ShellTest::TearDown();
-    }
-    std::unique_ptr<CSAStorageEntity2> Stored(const char *pszName)
-    {
-        auto p = std::make_unique<CSAStorageEntity2>(0, pszName);
-        p->m_pServer = &m_server;
-        EXPECT_EQ(p->Reread(), 0) << pszName;
-        return p;
-    }
-    CSAObjServer m_server{0, "OSKEP01"};
+    StorageEntity2Test() : StorageKindTest("OSKEP01", SA_PLATFORM_KEP) {}
 };
 
 } // namespace
 
 TEST_F(StorageEntity2Test, AGroupIsCreatedRenamedAndDeletedWithItsMembers)
 {
-    auto p = std::make_unique<CSAStorageEntity2>();
-    p->SetNew(1);
-    p->m_pServer = &m_server;
+    auto p = New();
     p->m_strNewName = "DOCSET09";
-    p->m_names = L({"VOL002", "VOL003"});
+    p->m_names = CStrings({"VOL002", "VOL003"});
     qv3test::ClearCallLog();
     ASSERT_EQ(p->Create(), 0);
     EXPECT_EQ(Writes(), (std::vector<std::string>{"CreateEntity ", "AssociateEntity GROUP01", "AssociateEntity VOL002",
@@ -81,12 +47,12 @@ TEST_F(StorageEntity2Test, AGroupIsCreatedRenamedAndDeletedWithItsMembers)
 
     // A rename goes under the old name and makes no link call.
     auto pRename = Stored("DOCSET09");
-    EXPECT_EQ(pRename->m_names, L({"VOL002", "VOL003"}));
+    EXPECT_EQ(pRename->m_names, CStrings({"VOL002", "VOL003"}));
     pRename->m_strNewName = "DOCSET08";
     qv3test::ClearCallLog();
     ASSERT_EQ(pRename->Update(), 0);
     EXPECT_EQ(Writes(), std::vector<std::string>{"UpdateEntity DOCSET09"});
-    EXPECT_EQ(Stored("DOCSET08")->m_names, L({"VOL002", "VOL003"}));
+    EXPECT_EQ(Stored("DOCSET08")->m_names, CStrings({"VOL002", "VOL003"}));
     EXPECT_EQ(pRename->Delete(), 0);
     CSAStorageEntity2Container groups(&m_server);
     groups.Refresh();
@@ -101,18 +67,18 @@ TEST_F(StorageEntity2Test, TheMembersAreWrittenAsTheDifferenceRemovalsFirst)
         std::vector<std::string> writes;
     };
     const Case cases[] = {
-        {L({"VOL001"}), {}},
-        {L({"VOL001", "VOL003"}), {"AssociateEntity GROUP02", "AssociateEntity VOL003"}},
+        {CStrings({"VOL001"}), {}},
+        {CStrings({"VOL001", "VOL003"}), {"AssociateEntity GROUP02", "AssociateEntity VOL003"}},
         // VOL002 belongs to GROUP01 as VOL001 does: the group keeps its link to the class.
-        {L({"VOL002"}), {"DisassociateEntity VOL001", "AssociateEntity GROUP01", "AssociateEntity VOL002"}},
+        {CStrings({"VOL002"}), {"DisassociateEntity VOL001", "AssociateEntity GROUP01", "AssociateEntity VOL002"}},
         // VOL003 belongs to GROUP02: the link to GROUP01 goes with VOL001.
-        {L({"VOL003"}),
+        {CStrings({"VOL003"}),
          {"DisassociateEntity VOL001", "DisassociateEntity GROUP01", "AssociateEntity GROUP02", "AssociateEntity VOL003"}},
-        {L({}), {"DisassociateEntity VOL001", "DisassociateEntity GROUP01"}},
+        {CStrings({}), {"DisassociateEntity VOL001", "DisassociateEntity GROUP01"}},
     };
     for (const Case &c : cases) {
         auto pReset = Stored("DOCSET01");
-        pReset->m_names = L({"VOL001"});
+        pReset->m_names = CStrings({"VOL001"});
         ASSERT_EQ(pReset->Update(), 0);
 
         auto p = Stored("DOCSET01");
@@ -130,9 +96,9 @@ TEST_F(StorageEntity2Test, TheGroupsValidForAPlanAreChosenByTheServer)
     ASSERT_EQ(groups.Load(), 0);
     std::vector<CString> valid;
     EXPECT_TRUE(groups.SelectValidFor("PLAN02", valid));
-    EXPECT_EQ(valid, L({"DOCSET02"}));
+    EXPECT_EQ(valid, CStrings({"DOCSET02"}));
     EXPECT_TRUE(groups.SelectValidFor("PLAN01", valid));
-    EXPECT_EQ(valid, L({"DOCSET01", "DOCSET02"}));
+    EXPECT_EQ(valid, CStrings({"DOCSET01", "DOCSET02"}));
     // One failed check: no selection, the message shown, the groups intact.
     qv3test::FailNth("Qv3VOXValidateEntities", 2, {.result = 9964, .rc = 9964});
     EXPECT_FALSE(groups.SelectValidFor("PLAN01", valid));
@@ -152,7 +118,7 @@ TEST_F(StorageEntity2Test, TheEditorShowsTheVolumesInColumnsAndTheMembersByExact
         std::vector<CString> chosen;
         for (int i : d.Selection(Dlg::IDC_VOLUMES))
             chosen.push_back(lines[i]);
-        EXPECT_EQ(chosen, L({"GROUP01\tA\tVOL001"}));
+        EXPECT_EQ(chosen, CStrings({"GROUP01\tA\tVOL001"}));
         EXPECT_EQ(d.Text(Dlg::IDC_NAME), "DOCSET01");
         d.PressCancel();
     });
@@ -185,9 +151,7 @@ TEST_F(StorageEntity2Test, AFailedLinkAfterTheUpdateKeepsTheEditorOpenAndTheNext
 
 TEST_F(StorageEntity2Test, AFailedVolumeLoadEndsTheEditorBeforeItIsShown)
 {
-    auto p = std::make_unique<CSAStorageEntity2>();
-    p->SetNew(1);
-    p->m_pServer = &m_server;
+    auto p = New();
     qv3test::FailNth("Qv3VOXQueryEntityInfo", 1, {.result = 9964, .rc = 9964});
     // No script: a dialog that showed itself would be reported as unexpected.
     EXPECT_EQ(p->Edit(nullptr), -1);

@@ -4,8 +4,8 @@
 // class was stored keeps the editor open and the next OK sends only the missing links; links
 // the area list cannot show are kept; the referring kind's collection choice survives another
 // server reference; the number is read strictly.
+#include "storage_support.h"
 #include "support/object_probe.h"
-#include "support/shell_fixture.h"
 
 #include "access/SAApiContext.h"
 #include "afxres.h"
@@ -26,53 +26,20 @@ namespace {
 using ListDlg = CSAStorageEntity3ListDlg;
 using RefDlg = CSAStorageEntity3Dlg;
 
-std::vector<CString> L(std::initializer_list<const char *> names)
-{
-    std::vector<CString> out;
-    for (const char *p : names)
-        out.emplace_back(p);
-    return out;
-}
-
-// The storage calls that write, as "<function> <name 1> <name 2>".
+// The storage calls that write: a link by the area linked, the class's own writes by their
+// function alone.
 std::vector<std::string> Writes()
 {
-    std::vector<std::string> out;
-    for (const qv3test::Call &c : qv3test::CallLog()) {
-        if (c.function == "Qv3VOXAssociateEntity" || c.function == "Qv3VOXDisassociateEntity")
-            out.push_back(c.function.substr(6) + " " + c.arg("name2"));
-        else if (c.function == "Qv3VOXCreateEntity" || c.function == "Qv3VOXUpdateEntity" ||
-                 c.function == "Qv3VOXDeleteEntity")
-            out.push_back(c.function.substr(6));
-    }
-    return out;
+    return StorageWrites(LINKED_NAME);
 }
 
-class StorageEntity3Test : public ShellTest {
+class StorageEntity3Test : public StorageKindTest<CSAStorageEntity3> {
 protected:
-    void SetUp() override
-    {
-        ShellTest::SetUp();
-        m_server.m_nPlatform = SA_PLATFORM_KEP;
-    }
-    void TearDown() override
-    {
-        m_server.EndStorageLogon();
-        ShellTest::TearDown();
-    }
-    std::unique_ptr<CSAStorageEntity3> Stored(const char *pszName)
-    {
-        auto pClass = std::make_unique<CSAStorageEntity3>(0, pszName);
-        pClass->m_pServer = &m_server;
-        EXPECT_EQ(pClass->Reread(), 0) << pszName;
-        return pClass;
-    }
+    StorageEntity3Test() : StorageKindTest("OSKEP01", SA_PLATFORM_KEP) {}
     std::unique_ptr<CSAStorageEntity3> New(BOOL bKind2)
     {
-        auto pClass = std::make_unique<CSAStorageEntity3>();
-        pClass->SetNew(1);
+        auto pClass = StorageKindTest::New();
         pClass->SetKind(bKind2);
-        pClass->m_pServer = &m_server;
         return pClass;
     }
     std::set<std::string> Listed()
@@ -81,7 +48,6 @@ protected:
         EXPECT_EQ(classes.Refresh(), 1);
         return NameSet(classes);
     }
-    CSAObjServer m_server{0, "OSKEP01"};
 };
 
 } // namespace
@@ -111,17 +77,17 @@ TEST_F(StorageEntity3Test, TheLinksAreWrittenAsTheDifferenceAndAnUnchangedClassM
         std::vector<std::string> writes;
     };
     const Case cases[] = {
-        {L({"DISK01", "DISK02"}), {}},
-        {L({"DISK01"}), {"DisassociateEntity DISK02"}},
-        {L({"DISK01", "DISK02", "OPTIC01"}), {"AssociateEntity OPTIC01"}},
-        {L({"DISK02", "DISK01"}),
+        {CStrings({"DISK01", "DISK02"}), {}},
+        {CStrings({"DISK01"}), {"DisassociateEntity DISK02"}},
+        {CStrings({"DISK01", "DISK02", "OPTIC01"}), {"AssociateEntity OPTIC01"}},
+        {CStrings({"DISK02", "DISK01"}),
          {"DisassociateEntity DISK01", "DisassociateEntity DISK02", "AssociateEntity DISK02", "AssociateEntity DISK01"}},
-        {L({}), {"DisassociateEntity DISK01", "DisassociateEntity DISK02"}},
+        {CStrings({}), {"DisassociateEntity DISK01", "DisassociateEntity DISK02"}},
     };
     for (const Case &c : cases) {
         // Each case starts from DISK01, DISK02.
         auto pReset = Stored("GROUP01");
-        pReset->m_names = L({"DISK01", "DISK02"});
+        pReset->m_names = CStrings({"DISK01", "DISK02"});
         ASSERT_EQ(pReset->Update(), 0);
 
         auto pClass = Stored("GROUP01");
@@ -137,7 +103,7 @@ TEST_F(StorageEntity3Test, BothKindsAreCreatedRenamedAndDeleted)
 {
     auto pList = New(FALSE);
     pList->m_strNewName = "GROUP09";
-    pList->m_names = L({"OPTIC01", "DISK02"});
+    pList->m_names = CStrings({"OPTIC01", "DISK02"});
     qv3test::ClearCallLog();
     ASSERT_EQ(pList->Create(), 0);
     EXPECT_EQ(Writes(), (std::vector<std::string>{"CreateEntity", "AssociateEntity OPTIC01", "AssociateEntity DISK02"}));
@@ -166,7 +132,7 @@ TEST_F(StorageEntity3Test, BothKindsAreCreatedRenamedAndDeleted)
     ASSERT_EQ(pRename->Update(), 0);
     EXPECT_EQ(Writes(), std::vector<std::string>{"UpdateEntity"});
     EXPECT_EQ(qv3test::CallsTo("Qv3VOXUpdateEntity")[0].arg("name"), "GROUP09");
-    EXPECT_EQ(Stored("GROUP08")->m_names, L({"OPTIC01", "DISK02"}));
+    EXPECT_EQ(Stored("GROUP08")->m_names, CStrings({"OPTIC01", "DISK02"}));
 
     EXPECT_EQ(pRename->Delete(), 0);
     EXPECT_EQ(pReferring->Delete(), 0);
@@ -182,25 +148,25 @@ TEST_F(StorageEntity3Test, AFailedLinkAfterTheCreateKeepsTheEditorOpenAndTheNext
     AfxTestExpectModal(ListDlg::IDD, [&](CModalDriver &d) {
         d.Type(ListDlg::IDC_NAME, "group07");
         const std::vector<CString> areas = d.Items(ListDlg::IDC_AVAILABLE);
-        ASSERT_EQ(areas, L({"DISK01", "DISK02", "OPTIC01"}));
+        ASSERT_EQ(areas, CStrings({"DISK01", "DISK02", "OPTIC01"}));
         d.ClickListItem(ListDlg::IDC_AVAILABLE, 0);
         d.Click(ListDlg::IDC_ADD);   // DISK01
         d.ClickListItem(ListDlg::IDC_AVAILABLE, 0);
         d.Click(ListDlg::IDC_ADD);   // DISK02
-        EXPECT_EQ(d.Items(ListDlg::IDC_CHOSEN), L({"DISK01", "DISK02"}));
+        EXPECT_EQ(d.Items(ListDlg::IDC_CHOSEN), CStrings({"DISK01", "DISK02"}));
         qv3test::FailNth("Qv3VOXAssociateEntity", 2, {.result = 9964, .rc = 9964});
         qv3test::ClearCallLog();
         d.PressOK();
         EXPECT_EQ(Writes(), (std::vector<std::string>{"CreateEntity", "AssociateEntity DISK01", "AssociateEntity DISK02"}));
         EXPECT_EQ(TakeMessageNumbers(), (std::vector<int>{9964, ListDlg::MSG_LINKS_INCOMPLETE}));
-        EXPECT_EQ(d.Items(ListDlg::IDC_CHOSEN), L({"DISK01", "DISK02"})) << "the dialog stays as it was left";
+        EXPECT_EQ(d.Items(ListDlg::IDC_CHOSEN), CStrings({"DISK01", "DISK02"})) << "the dialog stays as it was left";
         qv3test::ClearCallLog();
         d.PressOK();
         EXPECT_EQ(Writes(), std::vector<std::string>{"AssociateEntity DISK02"});
     });
     EXPECT_EQ(pClass->Edit(nullptr), -1) << "the editor's result is never the item's";
     EXPECT_FALSE(pClass->IsNew());
-    EXPECT_EQ(Stored("GROUP07")->m_names, L({"DISK01", "DISK02"}));
+    EXPECT_EQ(Stored("GROUP07")->m_names, CStrings({"DISK01", "DISK02"}));
 }
 
 TEST_F(StorageEntity3Test, LinksTheAreaListCannotShowAreKeptAndOnlyWhatIsRemovedIsUnlinked)
@@ -211,7 +177,7 @@ TEST_F(StorageEntity3Test, LinksTheAreaListCannotShowAreKeptAndOnlyWhatIsRemoved
     AfxTestExpectModal(ListDlg::IDD, [&](CModalDriver &d) {
         EXPECT_EQ(TakeMessageNumbers(), std::vector<int>{9964});
         EXPECT_TRUE(d.Items(ListDlg::IDC_AVAILABLE).empty());
-        EXPECT_EQ(d.Items(ListDlg::IDC_CHOSEN), L({"DISK01", "DISK02"}));
+        EXPECT_EQ(d.Items(ListDlg::IDC_CHOSEN), CStrings({"DISK01", "DISK02"}));
         qv3test::ClearCallLog();
         d.PressOK();
         EXPECT_TRUE(Writes().empty()) << "nothing changed, nothing sent";
@@ -222,8 +188,8 @@ TEST_F(StorageEntity3Test, LinksTheAreaListCannotShowAreKeptAndOnlyWhatIsRemoved
 
     // With the list: removing the second area unlinks it alone.
     AfxTestExpectModal(ListDlg::IDD, [&](CModalDriver &d) {
-        EXPECT_EQ(d.Items(ListDlg::IDC_CHOSEN), L({"DISK01", "DISK02"}));
-        EXPECT_EQ(d.Items(ListDlg::IDC_AVAILABLE), L({"OPTIC01"}));
+        EXPECT_EQ(d.Items(ListDlg::IDC_CHOSEN), CStrings({"DISK01", "DISK02"}));
+        EXPECT_EQ(d.Items(ListDlg::IDC_AVAILABLE), CStrings({"OPTIC01"}));
         d.ClickListItem(ListDlg::IDC_CHOSEN, 1);
         d.Click(ListDlg::IDC_REMOVE);
         qv3test::ClearCallLog();
@@ -231,7 +197,7 @@ TEST_F(StorageEntity3Test, LinksTheAreaListCannotShowAreKeptAndOnlyWhatIsRemoved
         EXPECT_EQ(Writes(), std::vector<std::string>{"DisassociateEntity DISK02"});
     });
     EXPECT_EQ(pClass->Edit(nullptr), -1);
-    EXPECT_EQ(Stored("GROUP01")->m_names, L({"DISK01"}));
+    EXPECT_EQ(Stored("GROUP01")->m_names, CStrings({"DISK01"}));
 }
 
 TEST_F(StorageEntity3Test, TheCollectionChoiceSurvivesAnotherServerReferenceWhenItIsOfferedThere)
@@ -310,7 +276,7 @@ TEST_F(StorageEntity3Test, AFailedLinkAfterAnUpdateIsReportedAndTheNextSaveSends
 {
     auto pClass = Stored("GROUP01");
     pClass->m_strText8 = "CHANGED";
-    pClass->m_names = L({"DISK02", "OPTIC01"});
+    pClass->m_names = CStrings({"DISK02", "OPTIC01"});
     qv3test::FailNext("Qv3VOXAssociateEntity", {.result = 9964, .rc = 9964});
     qv3test::ClearCallLog();
     EXPECT_EQ(pClass->Update(), 9964) << "the failed link is the answer: the editor stays open";
@@ -321,6 +287,6 @@ TEST_F(StorageEntity3Test, AFailedLinkAfterAnUpdateIsReportedAndTheNextSaveSends
     EXPECT_EQ(pClass->Update(), 0);
     EXPECT_EQ(Writes(), std::vector<std::string>{"AssociateEntity OPTIC01"}) << "the class itself is stored already";
     EXPECT_FALSE(pClass->LinksPending());
-    EXPECT_EQ(Stored("GROUP01")->m_names, L({"DISK02", "OPTIC01"}));
+    EXPECT_EQ(Stored("GROUP01")->m_names, CStrings({"DISK02", "OPTIC01"}));
     EXPECT_EQ(Stored("GROUP01")->m_strText8, "CHANGED");
 }

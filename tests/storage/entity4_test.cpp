@@ -7,6 +7,7 @@
 // set back to 'U' is stored as 'U'; a name too long for the server's name field is refused
 // before any call; the editor each platform and kind gets, a volume made through each; the
 // drive of a drive volume chosen by its exact name.
+#include "storage_support.h"
 #include "support/object_probe.h"
 #include "support/shell_fixture.h"
 #include "support/window_probe.h"
@@ -33,26 +34,10 @@ using VolumeDlg = CSAStorageEntity4Dlg;
 using ManagedDlg = CSAManagedStorageDlg;
 using DriveDlg = CSAStorageEntity4DovDlg;
 
-std::vector<CString> L(std::initializer_list<const char *> names)
-{
-    std::vector<CString> out;
-    for (const char *p : names)
-        out.emplace_back(p);
-    return out;
-}
-
 // The storage calls that write: "<function> <name 1> <name 2>" for the links.
 std::vector<std::string> Writes()
 {
-    std::vector<std::string> out;
-    for (const qv3test::Call &c : qv3test::CallLog()) {
-        if (c.function == "Qv3VOXAssociateEntity" || c.function == "Qv3VOXDisassociateEntity")
-            out.push_back(c.function.substr(6) + " " + c.arg("name1") + " " + c.arg("name2"));
-        else if (c.function == "Qv3VOXCreateEntity" || c.function == "Qv3VOXUpdateEntity" ||
-                 c.function == "Qv3VOXDeleteEntity")
-            out.push_back(c.function.substr(6));
-    }
-    return out;
+    return StorageWrites(BOTH_LINK_NAMES);
 }
 
 // The group lines chosen in list 2240.
@@ -170,8 +155,8 @@ TEST_F(StorageEntity4Test, AVolumeIsCreatedOnEachPlatformWithTheLetterChosenAndI
         std::vector<CString> groups;
     };
     const Case cases[] = {
-        {&m_lur, "VOL009", 0, 'A', L({"DOCSET01"})},
-        {&m_kep, "VOL009", 0, 'F', L({"DOCSET01", "DOCSET02"})},
+        {&m_lur, "VOL009", 0, 'A', CStrings({"DOCSET01"})},
+        {&m_kep, "VOL009", 0, 'F', CStrings({"DOCSET01", "DOCSET02"})},
         {&m_kep, "ZOLT: New archive", 99, 'O', {}},
         {&m_dov, "/dev/dsk/c0t9d0", 0, 'A', {}},   // 'A' without groups stays 'A'
         {&m_dov, "ZOLT: A long managed archive name of more than thirty-two characters", 99, 'U', {}},
@@ -215,16 +200,16 @@ TEST_F(StorageEntity4Test, TheMembershipsAreWrittenAsTheDifferenceRemovalsFirst)
         std::vector<std::string> writes;
     };
     const Case cases[] = {
-        {"GROUP01", L({"DOCSET01"}), {}},
-        {"GROUP01", L({"DOCSET01", "DOCSET02"}),
+        {"GROUP01", CStrings({"DOCSET01"}), {}},
+        {"GROUP01", CStrings({"DOCSET01", "DOCSET02"}),
          {"AssociateEntity DOCSET02 GROUP01", "AssociateEntity DOCSET02 VOL001"}},
-        {"GROUP01", L({}), {"DisassociateEntity DOCSET01 VOL001", "DisassociateEntity DOCSET01 GROUP01"}},
-        {"GROUP01", L({"DOCSET02"}),
+        {"GROUP01", CStrings({}), {"DisassociateEntity DOCSET01 VOL001", "DisassociateEntity DOCSET01 GROUP01"}},
+        {"GROUP01", CStrings({"DOCSET02"}),
          {"DisassociateEntity DOCSET01 VOL001", "DisassociateEntity DOCSET01 GROUP01",
           "AssociateEntity DOCSET02 GROUP01", "AssociateEntity DOCSET02 VOL001"}},
         // Another storage class: every old pair goes with the old class, every pair comes
         // again with the new one (and the record changes first).
-        {"GROUP02", L({"DOCSET01"}),
+        {"GROUP02", CStrings({"DOCSET01"}),
          {"UpdateEntity", "DisassociateEntity DOCSET01 VOL001", "DisassociateEntity DOCSET01 GROUP01",
           "AssociateEntity DOCSET01 GROUP02", "AssociateEntity DOCSET01 VOL001"}},
     };
@@ -232,7 +217,7 @@ TEST_F(StorageEntity4Test, TheMembershipsAreWrittenAsTheDifferenceRemovalsFirst)
         // Each case starts from VOL001 in class GROUP01, member of DOCSET01.
         auto pReset = Stored(m_kep, "VOL001");
         pReset->m_strEntity3Name = "GROUP01";
-        pReset->m_names = L({"DOCSET01"});
+        pReset->m_names = CStrings({"DOCSET01"});
         ASSERT_EQ(pReset->Update(), 0);
 
         auto p = Stored(m_kep, "VOL001");
@@ -250,7 +235,7 @@ TEST_F(StorageEntity4Test, TheMembershipsAreWrittenAsTheDifferenceRemovalsFirst)
 
 TEST_F(StorageEntity4Test, AFailedLinkAfterTheCreateIsAnsweredAndTheNextSaveSendsOnlyTheMissingLink)
 {
-    auto p = New(m_kep, "VOL010", 'A', L({"DOCSET01", "DOCSET02"}));
+    auto p = New(m_kep, "VOL010", 'A', CStrings({"DOCSET01", "DOCSET02"}));
     qv3test::FailNth("Qv3VOXAssociateEntity", 3, {.result = 9964, .rc = 9964});
     qv3test::ClearCallLog();
     EXPECT_EQ(p->Create(), 9964);
@@ -261,7 +246,7 @@ TEST_F(StorageEntity4Test, AFailedLinkAfterTheCreateIsAnsweredAndTheNextSaveSend
     EXPECT_EQ(p->Update(), 0);
     EXPECT_EQ(Writes(), (std::vector<std::string>{"AssociateEntity DOCSET02 GROUP01", "AssociateEntity DOCSET02 VOL010"}));
     EXPECT_FALSE(p->LinksPending());
-    EXPECT_EQ(Stored(m_kep, "VOL010")->m_names, L({"DOCSET01", "DOCSET02"}));
+    EXPECT_EQ(Stored(m_kep, "VOL010")->m_names, CStrings({"DOCSET01", "DOCSET02"}));
 }
 
 TEST_F(StorageEntity4Test, ANameTooLongForTheServersFieldIsRefusedBeforeAnyCall)
@@ -349,7 +334,7 @@ TEST_F(StorageEntity4Test, ANewVolumeOpensUnassignedAndAssignedNeedsAGroup)
         EXPECT_TRUE(d.Selection(Base::IDC_GROUPS).empty());
         EXPECT_FALSE(d.Visible(Base::IDC_FULL));
         EXPECT_EQ(d.Text(VolumeDlg::IDC_CAPACITY), "0");
-        EXPECT_EQ(d.Items(Base::IDC_ENTITY3), L({"GROUP01", "GROUP02"})) << "storage classes of areas only";
+        EXPECT_EQ(d.Items(Base::IDC_ENTITY3), CStrings({"GROUP01", "GROUP02"})) << "storage classes of areas only";
         d.Type(VolumeDlg::IDC_NAME, "vol009");
         EXPECT_FALSE(d.Enabled(IDOK)) << "no storage class yet";
         ASSERT_TRUE(d.ChooseComboText(Base::IDC_ENTITY3, "GROUP01"));
@@ -386,7 +371,7 @@ TEST_F(StorageEntity4Test, AVolumeIsCreatedThroughEachEditorWithTheLetterChosen)
     auto pRead = Stored(m_lur, "VOL009");
     EXPECT_EQ(pRead->m_cLetter, 'A');
     EXPECT_EQ(pRead->m_strEntity3Name, "GROUP02");
-    EXPECT_EQ(pRead->m_names, L({"DOCSET01", "DOCSET02"}));
+    EXPECT_EQ(pRead->m_names, CStrings({"DOCSET01", "DOCSET02"}));
 
     // A managed volume on a KEP server: the prefix and the name in upper case.
     auto pKep = NewOfKind(m_kep, CSAStorageEntity4::KIND_MANAGED);
@@ -421,7 +406,7 @@ TEST_F(StorageEntity4Test, AVolumeIsCreatedThroughEachEditorWithTheLetterChosen)
         ASSERT_TRUE(d.ChooseComboText(Base::IDC_ENTITY3, "GROUP02"));
         EXPECT_EQ(d.Items(DriveDlg::IDC_ENTITY5), std::vector<CString>{}) << "the optical library takes no drive";
         ASSERT_TRUE(d.ChooseComboText(Base::IDC_ENTITY3, "GROUP01"));
-        EXPECT_EQ(d.Items(DriveDlg::IDC_ENTITY5), L({"DISK01", "DISK02"}));
+        EXPECT_EQ(d.Items(DriveDlg::IDC_ENTITY5), CStrings({"DISK01", "DISK02"}));
         EXPECT_FALSE(d.Enabled(IDOK)) << "no area yet";
         ASSERT_TRUE(d.ChooseComboText(DriveDlg::IDC_ENTITY5, "DISK02"));
         d.Type(DriveDlg::IDC_LABEL, "Scratch disk");
@@ -451,11 +436,11 @@ TEST_F(StorageEntity4Test, TheGroupsAreSavedAsTheDifferenceAndTheLetterAsChosen)
         std::vector<std::string> writes;
     };
     const Case cases[] = {
-        {"unchanged", [](CModalDriver &) {}, 'A', L({"DOCSET01"}), {}},
+        {"unchanged", [](CModalDriver &) {}, 'A', CStrings({"DOCSET01"}), {}},
         {"a group added",
          [](CModalDriver &d) { ChooseGroup(d, "DOCSET02"); },
          'A',
-         L({"DOCSET01", "DOCSET02"}),
+         CStrings({"DOCSET01", "DOCSET02"}),
          {"AssociateEntity DOCSET02 GROUP01", "AssociateEntity DOCSET02 VOL001"}},
         {"one group for another",
          [](CModalDriver &d) {
@@ -463,10 +448,10 @@ TEST_F(StorageEntity4Test, TheGroupsAreSavedAsTheDifferenceAndTheLetterAsChosen)
              ChooseGroup(d, "DOCSET02");
          },
          'A',
-         L({"DOCSET02"}),
+         CStrings({"DOCSET02"}),
          {"DisassociateEntity DOCSET01 VOL001", "DisassociateEntity DOCSET01 GROUP01",
           "AssociateEntity DOCSET02 GROUP01", "AssociateEntity DOCSET02 VOL001"}},
-        {"full", [](CModalDriver &d) { d.Click(Base::IDC_FULL); }, 'F', L({"DOCSET01"}), {"UpdateEntity"}},
+        {"full", [](CModalDriver &d) { d.Click(Base::IDC_FULL); }, 'F', CStrings({"DOCSET01"}), {"UpdateEntity"}},
         {"unassigned: every group goes",
          [](CModalDriver &d) {
              d.Click(Base::IDC_KIND_U);
@@ -486,7 +471,7 @@ TEST_F(StorageEntity4Test, TheGroupsAreSavedAsTheDifferenceAndTheLetterAsChosen)
         auto pReset = Stored(m_kep, "VOL001");
         pReset->m_cLetter = 'A';
         pReset->m_strEntity3Name = "GROUP01";
-        pReset->m_names = L({"DOCSET01"});
+        pReset->m_names = CStrings({"DOCSET01"});
         ASSERT_EQ(pReset->Update(), 0);
 
         auto p = Listed(m_kep, "VOL001");
@@ -496,7 +481,7 @@ TEST_F(StorageEntity4Test, TheGroupsAreSavedAsTheDifferenceAndTheLetterAsChosen)
             EXPECT_EQ(d.Text(Base::IDC_ENTITY3), "GROUP01");
             EXPECT_EQ(d.Checked(Base::IDC_KIND_A), 1);
             EXPECT_TRUE(d.Visible(Base::IDC_FULL));
-            EXPECT_EQ(ChosenGroups(d), L({"DOCSET01"}));
+            EXPECT_EQ(ChosenGroups(d), CStrings({"DOCSET01"}));
             c.edit(d);
             qv3test::ClearCallLog();
             d.PressOK();
@@ -514,7 +499,7 @@ TEST_F(StorageEntity4Test, TheGroupsAreSavedAsTheDifferenceAndTheLetterAsChosen)
     ASSERT_EQ(Stored(m_kep, "VOL001")->m_cLetter, 'O');
     auto pFull = Stored(m_kep, "VOL001");
     pFull->m_cLetter = 'F';
-    pFull->m_names = L({"DOCSET01"});
+    pFull->m_names = CStrings({"DOCSET01"});
     ASSERT_EQ(pFull->Update(), 0);
     AfxTestExpectModal(VolumeDlg::IDD, [&](CModalDriver &d) {
         EXPECT_EQ(d.Checked(Base::IDC_FULL), 1);
@@ -543,7 +528,7 @@ TEST_F(StorageEntity4Test, AFailedGroupLinkKeepsTheEditorOpenAndTheNextOkSendsOn
                                                       "AssociateEntity DOCSET01 VOL010",
                                                       "AssociateEntity DOCSET02 GROUP01"}));
         EXPECT_EQ(TakeMessageNumbers(), (std::vector<int>{9964, Base::MSG_LINKS_INCOMPLETE}));
-        EXPECT_EQ(ChosenGroups(d), L({"DOCSET01", "DOCSET02"})) << "the choice stays as it was left";
+        EXPECT_EQ(ChosenGroups(d), CStrings({"DOCSET01", "DOCSET02"})) << "the choice stays as it was left";
         EXPECT_EQ(d.Text(VolumeDlg::IDC_NAME), "VOL010");
         qv3test::ClearCallLog();
         d.PressOK();
@@ -554,7 +539,7 @@ TEST_F(StorageEntity4Test, AFailedGroupLinkKeepsTheEditorOpenAndTheNextOkSendsOn
     EXPECT_FALSE(p->IsNew());
     auto pRead = Stored(m_kep, "VOL010");
     EXPECT_EQ(pRead->m_cLetter, 'A');
-    EXPECT_EQ(pRead->m_names, L({"DOCSET01", "DOCSET02"}));
+    EXPECT_EQ(pRead->m_names, CStrings({"DOCSET01", "DOCSET02"}));
 }
 
 TEST_F(StorageEntity4Test, AManagedNameTooLongForAKepServerIsRefusedWithItsMessage)
@@ -579,7 +564,7 @@ TEST_F(StorageEntity4Test, AManagedNameTooLongForAKepServerIsRefusedWithItsMessa
     // An existing managed volume shows the name without its prefix.
     AfxTestExpectModal(ManagedDlg::IDD, [&](CModalDriver &d) {
         EXPECT_EQ(d.Text(ManagedDlg::IDC_NAME), "Managed archive");
-        EXPECT_EQ(ChosenGroups(d), L({"DOCSET02"}));
+        EXPECT_EQ(ChosenGroups(d), CStrings({"DOCSET02"}));
         d.PressCancel();
     });
     EXPECT_EQ(Listed(m_dov, "ZOLT: Managed archive")->Edit(nullptr), -1);
@@ -634,23 +619,23 @@ TEST_F(StorageEntity4Test, TheEditorChoosesTheVolumesGroupsByTheirExactNames)
     group.SetNew(1);
     group.m_pServer = &m_kep;
     group.m_strNewName = "docset01";
-    group.m_names = L({"VOL002"});
+    group.m_names = CStrings({"VOL002"});
     ASSERT_EQ(group.Create(), 0);
-    ASSERT_EQ(Stored(m_kep, "VOL002")->m_names, L({"docset01"}));
+    ASSERT_EQ(Stored(m_kep, "VOL002")->m_names, CStrings({"docset01"}));
     auto pVolume = Stored(m_kep, "VOL002");
     pVolume->m_cLetter = 'A';
     ASSERT_EQ(pVolume->Update(), 0);
 
     auto p = Listed(m_kep, "VOL002");
     AfxTestExpectModal(VolumeDlg::IDD, [&](CModalDriver &d) {
-        EXPECT_EQ(ChosenGroups(d), L({"docset01"})) << "not DOCSET01, which begins the same but for case";
+        EXPECT_EQ(ChosenGroups(d), CStrings({"docset01"})) << "not DOCSET01, which begins the same but for case";
         qv3test::ClearCallLog();
         d.PressOK();
         EXPECT_TRUE(window_probe::Ended(d));
         EXPECT_TRUE(Writes().empty()) << "nothing changed, nothing sent";
     });
     EXPECT_EQ(p->Edit(nullptr), -1);
-    EXPECT_EQ(Stored(m_kep, "VOL002")->m_names, L({"docset01"}));
+    EXPECT_EQ(Stored(m_kep, "VOL002")->m_names, CStrings({"docset01"}));
 }
 
 TEST_F(StorageEntity4Test, AGroupKeepsItsLinkToTheClassWhileAnotherMemberBelongsToIt)
@@ -659,7 +644,7 @@ TEST_F(StorageEntity4Test, AGroupKeepsItsLinkToTheClassWhileAnotherMemberBelongs
     CSAStorageEntity2 group(0, "DOCSET01");
     group.m_pServer = &m_kep;
     ASSERT_EQ(group.Reread(), 0);
-    group.m_names = L({"VOL001", "VOL002"});
+    group.m_names = CStrings({"VOL001", "VOL002"});
     ASSERT_EQ(group.Update(), 0);
     auto pVol002 = Stored(m_kep, "VOL002");
     pVol002->m_cLetter = 'A';
@@ -688,7 +673,7 @@ TEST_F(StorageEntity4Test, AGroupKeepsItsLinkToTheClassWhileAnotherMemberBelongs
         SCOPED_TRACE(c.pszVolume);
         auto p = Listed(m_kep, c.pszVolume);
         AfxTestExpectModal(VolumeDlg::IDD, [&](CModalDriver &d) {
-            EXPECT_EQ(ChosenGroups(d), L({"DOCSET01"}));
+            EXPECT_EQ(ChosenGroups(d), CStrings({"DOCSET01"}));
             d.Click(Base::IDC_KIND_U);
             qv3test::ClearCallLog();
             d.PressOK();

@@ -2,8 +2,8 @@
 // renamed (addressed by the old name), deleted; the editor's drive letters on LUR and KEP
 // servers (the server's drives, the area's drives it no longer reports, none on DOV servers
 // and for driveless areas), its name rules and its text limits.
+#include "storage_support.h"
 #include "support/object_probe.h"
-#include "support/shell_fixture.h"
 
 #include "access/SAApiContext.h"
 #include "afxres.h"
@@ -21,8 +21,10 @@ namespace {
 
 using Dlg = CSAStorageEntity5Dlg;
 
-class StorageEntity5Test : public ShellTest {
+// Each test names the server (and its platform) it works on.
+class StorageEntity5Test : public StorageKindTest<CSAStorageEntity5> {
 protected:
+    StorageEntity5Test() : StorageKindTest("OSKEP01", SA_PLATFORM_KEP) {}
     CSAObjServer &Server(const char *pszName, short nPlatform)
     {
         m_server.SetName(pszName);
@@ -35,20 +37,6 @@ protected:
         EXPECT_EQ(areas.Load(), 0);
         return NameSet(areas);
     }
-    // The area as the server holds it now.
-    std::unique_ptr<CSAStorageEntity5> Stored(const char *pszName)
-    {
-        auto pArea = std::make_unique<CSAStorageEntity5>(0, pszName);
-        pArea->m_pServer = &m_server;
-        EXPECT_EQ(pArea->Reread(), 0) << pszName;
-        return pArea;
-    }
-    void TearDown() override
-    {
-        m_server.EndStorageLogon();
-        ShellTest::TearDown();
-    }
-    CSAObjServer m_server{0, "OSKEP01"};
 };
 
 } // namespace

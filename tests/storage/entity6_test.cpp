@@ -2,7 +2,7 @@
 // and deleted with their steps; the editor's pages, the sort and renumbering with an inserted
 // step, the final entry, the value keyword, strict numbers, and blank steps that never reach
 // the server (also after a refused save, when the rows are kept by their place in the list).
-#include "support/shell_fixture.h"
+#include "storage_support.h"
 
 #include "afxres.h"
 #include "storage/SAObjServer.h"
@@ -28,32 +28,13 @@ std::vector<std::string> Steps(const CSAStorageEntity6 &list)
     return out;
 }
 
-class StorageEntity6Test : public ShellTest {
+class StorageEntity6Test : public StorageKindTest<CSAStorageEntity6> {
 protected:
+    StorageEntity6Test() : StorageKindTest("OSKEP01", SA_PLATFORM_KEP) {}
     void SetUp() override
     {
-        ShellTest::SetUp();
-        m_server.m_nPlatform = SA_PLATFORM_KEP;
+        StorageKindTest::SetUp();
         m_strNone = LoadResString(Dlg::IDS_NO_VALUE);
-    }
-    void TearDown() override
-    {
-        m_server.EndStorageLogon();
-        ShellTest::TearDown();
-    }
-    std::unique_ptr<CSAStorageEntity6> Stored(const char *pszName)
-    {
-        auto pList = std::make_unique<CSAStorageEntity6>(0, pszName);
-        pList->m_pServer = &m_server;
-        EXPECT_EQ(pList->Reread(), 0) << pszName;
-        return pList;
-    }
-    std::unique_ptr<CSAStorageEntity6> New()
-    {
-        auto pList = std::make_unique<CSAStorageEntity6>();
-        pList->SetNew(1);
-        pList->m_pServer = &m_server;
-        return pList;
     }
     // Row r: its sequence text, its class and its value text.
     static void SetRow(CModalDriver &d, int r, const char *pszSequence, const char *pszClass, const char *pszValue)
@@ -72,7 +53,6 @@ protected:
                           d.Text(Dlg::IDC_VALUE + r).str());
         return out;
     }
-    CSAObjServer m_server{0, "OSKEP01"};
     CString m_strNone;
 };
 
