@@ -133,6 +133,14 @@ int32_t Close(Session &s, QV3HANDLE item, int32_t discard)
     Db &db = Catalogue();
     Transaction t(db);
     RequirePriv(s, kPrivIndexClasses);  // as the user's set is now, not as it was at the opening
+    // The item as it is now: one deleted since the opening (with its class, by another program)
+    // gets no values that no item would own.
+    {
+        Stmt st(db.handle(), "SELECT 1 FROM items WHERE id=? AND class=?");
+        st.bind(1, it.id).bind(2, it.classNo);
+        if (!st.step())
+            Fail(RC_NOT_FOUND);
+    }
     for (auto &c : it.changes)
         Stmt(db.handle(), "INSERT OR REPLACE INTO item_attrs(id, attr, value) VALUES(?, ?, ?)")
             .bind(1, it.id).bind(2, c.first).bind(3, c.second).exec();

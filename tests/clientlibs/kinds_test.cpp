@@ -484,6 +484,42 @@ TEST_F(ClientLibs, ExtensionItemsAreCreatedFoundChangedAndDiscarded)
     EXPECT_TRUE(qv3test::LedgerClean(&why)) << why;
 }
 
+// An item opened to be changed whose class is deleted meanwhile (its extension items go with
+// it): the change is refused at the closing and no value is stored for the item that is gone.
+TEST_F(ClientLibs, AnExtensionItemDeletedWhileOpenKeepsNoValuesOfItsChange)
+{
+    ASSERT_EQ(LogonAdmin(), 0);
+    const char *const id = "X0000000000000001";   // the demonstration's item of INVOICES in class 4
+    auto storedValues = [&] {
+        sqlite3 *db = nullptr;
+        sqlite3_stmt *st = nullptr;
+        int n = -1;
+        if (sqlite3_open_v2(store->catalogueFile().c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+            sqlite3_prepare_v2(db, "SELECT count(*) FROM item_attrs WHERE id=?", -1, &st, nullptr) == SQLITE_OK) {
+            sqlite3_bind_text(st, 1, id, -1, SQLITE_TRANSIENT);
+            if (sqlite3_step(st) == SQLITE_ROW)
+                n = sqlite3_column_int(st, 0);
+        }
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+        return n;
+    };
+    ASSERT_GT(storedValues(), 0);
+    Block o;
+    ASSERT_EQ(Qv3Ses_OpenItem(session, id, 4, 2, 0, &o), 0);
+    Block set;
+    ASSERT_EQ(Qv3Ses_SetItemAttribute(session, o.data, 25, "Changed meanwhile", 0, &set), 0);
+    Block del;
+    ASSERT_EQ(Qv3Adm_DeleteIndexClass(session, 1, 10, 0, &del), 0);
+    ASSERT_EQ(storedValues(), 0);
+    Block close;
+    EXPECT_EQ(Qv3Ses_CloseItem(session, o.data, 0, 0, &close), 6054);
+    EXPECT_EQ(storedValues(), 0);
+    // The item is closed all the same.
+    Block again;
+    EXPECT_EQ(Qv3Ses_CloseItem(session, o.data, 1, 0, &again), 6054);
+}
+
 TEST_F(ClientLibs, BuiltInConfigurationIsReadOnlyAndType1IsKept)
 {
     ASSERT_EQ(LogonAdmin(), 0);
