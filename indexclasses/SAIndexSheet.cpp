@@ -17,11 +17,6 @@ namespace {
 
 using Def = CSAIndexClassDefinition;
 
-bool IsReservedName(const CString &strName)
-{
-    return strName.Left(4) == "VLT$" || strName.Left(5) == "*VLT$";
-}
-
 } // namespace
 
 CSAIndexSheet::CSAIndexSheet(LPCTSTR pszCaption, CWnd *pParentWnd, UINT iSelectPage)
@@ -50,7 +45,7 @@ bool CSAIndexSheet::FindNumberByName()
 {
     CWaitCursor wait;
     const CString strName = m_pIndexClass->GetName();
-    const int nNumber = IsReservedName(strName) ? -1 : Def::FindNumber(strName);
+    const int nNumber = SAIsReservedName(strName) ? -1 : Def::FindNumber(strName);
     if (nNumber < 0) {
         // The session library reports that there is no such class.
         CSASession session;

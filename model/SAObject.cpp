@@ -122,13 +122,11 @@ BOOL CSAObjectContainer::CanCopy()
     return TRUE;
 }
 
-namespace {
-bool HasReservedPrefix(const CString &strName)
+bool SAIsReservedName(const CString &strName)
 {
     // Exact, case-sensitive; a name shorter than a prefix does not carry it.
     return strName.Left(4) == "VLT$" || strName.Left(5) == "*VLT$";
 }
-} // namespace
 
 BOOL CSAObjectContainer::RemoveReserved()
 {
@@ -142,7 +140,7 @@ BOOL CSAObjectContainer::RemoveReserved()
         CString strKey;
         CObject *pValue = NULL;
         GetNextAssoc(pos, strKey, pValue);
-        if (HasReservedPrefix(strKey) && RemoveByName(strKey))
+        if (SAIsReservedName(strKey) && RemoveByName(strKey))
             bRemoved = TRUE;
     }
     return bRemoved;

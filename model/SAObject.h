@@ -165,6 +165,10 @@ private:
 // The list-box tab stop that lies n average characters of the list box's font to the right.
 int SATabStopForChars(unsigned short n);
 
+// Whether the name is one of the system's own (it begins with "VLT$" or "*VLT$", exactly and
+// case-sensitive): the lists drop such items (RemoveReserved).
+bool SAIsReservedName(const CString &strName);
+
 class CSAObjectContainer : public CMap<CString, LPCSTR, CObject *, CObject *> {
 public:
     CSAObjectContainer();
@@ -175,7 +179,7 @@ public:
 
     virtual BOOL CanDelete();
     virtual BOOL CanCopy();
-    // Drops the items whose names begin with "VLT$" or "*VLT$"; 1 when any was dropped.
+    // Drops the items of reserved names (SAIsReservedName); 1 when any was dropped.
     virtual BOOL RemoveReserved();
     virtual int RefreshFor(int nKey);
     // One line per item: the name as text, the item as item data. Always 1.
