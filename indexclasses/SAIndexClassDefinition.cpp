@@ -18,14 +18,6 @@ constexpr int kCut4Update[CSAIndexClassDefinition::EXT4_COUNT] = {8, 8, 8, 8, 8,
                                                                   80, 8, 80, 80, 80, 80, 80, 80, 80, 80};
 constexpr int kCut5[CSAIndexClassDefinition::EXT5_COUNT] = {8, 8, 8, 80, 80, 80, 80};
 
-// The class number as the extension items keep it: unsigned decimal digits.
-CString NumberText(short nClass)
-{
-    CString str;
-    str.Format("%u", unsigned(static_cast<unsigned short>(nClass)));
-    return str;
-}
-
 CString Trimmed(const CString &str)
 {
     CString copy = str;
@@ -56,6 +48,13 @@ CString TakeText(CSASession &session, QV3_RESULT *pReply)
 } // namespace
 
 // ---- rules ------------------------------------------------------------------------------------
+
+CString CSAIndexClassDefinition::NumberText(short nNumber)
+{
+    CString str;
+    str.Format("%u", unsigned(static_cast<unsigned short>(nNumber)));
+    return str;
+}
 
 short CSAIndexClassDefinition::AttributeOf(int nSystemClass, int nPosition) const
 {

@@ -132,6 +132,9 @@ public:
 
     // ---- rules -----------------------------------------------------------------------------
 
+    // A 16-bit number (a class, key field, server or collection number) as the extension
+    // items keep it: unsigned decimal digits.
+    static CString NumberText(short nNumber);
     // The attribute number of position p of the extension item in system class 4 or 5.
     short AttributeOf(int nSystemClass, int nPosition) const;
     // The search text for the class's item in a system class ("A<attr of position 0> EQ <n>").

@@ -60,14 +60,6 @@ int StoredNumber(const CString &strValue)
     return str.IsEmpty() ? -1 : int(static_cast<unsigned short>(std::atoi(str)));
 }
 
-// A 16-bit number as the extension item keeps it: unsigned decimal.
-CString NumberText(short nNumber)
-{
-    CString str;
-    str.Format("%u", unsigned(static_cast<unsigned short>(nNumber)));
-    return str;
-}
-
 template <typename T> T *ChosenObject(CComboBox *pCombo)
 {
     const int nLine = pCombo != NULL ? pCombo->GetCurSel() : CB_ERR;
@@ -270,8 +262,8 @@ void CSAWndxc3::StoreControls(CSAIndexClassDefinition &def)
         // pair's when its server has none chosen.
         auto *pServer = ChosenObject<CSAObjServer>(pServers);
         auto *pItem = ChosenObject<CSAStorageEntity1>(pItems);
-        m_strServerNumber[size_t(p)] = pServer != NULL ? NumberText(pServer->m_nValue) : CString();
-        m_strItemNumber[size_t(p)] = pItem != NULL ? NumberText(pItem->m_nLinkWord1) : CString();
+        m_strServerNumber[size_t(p)] = pServer != NULL ? Def::NumberText(pServer->m_nValue) : CString();
+        m_strItemNumber[size_t(p)] = pItem != NULL ? Def::NumberText(pItem->m_nLinkWord1) : CString();
         // A value is written only when there is one.
         const size_t nPosition = size_t(pair.nPosition);
         def.m_write4[nPosition].reset();

@@ -218,7 +218,7 @@ void CSAWndxc4::FillControls()
         if (!strKeyField.IsEmpty()) {
             const short nKeyField = short(atoi(strKeyField.GetString()));
             m_strKeyFieldName = strKeyField;
-            m_strKeyFieldNumber.Format("%u", unsigned(static_cast<unsigned short>(nKeyField)));
+            m_strKeyFieldNumber = Def::NumberText(nKeyField);
             CComboBox *pKeyFields = Combo(IDC_KEY_FIELD);
             const int nLine = CSAKeyFieldChoice::LineOf(pKeyFields, nKeyField);
             pKeyFields->SetCurSel(nLine);
@@ -340,7 +340,7 @@ void CSAWndxc4::OnKeyFieldChosen()
     if (nLine >= 0) {
         pKeyFields->GetLBText(nLine, m_strKeyFieldName);
         const short nKeyField = short(pKeyFields->GetItemData(nLine));
-        m_strKeyFieldNumber.Format("%u", unsigned(static_cast<unsigned short>(nKeyField)));
+        m_strKeyFieldNumber = Def::NumberText(nKeyField);
         LoadUsingClasses(nKeyField);
         EnableControls({IDC_CLASS_LABEL, IDC_CLASS}, TRUE);
     }
