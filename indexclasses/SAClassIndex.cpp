@@ -162,9 +162,9 @@ void CSAClassIndexContainer::FillFromRecords(QV3_RESULT *pResult)
     for (intptr_t i = 0; i < pResult->count; ++i) {
         QV3_CLASSINDEX record;
         std::memcpy(&record, pBytes + size_t(i) * sizeof record, sizeof record);
-        m_strWork = AfxReadTrimmedField(record.name, sizeof record.name);
-        auto *pIndex = new CSAClassIndexItem(0, m_strWork, NULL);
-        pIndex->m_strIndexName = m_strWork;
+        const CString strName = AfxReadTrimmedField(record.name, sizeof record.name);
+        auto *pIndex = new CSAClassIndexItem(0, strName, NULL);
+        pIndex->m_strIndexName = strName;
         pIndex->m_nPosition = static_cast<short>(i);
         pIndex->m_nOption = record.option;
         if (record.parts != nullptr && record.partCount != 0) {

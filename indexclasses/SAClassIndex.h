@@ -125,7 +125,4 @@ public:
     // Moves the part of that name one place up (nBy -1) or down (nBy 1), changing places
     // with its neighbour. FALSE when there is none or it is first (last) already.
     BOOL MovePart(const CString &strName, int nBy);
-
-    int m_nUnused = 0;
-    CString m_strWork;   // the name being filled in
 };
