@@ -6,7 +6,7 @@
 #include "indexclasses/SAIndexClass.h"
 #include "indexclasses/SAIndexClassDefinition.h"
 #include "indexclasses/SAIndexSheet.h"
-#include "indexclasses/SAKeyField.h"
+#include "indexclasses/SAKeyFieldChoice.h"
 #include "ui/SAListMover.h"
 
 #include <algorithm>
@@ -56,19 +56,6 @@ CSAClassIndexItem *CSAWClassIndex::CurrentIndex() const
     if (m_pNewIndex != NULL && m_pNewIndex->m_strIndexName == m_strIndexName)
         return m_pNewIndex.get();
     return FindIndex(m_strIndexName);
-}
-
-CSAKeyField *CSAWClassIndex::KeyFieldByNumber(int nNumber) const
-{
-    CSAIndexSheet *pSheet = GetIndexSheet();
-    CSAKeyField *pFound = NULL;
-    if (pSheet != NULL && pSheet->m_pKeyFields != NULL)
-        pSheet->m_pKeyFields->ForEachItem([&](const CString &, CSAObject *pItem) {
-            auto *pKeyField = static_cast<CSAKeyField *>(pItem);
-            if (pFound == NULL && short(pKeyField->m_nKeyFieldNumber) == short(nNumber))
-                pFound = pKeyField;
-        });
-    return pFound;
 }
 
 CSAClassIndexPart *CSAWClassIndex::NewPartOf(short nKeyField) const
@@ -136,11 +123,8 @@ void CSAWClassIndex::RefreshLists()
     if (CSAClassIndexItem *pIndex = CurrentIndex(); pIndex != NULL && pIndex->m_pParts != NULL)
         for (CSAClassIndexPart *pPart : pIndex->m_pParts->PartsInOrder()) {
             inIndex.push_back(pPart->m_nKeyField);
-            CSAKeyField *pKeyField = KeyFieldByNumber(pPart->m_nKeyField);
-            CString strText;
-            if (pKeyField != NULL)
-                strText = pKeyField->GetName();
-            else
+            CString strText = CSAKeyFieldChoice::KeyFieldName(pSheet, pPart->m_nKeyField);
+            if (strText.IsEmpty())
                 strText.Format("#%d", int(pPart->m_nKeyField));
             const int nLine = pIndexFields->AddString(strText);
             pIndexFields->SetItemData(nLine, DWORD_PTR(pPart->m_nKeyField));
@@ -148,10 +132,10 @@ void CSAWClassIndex::RefreshLists()
     for (const Def::Entry &entry : pSheet->m_def.m_entries) {
         if (std::find(inIndex.begin(), inIndex.end(), entry.nKeyField) != inIndex.end())
             continue;
-        CSAKeyField *pKeyField = KeyFieldByNumber(entry.nKeyField);
-        if (pKeyField == NULL)
+        const CString strName = CSAKeyFieldChoice::KeyFieldName(pSheet, entry.nKeyField);
+        if (strName.IsEmpty())
             continue;
-        const int nLine = pOthers->AddString(pKeyField->GetName());
+        const int nLine = pOthers->AddString(strName);
         pOthers->SetItemData(nLine, DWORD_PTR(entry.nKeyField));
     }
     UpdateMover();

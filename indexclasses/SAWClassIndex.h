@@ -16,7 +16,6 @@
 class CSAClassIndexContainer;
 class CSAClassIndexItem;
 class CSAClassIndexPart;
-class CSAKeyField;
 class CSAListMover;
 
 class CSAWClassIndex : public CSAIndexPage {
@@ -86,8 +85,6 @@ private:
     void LoadIndexes();
     // A new index under the typed name (no parts yet).
     void StartNewIndex();
-    // The key field of that number among the sheet's, or NULL.
-    CSAKeyField *KeyFieldByNumber(int nNumber) const;
     // The part of the new index for that key field, or NULL.
     CSAClassIndexPart *NewPartOf(short nKeyField) const;
     // The key-field number of the current entry of 6805, or -1.
