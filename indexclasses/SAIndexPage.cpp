@@ -92,3 +92,16 @@ void CSAIndexPage::SelectLanguageCode(CComboBox *pLanguages, const CString &strC
     }
     pLanguages->SetCurSel(-1);
 }
+
+int CSAIndexPage::ChooseExact(CComboBox *pCombo, const CString &strText)
+{
+    int nFound = CB_ERR;
+    for (int i = 0; !strText.IsEmpty() && nFound == CB_ERR && i < pCombo->GetCount(); ++i) {
+        CString str;
+        pCombo->GetLBText(i, str);
+        if (str == strText)
+            nFound = i;
+    }
+    pCombo->SetCurSel(nFound);
+    return nFound;
+}

@@ -104,15 +104,7 @@ void CSAWindexClassPage1::FillNames(const CString &strChoose)
     pNames->ResetContent();
     if (m_pKind2Classes != NULL)
         m_pKind2Classes->FillComboBox(pNames);
-    int nChosen = -1;
-    for (int i = 0; i < pNames->GetCount() && nChosen < 0 && !strChoose.IsEmpty(); ++i) {
-        CString strLine;
-        pNames->GetLBText(i, strLine);
-        if (strLine == strChoose)
-            nChosen = i;
-    }
-    pNames->SetCurSel(nChosen);
-    if (nChosen < 0)
+    if (ChooseExact(pNames, strChoose) == CB_ERR)
         pNames->SetWindowText(CString());
     m_bFilling = bFilling;
 }

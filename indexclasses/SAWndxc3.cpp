@@ -37,21 +37,6 @@ CString ChosenText(CComboBox *pCombo)
     return str;
 }
 
-// Chooses the line whose text is exactly the text (no line for an empty text or when none
-// is); the line, or CB_ERR.
-int ChooseExact(CComboBox *pCombo, const CString &strText)
-{
-    int nFound = CB_ERR;
-    for (int i = 0; !strText.IsEmpty() && nFound == CB_ERR && i < pCombo->GetCount(); ++i) {
-        CString str;
-        pCombo->GetLBText(i, str);
-        if (str == strText)
-            nFound = i;
-    }
-    pCombo->SetCurSel(nFound);
-    return nFound;
-}
-
 // A stored number as the 16-bit value it was written from; -1 for an empty text.
 int StoredNumber(const CString &strValue)
 {
