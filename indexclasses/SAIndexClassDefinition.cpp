@@ -333,8 +333,7 @@ bool CSAIndexClassDefinition::UpdateRecord(BuiltRecord &record, int nKind, short
 bool CSAIndexClassDefinition::NameInOtherLanguages(short nClass)
 {
     BuiltRecord built = BuildRecord();
-    const CString strName = SavedName();
-    const CString strOther = "*" + (strName.GetLength() >= 32 ? strName.Left(COPY_NAME_LENGTH) : strName);
+    const CString strOther = "*" + SavedName().Left(COPY_NAME_LENGTH);
     return NameInOtherLanguages(built, m_strLanguageCode, strOther, 1, nClass);
 }
 
