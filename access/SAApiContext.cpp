@@ -635,16 +635,16 @@ int CSAApiContext::RemoveStorageEntity1Link(LPCSTR pszObjServer, LPCSTR pszEntit
     return SetStorageEntity1Link(pszObjServer, pszEntity, ACTION_DELETE);
 }
 
-// The configured servers. The first call offers room for 100 entries; the answer 8175
-// gives the real number in the data field, and one more call is made with room for one
-// entry more than that. The data field never carries that number into the release: it is
-// cleared before the block is freed on every failing path, and each buffer that does not
-// end in the reply is freed here.
 void CSAApiContext::PrepareInstallation()
 {
     Qv3Adm_PrepareInstallation();
 }
 
+// The configured servers. The first call offers room for 100 entries; the answer 8175
+// gives the real number in the data field, and one more call is made with room for one
+// entry more than that. The data field never carries that number into the release: it is
+// cleared before the block is freed on every failing path, and each buffer that does not
+// end in the reply is freed here.
 QV3_RESULT *CSAApiContext::ListServers()
 {
     QV3_RESULT *pResult = AllocResult();
