@@ -145,39 +145,6 @@ public:
     }
 
 protected:
-    // The names of the entities linked to this one on its server, as the association query
-    // of the kind (a CSAApiContext wrapper) answers them: 0, -1 without a server, or the
-    // failed call's code (shown).
-    int ReadLinkedNames(QV3_RESULT *(CSAApiContext::*query)(CSAStorageServer *, const CString &),
-                        std::vector<CString> &names)
-    {
-        CSAObjServer *pServer = GetObjServer(FILTER_ALL);
-        if (pServer == NULL)
-            return -1;
-        CSAApiContext ctx;
-        QV3_RESULT *pResult = (ctx.*query)(pServer, m_strName);
-        if (pResult == NULL)
-            return ctx.GetLastErrorCode();
-        names.clear();
-        if (std::unique_ptr<CStringArray> pNames{NameSlotsToArray(pResult)})
-            for (INT_PTR i = 0; i < pNames->GetSize(); ++i)
-                names.push_back(pNames->GetAt(i));
-        ctx.FreeStorageResult(pResult, 0);
-        return 0;
-    }
-    // After a failed link: the links the server holds now are the starting point of the next
-    // save (the names as chosen stay). When even they cannot be read, the next save sends
-    // every link again (a link that exists already counts as made).
-    void ReloadLinkedNames(QV3_RESULT *(CSAApiContext::*query)(CSAStorageServer *, const CString &),
-                           std::vector<CString> &loaded)
-    {
-        std::vector<CString> stored;
-        if (ReadLinkedNames(query, stored) == 0)
-            loaded = stored;
-        else
-            loaded.clear();
-    }
-
     Item &Self() { return static_cast<Item &>(*this); }
     const Item &Self() const { return static_cast<const Item &>(*this); }
 

@@ -12,6 +12,7 @@
 #include "model/SANameDifference.h"
 #include "storage/SAStorageKind.h"
 
+#include <memory>
 #include <vector>
 
 template <typename Item, typename RecordType, int nEntity,
@@ -45,8 +46,24 @@ public:
     std::vector<CString> m_loadedNames;   // the linked names as the server holds them
 
 protected:
-    // The names linked to the entity on its server; the failed call's code otherwise.
-    int ReadAssociations(std::vector<CString> &names) { return this->ReadLinkedNames(Query, names); }
+    // The names linked to the entity on its server, as the kind's association query answers
+    // them: 0, -1 without a server, or the failed call's code (shown; names as they were).
+    int ReadAssociations(std::vector<CString> &names)
+    {
+        CSAObjServer *pServer = this->GetObjServer(CSAStorageEntityBase::FILTER_ALL);
+        if (pServer == NULL)
+            return -1;
+        CSAApiContext ctx;
+        QV3_RESULT *pResult = (ctx.*Query)(pServer, this->m_strName);
+        if (pResult == NULL)
+            return ctx.GetLastErrorCode();
+        names.clear();
+        if (std::unique_ptr<CStringArray> pNames{CSAStorageEntityBase::NameSlotsToArray(pResult)})
+            for (INT_PTR i = 0; i < pNames->GetSize(); ++i)
+                names.push_back(pNames->GetAt(i));
+        ctx.FreeStorageResult(pResult, 0);
+        return 0;
+    }
     // The links to remove and to make: what was read against what was chosen.
     SANameDifference EditedDifference() const { return SADifference(m_loadedNames, m_names, Order); }
     // The end of sending the links: on success what was chosen is what the server holds;
@@ -59,7 +76,10 @@ protected:
             return 0;
         }
         m_bLinksPending = TRUE;
-        this->ReloadLinkedNames(Query, m_loadedNames);
+        // The names as chosen stay. When even the server's links cannot be read, the next
+        // save sends every link again (a link that exists already counts as made).
+        if (ReadAssociations(m_loadedNames) != 0)
+            m_loadedNames.clear();
         return rc;
     }
 
