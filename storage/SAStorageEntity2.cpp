@@ -73,22 +73,16 @@ int CSAStorageEntity2::UpdateAssociations()
 
 int CSAStorageEntity2::Create()
 {
-    const int rc = Kind::Create();
-    if (rc != 0)
+    if (const int rc = CreateRecord(); rc != 0)
         return rc;
-    m_storedRecord = RecordBytes();
     m_loadedNames.clear();
     return UpdateAssociations();
 }
 
 int CSAStorageEntity2::Update()
 {
-    if (m_storedRecord.empty() || RecordBytes() != m_storedRecord) {
-        const int rc = Kind::Update();
-        if (rc != 0)
-            return rc;
-        m_storedRecord = RecordBytes();
-    }
+    if (const int rc = UpdateRecord(); rc != 0)
+        return rc;
     return UpdateAssociations();
 }
 

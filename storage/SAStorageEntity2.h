@@ -20,8 +20,6 @@
 class CSAStorageEntity2
     : public CSAStorageLinkedKind<CSAStorageEntity2, QV3_STORAGEENTITY2, 2,
                                   &CSAApiContext::QueryStorageEntity2Associations, SANameOrder::Ignored> {
-    using Kind = CSAStorageKind<CSAStorageEntity2, QV3_STORAGEENTITY2, 2>;
-
 public:
     static constexpr auto kNameField = &QV3_STORAGEENTITY2::name;
     enum : int {

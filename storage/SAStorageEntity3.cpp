@@ -65,10 +65,8 @@ int CSAStorageEntity3::UpdateAssociations()
 
 int CSAStorageEntity3::Create()
 {
-    const int rc = Kind::Create();
-    if (rc != 0)
+    if (const int rc = CreateRecord(); rc != 0)
         return rc;
-    m_storedRecord = RecordBytes();
     if (IsKind2()) {
         SetNumber(1);
         return 0;
@@ -79,12 +77,8 @@ int CSAStorageEntity3::Create()
 
 int CSAStorageEntity3::Update()
 {
-    if (m_storedRecord.empty() || RecordBytes() != m_storedRecord) {
-        const int rc = Kind::Update();
-        if (rc != 0)
-            return rc;
-        m_storedRecord = RecordBytes();
-    }
+    if (const int rc = UpdateRecord(); rc != 0)
+        return rc;
     return IsKind2() ? 0 : UpdateAssociations();
 }
 

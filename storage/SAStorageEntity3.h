@@ -18,8 +18,6 @@
 class CSAStorageEntity3
     : public CSAStorageLinkedKind<CSAStorageEntity3, QV3_STORAGEENTITY3, 3,
                                   &CSAApiContext::QueryStorageEntity3Associations, SANameOrder::Kept> {
-    using Kind = CSAStorageKind<CSAStorageEntity3, QV3_STORAGEENTITY3, 3>;
-
 public:
     static constexpr auto kNameField = &QV3_STORAGEENTITY3::name;
     enum : int {

@@ -244,10 +244,8 @@ int CSAStorageEntity4::Create()
 {
     if (int rc = CheckNameFits(); rc != 0)
         return rc;
-    const int rc = Kind::Create();
-    if (rc != 0)
+    if (const int rc = CreateRecord(); rc != 0)
         return rc;
-    m_storedRecord = RecordBytes();
     SetNumber(ImageFor(m_pServer, m_nKind));
     // Nothing is linked to a volume just made: every chosen group is linked, to its class.
     m_loadedNames.clear();
@@ -259,12 +257,8 @@ int CSAStorageEntity4::Update()
 {
     if (int rc = CheckNameFits(); rc != 0)
         return rc;
-    if (m_storedRecord.empty() || RecordBytes() != m_storedRecord) {
-        const int rc = Kind::Update();
-        if (rc != 0)
-            return rc;
-        m_storedRecord = RecordBytes();
-    }
+    if (const int rc = UpdateRecord(); rc != 0)
+        return rc;
     return UpdateAssociations();
 }
 

@@ -26,8 +26,6 @@
 class CSAStorageEntity4
     : public CSAStorageLinkedKind<CSAStorageEntity4, QV3_STORAGEENTITY4, 4,
                                   &CSAApiContext::QueryStorageEntity4Associations, SANameOrder::Ignored> {
-    using Kind = CSAStorageKind<CSAStorageEntity4, QV3_STORAGEENTITY4, 4>;
-
 public:
     static constexpr auto kNameField = &QV3_STORAGEENTITY4::shortName;
     enum : int {

@@ -64,6 +64,25 @@ protected:
         ctx.FreeStorageResult(pResult, 0);
         return 0;
     }
+    // The record sent as a new entity; on 0 it is the record stored last.
+    int CreateRecord()
+    {
+        const int rc = Kind::Create();
+        if (rc == 0)
+            m_storedRecord = this->RecordBytes();
+        return rc;
+    }
+    // The record sent under the item's name when it differs from the one stored or read last
+    // (a rename included): 0 without a call when it does not.
+    int UpdateRecord()
+    {
+        if (!m_storedRecord.empty() && this->RecordBytes() == m_storedRecord)
+            return 0;
+        const int rc = Kind::Update();
+        if (rc == 0)
+            m_storedRecord = this->RecordBytes();
+        return rc;
+    }
     // The links to remove and to make: what was read against what was chosen.
     SANameDifference EditedDifference() const { return SADifference(m_loadedNames, m_names, Order); }
     // The end of sending the links: on success what was chosen is what the server holds;
