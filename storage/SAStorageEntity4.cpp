@@ -156,25 +156,12 @@ int CSAStorageEntity4::Reread()
         return -1;
     if (pServer->IsLurPlatform())
         UpperText(m_strName);
-    auto queryOnce = [&]() {
-        CSAApiContext ctx;
-        QV3_RESULT *pResult = ctx.QueryStorageEntities(pServer, kEntity, m_strName);
-        int rc = 0;
-        if (pResult == NULL)
-            rc = ctx.GetLastErrorCode();
-        else if (pResult->data != 0 && pResult->count > 0)
-            ReadRecord(*reinterpret_cast<const QV3_STORAGEENTITY4 *>(pResult->data));
-        else
-            rc = SA_MSG_NOT_FOUND;
-        ctx.FreeStorageResult(pResult, kEntity);
-        return rc;
-    };
-    int rc = queryOnce();
+    int rc = ReadByName(pServer);
     // A KEP server answers a name it does not know with an empty reply; the volume may be
     // stored in upper case.
     if (rc == SA_MSG_NOT_FOUND && pServer->IsKepPlatform()) {
         UpperText(m_strName);
-        rc = queryOnce();
+        rc = ReadByName(pServer);
     }
     if (rc == SA_MSG_NOT_FOUND)
         return ShowNotFound();

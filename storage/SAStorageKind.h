@@ -76,19 +76,8 @@ public:
         CSAObjServer *pServer = GetObjServer(FILTER_ALL);
         if (pServer == NULL)
             return -1;
-        CSAApiContext ctx;
-        QV3_RESULT *pResult = ctx.QueryStorageEntities(pServer, nEntity, m_strName);
-        int rc = 0;
-        if (pResult == NULL)
-            rc = ctx.GetLastErrorCode();
-        else if (pResult->data != 0 && pResult->count > 0)
-            Self().ReadRecord(*reinterpret_cast<const Record *>(pResult->data));
-        else
-            rc = SA_MSG_NOT_FOUND;
-        ctx.FreeStorageResult(pResult, nEntity);
-        if (rc == SA_MSG_NOT_FOUND)
-            rc = ShowNotFound();
-        return rc;
+        const int rc = ReadByName(pServer);
+        return rc == SA_MSG_NOT_FOUND ? ShowNotFound() : rc;
     }
 
     // Creates the entity; on 0 the item takes the edited name and is neither new nor a copy.
@@ -145,6 +134,23 @@ public:
     }
 
 protected:
+    // The entity of the item's name, as that server holds it, read into the item: 0, the
+    // failed call's code (shown), or SA_MSG_NOT_FOUND (not shown) when the server holds none.
+    int ReadByName(CSAObjServer *pServer)
+    {
+        CSAApiContext ctx;
+        QV3_RESULT *pResult = ctx.QueryStorageEntities(pServer, nEntity, m_strName);
+        int rc = 0;
+        if (pResult == NULL)
+            rc = ctx.GetLastErrorCode();
+        else if (pResult->data != 0 && pResult->count > 0)
+            Self().ReadRecord(*reinterpret_cast<const Record *>(pResult->data));
+        else
+            rc = SA_MSG_NOT_FOUND;
+        ctx.FreeStorageResult(pResult, nEntity);
+        return rc;
+    }
+
     Item &Self() { return static_cast<Item &>(*this); }
     const Item &Self() const { return static_cast<const Item &>(*this); }
 
