@@ -2,8 +2,8 @@
 // another server (the update goes under the old name, the item takes the new one), deleted;
 // the editor offers every defined object server but the reference's own and chooses the
 // referenced server by its exact name.
+#include "storage_support.h"
 #include "support/object_probe.h"
-#include "support/shell_fixture.h"
 
 #include "afxres.h"
 #include "storage/SAObjServer.h"
@@ -37,14 +37,6 @@ protected:
             names.insert(strKey.str());
         });
         return names;
-    }
-    // Makes an object server of the catalogue.
-    static void DefineServer(const char *pszName)
-    {
-        CSAObjServer server(0, pszName);
-        server.SetNew(1);
-        server.m_strText9 = " ";
-        ASSERT_EQ(server.Create(), 0) << pszName;
     }
     void Clear()
     {
@@ -132,8 +124,8 @@ TEST_F(StorageEntity11Test, AReferenceIsShownWithItsExactServerAndNeverWithOneTh
 {
     m_server.m_nPlatform = SA_PLATFORM_DOV;
     Clear();
-    DefineServer("OSX10");
-    DefineServer("OSX1");
+    CreateObjServer("OSX10");
+    CreateObjServer("OSX1");
     struct Case {
         const char *reference;
         const char *shown;   // the combo's choice

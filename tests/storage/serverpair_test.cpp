@@ -2,7 +2,7 @@
 // every object server is listed as "<server> <name>"; a pair is registered (trimmed, upper
 // case), shown read-only, and deregistered; a failed registration keeps the editor open with
 // the pair still new; a pair deleted meanwhile is reported and opens nothing.
-#include "support/shell_fixture.h"
+#include "storage_support.h"
 
 #include "afxres.h"
 #include "storage/SAObjServer.h"
@@ -32,21 +32,14 @@ protected:
         });
         return names;
     }
-    static void DefineServer(const char *pszName)
-    {
-        CSAObjServer server(0, pszName);
-        server.SetNew(1);
-        server.m_strText9 = " ";
-        ASSERT_EQ(server.Create(), 0) << pszName;
-    }
 };
 
 } // namespace
 
 TEST_F(ServerPairTest, EveryRegistrationOfEveryServerIsAPairAndTwoServersDifferInTheServerPart)
 {
-    DefineServer("OS1");
-    DefineServer("OS2");
+    CreateObjServer("OS1");
+    CreateObjServer("OS2");
     const std::set<std::string> listed = Listed();
     EXPECT_TRUE(listed.count("OS1 DWX.CLLCT001"));
     EXPECT_TRUE(listed.count("OS2 DWX.CLLCT001"));
@@ -61,7 +54,7 @@ TEST_F(ServerPairTest, EveryRegistrationOfEveryServerIsAPairAndTwoServersDifferI
 
 TEST_F(ServerPairTest, CreateAndDeleteRegisterAndDeregisterOnlyTheName)
 {
-    DefineServer("OS1");
+    CreateObjServer("OS1");
     struct Case {
         const char *action;
         int fault;
@@ -92,7 +85,7 @@ TEST_F(ServerPairTest, CreateAndDeleteRegisterAndDeregisterOnlyTheName)
 
 TEST_F(ServerPairTest, TheEditorRegistersATrimmedUpperCaseNameAndStaysOpenWhenRefused)
 {
-    DefineServer("OS1");
+    CreateObjServer("OS1");
     CSAServerPair pair;
     pair.SetNew(1);
     AfxTestExpectModal(Dlg::IDD, [&](CModalDriver &d) {

@@ -51,6 +51,16 @@ inline std::vector<std::string> StorageWrites(unsigned naming = LINKED_NAME)
     return out;
 }
 
+// An object server defined as its editor's OK defines it: in the catalogue, with the default
+// collection registered.
+inline void CreateObjServer(const char *pszName)
+{
+    CSAObjServer server(0, pszName);
+    server.SetNew(1);
+    server.m_strText9 = " ";
+    ASSERT_EQ(server.Create(), 0) << pszName;
+}
+
 // The tests of one storage kind against one object server of the demonstration.
 template <typename Item> class StorageKindTest : public ShellTest {
 protected:
