@@ -150,17 +150,7 @@ using ObjServerTreeTest = MainWindowTest;
 
 TEST_F(ObjServerTreeTest, TheTreeKeepsOnlyDovAndKepServers)
 {
-    // The demonstration list plus servers of every sort of entry: a BAZ server, an object
-    // server named like a library-server entry, an unknown platform, and one not listed.
-    WriteServerList({{"VLTLIB01", "VLTLSDOV"},
-                     {"OSDOV01", "VLTOSDOV"},
-                     {"OSKEP01", "VLTOSKEP"},
-                     {"OSLUR01", "VLTOSLUR"},
-                     {"OSBAZ01", "VLTOSBAZ"},
-                     {"LIBTWIN", "VLTLSKEP"},
-                     {"OSODD", "VLTOSXYZ"}});
-    for (const char *name : {"OSBAZ01", "LIBTWIN", "OSODD", "OSNOLIST"})
-        DefineServer(name);
+    WriteMixedServerList();
     int rc = -1;
     CSAObjServerContainer *pTree = SALoadTreeServers(rc);
     ASSERT_NE(pTree, nullptr);

@@ -33,29 +33,11 @@ std::map<std::string, short> Platforms(CSAObjServerContainer &servers)
 
 } // namespace
 
-class ObjServerTest : public ShellTest {
-protected:
-    // The demonstration list plus servers of every sort of entry: a BAZ server, an object
-    // server named like a library-server entry, an unknown platform, and one not listed.
-    void WriteMixedList()
-    {
-        WriteServerList({{"VLTLIB01", "VLTLSDOV"},
-                         {"OSDOV01", "VLTOSDOV"},
-                         {"OSKEP01", "VLTOSKEP"},
-                         {"OSLUR01", "VLTOSLUR"},
-                         {"OSBAZ01", "VLTOSBAZ"},
-                         {"LIBTWIN", "VLTLSKEP"},
-                         {"OSODD", "VLTOSXYZ"}});
-        DefineServer("OSBAZ01");
-        DefineServer("LIBTWIN");
-        DefineServer("OSODD");
-        DefineServer("OSNOLIST");
-    }
-};
+using ObjServerTest = ShellTest;
 
 TEST_F(ObjServerTest, PlatformsComeFromTheObjectServerEntriesOfTheConfiguredList)
 {
-    WriteMixedList();
+    WriteMixedServerList();
     CSAObjServerContainer servers;
     ASSERT_EQ(servers.Load(), 0);
     for (auto &[name, platform] : Platforms(servers))
@@ -76,7 +58,7 @@ TEST_F(ObjServerTest, PlatformsComeFromTheObjectServerEntriesOfTheConfiguredList
 
 TEST_F(ObjServerTest, TheTreeKeepsOnlyDovAndKepServers)
 {
-    WriteMixedList();
+    WriteMixedServerList();
     CSAObjServerContainer servers;
     ASSERT_EQ(servers.Load(), 0);
     ASSERT_EQ(servers.DropUnknownPlatforms(), 0);

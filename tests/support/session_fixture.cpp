@@ -145,6 +145,19 @@ void LoggedOnTest::DefineServer(const char *name)
     ASSERT_EQ(ctx.ApplyObjServer(&record, "", CSAApiContext::ACTION_CREATE), 0) << name;
 }
 
+void LoggedOnTest::WriteMixedServerList()
+{
+    WriteServerList({{"VLTLIB01", "VLTLSDOV"},
+                     {"OSDOV01", "VLTOSDOV"},
+                     {"OSKEP01", "VLTOSKEP"},
+                     {"OSLUR01", "VLTOSLUR"},
+                     {"OSBAZ01", "VLTOSBAZ"},
+                     {"LIBTWIN", "VLTLSKEP"},
+                     {"OSODD", "VLTOSXYZ"}});
+    for (const char *name : {"OSBAZ01", "LIBTWIN", "OSODD", "OSNOLIST"})
+        DefineServer(name);
+}
+
 // ---- RecordedTest --------------------------------------------------------------------------
 
 void RecordedTest::SetUp()

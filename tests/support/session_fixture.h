@@ -57,6 +57,10 @@ protected:
     void WithoutSession();
     // Defines an object server in the library server's catalogue through the access layer.
     void DefineServer(const char *name);
+    // The demonstration's server list plus servers of every sort of entry, each defined in
+    // the catalogue: a BAZ server, an object server named like a library-server entry, one of
+    // an unknown platform, and one not listed at all.
+    void WriteMixedServerList();
 
     TestSession m_session;
 };
