@@ -84,6 +84,11 @@ std::vector<Case> Cases()
              std::strcpy(r.listName, "NEW23");
              return Qv3Adm_CreateEntity23(h, &r, 0, b);
          }, nullptr, true},
+        {"update a type-23 list", 106, [](QV3HANDLE h, QV3_RESULT *b) {
+             QV3_ENTITY23 r = Rec<QV3_ENTITY23>();
+             std::strcpy(r.listName, "RENAMED23");
+             return Qv3Adm_UpdateEntity23(h, "B000000000000001", &r, 0, b);
+         }},
         {"delete a type-23 list", 106, [](QV3HANDLE h, QV3_RESULT *b) { return Qv3Adm_DeleteEntity23(h, "B000000000000001", 0, b); }},
         {"create a key field", 107, [](QV3HANDLE h, QV3_RESULT *b) {
              QV3_KEYFIELD r = Rec<QV3_KEYFIELD>();
@@ -127,6 +132,7 @@ std::vector<Case> Cases()
              std::strcpy(r.name, "IDX");
              return Qv3Adm_CreateClassIndex(h, 10, &r, 0, b);
          }},
+        {"delete a class index", 108, [](QV3HANDLE h, QV3_RESULT *b) { return Qv3Adm_DeleteClassIndex(h, 10, "BYDATE", 0, b); }},
         {"create an extension item", 108, [](QV3HANDLE h, QV3_RESULT *b) { return Qv3Ses_CreateItem(h, 1, 4, 0, nullptr, 0, 0, b); },
          nullptr, true},
         {"store an extension item's change", 108,
