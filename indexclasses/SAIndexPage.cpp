@@ -93,6 +93,15 @@ void CSAIndexPage::SelectLanguageCode(CComboBox *pLanguages, const CString &strC
     pLanguages->SetCurSel(-1);
 }
 
+CString CSAIndexPage::ChosenText(CComboBox *pCombo)
+{
+    CString str;
+    const int nLine = pCombo != NULL ? pCombo->GetCurSel() : CB_ERR;
+    if (nLine != CB_ERR)
+        pCombo->GetLBText(nLine, str);
+    return str;
+}
+
 int CSAIndexPage::ChooseExact(CComboBox *pCombo, const CString &strText)
 {
     int nFound = CB_ERR;

@@ -60,6 +60,8 @@ public:
     // empty; and the line of the language of that code chosen (none when it is not there).
     static CString LanguageCodeOf(CComboBox *pLanguages);
     static void SelectLanguageCode(CComboBox *pLanguages, const CString &strCode);
+    // The text of the chosen line; empty when none is chosen.
+    static CString ChosenText(CComboBox *pCombo);
     // Chooses the line whose text is exactly the text, case included (no line for an empty
     // text or when none is: never a line that merely begins with it); the line, or CB_ERR.
     static int ChooseExact(CComboBox *pCombo, const CString &strText);

@@ -489,11 +489,7 @@ void CSAWindexClassPage1::Collect()
     else
         kind2.strName = m_bOtherNameTyped && !m_strOtherName.IsEmpty() ? m_strOtherName : m_strChosenName;
     kind2.strLanguageCode = LanguageCodeOf(Combo(IDC_LANGUAGE));
-    CComboBox *pAccessLists = Combo(IDC_ACCESS_LIST);
-    const int nAccessList = pAccessLists->GetCurSel();
-    kind2.strAccessList.Empty();
-    if (nAccessList >= 0)
-        pAccessLists->GetLBText(nAccessList, kind2.strAccessList);
+    kind2.strAccessList = ChosenText(Combo(IDC_ACCESS_LIST));
     kind2.entries = m_chosen;
     const int nId = m_keyFields.IdentifierNumber();
     kind2.write5[1].reset();

@@ -116,11 +116,7 @@ void CSAWndxc1::StoreControls(Def &def)
 {
     GetDlgItemText(IDC_NAME, def.m_strName);
     def.m_strLanguageCode = LanguageCodeOf(Combo(IDC_LANGUAGE));
-    CComboBox *pAccessLists = Combo(IDC_ACCESS_LIST);
-    const int nAccessList = pAccessLists->GetCurSel();
-    def.m_strAccessList.Empty();
-    if (nAccessList >= 0)
-        pAccessLists->GetLBText(nAccessList, def.m_strAccessList);
+    def.m_strAccessList = ChosenText(Combo(IDC_ACCESS_LIST));
     def.m_entries = m_chosen;
     // Positions 1 and 2 of the class-5 item: written only when given.
     const int nId = m_keyFields.IdentifierNumber();

@@ -27,16 +27,6 @@ IMPLEMENT_DYNCREATE(CSAWndxc3, CSAPropertyPage)
 
 namespace {
 
-// The text of the chosen line; empty when none is chosen.
-CString ChosenText(CComboBox *pCombo)
-{
-    CString str;
-    const int nLine = pCombo != NULL ? pCombo->GetCurSel() : CB_ERR;
-    if (nLine != CB_ERR)
-        pCombo->GetLBText(nLine, str);
-    return str;
-}
-
 // A stored number as the 16-bit value it was written from; -1 for an empty text.
 int StoredNumber(const CString &strValue)
 {
