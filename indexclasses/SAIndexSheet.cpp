@@ -82,9 +82,7 @@ BOOL CSAIndexSheet::OnInitDialog()
 {
     if (!m_pIndexClass->HasNumber() && !m_pIndexClass->IsNew() && !FindNumberByName()) {
         m_bLoadFailed = TRUE;
-        EndDialog(-1);
-        CSAPropertySheet::OnInitDialog();
-        return -1;
+        return EndBeforeShown();
     }
     m_bLoadFailed = FALSE;
     m_nHelpContext = HELP_CONTEXT;

@@ -68,9 +68,7 @@ BOOL CSAKeyFieldSheet::OnInitDialog()
 BOOL CSAKeyFieldSheet::EndAtOnce()
 {
     m_bEnded = 1;
-    EndDialog(-1);
-    CSAPropertySheet::OnInitDialog();
-    return -1;
+    return EndBeforeShown();
 }
 
 void CSAKeyFieldSheet::SetCaption()

@@ -231,6 +231,13 @@ BOOL CSAPropertySheet::OnInitDialog()
     return TRUE;
 }
 
+BOOL CSAPropertySheet::EndBeforeShown()
+{
+    EndDialog(-1);
+    CSAPropertySheet::OnInitDialog();
+    return -1;
+}
+
 void CSAPropertySheet::SetupHelpButton()
 {
     CWnd *pApply = GetDlgItem(ID_APPLY_NOW);

@@ -119,6 +119,10 @@ public:
 protected:
     BOOL OnHelpInfo(HELPINFO *pHelpInfo) override;
     void OnHelpButton();
+    // For a derived OnInitDialog that finds nothing to show (the item is gone, its message
+    // shown): the sheet ends before it is shown and the modal run answers -1. Returns what
+    // that OnInitDialog returns.
+    BOOL EndBeforeShown();
 
     DECLARE_MESSAGE_MAP()
 };
