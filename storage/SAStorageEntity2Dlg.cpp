@@ -1,8 +1,8 @@
 #include "storage/SAStorageEntity2Dlg.h"
 
-#include "access/SAMessage.h"
 #include "afxres.h"
 #include "afxsvc.h"
+#include "storage/SALinkedKindDlg.h"
 #include "storage/SAStorageEntity2.h"
 #include "storage/SAStorageEntity4.h"
 
@@ -89,25 +89,11 @@ void CSAStorageEntity2Dlg::UpdateOK()
 
 void CSAStorageEntity2Dlg::OnOK()
 {
-    const int rc = SaveThenEnd([this] {
-        m_pItem->m_strNewName = GetNameText();
-        // The members the list cannot show stay as the server holds them.
-        std::vector<CString> chosen;
-        for (const CString &strName : m_pItem->m_loadedNames)
-            if (std::find(m_lineNames.begin(), m_lineNames.end(), strName) == m_lineNames.end())
-                chosen.push_back(strName);
-        for (int i = 0; i < int(m_lineNames.size()); ++i)
-            if (m_lbVolumes.GetSel(i) > 0)
-                chosen.push_back(m_lineNames[i]);
-        m_pItem->m_names = chosen;
-        return m_pItem->IsNew() ? m_pItem->Create() : m_pItem->Update();
-    });
-    if (rc != 0 && m_pItem->LinksPending()) {
-        // The group is stored; its members are not all. The list stays as the user left it,
-        // and the next OK sends only what is missing.
-        CSAMessage msg;
-        msg.SetStyle(MB_ICONEXCLAMATION);
-        msg.ShowId(MSG_LINKS_INCOMPLETE);
-        SetItemCaption(m_pItem, IDS_NEW_CAPTION);
-    }
+    SASaveLinked(
+        *this, m_pItem,
+        [this] {
+            m_pItem->m_strNewName = GetNameText();
+            m_pItem->m_names = SAChosenNames(m_lbVolumes, m_lineNames, m_pItem->m_loadedNames);
+        },
+        MSG_LINKS_INCOMPLETE, IDS_NEW_CAPTION);
 }

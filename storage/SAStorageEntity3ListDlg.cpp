@@ -1,9 +1,9 @@
 #include "storage/SAStorageEntity3ListDlg.h"
 
-#include "access/SAMessage.h"
 #include "afxres.h"
 #include "afxsvc.h"
 #include "storage/SAExactChoice.h"
+#include "storage/SALinkedKindDlg.h"
 #include "storage/SAObjServer.h"
 #include "storage/SAStorageEntity3.h"
 #include "storage/SAStorageEntity5.h"
@@ -122,22 +122,16 @@ void CSAStorageEntity3ListDlg::OnChosenSelChange()
 
 void CSAStorageEntity3ListDlg::OnOK()
 {
-    const int rc = SaveThenEnd([this] {
-        m_pItem->m_strNewName = GetNameText();
-        m_pItem->m_names.clear();
-        for (int i = 0; i < m_lbChosen.GetCount(); ++i) {
-            CString strArea;
-            m_lbChosen.GetText(i, strArea);
-            m_pItem->m_names.push_back(strArea);
-        }
-        return m_pItem->IsNew() ? m_pItem->Create() : m_pItem->Update();
-    });
-    if (rc != 0 && m_pItem->LinksPending()) {
-        // The class is stored; the links are not all. Saying so, the dialog stays open with
-        // the list as the user left it, and the next OK sends only what is missing.
-        CSAMessage msg;
-        msg.SetStyle(MB_ICONEXCLAMATION);
-        msg.ShowId(MSG_LINKS_INCOMPLETE);
-        SetItemCaption(m_pItem, IDS_NEW_CAPTION);
-    }
+    SASaveLinked(
+        *this, m_pItem,
+        [this] {
+            m_pItem->m_strNewName = GetNameText();
+            m_pItem->m_names.clear();
+            for (int i = 0; i < m_lbChosen.GetCount(); ++i) {
+                CString strArea;
+                m_lbChosen.GetText(i, strArea);
+                m_pItem->m_names.push_back(strArea);
+            }
+        },
+        MSG_LINKS_INCOMPLETE, IDS_NEW_CAPTION);
 }

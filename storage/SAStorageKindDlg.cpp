@@ -1,14 +1,12 @@
 #include "storage/SAStorageKindDlg.h"
 
-#include "access/SAMessage.h"
 #include "afxres.h"
 #include "afxsvc.h"
 #include "storage/SAExactChoice.h"
+#include "storage/SALinkedKindDlg.h"
 #include "storage/SAStorageEntity2.h"
 #include "storage/SAStorageEntity3.h"
 #include "storage/SAStorageEntity4.h"
-
-#include <algorithm>
 
 BEGIN_MESSAGE_MAP(CSAStorageKindDlg, CSADialog)
     ON_BN_CLICKED(IDC_KIND_A, OnKindA)
@@ -144,18 +142,9 @@ void CSAStorageKindDlg::UpdateOK()
 
 void CSAStorageKindDlg::SaveListSelection()
 {
-    std::vector<CString> chosen;
-    if (m_lbGroups.IsWindowEnabled()) {
-        // The groups the volume belongs to that the list cannot show stay as they are.
-        for (const CString &strGroup : m_pItem->m_loadedNames)
-            if (std::find(m_groupLines.begin(), m_groupLines.end(), strGroup) == m_groupLines.end())
-                chosen.push_back(strGroup);
-        for (int i = 0; i < int(m_groupLines.size()); ++i)
-            if (m_lbGroups.GetSel(i) > 0)
-                chosen.push_back(m_groupLines[i]);
-    }
     // A volume of kind 'U' or 'O' belongs to no group.
-    m_pItem->m_names = chosen;
+    m_pItem->m_names = m_lbGroups.IsWindowEnabled() ? SAChosenNames(m_lbGroups, m_groupLines, m_pItem->m_loadedNames)
+                                                    : std::vector<CString>();
 }
 
 void CSAStorageKindDlg::StoreKind()
@@ -174,20 +163,13 @@ void CSAStorageKindDlg::StoreKind()
 
 int CSAStorageKindDlg::SaveVolume(const std::function<void()> &storeFields, UINT nIDNewCaption)
 {
-    const int rc = SaveThenEnd([&] {
-        storeFields();
-        StoreKind();
-        return m_pItem->IsNew() ? m_pItem->Create() : m_pItem->Update();
-    });
-    if (rc != 0 && m_pItem->LinksPending()) {
-        // The volume is stored; its groups are not all. The list stays as the user left it,
-        // and the next OK sends only what is missing.
-        CSAMessage msg;
-        msg.SetStyle(MB_ICONEXCLAMATION);
-        msg.ShowId(MSG_LINKS_INCOMPLETE);
-        SetItemCaption(m_pItem, nIDNewCaption);
-    }
-    return rc;
+    return SASaveLinked(
+        *this, m_pItem,
+        [&] {
+            storeFields();
+            StoreKind();
+        },
+        MSG_LINKS_INCOMPLETE, nIDNewCaption);
 }
 
 BOOL CSAStorageKindDlg::FinishInit(int rc, UINT nIDNewCaption)
