@@ -33,11 +33,8 @@ int CSAStorageEntity1Dlg::FillLists()
         return rc;
     m_pPlans->FillComboBox(&m_comboEntity6);
     m_pPlans->ForEachItem([this](const CString &strPlan, CSAObject *) {
-        std::vector<CString> valid;
-        if (m_pGroups->SelectValidFor(strPlan, valid))
-            m_validFor[strPlan] = std::move(valid);
-        else
-            m_validFor[strPlan] = std::nullopt;
+        // A plan whose check failed (shown) offers no group.
+        m_pGroups->SelectValidFor(strPlan, m_validFor[strPlan]);
     });
     return 0;
 }
@@ -83,9 +80,8 @@ void CSAStorageEntity1Dlg::OnSelChangeEntity6()
     m_comboEntity2.ResetContent();
     CString strPlan;
     m_comboEntity6.GetWindowText(strPlan);
-    const auto it = m_validFor.find(strPlan);
-    if (it != m_validFor.end() && it->second)
-        for (const CString &strValid : *it->second)
+    if (const auto it = m_validFor.find(strPlan); it != m_validFor.end())
+        for (const CString &strValid : it->second)
             m_comboEntity2.AddString(strValid);
     if (!strGroup.IsEmpty())
         SASelectExactName(m_comboEntity2, strGroup);

@@ -13,7 +13,6 @@
 
 #include <map>
 #include <memory>
-#include <optional>
 #include <vector>
 
 class CSAStorageEntity1;
@@ -53,5 +52,5 @@ protected:
     std::unique_ptr<CSAStorageEntity2Container> m_pGroups;
     std::unique_ptr<CSAStorageEntity6Container> m_pPlans;
     // Per plan, the groups valid for it; none when its check failed.
-    std::map<CString, std::optional<std::vector<CString>>> m_validFor;
+    std::map<CString, std::vector<CString>> m_validFor;
 };
