@@ -72,7 +72,6 @@ void CSAServerPairDlg::UpdateOK()
 void CSAServerPairDlg::OnOK()
 {
     SaveThenEnd([this] {
-        CWaitCursor wait;
         m_pPair->m_strEntityName = TrimmedText(IDC_ENTITY);
         CSAObject::UpperText(m_pPair->m_strEntityName);
         m_cbServer.GetWindowText(m_pPair->m_strServerName);

@@ -217,11 +217,5 @@ void CSAStorageEntity8Dlg::OnOK()
     m_nLow = WORD(GetLow());
     m_dMaxSize = GetMaxSize();
     m_nFlag = 1;
-    int rc = 0;
-    {
-        CWaitCursor wait;
-        rc = Save();
-    }
-    if (rc == 0)
-        CSADialog::OnOK();
+    SaveThenEnd([this] { return Save(); });
 }
