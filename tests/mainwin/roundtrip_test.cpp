@@ -56,6 +56,15 @@ namespace {
 
 enum : UINT { IDD_DELETE = 180, IDC_DELETE_ITEMS = 181 };
 
+// The rows chosen in a list box, as "0,2".
+std::string ChosenRows(CModalDriver &d, int nID)
+{
+    std::string chosen;
+    for (int i : d.Selection(nID))
+        chosen += (chosen.empty() ? "" : ",") + std::to_string(i);
+    return chosen;
+}
+
 // What the round trip needs to know of one kind. The editor's scripts act as a user would
 // and press nothing that ends the editor: the round trip presses OK or Cancel itself.
 struct KindRoundTrip {
@@ -244,13 +253,7 @@ void Fill(CModalDriver &d, int n)
     d.ClickListItem(D::IDC_VOLUMES, 0);
 }
 void Change(CModalDriver &d) { d.ClickListItem(D::IDC_VOLUMES, 1); }
-std::string Chosen(CModalDriver &d)
-{
-    std::string chosen;
-    for (int i : d.Selection(D::IDC_VOLUMES))
-        chosen += (chosen.empty() ? "" : ",") + std::to_string(i);
-    return chosen;
-}
+std::string Chosen(CModalDriver &d) { return ChosenRows(d, D::IDC_VOLUMES); }
 } // namespace storagegroup
 
 namespace volume {   // storage entity 4 (type 14) on the tree's first server (KEP): the volume editor
@@ -267,13 +270,7 @@ void Change(CModalDriver &d)
     d.Click(D::IDC_KIND_A);
     d.ClickListItem(D::IDC_GROUPS, 0);
 }
-std::string Chosen(CModalDriver &d)
-{
-    std::string chosen;
-    for (int i : d.Selection(D::IDC_GROUPS))
-        chosen += (chosen.empty() ? "" : ",") + std::to_string(i);
-    return chosen;
-}
+std::string Chosen(CModalDriver &d) { return ChosenRows(d, D::IDC_GROUPS); }
 } // namespace volume
 
 namespace collection {   // storage entity 1 (type 7): a plan and a group valid for it
