@@ -54,6 +54,14 @@ TEST_F(ClientLibs, AStoredRecordThatDoesNotFitItsKindIsRefusedAndNamed)
     std::strcpy(index.name, "BYNUMBER");
     Block ci;
     ASSERT_EQ(Qv3Adm_CreateClassIndex(session, 10, &index, 0, &ci), 0);
+    // A kind-2 class of INVOICES (number 12, the first free).
+    QV3_INDEXCLASS kind2 = Rec<QV3_INDEXCLASS>();
+    std::strcpy(kind2.name, "INVOICE LINES");
+    std::strcpy(kind2.language, "ENU");
+    std::strcpy(kind2.accessList, "PUBLIC");
+    Block k2;
+    ASSERT_EQ(Qv3Adm_CreateIndexClass(session, &kind2, 10, 0, 0, &k2), 0);
+    ASSERT_EQ(+k2.data, 12);
     const std::string file = store->catalogueFile();
 
     struct Case {
@@ -90,6 +98,10 @@ TEST_F(ClientLibs, AStoredRecordThatDoesNotFitItsKindIsRefusedAndNamed)
         {"a type-23 object of more members than its record counts",
          "UPDATE records SET data=data || zeroblob(17 * 65535) WHERE kind=23",
          [](QV3HANDLE h, QV3_RESULT *b) { return Qv3Adm_ReadEntity23(h, "B000000000000001", 1, 0, b); }, "type-23 object record \"B000000000000001\""},
+        {"a type-22 object one byte short, read", "UPDATE records SET data=substr(data, 1, length(data) - 1) WHERE kind=22 AND key='A000000000000001'",
+         [](QV3HANDLE h, QV3_RESULT *b) { return Qv3Adm_ReadEntity22(h, "A000000000000001", 0, b); }, "type-22 object record \"A000000000000001\""},
+        {"a kind-2 class with a partial field, listed for its class", "UPDATE records SET data=data || x'01' WHERE kind=203",
+         [](QV3HANDLE h, QV3_RESULT *b) { return Qv3Ses_ListIndexClassesFor(h, 10, 0, b); }, "index-class definition record \"000012\""},
         {"a configuration one byte short, listed",
          "UPDATE records SET data=substr(data, 1, length(data) - 1) WHERE kind=4 AND key='NIGHTLY'",
          [](QV3HANDLE h, QV3_RESULT *b) { return Qv3Adm_QueryLibServerConfigs(h, 0, b); },

@@ -34,6 +34,7 @@ TEST_F(StorageTest, AStoredRecordOrStepThatDoesNotFitIsRefusedAndNamed)
         const char *damage;
         std::function<int16_t(QV3HANDLE)> read;
         const char *named;
+        int32_t other = 2;   // an entity number listed as before afterwards
     };
     const Case cases[] = {
         {"a step one byte short, its plan read by name", kKep,
@@ -47,6 +48,18 @@ TEST_F(StorageTest, AStoredRecordOrStepThatDoesNotFitIsRefusedAndNamed)
          [this](QV3HANDLE h) { return Query(h, 5, nullptr, 0xFFFF).rc; }, "entity-5 record \"DISK02\""},
         {"the settings record short", kDov, "UPDATE entity SET record=x'08000000' WHERE kind=8",
          [this](QV3HANDLE h) { return Query(h, 8, nullptr).rc; }, "entity-8 record"},
+        {"a volume one byte short, read by its long name", kDov,
+         "UPDATE entity SET record=substr(record, 1, length(record) - 1) WHERE kind=4 AND name=CAST('/dev/dsk/c0t2d0' AS BLOB)",
+         [this](QV3HANDLE h) { return Query(h, 4, "/dev/dsk/c0t2d0").rc; }, "entity-4 record \"/dev/dsk/c0t2d0\""},
+        {"a storage group too long, listed", kDov,
+         "UPDATE entity SET record=record || x'00' WHERE kind=2 AND name=CAST('DOCSET02' AS BLOB)",
+         [this](QV3HANDLE h) { return Query(h, 2, nullptr, 0xFFFF).rc; }, "entity-2 record \"DOCSET02\"", 5},
+        {"a collection short, the first of a limited list", kLur,
+         "UPDATE entity SET record=substr(record, 1, 40) WHERE kind=1 AND name=CAST('DWX.CLLCT001' AS BLOB)",
+         [this](QV3HANDLE h) { return Query(h, 1, nullptr, 1).rc; }, "entity-1 record \"DWX.CLLCT001\""},
+        {"a configuration too long, listed", kKep,
+         "UPDATE entity SET record=record || x'0000' WHERE kind=7 AND name=CAST('NIGHT' AS BLOB)",
+         [this](QV3HANDLE h) { return Query(h, 7, nullptr, 0xFFFF).rc; }, "entity-7 record \"NIGHT\""},
         {"an entity to rename short", kKep, "UPDATE entity SET record=substr(record, 1, 10) WHERE kind=3 AND name=CAST('GROUP02' AS BLOB)",
          [this](QV3HANDLE h) { return Query(h, 3, "GROUP02").rc; }, "entity-3 record \"GROUP02\""},
     };
@@ -62,7 +75,7 @@ TEST_F(StorageTest, AStoredRecordOrStepThatDoesNotFitIsRefusedAndNamed)
         EXPECT_NE(said.find(c.named), std::string::npos) << said;
         EXPECT_NE(said.find(DatabaseOf(c.server)), std::string::npos) << said;
         // The other entities are read as before.
-        EXPECT_EQ(Query(h, 2, nullptr, 0xFFFF).rc, 0);
+        EXPECT_EQ(Query(h, c.other, nullptr, 0xFFFF).rc, 0);
     }
     std::string why;
     EXPECT_TRUE(qv3test::LedgerClean(&why)) << why;
