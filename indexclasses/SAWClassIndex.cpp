@@ -186,7 +186,6 @@ void CSAWClassIndex::FillControls()
     m_strIndexName.Empty();
     m_pNewIndex.reset();
     m_bNameTyped = FALSE;
-    m_bPartsChanged = FALSE;
     SetDlgItemText(IDC_HINT, LoadResString(IDS_HINT));
     CComboBox *pAction = Combo(IDC_ACTION);
     pAction->ResetContent();
@@ -226,7 +225,6 @@ void CSAWClassIndex::OnActionChanged()
         m_strIndexName.Empty();
         m_pNewIndex.reset();
         m_bNameTyped = FALSE;
-        m_bPartsChanged = FALSE;
         Combo(IDC_INDEX_NAME)->SetCurSel(-1);
         Combo(IDC_INDEX_NAME)->SetWindowText("");
         RefreshLists();
@@ -328,7 +326,6 @@ void CSAWClassIndex::OnAdd()
     auto *pPart = new CSAClassIndexPart(strText, nKeyField, 1);
     pPart->SetNew(1);
     m_pNewIndex->m_pParts->AppendPart(pPart);
-    m_bPartsChanged = TRUE;
     CListBox *pIndexFields = List(IDC_INDEX_FIELDS);
     pIndexFields->SetCurSel(pIndexFields->GetCount() - 1);
     ShowOptions();
@@ -346,7 +343,6 @@ void CSAWClassIndex::OnRemove()
     const CString strName = pPart->GetName();
     m_pMover->RemoveSelected();
     m_pNewIndex->m_pParts->RemovePart(strName);
-    m_bPartsChanged = TRUE;
     ShowOptions();
     UpdateMover();
     NoteChanged();
@@ -429,7 +425,6 @@ int CSAWClassIndex::SaveGroup()
         const CString strName = m_strIndexName;
         m_pNewIndex.reset();
         m_bNameTyped = FALSE;
-        m_bPartsChanged = FALSE;
         m_nPendingAction = ACTION_NONE;
         LoadIndexes();
         FillIndexNames(strName);

@@ -43,7 +43,6 @@ public:
 
     Action m_nPendingAction = ACTION_NONE;
     BOOL m_bNameTyped = FALSE;     // the index name was typed
-    BOOL m_bPartsChanged = FALSE;  // a key field was added to or removed from the new index
     CString m_strIndexName;        // the index chosen or typed (upper case)
     std::unique_ptr<CSAClassIndexContainer> m_pIndexes;   // the class's indexes as listed
     std::unique_ptr<CSAClassIndexItem> m_pNewIndex;       // the index being made

@@ -100,7 +100,6 @@ std::vector<short> CSAWndxc4::ChosenKeyFields() const
 
 void CSAWndxc4::ForgetClass()
 {
-    m_strClassName.Empty();
     m_strClassNumber.Empty();
     m_nClassNumber = 0;
 }
@@ -165,7 +164,6 @@ void CSAWndxc4::FillControls()
     m_strEntityChoice.Empty();
     m_strNumberText.Empty();
     m_strKeyFieldName.Empty();
-    m_strClassName.Empty();
     m_strEntityIdentifier.Empty();
     m_nClassNumber = 0;
     m_bNumberEdited = FALSE;
@@ -228,12 +226,10 @@ void CSAWndxc4::FillControls()
         }
         if (!strClass.IsEmpty()) {
             const short nClass = short(atoi(strClass.GetString()));
-            m_strClassName = strClass;
             CComboBox *pClasses = Combo(IDC_CLASS);
             const int nLine = CSAKeyFieldChoice::LineOf(pClasses, nClass);
             pClasses->SetCurSel(nLine);
             if (nLine >= 0) {
-                pClasses->GetLBText(nLine, m_strClassName);
                 m_strClassNumber = Decimal(nClass);
                 m_nClassNumber = nClass;
             }
@@ -358,7 +354,6 @@ void CSAWndxc4::OnClassChosen()
     const int nLine = pClasses->GetCurSel();
     ForgetClass();
     if (nLine >= 0) {
-        pClasses->GetLBText(nLine, m_strClassName);
         m_nClassNumber = short(pClasses->GetItemData(nLine));
         m_strClassNumber = Decimal(m_nClassNumber);
     }

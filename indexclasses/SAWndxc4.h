@@ -55,7 +55,6 @@ public:
     CString m_strNumberText;        // the reference number as typed (value 7)
     BOOL m_bNumberEdited = FALSE;
     CString m_strKeyFieldName;      // the chosen key field
-    CString m_strClassName;         // the chosen index class
     CString m_strEntityIdentifier;  // the chosen object list's identifier (value 9)
 
 protected:
