@@ -32,20 +32,20 @@ std::vector<std::string> Members(const CSAEntity23 &item)
     return out;
 }
 
-// The member identifiers the last call sent, from the record and the array it points at.
-std::vector<std::string> SentMembers(const char *pszEntryPoint, size_t nRecordArg)
+// The number of members the last call's record carried. The array it pointed at was freed
+// after the call: which members were sent is read back from the server.
+size_t SentMemberCount(const char *pszEntryPoint, size_t nRecordArg)
 {
     std::vector<qv3test::Call> calls = qv3test::CallsTo(pszEntryPoint);
     EXPECT_EQ(calls.size(), 1u);
     if (calls.empty())
-        return {};
+        return 0;
     const std::vector<uint8_t> &bytes = calls.back().bytes(nRecordArg);
     EXPECT_EQ(bytes.size(), sizeof(QV3_ENTITY23));
     QV3_ENTITY23 record{};
     std::memcpy(&record, bytes.data(), std::min(bytes.size(), sizeof record));
     EXPECT_EQ(int(record.cb), int32_t(sizeof(QV3_ENTITY23)));
-    // The array itself was freed after the call: the count is what the record carried.
-    return std::vector<std::string>(record.memberCount);
+    return record.memberCount;
 }
 
 } // namespace
@@ -137,7 +137,7 @@ TEST_F(Entity23Test, MembersAreSentInTheOrderShownWithDuplicatesMovesAndRemovals
     });
     EXPECT_EQ(item.Edit(nullptr), IDOK);
     EXPECT_EQ(item.GetName(), "Quarterly Set");
-    EXPECT_EQ(SentMembers("Qv3Adm_CreateEntity23", 1).size(), 3u);
+    EXPECT_EQ(SentMemberCount("Qv3Adm_CreateEntity23", 1), 3u);
 
     auto pStored = Stored("Quarterly Set");
     EXPECT_EQ(pStored->m_strIdentifier, item.m_strIdentifier);
@@ -164,6 +164,7 @@ TEST_F(Entity23Test, TheRecordCarriesTheMembersAsZeroFilledEntriesOf17Bytes)
     ASSERT_EQ(int(built.record.memberCount), 4);
     ASSERT_EQ(built.members.size(), 4u * 17);
     EXPECT_EQ(static_cast<const char *>(built.record.members), built.members.data());
+    EXPECT_EQ(FieldText(built.record.members, 17), "A1");
     EXPECT_EQ(FieldText(built.record.members + 17, 17), "A000000000000002");
     EXPECT_EQ(FieldText(built.record.members + 34, 17), "A1");
     EXPECT_EQ(FieldText(built.record.members + 51, 17), "AN_IDENTIFIER_TO") << "cut at its field, NUL kept";
@@ -196,7 +197,7 @@ TEST_F(Entity23Test, AStoredObjectShowsItsMembersInOrderAndKeepsThemFixed)
         d.PressOK();
     });
     EXPECT_EQ(item.Edit(nullptr), IDOK);
-    EXPECT_EQ(SentMembers("Qv3Adm_UpdateEntity23", 2).size(), 3u);
+    EXPECT_EQ(SentMemberCount("Qv3Adm_UpdateEntity23", 2), 3u);
     auto pStored = Stored("Fixed renamed");
     EXPECT_EQ(Members(*pStored), (std::vector<std::string>{Id("Gamma"), Id("Alpha"), Id("Beta")}));
     EXPECT_EQ(pStored->m_strIdentifier, item.m_strIdentifier);
