@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -308,8 +309,10 @@ TEST_F(ClassIndexTest, ThePartsAreSentInTheOrderTheUserGave)
         SCOPED_TRACE(t.index);
         auto pIndex = NewIndex(t.index);
         short nOption = 1;
+        std::map<short, int> optionOf;   // each part keeps the option it was added with
         for (auto [pszText, nField] : t.added) {
             pIndex->m_pParts->AppendPart(Part(pszText, nField, nOption));
+            optionOf[nField] = nOption;
             nOption = short(3 - nOption);
         }
         if (t.moved != nullptr) {
@@ -325,12 +328,10 @@ TEST_F(ClassIndexTest, ThePartsAreSentInTheOrderTheUserGave)
         EXPECT_EQ(sent[0].partCount, int16_t(t.sent.size()));
         EXPECT_STREQ(sent[0].name, t.index);
 
-        std::vector<short> stored;
-        for (auto [nField, nStoredOption] : StoredParts(nClass, t.index)) {
-            stored.push_back(short(nField));
-            EXPECT_TRUE(nStoredOption == 1 || nStoredOption == 2);
-        }
-        EXPECT_EQ(stored, t.sent);
+        std::vector<std::pair<int, int>> expected;
+        for (short nField : t.sent)
+            expected.emplace_back(nField, optionOf[nField]);
+        EXPECT_EQ(StoredParts(nClass, t.index), expected);
     }
     EXPECT_TRUE(TakeMessageNumbers().empty());
 }
