@@ -280,9 +280,12 @@ TEST_F(StorageEntity4Test, OnAKepServerALowerCaseNameFindsTheVolumeStoredInUpper
 
 TEST_F(StorageEntity4Test, TheDriveListOfADovServerIsReadAsVolumes)
 {
+    // The test store's machine mounts the root and three disks.
     CSAStorageEntity4Container drives(&m_dov);
     ASSERT_EQ(drives.LoadDrives(), 0);
-    EXPECT_GT(drives.GetCount(), 0);
+    const std::string strDrives = m_store->dataDir() + "/drives/";
+    EXPECT_EQ(Names(drives),
+              (std::vector<std::string>{"/", strDrives + "disk1", strDrives + "disk2", strDrives + "disk3"}));
 }
 
 // ---- The editors -----------------------------------------------------------------------
