@@ -6,6 +6,7 @@
 #include "ui/SAListMover.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <utility>
 
 CSAKeyFieldChoice::CSAKeyFieldChoice() = default;
@@ -157,13 +158,15 @@ BOOL CSAKeyFieldChoice::Move(int nBy)
     return TRUE;
 }
 
-int CSAKeyFieldChoice::IdentifierNumber() const
+std::optional<CString> CSAKeyFieldChoice::IdentifierValue() const
 {
     const int nId = m_pIdField->GetCurSel();
-    return nId < 0 ? -1 : int(short(m_pIdField->GetItemData(nId)));
+    if (nId < 0)
+        return std::nullopt;
+    return CSAIndexClassDefinition::NumberText(short(m_pIdField->GetItemData(nId)));
 }
 
-void CSAKeyFieldChoice::SetIdentifier(int nNumber)
+void CSAKeyFieldChoice::ShowIdentifier(const CString &strValue)
 {
-    m_pIdField->SetCurSel(nNumber < 0 ? -1 : LineOf(m_pIdField, short(nNumber)));
+    m_pIdField->SetCurSel(strValue.IsEmpty() ? -1 : LineOf(m_pIdField, short(std::atoi(strValue.GetString()))));
 }

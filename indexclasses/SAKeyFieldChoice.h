@@ -13,6 +13,7 @@
 #include "indexclasses/SAIndexClassDefinition.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class CComboBox;
@@ -61,10 +62,12 @@ public:
     BOOL RemoveCurrent();
     // Moves the current line (and its entry) up (-1) or down (1); FALSE when it cannot.
     BOOL Move(int nBy);
-    // The identifier box's key-field number, or -1 when none is chosen.
-    int IdentifierNumber() const;
-    // Chooses the key field of that number in the identifier box (none when it is not there).
-    void SetIdentifier(int nNumber);
+    // The identifier box's key field as class-5 position 1 keeps it: its number as unsigned
+    // decimal text; nothing when none is chosen.
+    std::optional<CString> IdentifierValue() const;
+    // Chooses in the identifier box the key field whose number position 1 keeps (none for an
+    // empty value or when the key field is not there).
+    void ShowIdentifier(const CString &strValue);
     void UpdateMover();
 
 private:

@@ -11,7 +11,6 @@
 #include "library/SALanguage.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <utility>
 
 using Def = CSAIndexClassDefinition;
@@ -47,13 +46,6 @@ constexpr int kEditing[] = {
     CSAWindexClassPage1::IDC_ID_FIELD,   CSAWindexClassPage1::IDC_ATTRIBUTE2, CSAWindexClassPage1::IDC_ATTRIBUTE4,
     CSAWindexClassPage1::IDC_ATTRIBUTE6,
 };
-
-CString NumberText(int nNumber)
-{
-    CString strNumber;
-    strNumber.Format("%d", nNumber);
-    return strNumber;
-}
 
 } // namespace
 
@@ -167,7 +159,7 @@ void CSAWindexClassPage1::ShowClass(const CString &strName)
     for (const Def::Entry &entry : kind2.entries)
         m_keyFields.Choose(entry);
     List(IDC_CHOSEN)->SetCurSel(m_chosen.empty() ? -1 : 0);
-    m_keyFields.SetIdentifier(kind2.write5[1] ? short(atoi(kind2.write5[1]->GetString())) : -1);
+    m_keyFields.ShowIdentifier(kind2.write5[1].value_or(CString()));
     SetDlgItemText(IDC_SHORT_CODE, kind2.write5[2].value_or(CString()));
     SetDlgItemText(IDC_OTHER_NAME, CString());
     ShowOtherName(FALSE);
@@ -491,10 +483,7 @@ void CSAWindexClassPage1::Collect()
     kind2.strLanguageCode = LanguageCodeOf(Combo(IDC_LANGUAGE));
     kind2.strAccessList = ChosenText(Combo(IDC_ACCESS_LIST));
     kind2.entries = m_chosen;
-    const int nId = m_keyFields.IdentifierNumber();
-    kind2.write5[1].reset();
-    if (nId >= 0)
-        kind2.write5[1] = NumberText(nId);
+    kind2.write5[1] = m_keyFields.IdentifierValue();
     CString strCode;
     GetDlgItemText(IDC_SHORT_CODE, strCode);
     kind2.write5[2] = strCode;

@@ -92,7 +92,7 @@ void CSAWndxc1::FillControls()
             m_keyFields.Choose(entry);
         List(IDC_CHOSEN)->SetCurSel(m_chosen.empty() ? -1 : 0);
         if (def.m_ext5.size() == size_t(Def::EXT5_COUNT)) {
-            m_keyFields.SetIdentifier(short(atoi(def.m_ext5[1].GetString())));
+            m_keyFields.ShowIdentifier(def.m_ext5[1]);
             SetDlgItemText(IDC_SHORT_CODE, def.m_ext5[2]);
         }
         SetDlgItemText(IDC_NAME, def.m_strName);
@@ -119,13 +119,7 @@ void CSAWndxc1::StoreControls(Def &def)
     def.m_strAccessList = ChosenText(Combo(IDC_ACCESS_LIST));
     def.m_entries = m_chosen;
     // Positions 1 and 2 of the class-5 item: written only when given.
-    const int nId = m_keyFields.IdentifierNumber();
-    def.m_write5[1].reset();
-    if (nId >= 0) {
-        CString strNumber;
-        strNumber.Format("%d", nId);
-        def.m_write5[1] = strNumber;
-    }
+    def.m_write5[1] = m_keyFields.IdentifierValue();
     CString strCode;
     GetDlgItemText(IDC_SHORT_CODE, strCode);
     def.m_write5[2].reset();

@@ -15,17 +15,6 @@
 
 using Def = CSAIndexClassDefinition;
 
-namespace {
-
-CString Decimal(int n)
-{
-    CString str;
-    str.Format("%d", n);
-    return str;
-}
-
-} // namespace
-
 BEGIN_MESSAGE_MAP(CSAWndxc4, CSAIndexPage)
     ON_EN_CHANGE(IDC_NUMBER, OnNumberChanged)
     ON_BN_CLICKED(IDC_ENTITY_REF, OnEntityRefClicked)
@@ -230,7 +219,7 @@ void CSAWndxc4::FillControls()
             const int nLine = CSAKeyFieldChoice::LineOf(pClasses, nClass);
             pClasses->SetCurSel(nLine);
             if (nLine >= 0) {
-                m_strClassNumber = Decimal(nClass);
+                m_strClassNumber = Def::NumberText(nClass);
                 m_nClassNumber = nClass;
             }
         }
@@ -355,7 +344,7 @@ void CSAWndxc4::OnClassChosen()
     ForgetClass();
     if (nLine >= 0) {
         m_nClassNumber = short(pClasses->GetItemData(nLine));
-        m_strClassNumber = Decimal(m_nClassNumber);
+        m_strClassNumber = Def::NumberText(short(m_nClassNumber));
     }
     NoteChanged();
 }
@@ -395,7 +384,7 @@ void CSAWndxc4::StoreControls(Def &def)
     // A create sends the class number as a number (0 for none), an update as it was chosen.
     const CSAIndexSheet *pSheet = GetIndexSheet();
     const bool bCreate = pSheet != NULL && pSheet->m_nEditMode != Def::MODE_EXISTING && !def.m_bCreated;
-    values[POS_CLASS] = bCreate ? Decimal(m_nClassNumber) : m_strClassNumber;
+    values[POS_CLASS] = bCreate ? Def::NumberText(short(m_nClassNumber)) : m_strClassNumber;
 }
 
 void CSAWndxc4::PostNcDestroy()

@@ -58,6 +58,27 @@ TEST_F(Wndxc1Test, ShowsAnExistingClassAsItIsStored)
     });
 }
 
+// Key-field numbers are 16-bit values kept as unsigned decimal text: one above 32767 chosen as
+// the identifier key field is given with its own number, not dropped as "none chosen".
+TEST_F(Wndxc1Test, AnIdentifierKeyFieldNumberedAbove32767IsGivenWithItsNumber)
+{
+    constexpr unsigned short WIDE = 40000;
+    CSAIndexClass item(0, "INVOICES");
+    item.m_nClassNumber = INVOICES;
+    Page page;
+    PagesSheet sheet({&page});
+    Def given;
+    Run(sheet, item, [&](CModalDriver &d, PagesSheet &) {
+        auto *pIdField = static_cast<CComboBox *>(d.Item(Page::IDC_ID_FIELD));
+        const int nLine = pIdField->AddString("WIDE");
+        pIdField->SetItemData(nLine, DWORD_PTR(static_cast<short>(WIDE)));
+        ASSERT_TRUE(d.ChooseComboText(Page::IDC_ID_FIELD, "WIDE"));
+        page.StoreControls(given);
+        d.PressCancel();
+    });
+    EXPECT_EQ(Str(given.m_write5[1].value_or(CString("<not given>"))), "40000");
+}
+
 TEST_F(Wndxc1Test, TheOrderIsKeptThroughUpDownAndRemoveAndSavedAsShown)
 {
     const short nA = MakeKeyField("KA"), nB = MakeKeyField("KB"), nC = MakeKeyField("KC"), nD = MakeKeyField("KD");

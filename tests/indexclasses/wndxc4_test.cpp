@@ -193,6 +193,42 @@ TEST_F(Wndxc4Test, AnExistingClassIsSavedWithTheReferencesChosenAndShowsThemWhen
     });
 }
 
+// Class numbers are 16-bit values kept as unsigned decimal text: an index class numbered above
+// 32767 is given with its own number, for an update as for a create.
+TEST_F(Wndxc4Test, AnIndexClassNumberedAbove32767IsGivenWithItsNumber)
+{
+    constexpr unsigned short WIDE = 40000;
+    CSAIndexClass existing(0, "CONTRACTS");
+    existing.m_nClassNumber = CONTRACTS;
+    CSAIndexClass fresh;
+    fresh.SetNew(1);
+    for (CSAIndexClass *pItem : {&existing, &fresh}) {
+        SCOPED_TRACE(pItem == &fresh ? "new" : "existing");
+        CSAWndxc1 general;
+        Page page;
+        PagesSheet sheet({&general, &page});
+        Def given;
+        Run(sheet, *pItem, [&](CModalDriver &d, PagesSheet &) {
+            if (pItem == &fresh) {
+                auto *pAvailable = static_cast<CListBox *>(d.Item(CSAWndxc1::IDC_AVAILABLE));
+                d.ClickListItem(CSAWndxc1::IDC_AVAILABLE, pAvailable->FindStringExact(-1, "CUSTNO"));
+                d.Click(CSAWndxc1::IDC_ADD);
+            }
+            d.ClickTab(3);
+            if (d.Checked(Page::IDC_CLASS_REF) == 0)
+                d.Click(Page::IDC_CLASS_REF);
+            ASSERT_TRUE(d.ChooseComboText(Page::IDC_KEY_FIELD, "CUSTNO"));
+            auto *pClasses = static_cast<CComboBox *>(d.Item(Page::IDC_CLASS));
+            const int nLine = pClasses->AddString("WIDE");
+            pClasses->SetItemData(nLine, DWORD_PTR(static_cast<short>(WIDE)));
+            ASSERT_TRUE(d.ChooseComboText(Page::IDC_CLASS, "WIDE"));
+            page.StoreControls(given);
+            d.PressCancel();
+        });
+        EXPECT_EQ(Given(given).back(), "40000");
+    }
+}
+
 TEST_F(Wndxc4Test, ANewClassIsCreatedWithTheReferencesChosen)
 {
     CSAIndexClass item;
