@@ -402,10 +402,11 @@ TEST_F(StorageEntity4Test, AVolumeIsCreatedThroughEachEditorWithTheLetterChosen)
         const std::vector<CString> drives = d.Items(DriveDlg::IDC_DRIVE);
         ASSERT_GE(drives.size(), 2u);
         strDrive = drives[1];
+        EXPECT_EQ(strDrive, (m_store->dataDir() + "/drives/disk1").c_str());
         ASSERT_TRUE(d.ChooseComboText(DriveDlg::IDC_DRIVE, strDrive.GetString()));
         EXPECT_EQ(d.Text(DriveDlg::IDC_LABEL), strDrive);
         strDescription = d.Text(DriveDlg::IDC_DESCRIPTION);
-        EXPECT_FALSE(strDescription.IsEmpty()) << "the drive's own description";
+        EXPECT_EQ(strDescription, "/dev/disk1 (ext4)") << "the drive's own description";
         ASSERT_TRUE(d.ChooseComboText(Base::IDC_ENTITY3, "GROUP02"));
         EXPECT_EQ(d.Items(DriveDlg::IDC_ENTITY5), std::vector<CString>{}) << "the optical library takes no drive";
         ASSERT_TRUE(d.ChooseComboText(Base::IDC_ENTITY3, "GROUP01"));
