@@ -146,7 +146,7 @@ TEST_F(ClassIndexTest, AKeyFieldNoClassUsesGivesNoItemsAndAFailedUsageItsCode)
     CSAIndexClassRefContainer failed;
     EXPECT_EQ(failed.RefreshFor(kCustNo), 6288);
     EXPECT_EQ(failed.GetCount(), 0);
-    EXPECT_EQ(TakeMessageNumbers().size(), 1u);
+    EXPECT_EQ(TakeMessageNumbers(), std::vector<int>{6288});
     std::string why;
     EXPECT_TRUE(qv3test::LedgerClean(&why)) << why;
 }

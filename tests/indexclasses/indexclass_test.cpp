@@ -85,7 +85,7 @@ TEST_F(IndexClassTest, AFailedListIsShownAndLeavesTheContainerAsItWas)
     qv3test::FailNext("Qv3Ses_ListIndexClasses", {.result = 6054, .rc = 6054});
     EXPECT_EQ(classes.Load(), 0) << "the session layer has reported it";
     EXPECT_EQ(classes.GetCount(), nBefore);
-    EXPECT_EQ(TakeMessageNumbers().size(), 1u);
+    EXPECT_EQ(TakeMessageNumbers(), std::vector<int>{6054});
 }
 
 TEST_F(IndexClassTest, TheClassesListedForAClassAreItsKind2Definitions)
@@ -135,8 +135,9 @@ TEST_F(IndexClassTest, DeleteSendsKind1AndTheNumberAndPage1sDeleteKind2)
     TakeMessageNumbers();
     CSAIndexClass system(0, "VLT$EXT4");
     system.m_nClassNumber = 4;
-    EXPECT_NE(system.Delete(), 0);
-    EXPECT_EQ(TakeMessageNumbers().size(), 1u);
+    const int rc = system.Delete();
+    EXPECT_NE(rc, 0);
+    EXPECT_EQ(TakeMessageNumbers(), std::vector<int>{rc});
 
     qv3test::ClearCallLog();
     CSAIndexClass temporary;

@@ -281,7 +281,7 @@ TEST_F(IndexClassDefTest, ASaveAfterAFailureLaterOnUpdatesTheCreatedClassAndCrea
     qv3test::FailNth("Qv3Adm_UpdateIndexClass", 2, {.result = 6054, .rc = 6054});
     TakeMessageNumbers();
     EXPECT_EQ(def.SaveNew(), Def::FAILED);
-    EXPECT_EQ(TakeMessageNumbers().size(), 1u);
+    EXPECT_EQ(TakeMessageNumbers(), std::vector<int>{6054});
     ASSERT_TRUE(def.m_bCreated);
     const short nNumber = def.m_nClassNumber;
 
@@ -494,7 +494,7 @@ TEST_F(IndexClassDefTest, AKind2CreateForNoClassIsRefusedAndARetryCreatesNothing
     none.m_nClassNumber = 777;
     TakeMessageNumbers();
     EXPECT_EQ(none.SaveKind2New(), Def::RESULT_NOT_CREATED);
-    EXPECT_EQ(TakeMessageNumbers().size(), 1u);
+    EXPECT_EQ(TakeMessageNumbers(), std::vector<int>{6054});
     EXPECT_FALSE(none.m_kind2.bCreated);
     EXPECT_TRUE(qv3test::CallsTo("Qv3Ses_CreateItem").empty());
     EXPECT_EQ(qv3test::CallsTo("Qv3Adm_CreateIndexClass").at(0).result, 6054) << "not found";

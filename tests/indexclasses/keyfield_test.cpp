@@ -96,7 +96,7 @@ TEST_F(KeyFieldTest, DeleteSendsTheNumberAndTheServerKeepsAKeyFieldInUse)
     auto pCustNo = Listed("CUSTNO");   // INVOICES uses it
     ASSERT_TRUE(pCustNo);
     EXPECT_EQ(pCustNo->Delete(), 6064);
-    EXPECT_EQ(TakeMessageNumbers().size(), 1u);
+    EXPECT_EQ(TakeMessageNumbers(), std::vector<int>{6064});
 
     const unsigned short nNumber = CreateThroughSheet("SPARE");
     auto pSpare = Listed("SPARE");
@@ -555,7 +555,7 @@ TEST_F(KeyFieldTest, AFailedUpdateKeepsTheSheetOpenAndTheKeyFieldAsItWas)
     ExpectSheet([&](CModalDriver &d) {
         d.Type(P1::IDC_SECOND_LIMIT, "20");
         d.PressOK();
-        EXPECT_EQ(TakeMessageNumbers().size(), 1u);
+        EXPECT_EQ(TakeMessageNumbers(), std::vector<int>{6288});
         EXPECT_TRUE(d.Window()->GetSafeHwnd() != NULL);
         EXPECT_EQ(d.Text(P1::IDC_SECOND_LIMIT), "20");
         d.PressCancel();
@@ -592,7 +592,7 @@ TEST_F(KeyFieldTest, ALaterLanguageFailingLeavesTheCreatedKeyFieldAndOkFinishesI
     ExpectSheet([&](CModalDriver &d) {
         d.Type(P1::IDC_NAME, "HALFWAY");
         d.PressOK();
-        EXPECT_EQ(TakeMessageNumbers().size(), 1u);
+        EXPECT_EQ(TakeMessageNumbers(), std::vector<int>{6288});
         d.PressOK();
     });
     EXPECT_EQ(keyField.Edit(nullptr), IDOK);
