@@ -11,8 +11,12 @@ int LoadAccessLists(CComboBox &combo)
 {
     CSAAccessListContainer lists;
     const int rc = lists.Load();
-    if (rc == 0)
+    if (rc == 0) {
         lists.FillComboBox(&combo);
+        // The lists end with this call: no line keeps one of them as its data.
+        for (int i = 0; i < combo.GetCount(); ++i)
+            combo.SetItemData(i, 0);
+    }
     return rc;
 }
 

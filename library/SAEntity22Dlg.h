@@ -11,7 +11,7 @@ class CSAEntity22;
 
 // The access-list choice that the type-22 and type-23 editors share.
 namespace sa_entity {
-// Loads the access lists into the combo box (names, items as item data, the container
+// Loads the access lists' names into the combo box (no item data: the container is
 // deleted again): 0, or the failed (shown) load's return code.
 int LoadAccessLists(CComboBox &combo);
 // Shows the object's access list: for a stored object it becomes the combo's only entry and

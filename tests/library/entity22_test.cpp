@@ -4,6 +4,7 @@
 #include "library_fixture.h"
 #include "support/window_probe.h"
 
+#include "library/SAAccessList.h"
 #include "library/SAEntity22.h"
 #include "library/SAEntity22Dlg.h"
 
@@ -294,4 +295,20 @@ TEST_F(Entity22Test, DeleteTakesTheObjectOffTheServer)
     CSAEntity22Container after;
     ASSERT_EQ(after.Load(), 0);
     EXPECT_EQ(after.FindByName("Doomed"), nullptr);
+}
+
+TEST_F(Entity22Test, TheAccessListChoiceHoldsEveryListByNameAndNoItemOfTheReleasedLists)
+{
+    CWnd parent;
+    ASSERT_TRUE(parent.Attach(new QWidget, TRUE));
+    CComboBox combo;
+    ASSERT_TRUE(combo.Create(WS_CHILD | CBS_DROPDOWNLIST, CRect(0, 0, 100, 100), &parent, 101));
+    ASSERT_EQ(sa_entity::LoadAccessLists(combo), 0);
+    CSAAccessListContainer lists;
+    ASSERT_EQ(lists.Load(), 0);
+    ASSERT_GT(combo.GetCount(), 0);
+    EXPECT_EQ(combo.GetCount(), lists.GetCount());
+    EXPECT_GE(combo.FindStringExact(-1, "PUBLIC"), 0);
+    for (int i = 0; i < combo.GetCount(); ++i)
+        EXPECT_EQ(combo.GetItemData(i), DWORD_PTR(0)) << "line " << i;
 }
