@@ -238,8 +238,8 @@ TEST_F(Entity23Test, AMemberDeletedMeanwhileIsReportedAndNeverSaved)
     const SAEntity23Record built = direct.BuildEntity23Record();
     CSAApiContext ctx;
     CString strIdentifier;
-    EXPECT_NE(ctx.CreateEntity23(&built.record, strIdentifier), 0);
-    TakeMessageNumbers();
+    EXPECT_EQ(ctx.CreateEntity23(&built.record, strIdentifier), 6054) << "the server's not-found";
+    EXPECT_EQ(TakeMessageNumbers(), std::vector<int>{6054});
     CSAEntity23Container lists;
     ASSERT_EQ(lists.Load(), 0);
     EXPECT_EQ(lists.FindByName("Direct"), nullptr);
