@@ -643,12 +643,14 @@ void ReplyNumber(QV3_RESULT *block, intptr_t number)
         block->data = number;
 }
 
-void CopyField(char *field, size_t width, const std::string &value)
+void CopyField(char *field, size_t width, std::string_view value)
 {
-    std::memset(field, 0, width);
     if (width == 0)
         return;
-    std::memcpy(field, value.data(), std::min(value.size(), width - 1));
+    const size_t n = std::min(value.size(), width - 1);
+    if (n)
+        std::memcpy(field, value.data(), n);
+    std::memset(field + n, 0, width - n);
 }
 
 std::string FieldText(const char *field, size_t width)

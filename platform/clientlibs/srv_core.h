@@ -279,7 +279,7 @@ void ReplyText(QV3_RESULT *block, const std::string &text, const char *origin);
 void ReplyNumber(QV3_RESULT *block, intptr_t number);
 
 // Bounded copy into a fixed record field: at most width-1 bytes and a NUL, rest zero-filled.
-void CopyField(char *field, size_t width, const std::string &value);
+void CopyField(char *field, size_t width, std::string_view value);
 // A record text field as string (up to its NUL or its width).
 std::string FieldText(const char *field, size_t width);
 // Caller text (NUL-terminated, NULL allowed -> ""), read at most `limit` bytes.

@@ -54,11 +54,8 @@ int32_t List(Session &, int kind, QV3_RESULT *b)
         Stmt st(Catalogue().handle(), sql);
         st.bind(1, kind);
         auto copy = [&st](char *field, size_t width, int col) {
-            const void *text = st.isNull(col) ? nullptr : st.blob(col);
-            const size_t n = text ? std::min(static_cast<size_t>(st.blobSize(col)), width - 1) : 0;
-            if (n)
-                std::memcpy(field, text, n);
-            std::memset(field + n, 0, width - n);
+            const auto *text = static_cast<const char *>(st.blob(col));   // NULL for a NULL column
+            CopyField(field, width, std::string_view(text, text ? size_t(st.blobSize(col)) : 0));
         };
         while (st.step()) {
             auto *e = reinterpret_cast<QV3_ENTITYENTRY *>(reply.Next());

@@ -175,9 +175,7 @@ int32_t List(Session &, QV3_RESULT *b)
     // whole QV3_INDEXCLASS).
     auto copy = [&rows](char *to, size_t width, size_t from, size_t fromWidth) {
         const char *field = reinterpret_cast<const char *>(rows.Data()) + from;
-        const size_t n = std::min(strnlen(field, fromWidth), width - 1);
-        std::memcpy(to, field, n);
-        std::memset(to + n, 0, width - n);
+        CopyField(to, width, std::string_view(field, strnlen(field, fromWidth)));
     };
     while (rows.Next()) {
         auto *e = reinterpret_cast<QV3_INDEXCLASSENTRY *>(reply.Next());
