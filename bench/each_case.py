@@ -50,11 +50,12 @@ if a.merge:
         rounds += 1
 for rep in range(0 if a.merge else a.reps):
     for name, path in builds:
-        kinds = sorted({kind_of(c) for c in cases(path)})
-        for kind in kinds:
+        listed = cases(path)
+        groups = '|'.join(sorted({c.split('/')[0] for c in listed}))
+        for kind in sorted({kind_of(c) for c in listed}):
             with tempfile.NamedTemporaryFile(suffix='.json', delete=False) as f:
                 out = f.name
-            filt = '^(%s)/%s/' % ('|'.join(sorted({c.split('/')[0] for c in cases(path)})), re.escape(kind))
+            filt = '^(%s)/%s/' % (groups, re.escape(kind))
             subprocess.run([path, '--benchmark_filter=' + filt, '--benchmark_out=' + out,
                             '--benchmark_out_format=json'], capture_output=True, text=True,
                            cwd=os.path.dirname(os.path.abspath(path)))
