@@ -178,6 +178,20 @@ void nameTableCells(const std::vector<CWnd *> &made)
     for (CWnd *c : made)
         if (auto *l = qobject_cast<QLabel *>(c->GetWidget()))
             labels.push_back(l);
+    // A note on a field's line (the range after a number, say) belongs to that field: it heads
+    // no column, so the field under it is not read with the note's words.
+    auto besideAField = [&made](const QLabel *l) {
+        const QRect g = l->geometry();
+        for (CWnd *c : made) {
+            QWidget *f = c->GetWidget();
+            if (!qobject_cast<QLineEdit *>(f) && !qobject_cast<QComboBox *>(f))
+                continue;
+            const QRect fg = f->geometry();
+            if (fg.right() < g.left() && g.center().y() >= fg.top() && g.center().y() <= fg.bottom())
+                return true;
+        }
+        return false;
+    };
     for (CWnd *c : made) {
         QWidget *w = c->GetWidget();
         if ((!qobject_cast<QLineEdit *>(w) && !qobject_cast<QComboBox *>(w)) || w->focusPolicy() == Qt::NoFocus
@@ -197,6 +211,8 @@ void nameTableCells(const std::vector<CWnd *> &made)
         for (QLabel *l : labels) {
             const QRect g = l->geometry();
             if (g.bottom() >= r.top() || r.center().x() < g.left() || r.center().x() > g.right())
+                continue;
+            if (besideAField(l))
                 continue;
             if (!column || g.bottom() > column->geometry().bottom())
                 column = l;

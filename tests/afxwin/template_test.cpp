@@ -272,6 +272,38 @@ END
                                       "", "", ""}));
 }
 
+TEST_F(TemplateDialogTest, ANoteBesideAFieldHeadsNoColumn)
+{
+    // The range after a number stands on the number's line; the text field under it is read
+    // by its own label, not as "Text (0 to 9999)". A heading on a line of its own still heads.
+    res.SetBytes("DIALOG", 4800, R"rc(4800 DIALOGEX 0, 0, 260, 120
+BEGIN
+    LTEXT           "Num&ber:",-1,20,9,52,8
+    EDITTEXT        4901,76,7,40,13,ES_NUMBER
+    LTEXT           "(0 to 9999)",-1,132,9,60,8
+    LTEXT           "&Text:",-1,20,28,52,8
+    EDITTEXT        4902,76,26,176,13
+    LTEXT           "Hours",-1,76,50,40,8
+    LTEXT           "&Monday:",-1,20,65,52,8
+    EDITTEXT        4903,76,63,40,13,ES_NUMBER
+END
+)rc");
+    struct CNoteDlg : CDialog {
+        CNoteDlg() : CDialog(4800) {}
+        BOOL OnInitDialog() override
+        {
+            CDialog::OnInitDialog();
+            for (int id = 4901; id <= 4903; ++id)
+                names.push_back(GetDlgItem(id)->GetWidget()->accessibleName());
+            EndDialog(IDOK);
+            return TRUE;
+        }
+        QStringList names;
+    } dlg;
+    ASSERT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(dlg.names, QStringList({"", "", "Monday Hours"}));
+}
+
 TEST_F(TemplateDialogTest, AnUnknownControlClassFailsTheDialog)
 {
     res.SetBytes("DIALOG", 4800, "4800 DIALOGEX 0,0,10,10\nBEGIN\n  CONTROL \"\",1,\"NoSuchClass\",0,0,0,5,5\nEND\n");
