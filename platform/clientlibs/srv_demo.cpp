@@ -325,26 +325,62 @@ void CreateDemoInstallation(Db &db, const std::map<std::string, std::string> &ha
     Stmt(db.handle(), "INSERT INTO texts(kind, number, language, role, text) VALUES(3, 11, 'ENU', 0, 'CONTRACTS')").exec();
     Stmt(db.handle(), "INSERT INTO texts(kind, number, language, role, text) VALUES(3, 11, 'DEU', 0, '*CONTRACTS')").exec();
 
-    // Catalogue objects of types 22 and 23.
+    // Catalogue objects of type 22, and lists of them (type 23), all for the public access list.
     {
-        QV3_ENTITY22 e{};
-        e.cb = sizeof e;
-        VLT_SET(e, itemName, "Contracts");
-        VLT_SET(e, accessList, "PUBLIC");
-        e.number103 = 1;
-        const std::string name = "Contracts";
-        InsertRecord(kKindEntity22, "A000000000000001", 1, &e, sizeof e, &name);
-        QV3_ENTITY23 l{};
-        l.cb = sizeof l;
-        VLT_SET(l, listName, "Archive");
-        VLT_SET(l, accessList, "PUBLIC");
-        l.choice53 = 1;
-        l.memberCount = 1;
-        std::vector<uint8_t> blob(sizeof l + QV3_ENTITY23_MEMBER_SIZE);
-        std::memcpy(blob.data(), &l, sizeof l);
-        CopyField(reinterpret_cast<char *>(blob.data() + sizeof l), QV3_ENTITY23_MEMBER_SIZE, "A000000000000001");
-        const std::string listName = "Archive";
-        InsertRecord(kKindEntity23, "B000000000000001", 1, blob.data(), blob.size(), &listName);
+        struct Demo22 {
+            const char *id;
+            const char *name;
+            int16_t number;    // -1: none
+            const char *text113;
+            const char *text146;
+            int32_t switch105;
+            int32_t option109;
+        };
+        const Demo22 objects[] = {
+            {"A000000000000001", "Contracts", 1, "", "", 0, 0},
+            {"A000000000000002", "Invoices", 2, "Invoices of the customers", "INV", 1, 1},
+            {"A000000000000003", "Correspondence", -1, "", "", 1, 0},
+        };
+        int number = 1;
+        for (const Demo22 &o : objects) {
+            QV3_ENTITY22 e{};
+            e.cb = sizeof e;
+            VLT_SET(e, itemName, o.name);
+            VLT_SET(e, accessList, "PUBLIC");
+            e.number103 = o.number;
+            e.switch105 = o.switch105;
+            e.option109 = o.option109;
+            VLT_SET(e, text113, o.text113);
+            VLT_SET(e, text146, o.text146);
+            const std::string name = o.name;
+            InsertRecord(kKindEntity22, o.id, number++, &e, sizeof e, &name);
+        }
+        struct Demo23 {
+            const char *id;
+            const char *name;
+            int16_t choice53;
+            std::vector<const char *> members;   // type-22 identifiers, in list order
+        };
+        const Demo23 lists[] = {
+            {"B000000000000001", "Archive", 1, {"A000000000000001"}},
+            {"B000000000000002", "Customer files", 2, {"A000000000000002", "A000000000000001", "A000000000000003"}},
+        };
+        number = 1;
+        for (const Demo23 &d : lists) {
+            QV3_ENTITY23 l{};
+            l.cb = sizeof l;
+            VLT_SET(l, listName, d.name);
+            VLT_SET(l, accessList, "PUBLIC");
+            l.choice53 = d.choice53;
+            l.memberCount = static_cast<uint16_t>(d.members.size());
+            std::vector<uint8_t> blob(sizeof l + d.members.size() * QV3_ENTITY23_MEMBER_SIZE);
+            std::memcpy(blob.data(), &l, sizeof l);
+            for (size_t i = 0; i < d.members.size(); ++i)
+                CopyField(reinterpret_cast<char *>(blob.data() + sizeof l + i * QV3_ENTITY23_MEMBER_SIZE),
+                          QV3_ENTITY23_MEMBER_SIZE, d.members[i]);
+            const std::string listName = d.name;
+            InsertRecord(kKindEntity23, d.id, number++, blob.data(), blob.size(), &listName);
+        }
     }
 
     QV3_LIBSRVCONFIG cfg{};

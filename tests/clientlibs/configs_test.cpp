@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -198,9 +199,24 @@ TEST_F(Configs, AnAccessListAConfigurationNamesIsNotDeleted)
         Block dropped;
         ASSERT_EQ(Qv3Adm_DeleteIndexClass(session, 1, cls, 0, &dropped), 0) << cls;
     }
-    Block dropped23, dropped22;
-    ASSERT_EQ(Qv3Adm_DeleteEntity23(session, "B000000000000001", 0, &dropped23), 0);
-    ASSERT_EQ(Qv3Adm_DeleteEntity22(session, "A000000000000001", 0, &dropped22), 0);
+    // Every type-23 list first, as the lists name the type-22 objects.
+    for (const bool b23 : {true, false}) {
+        Block list;
+        ASSERT_EQ(b23 ? Qv3Adm_QueryEntity23List(session, 0, &list) : Qv3Adm_QueryEntity22List(session, 0, &list), 0);
+        std::vector<std::string> ids;
+        const auto *entries = reinterpret_cast<const QV3_ENTITYENTRY *>(list.data);
+        for (intptr_t i = 0; i < list.count; ++i)
+            ids.emplace_back(entries[i].identifier);
+        Release(list);
+        ASSERT_FALSE(ids.empty());
+        for (const std::string &id : ids) {
+            Block dropped;
+            ASSERT_EQ(b23 ? Qv3Adm_DeleteEntity23(session, id.c_str(), 0, &dropped)
+                          : Qv3Adm_DeleteEntity22(session, id.c_str(), 0, &dropped),
+                      0)
+                << id;
+        }
+    }
     EXPECT_EQ(DeleteAccessList("PUBLIC"), 6064);
     Block gone;
     ASSERT_EQ(Qv3Adm_DeleteLibServerConfig(session, "PUBLICDE", 0, &gone), 0);

@@ -8,6 +8,7 @@
 #include <functional>
 #include <set>
 #include <tuple>
+#include <vector>
 
 namespace {
 
@@ -45,9 +46,9 @@ TEST_F(ClientLibs, DemonstrationHoldsTheBuiltInsAndSamplesOfEveryKind)
         {"type 1", [&](QV3_RESULT *b) { return Qv3Adm_QueryEntity1List(session, 0, 0, b); },
          sizeof(QV3_ENTITY1), offsetof(QV3_ENTITY1, name), {"DOC"}},
         {"type 22", [&](QV3_RESULT *b) { return Qv3Adm_QueryEntity22List(session, 0, b); },
-         sizeof(QV3_ENTITYENTRY), offsetof(QV3_ENTITYENTRY, name), {"Contracts"}},
+         sizeof(QV3_ENTITYENTRY), offsetof(QV3_ENTITYENTRY, name), {"Contracts", "Invoices", "Correspondence"}},
         {"type 23", [&](QV3_RESULT *b) { return Qv3Adm_QueryEntity23List(session, 0, b); },
-         sizeof(QV3_ENTITYENTRY), offsetof(QV3_ENTITYENTRY, name), {"Archive"}},
+         sizeof(QV3_ENTITYENTRY), offsetof(QV3_ENTITYENTRY, name), {"Archive", "Customer files"}},
         {"key fields", [&](QV3_RESULT *b) { return Qv3Adm_QueryKeyFields(session, 0, b); },
          sizeof(QV3_KEYFIELDENTRY), offsetof(QV3_KEYFIELDENTRY, name), {"CUSTNO", "VLT$EXT12", "VLT$EXT39"}},
         {"index classes", [&](QV3_RESULT *b) { return Qv3Ses_ListIndexClasses(session, 1, 0, b); },
@@ -65,6 +66,32 @@ TEST_F(ClientLibs, DemonstrationHoldsTheBuiltInsAndSamplesOfEveryKind)
         Release(b);
         for (auto &e : k.expected)
             EXPECT_TRUE(names.count(e)) << e;
+    }
+
+    // Every member of a sample type-23 list is a listed type-22 object, so that each list opens.
+    std::set<std::string> ids22;
+    std::vector<std::string> ids23;
+    for (const bool b23 : {false, true}) {
+        Block l;
+        ASSERT_EQ(b23 ? Qv3Adm_QueryEntity23List(session, 0, &l) : Qv3Adm_QueryEntity22List(session, 0, &l), 0);
+        const auto *entries = reinterpret_cast<const QV3_ENTITYENTRY *>(l.data);
+        for (intptr_t i = 0; i < +l.count; ++i)
+            if (b23)
+                ids23.emplace_back(entries[i].identifier);
+            else
+                ids22.insert(entries[i].identifier);
+        Release(l);
+    }
+    ASSERT_FALSE(ids23.empty());
+    for (const std::string &id : ids23) {
+        SCOPED_TRACE(id);
+        Block r;
+        ASSERT_EQ(Qv3Adm_ReadEntity23(session, id.c_str(), 1, 0, &r), 0);
+        const auto *rec = reinterpret_cast<const QV3_ENTITY23 *>(r.data);
+        EXPECT_GT(int(rec->memberCount), 0);
+        for (int m = 0; m < int(rec->memberCount); ++m)
+            EXPECT_TRUE(ids22.count(rec->members + size_t(m) * QV3_ENTITY23_MEMBER_SIZE)) << m;
+        Release(r);
     }
 
     // The system index classes 4 and 5 carry 21 and 7 extension attributes (12..32, 33..39).

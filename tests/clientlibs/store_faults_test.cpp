@@ -10,6 +10,7 @@
 #include <sqlite3.h>
 
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -92,6 +93,13 @@ QV3_LIBSRVCONFIG Config(const char *name)
 // after the demonstration's classes).
 constexpr int32_t kSpareKind2 = 12;
 
+// The identifier the server gave the type-22 object that AddSpareObjects makes.
+std::string &SpareEntity22()
+{
+    static std::string id;
+    return id;
+}
+
 std::vector<Change> Changes()
 {
     return {
@@ -150,7 +158,7 @@ std::vector<Change> Changes()
              Block b;
              return Qv3Adm_UpdateEntity22(h, "A000000000000001", &e, 0, &b);
          }},
-        {"DeleteEntity22", [](QV3HANDLE h) { Block b; return Qv3Adm_DeleteEntity22(h, "A000000000000002", 0, &b); }},
+        {"DeleteEntity22", [](QV3HANDLE h) { Block b; return Qv3Adm_DeleteEntity22(h, SpareEntity22().c_str(), 0, &b); }},
         {"CreateEntity23", [](QV3HANDLE h) {
              QV3_ENTITY23 l = Rec<QV3_ENTITY23>();
              std::strcpy(l.listName, "Folders");
@@ -305,7 +313,11 @@ void AddSpareObjects(QV3HANDLE h)
     ASSERT_EQ(Qv3Adm_CreatePrivSet(h, &p, 0, &b1), 0);
     QV3_ENTITY22 e = Entity22("Loose");
     Block b2;
-    ASSERT_EQ(Released(h, Qv3Adm_CreateEntity22(h, &e, 0, &b2), b2), 0);
+    ASSERT_EQ(Qv3Adm_CreateEntity22(h, &e, 0, &b2), 0);
+    ASSERT_NE(b2.data, 0);
+    SpareEntity22() = reinterpret_cast<const char *>(b2.data);
+    Released(h, 0, b2);
+    ASSERT_EQ(SpareEntity22().size(), 16u);
     QV3_KEYFIELD k = KeyField("SPAREKEY", 8);
     Block b3;
     ASSERT_EQ(Qv3Adm_CreateKeyField(h, &k, 0, &b3), 0);

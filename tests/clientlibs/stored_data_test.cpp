@@ -135,7 +135,7 @@ TEST_F(ClientLibs, AStoredRecordThatDoesNotFitItsKindIsRefusedAndNamed)
 TEST_F(ClientLibs, ATypeTwentyThreeObjectOfTheMostMembersItsCountSaysIsReadWhole)
 {
     ASSERT_EQ(LogonAdmin(), 0);
-    ASSERT_TRUE(Sql(store->catalogueFile(), "UPDATE records SET data=data || zeroblob(17 * 65534) WHERE kind=23"));
+    ASSERT_TRUE(Sql(store->catalogueFile(), "UPDATE records SET data=data || zeroblob(17 * 65534) WHERE kind=23 AND key='B000000000000001'"));
     Block b;
     ASSERT_EQ(Qv3Adm_ReadEntity23(session, "B000000000000001", 1, 0, &b), 0);
     QV3_ENTITY23 record{};

@@ -9,6 +9,7 @@
 #include "indexclasses/SAWndxc4.h"
 #include "library/SAEntity22.h"
 #include "library/SAEntity23.h"
+#include "support/object_probe.h"
 
 #include <algorithm>
 #include <optional>
@@ -120,6 +121,13 @@ TEST_F(Wndxc4Test, ShowsAndGivesTheReferencesOfAnExistingClassACopyAndANewClass)
         // A new class: the first object list, in order, shown and given; no index class.
         {"new", &fresh, "1", 1, 0, "Archive", FALSE, "", "", {"1", "1", Archive(), "", "", "0"}},
     };
+    // Every type-23 object the server lists is offered by name in order, the one made here
+    // and the installation's among them.
+    CSAEntity23Container lists;
+    ASSERT_EQ(lists.Load(), 0);
+    const std::vector<std::string> listed = vlt_test::Names(lists);
+    for (const char *pszList : {"Archive", "Archive B"})
+        ASSERT_EQ(std::count(listed.begin(), listed.end(), pszList), 1) << pszList;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.pszName);
         Page page;
@@ -132,7 +140,7 @@ TEST_F(Wndxc4Test, ShowsAndGivesTheReferencesOfAnExistingClassACopyAndANewClass)
             EXPECT_EQ(d.Checked(Page::IDC_IN_ORDER), c.nInOrder);
             EXPECT_EQ(d.Checked(Page::IDC_ANY_ORDER), c.nAnyOrder);
             EXPECT_EQ(Str(d.Text(Page::IDC_ENTITY)), c.pszList);
-            EXPECT_EQ(Lines(d, Page::IDC_ENTITY), (std::vector<std::string>{"Archive", "Archive B"}));
+            EXPECT_EQ(Lines(d, Page::IDC_ENTITY), listed);
             EXPECT_EQ(d.Checked(Page::IDC_CLASS_REF), c.bClassRef ? 1 : 0);
             EXPECT_EQ(d.Enabled(Page::IDC_KEY_FIELD), c.bClassRef);
             EXPECT_EQ(d.Enabled(Page::IDC_CLASS), c.bClassRef);

@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <tuple>
+#include <vector>
 
 using namespace library_test;
 
@@ -365,14 +366,25 @@ TEST_F(AccessListTest, AListAConfigurationOrAnIndexClassNamesIsKeptWithTheServer
         std::function<void()> free;   // removes what names it
     } cases[] = {
         {"the demonstration's list, named by PUBLICDE, the index classes INVOICES and CONTRACTS, the "
-         "type-22 object Contracts and the type-23 object Archive",
+         "type-22 objects and the type-23 objects",
          "PUBLIC", [] {},
          [&] {
              ASSERT_EQ(ctx.DeleteLibServerConfig("PUBLICDE"), 0);
              for (short nDemo : {short(10), short(11)})
                  ASSERT_EQ(ctx.DeleteIndexClass(1, nDemo), 0) << nDemo;
-             ASSERT_EQ(ctx.DeleteEntity23("B000000000000001"), 0);   // lists Contracts
-             ASSERT_EQ(ctx.DeleteEntity22("A000000000000001"), 0);
+             // The type-23 objects first: they list the type-22 objects.
+             for (const bool b23 : {true, false}) {
+                 QV3_RESULT *pList = b23 ? ctx.QueryEntity23List() : ctx.QueryEntity22List();
+                 ASSERT_NE(pList, nullptr);
+                 std::vector<CString> ids;
+                 const auto *pEntries = reinterpret_cast<const QV3_ENTITYENTRY *>(pList->data);
+                 for (intptr_t i = 0; i < pList->count; ++i)
+                     ids.push_back(AfxReadField(pEntries[i].identifier, sizeof pEntries[i].identifier));
+                 CSAApiContext::FreeResult(pList);
+                 ASSERT_FALSE(ids.empty());
+                 for (const CString &strId : ids)
+                     ASSERT_EQ(b23 ? ctx.DeleteEntity23(strId) : ctx.DeleteEntity22(strId), 0) << strId.GetString();
+             }
          }},
         {"a configuration", "CFGACL",
          [&] {

@@ -3,11 +3,13 @@
 // fixed members of a stored object, a member deleted meanwhile, and the object saved being the
 // object opened.
 #include "library_fixture.h"
+#include "support/object_probe.h"
 #include "support/window_probe.h"
 
 #include "library/SAEntity23.h"
 #include "library/SAEntity23Dlg.h"
 
+#include <algorithm>
 #include <memory>
 
 using namespace library_test;
@@ -110,6 +112,9 @@ protected:
 
 TEST_F(Entity23Test, MembersAreSentInTheOrderShownWithDuplicatesMovesAndRemovals)
 {
+    CSAEntity22Container objects;
+    ASSERT_EQ(objects.Load(), 0);
+    const std::vector<std::string> listed = vlt_test::Names(objects);   // every type-22 object, by name
     CSAEntity23 item;
     item.SetNew(1);
     AfxTestExpectModal(D::IDD, [&](CModalDriver &d) {
@@ -123,7 +128,11 @@ TEST_F(Entity23Test, MembersAreSentInTheOrderShownWithDuplicatesMovesAndRemovals
         Add(d, "Gamma");   // Gamma Beta Alpha
         Add(d, "Gamma");   // Gamma Gamma Beta Alpha
         EXPECT_EQ(d.Items(D::IDC_CHOSEN), (std::vector<CString>{"Gamma", "Gamma", "Beta", "Alpha"}));
-        EXPECT_EQ(d.Items(D::IDC_AVAILABLE).size(), 4u) << "Add copies: the objects stay available";
+        std::vector<std::string> available;
+        for (const CString &strName : d.Items(D::IDC_AVAILABLE))
+            available.emplace_back(strName.GetString());
+        std::sort(available.begin(), available.end());
+        EXPECT_EQ(available, listed) << "Add copies: the objects stay available";
         d.ClickListItem(D::IDC_CHOSEN, 3);
         d.Click(D::IDC_UP);   // Gamma Gamma Alpha Beta
         d.Click(D::IDC_UP);   // Gamma Alpha Gamma Beta
