@@ -2,6 +2,9 @@
 // C entry points, with the reply layouts the system reads.
 #include "storagelibs_fixture.h"
 
+#include <algorithm>
+#include <map>
+
 using namespace stortest;
 
 namespace {
@@ -242,4 +245,87 @@ TEST_F(StorageTest, NamesAreKeptTrimmedAndLookedUpTrimmed)
     EXPECT_EQ(Text(e.name, sizeof e.name), "SPACED");
     // Names compare exactly otherwise: another case is another name.
     EXPECT_EQ(Query(h, 2, "spaced").rc, QV3_SRC_NO_ENTITIES);
+}
+
+// A rename carries over to the records that name the renamed entity: a collection still names
+// its storage group and step list, a volume its storage class and storage area, a referring
+// storage class its collection and server reference, a step its storage class. Records naming
+// another entity keep their name.
+TEST_F(StorageTest, ARenameCarriesOverToTheRecordsThatNameTheEntity)
+{
+    struct NameField {
+        size_t offset, width;
+    };
+    const std::map<int32_t, NameField> ownName = {
+        {1, {offsetof(QV3_STORAGEENTITY1, name), sizeof(QV3_STORAGEENTITY1::name)}},
+        {2, {offsetof(QV3_STORAGEENTITY2, name), sizeof(QV3_STORAGEENTITY2::name)}},
+        {3, {offsetof(QV3_STORAGEENTITY3, name), sizeof(QV3_STORAGEENTITY3::name)}},
+        {5, {offsetof(QV3_STORAGEENTITY5, name), sizeof(QV3_STORAGEENTITY5::name)}},
+        {11, {offsetof(QV3_STORAGEENTITY11, serverName), sizeof(QV3_STORAGEENTITY11::serverName)}},
+    };
+    const NameField e1Group{offsetof(QV3_STORAGEENTITY1, entity2Name), sizeof(QV3_STORAGEENTITY1::entity2Name)};
+    const NameField e1Plan{offsetof(QV3_STORAGEENTITY1, entity6Name), sizeof(QV3_STORAGEENTITY1::entity6Name)};
+    const NameField e4Class{offsetof(QV3_STORAGEENTITY4, entity3Name), sizeof(QV3_STORAGEENTITY4::entity3Name)};
+    const NameField e4Area{offsetof(QV3_STORAGEENTITY4, entity5Name), sizeof(QV3_STORAGEENTITY4::entity5Name)};
+    const NameField e3Collection{offsetof(QV3_STORAGEENTITY3, entity1Name), sizeof(QV3_STORAGEENTITY3::entity1Name)};
+    const NameField e3Server{offsetof(QV3_STORAGEENTITY3, entity11Name), sizeof(QV3_STORAGEENTITY3::entity11Name)};
+    auto fieldOf = [](const Bytes &record, NameField f) {
+        return Text(reinterpret_cast<const char *>(record.data() + f.offset), f.width);
+    };
+    struct Case {
+        const char *server;
+        int32_t entity;
+        std::string oldName, newName;
+        int32_t referring;
+        const char *naming, *other;   // a record naming the entity, and one naming another
+        NameField field;
+    };
+    const std::string partner = [&] {
+        const QV3HANDLE h = Logon(kKep);
+        const Reply r = Query(h, 3, "HANDOFF");
+        return r.records.empty() ? std::string() : fieldOf(r.records[0], e3Server);
+    }();
+    ASSERT_FALSE(partner.empty());
+    const Case cases[] = {
+        {kKep, 2, "DOCSET02", "DOCSETR2", 1, "DWX.CLLCT002", "DWX.CLLCT001", e1Group},
+        {kKep, 6, "PLAN02", "PLANR2", 1, "DWX.CLLCT002", "DWX.CLLCT001", e1Plan},
+        {kKep, 3, "GROUP02", "GROUPR2", 4, "VOL003", "VOL001", e4Class},
+        {kDov, 5, "DISK01", "DISKR1", 4, "/dev/dsk/c0t1d0", "/dev/dsk/c0t2d0", e4Area},
+        {kKep, 1, "DWX.CLLCT001", "DWX.CLLCTR1", 3, "HANDOFF", "GROUP01", e3Collection},
+        {kKep, 11, partner, "OSRENAMED", 3, "HANDOFF", "GROUP01", e3Server},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.entity) + " " + c.oldName);
+        const QV3HANDLE h = Logon(c.server);
+        ASSERT_NE(h, 0u);
+        const Reply before = Query(h, c.entity, c.oldName.c_str());
+        ASSERT_EQ(before.records.size(), 1u);
+        const std::string otherBefore = fieldOf(Query(h, c.referring, c.other).records.at(0), c.field);
+        ASSERT_EQ(fieldOf(Query(h, c.referring, c.naming).records.at(0), c.field), c.oldName);
+        std::vector<QV3_STORAGEENTITY6STEP> steps;
+        Bytes renamed;
+        if (c.entity == 6) {
+            steps = before.steps.at(0);
+            renamed = MakeRecord(6, c.newName, false, 1, &steps);
+        } else {
+            renamed = before.records[0];
+            const NameField f = ownName.at(c.entity);
+            Put(reinterpret_cast<char *>(renamed.data() + f.offset), f.width, c.newName);
+        }
+        ASSERT_EQ(Update(h, c.entity, c.oldName.c_str(), renamed), 0);
+        EXPECT_EQ(fieldOf(Query(h, c.referring, c.naming).records.at(0), c.field), c.newName);
+        EXPECT_EQ(fieldOf(Query(h, c.referring, c.other).records.at(0), c.field), otherBefore);
+    }
+    // The steps of both step lists named GROUP02, now GROUPR2; GROUP01 stays.
+    const QV3HANDLE h = Logon(kKep);
+    std::vector<std::string> named;
+    for (const char *plan : {"PLAN01", "PLANR2"}) {
+        const Reply r = Query(h, 6, plan);
+        ASSERT_EQ(r.steps.size(), 1u) << plan;
+        for (const QV3_STORAGEENTITY6STEP &st : r.steps[0])
+            named.push_back(Text(st.entityName, sizeof st.entityName));
+    }
+    EXPECT_NE(std::find(named.begin(), named.end(), "GROUPR2"), named.end());
+    EXPECT_NE(std::find(named.begin(), named.end(), "GROUP01"), named.end());
+    EXPECT_EQ(std::find(named.begin(), named.end(), "GROUP02"), named.end());
 }

@@ -549,6 +549,96 @@ int16_t ObjServerStore::create(int32_t entity, const std::string &name, const By
     return t.commit() ? QV3_SRC_OK : QV3_SRC_STORE_FAILED;
 }
 
+// Records that name another entity of the same server keep that name in a field of their own:
+// a collection its storage group and step list, a volume its storage class and storage area,
+// a referring storage class its server reference and collection, a step its storage class.
+// A rename carries over to them in the renaming transaction, so that none is left naming an
+// entity that no longer exists under that name.
+struct NameReference {
+    int32_t named;      // the entity number renamed
+    int32_t referring;  // the entity number whose records name it
+    size_t offset;
+    size_t width;
+};
+#define VLT_NAME_REFERENCE(named, referring, Record, field) \
+    NameReference{named, referring, offsetof(Record, field), sizeof(Record::field)}
+const NameReference kNameReferences[] = {
+    VLT_NAME_REFERENCE(QV3_SENTITY_2, QV3_SENTITY_1, QV3_STORAGEENTITY1, entity2Name),
+    VLT_NAME_REFERENCE(QV3_SENTITY_6, QV3_SENTITY_1, QV3_STORAGEENTITY1, entity6Name),
+    VLT_NAME_REFERENCE(QV3_SENTITY_3, QV3_SENTITY_4, QV3_STORAGEENTITY4, entity3Name),
+    VLT_NAME_REFERENCE(QV3_SENTITY_5, QV3_SENTITY_4, QV3_STORAGEENTITY4, entity5Name),
+    VLT_NAME_REFERENCE(QV3_SENTITY_11, QV3_SENTITY_3, QV3_STORAGEENTITY3, entity11Name),
+    VLT_NAME_REFERENCE(QV3_SENTITY_1, QV3_SENTITY_3, QV3_STORAGEENTITY3, entity1Name),
+};
+#undef VLT_NAME_REFERENCE
+
+static bool namesField(const uint8_t *record, size_t offset, size_t width, const std::string &name)
+{
+    std::string text = fieldText(reinterpret_cast<const char *>(record + offset), width);
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return text == name;
+}
+
+static int16_t renameReferences(sqlite3 *db, int32_t entity, const std::string &oldName, const std::string &newName)
+{
+    for (const NameReference &ref : kNameReferences) {
+        if (ref.named != entity) continue;
+        const EntityKind *kind = FindKind(ref.referring);
+        std::vector<std::pair<int64_t, Bytes>> changed;
+        {
+            Stmt s(db, "SELECT id, name, record FROM entity WHERE kind = ?1");
+            if (!s.ok()) return QV3_SRC_STORE_FAILED;
+            s.bind(1, int64_t(ref.referring));
+            int r;
+            while ((r = s.step()) == SQLITE_ROW) {
+                Bytes record = s.bytes(2);
+                if (kind && !sizeFits(db, "record", ref.referring, s.text(1), record.size(), kind->size))
+                    return QV3_SRC_STORE_FAILED;
+                if (record.size() < ref.offset + ref.width || !namesField(record.data(), ref.offset, ref.width, oldName))
+                    continue;
+                putText(reinterpret_cast<char *>(record.data() + ref.offset), ref.width, newName);
+                changed.emplace_back(s.integer(0), std::move(record));
+            }
+            if (r != SQLITE_DONE) return QV3_SRC_STORE_FAILED;
+        }
+        for (const auto &[id, record] : changed) {
+            Stmt u(db, "UPDATE entity SET record = ?2 WHERE id = ?1");
+            if (!u.ok()) return QV3_SRC_STORE_FAILED;
+            u.bind(1, id);
+            u.bind(2, record);
+            if (u.step() != SQLITE_DONE) return QV3_SRC_STORE_FAILED;
+        }
+    }
+    if (entity != QV3_SENTITY_3) return QV3_SRC_OK;
+    // The steps of the step lists name their storage class in their record and in the row.
+    constexpr size_t kStep = sizeof(QV3_STORAGEENTITY6STEP);
+    constexpr size_t kOffset = offsetof(QV3_STORAGEENTITY6STEP, entityName);
+    constexpr size_t kWidth = sizeof(QV3_STORAGEENTITY6STEP::entityName);
+    std::vector<std::pair<int64_t, Bytes>> changed;   // by the step's rowid
+    {
+        Stmt s(db, "SELECT rowid, record FROM step WHERE name = ?1");
+        if (!s.ok()) return QV3_SRC_STORE_FAILED;
+        s.bind(1, oldName);
+        int r;
+        while ((r = s.step()) == SQLITE_ROW) {
+            Bytes step = s.bytes(1);
+            if (!sizeFits(db, "step naming", QV3_SENTITY_3, oldName, step.size(), kStep)) return QV3_SRC_STORE_FAILED;
+            putText(reinterpret_cast<char *>(step.data() + kOffset), kWidth, newName);
+            changed.emplace_back(s.integer(0), std::move(step));
+        }
+        if (r != SQLITE_DONE) return QV3_SRC_STORE_FAILED;
+    }
+    for (const auto &[rowid, step] : changed) {
+        Stmt u(db, "UPDATE step SET name = ?2, record = ?3 WHERE rowid = ?1");
+        if (!u.ok()) return QV3_SRC_STORE_FAILED;
+        u.bind(1, rowid);
+        u.bind(2, newName);
+        u.bind(3, step);
+        if (u.step() != SQLITE_DONE) return QV3_SRC_STORE_FAILED;
+    }
+    return QV3_SRC_OK;
+}
+
 int16_t ObjServerStore::update(int32_t entity, const std::string &oldName, const std::string &newName,
                                const Bytes &record, const std::vector<Bytes> &steps)
 {
@@ -570,6 +660,10 @@ int16_t ObjServerStore::update(int32_t entity, const std::string &oldName, const
     if (s.step() != SQLITE_DONE) return QV3_SRC_STORE_FAILED;
     if (entity == QV3_SENTITY_6) {
         rc = writeSteps(m_db, id, steps);
+        if (rc != QV3_SRC_OK) return rc;
+    }
+    if (newName != oldName) {
+        rc = renameReferences(m_db, entity, oldName, newName);
         if (rc != QV3_SRC_OK) return rc;
     }
     return t.commit() ? QV3_SRC_OK : QV3_SRC_STORE_FAILED;
