@@ -314,7 +314,7 @@ void AddSpareObjects(QV3HANDLE h)
     QV3_ENTITY22 e = Entity22("Loose");
     Block b2;
     ASSERT_EQ(Qv3Adm_CreateEntity22(h, &e, 0, &b2), 0);
-    ASSERT_NE(b2.data, 0);
+    ASSERT_NE(+b2.data, 0);
     SpareEntity22() = reinterpret_cast<const char *>(b2.data);
     Released(h, 0, b2);
     ASSERT_EQ(SpareEntity22().size(), 16u);
