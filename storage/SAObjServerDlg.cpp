@@ -87,6 +87,14 @@ BOOL CSAObjServerDlg::OnInitDialog()
             if (m_pServer->m_cKind == 'S')
                 strNumber.Format("%d", m_pServer->m_nKindSNumber);
             m_editKindSNumber.SetWindowText(strNumber);
+            // The stored kind is the one shown: with neither button set, OK would save the
+            // server as kind 'S' whatever it was.
+            if (m_pServer->m_cKind == 'A' || m_pServer->m_cKind == 'S') {
+                const BOOL bKindA = m_pServer->m_cKind == 'A';
+                m_radioKindA.SetCheck(bKindA ? BST_CHECKED : BST_UNCHECKED);
+                m_radioKindS.SetCheck(bKindA ? BST_UNCHECKED : BST_CHECKED);
+                ShowKind(bKindA);
+            }
         }
     }
     if (m_pServer->IsCopy()) {
@@ -130,17 +138,21 @@ void CSAObjServerDlg::UpdateOK()
     EnableOK(bEnable);
 }
 
+void CSAObjServerDlg::ShowKind(BOOL bKindA)
+{
+    EnableControls({IDC_KINDA_LABEL, IDC_KINDA_CODE}, bKindA);
+    EnableControls({IDC_KINDS_NUMBER_LABEL, IDC_KINDS_NUMBER, IDC_KINDS_TEXT_LABEL, IDC_KINDS_TEXT}, !bKindA);
+}
+
 void CSAObjServerDlg::OnKindA()
 {
-    EnableControls({IDC_KINDA_LABEL, IDC_KINDA_CODE}, TRUE);
-    EnableControls({IDC_KINDS_NUMBER_LABEL, IDC_KINDS_NUMBER, IDC_KINDS_TEXT_LABEL, IDC_KINDS_TEXT}, FALSE);
+    ShowKind(TRUE);
     UpdateOK();
 }
 
 void CSAObjServerDlg::OnKindS()
 {
-    EnableControls({IDC_KINDA_LABEL, IDC_KINDA_CODE}, FALSE);
-    EnableControls({IDC_KINDS_NUMBER_LABEL, IDC_KINDS_NUMBER, IDC_KINDS_TEXT_LABEL, IDC_KINDS_TEXT}, TRUE);
+    ShowKind(FALSE);
     UpdateOK();
 }
 

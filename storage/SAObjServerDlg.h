@@ -59,5 +59,7 @@ protected:
     void UpdateOK();
     void OnKindA();
     void OnKindS();
+    // Enables the fields of kind 'A' or of kind 'S' and disables the other kind's.
+    void ShowKind(BOOL bKindA);
     void EnableControls(std::initializer_list<int> ids, BOOL bEnable);
 };

@@ -385,3 +385,49 @@ TEST_F(ObjServerDlgTest, ACollectionThatFailedAtTheCreateIsRegisteredByTheSecond
     EXPECT_EQ(server.Edit(nullptr), IDOK);
     EXPECT_TRUE(qv3test::CallsTo("Qv3Adm_SetStorageEntity1Link").empty());
 }
+
+struct StoredKindCase {
+    const char *name;
+    char kind;
+    int checked, unchecked;   // the radio set and the one left clear
+    int enabled, disabled;    // one field of the shown kind, one of the other
+};
+
+class StoredKindTest : public ObjServerDlgTest, public ::testing::WithParamInterface<StoredKindCase> {};
+
+TEST_P(StoredKindTest, AnExistingServerOpensWithItsKindAndKeepsIt)
+{
+    const StoredKindCase &c = GetParam();
+    MakeLibraryServerBaz();
+    std::unique_ptr<CSAObjServer> pServer = Loaded("OSKEP01");
+    ASSERT_TRUE(pServer);
+    pServer->m_cKind = c.kind;
+    pServer->m_strCode = "KC";
+    pServer->m_strKindACode = c.kind == 'A' ? "AK" : " ";
+    pServer->m_nKindSNumber = c.kind == 'S' ? 31 : 0;
+    pServer->m_strKindSText = c.kind == 'S' ? "STEXT" : " ";
+    pServer->m_strNewName = "OSKEP01";
+    ASSERT_EQ(pServer->Update(), 0);
+    qv3test::ClearCallLog();
+
+    AfxTestExpectModal(6900, [&](CModalDriver &d) {
+        EXPECT_EQ(d.Checked(c.checked), BST_CHECKED);
+        EXPECT_EQ(d.Checked(c.unchecked), BST_UNCHECKED);
+        EXPECT_TRUE(d.Enabled(c.enabled));
+        EXPECT_FALSE(d.Enabled(c.disabled));
+        EXPECT_TRUE(d.Enabled(IDOK)) << "a complete stored server can be saved as it is";
+        d.Click(IDC_ACTIVE);
+        d.PressOK();
+    });
+    EXPECT_EQ(pServer->Edit(nullptr), IDOK);
+    QV3_OBJSERVER sent = OnlySentRecord();
+    EXPECT_EQ(sent.kind, c.kind);
+    EXPECT_EQ(FieldText(sent.kindACode, sizeof sent.kindACode), c.kind == 'A' ? "AK" : " ");
+    EXPECT_EQ(int32_t(sent.kindSNumber), c.kind == 'S' ? 31 : 0);
+    EXPECT_EQ(int16_t(sent.flags), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, StoredKindTest,
+                         ::testing::Values(StoredKindCase{"KindA", 'A', IDC_KIND_A, IDC_KIND_S, IDC_KINDA_CODE, IDC_NUMBER},
+                                           StoredKindCase{"KindS", 'S', IDC_KIND_S, IDC_KIND_A, IDC_NUMBER, IDC_KINDA_CODE}),
+                         [](const ::testing::TestParamInfo<StoredKindCase> &info) { return std::string(info.param.name); });
