@@ -86,8 +86,6 @@ BOOL CSAEntity23Dlg::OnInitDialog()
                                       !m_pItem->IsCopy());
             m_checkSwitch.SetCheck(m_pItem->m_nChoice53 == CSAEntity23::CHOICE_ON ? BST_CHECKED : BST_UNCHECKED);
             rc = FillMembers();
-        } else if (m_pItem->IsNew()) {
-            m_checkSwitch.SetCheck(BST_CHECKED);
         }
         SetItemCaption(m_pItem, IDS_NEW_CAPTION);
         m_editName.LimitText(CSAEntity23::LIST_NAME_LENGTH);

@@ -95,6 +95,7 @@ protected:
         AfxTestExpectModal(D::IDD, [&](CModalDriver &d) {
             d.Type(D::IDC_NAME, pszName);
             d.ChooseComboText(D::IDC_ACCESSLIST, "PUBLIC");
+            d.Click(D::IDC_SWITCH);   // checked: sends 1
             for (const char *m : members) {
                 if (!d.Items(D::IDC_CHOSEN).empty())
                     d.ClickListItem(D::IDC_CHOSEN, int(d.Items(D::IDC_CHOSEN).size()) - 1);
@@ -119,6 +120,7 @@ TEST_F(Entity23Test, MembersAreSentInTheOrderShownWithDuplicatesMovesAndRemovals
     item.SetNew(1);
     AfxTestExpectModal(D::IDD, [&](CModalDriver &d) {
         EXPECT_FALSE(d.Enabled(IDOK));
+        EXPECT_EQ(d.Checked(D::IDC_SWITCH), BST_UNCHECKED) << "only a stored object or a copy sets the switch";
         d.Type(D::IDC_NAME, "  Quarterly Set ");
         d.ChooseComboText(D::IDC_ACCESSLIST, "PUBLIC");
         EXPECT_FALSE(d.Enabled(IDOK)) << "no member yet";
@@ -141,7 +143,6 @@ TEST_F(Entity23Test, MembersAreSentInTheOrderShownWithDuplicatesMovesAndRemovals
         d.ClickListItem(D::IDC_CHOSEN, 2);
         d.Click(D::IDC_REMOVE);   // Alpha Gamma Beta
         EXPECT_EQ(d.Items(D::IDC_CHOSEN), (std::vector<CString>{"Alpha", "Gamma", "Beta"}));
-        d.Click(D::IDC_SWITCH);
         d.PressOK();
     });
     EXPECT_EQ(item.Edit(nullptr), IDOK);
@@ -151,7 +152,7 @@ TEST_F(Entity23Test, MembersAreSentInTheOrderShownWithDuplicatesMovesAndRemovals
     auto pStored = Stored("Quarterly Set");
     EXPECT_EQ(pStored->m_strIdentifier, item.m_strIdentifier);
     EXPECT_EQ(Members(*pStored), (std::vector<std::string>{Id("Alpha"), Id("Gamma"), Id("Beta")}));
-    EXPECT_EQ(pStored->m_nChoice53, CSAEntity23::CHOICE_OFF) << "unchecked sends 2";
+    EXPECT_EQ(pStored->m_nChoice53, CSAEntity23::CHOICE_OFF) << "an untouched switch sends 2";
     EXPECT_EQ(pStored->m_strAccessList, "PUBLIC");
 }
 

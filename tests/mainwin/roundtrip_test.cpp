@@ -513,7 +513,7 @@ const KindRoundTrip kRoundTrips[] = {
      .fillNew = &entity22::Fill, .change = &entity22::Change, .shown = &entity22::Switch, .pszChanged = "0",
      .nameCopy = &entity22::NameCopy, .bDeletable = true},
     {.nType = SA_TYPE_ENTITY23, .expectEditor = &Dialog<CSAEntity23Dlg::IDD>, .names = {"RtNew", "RtCopy", "RtElse"},
-     .fillNew = &entity23::Fill, .change = &entity23::Change, .shown = &entity23::Switch, .pszChanged = "0",
+     .fillNew = &entity23::Fill, .change = &entity23::Change, .shown = &entity23::Switch, .pszChanged = "1",
      .nameCopy = &entity23::NameCopy, .bDeletable = true},
     // An existing privilege set is shown, not changed.
     {.nType = SA_TYPE_PRIVSET, .expectEditor = &SheetOf<CSAWpriv>, .names = {"RTNEW", "RTCOPY", "RTELSE"},
