@@ -59,6 +59,14 @@ BOOL CSAWlcfg3::StorePage()
         !StoreNumber(IDC_VALUE95, SAConfigNumber::Value95))
         return FALSE;
     def.m_bSwitch91 = CheckValue(IDC_SWITCH91);
+    if (!def.m_bSwitch91) {
+        // Disabled with its switch, the value never blocks OK: a text that reads is kept,
+        // anything else leaves the value as it was.
+        CString strText;
+        GetDlgItemText(IDC_VALUE97, strText);
+        SAConfigNumberRead(def, SAConfigNumber::Value97, strText);
+        return TRUE;
+    }
     return StoreNumber(IDC_VALUE97, SAConfigNumber::Value97);
 }
 

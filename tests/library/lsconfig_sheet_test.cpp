@@ -215,6 +215,40 @@ TEST_F(LibServerConfigSheetTest, ALowerLimitAboveTheUpperKeepsPageThreeWithTheFo
     EXPECT_EQ(CallCount("Qv3Adm_UpdateLibServerConfig"), 1u) << "one call, from the highest page opened";
 }
 
+// 8411 counts only with its switch: switched off, whatever it holds never blocks OK nor
+// takes the focus; a text that reads is kept, any other leaves the value as stored.
+TEST_F(LibServerConfigSheetTest, ADisabledValueNeverBlocksOk)
+{
+    struct Case {
+        const char *text;
+        int stored;   // -1: as before
+    } cases[] = {{"", -1}, {"abc", -1}, {"70000", -1}, {"42", 42}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string("[") + c.text + "]");
+        QV3_LIBSRVCONFIG on = *Stored("NIGHTLY");
+        on.switch91 = 1;
+        on.value97 = 9;
+        Put(on);
+        const int nResult = EditListed("NIGHTLY", [&](CModalDriver &d) {
+            d.ClickTab(2);
+            SetText(d, P3::IDC_VALUE97, c.text);
+            d.Click(P3::IDC_SWITCH91);
+            EXPECT_FALSE(d.Enabled(P3::IDC_VALUE97));
+            d.PressOK();
+            if (!window_probe::Ended(d)) {
+                ADD_FAILURE() << "the sheet stayed open";
+                d.PressCancel();
+            }
+        });
+        EXPECT_EQ(nResult, IDOK);
+        EXPECT_TRUE(TakeMessageNumbers().empty());
+        const auto after = Stored("NIGHTLY");
+        ASSERT_TRUE(after);
+        EXPECT_EQ(+after->switch91, 0);
+        EXPECT_EQ(+after->value97, c.stored < 0 ? 9 : c.stored);
+    }
+}
+
 // Page 1 stores without sending when page 3 was opened too; pages never opened keep their
 // fields as read.
 TEST_F(LibServerConfigSheetTest, OnlyTheHighestOpenedPageSendsAndUnopenedPagesKeepTheirFields)
