@@ -2,6 +2,7 @@
 // program that takes the privilege away from the caller at any moment before the change takes
 // the catalogue's write lock makes the change refused, and nothing of it is written.
 #include "clientlibs_fixture.h"
+#include "support/case_table.h"
 #include "support/store_race.h"
 
 #include "srv_store.h"
@@ -222,52 +223,56 @@ protected:
     }
 };
 
-TEST_F(PrivilegeInTransaction, APrivilegeTakenAwayBeforeTheChangeTakesTheLockRefusesIt)
+// One test per change.
+class PrivilegeTakenAway : public PrivilegeInTransaction, public ::testing::WithParamInterface<std::size_t> {};
+
+TEST_P(PrivilegeTakenAway, APrivilegeTakenAwayBeforeTheChangeTakesTheLockRefusesIt)
 {
     const std::string file = store->catalogueFile();
     const storetest::Saved saved(vltsrv::Catalogue().handle());
     const std::string before = storetest::CommittedContent(file, true);
-    for (const Case &c : Cases()) {
-        SCOPED_TRACE(c.what);
-        int refused = 0, done = 0;
-        bool wrote = false, changedFirst = false;
-        std::string demoted;
-        Block b;
-        int32_t rc = 0;
-        storetest::BeforeEachStoreCall(
-            saved,
-            [&](int n) {
-                if (c.prepare)
-                    c.prepare(session);
-                wrote = changedFirst = false;
-                qv3test::BeforeStoreCall(n, [&] {
-                    changedFirst = storetest::CommittedContent(file, true) != before;
-                    wrote = storetest::OutsideSql(file, kDemote);
-                    if (wrote && !changedFirst)
-                        demoted = storetest::CommittedContent(file, true);
-                });
-                b = Block();
-                rc = c.change(session, &b);
-            },
-            [&] {
-                if (c.replies)
-                    Release(b);
-                if (wrote && !changedFirst) {
-                    // The privilege was gone before the change was written: refused, nothing stored.
-                    ++refused;
-                    EXPECT_EQ(rc, 6062);
-                    EXPECT_EQ(+b.reason, c.priv);
-                    EXPECT_EQ(storetest::FirstDifference(storetest::CommittedContent(file, true), demoted), "");
-                } else {
-                    // The change held the lock (or was written) before the privilege went.
-                    ++done;
-                    EXPECT_EQ(rc, 0);
-                }
+    const Case c = Cases()[GetParam()];
+    int refused = 0, done = 0;
+    bool wrote = false, changedFirst = false;
+    std::string demoted;
+    Block b;
+    int32_t rc = 0;
+    storetest::BeforeEachStoreCall(
+        saved,
+        [&](int n) {
+            if (c.prepare)
+                c.prepare(session);
+            wrote = changedFirst = false;
+            qv3test::BeforeStoreCall(n, [&] {
+                changedFirst = storetest::CommittedContent(file, true) != before;
+                wrote = storetest::OutsideSql(file, kDemote);
+                if (wrote && !changedFirst)
+                    demoted = storetest::CommittedContent(file, true);
             });
-        EXPECT_GT(refused, 0);
-        EXPECT_GT(done, 0);
-    }
+            b = Block();
+            rc = c.change(session, &b);
+        },
+        [&] {
+            if (c.replies)
+                Release(b);
+            if (wrote && !changedFirst) {
+                // The privilege was gone before the change was written: refused, nothing stored.
+                ++refused;
+                EXPECT_EQ(rc, 6062);
+                EXPECT_EQ(+b.reason, c.priv);
+                EXPECT_EQ(storetest::FirstDifference(storetest::CommittedContent(file, true), demoted), "");
+            } else {
+                // The change held the lock (or was written) before the privilege went.
+                ++done;
+                EXPECT_EQ(rc, 0);
+            }
+        });
+    EXPECT_GT(refused, 0);
+    EXPECT_GT(done, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(EachChange, PrivilegeTakenAway, ::testing::Range<std::size_t>(0, Cases().size()),
+                         casetable::RowNames(&Cases, &Case::what));
 
 TEST_F(PrivilegeInTransaction, AUserRenamedMeanwhileDoesNotDeleteTheirOwnUserID)
 {

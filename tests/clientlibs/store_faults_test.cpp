@@ -3,12 +3,14 @@
 // catalogue as it was, one that answers success is stored, and no failure leaves the
 // connection inside a transaction.
 #include "clientlibs_fixture.h"
+#include "support/case_table.h"
 #include "support/store_fault_walk.h"
 
 #include "srv_store.h"
 
 #include <sqlite3.h>
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -351,8 +353,10 @@ sqlite3 *Live()
 
 // Each change, with the nth SQLite call failing for n = 1, 2, ... until the change runs
 // through without reaching the failure; once with the failure alone and once with the call
-// after it (the rollback, mostly) failing as well.
-TEST_F(ClientLibs, AFailureAtAnyStoreCallOfAChangeLeavesTheCatalogueAsItWas)
+// after it (the rollback, mostly) failing as well. One test per change.
+class CatalogueFaultWalk : public ClientLibs, public ::testing::WithParamInterface<std::size_t> {};
+
+TEST_P(CatalogueFaultWalk, AFailureAtAnyStoreCallOfAChangeLeavesTheCatalogueAsItWas)
 {
     ASSERT_EQ(LogonAdmin(), 0);
     AddSpareObjects(session);
@@ -360,16 +364,17 @@ TEST_F(ClientLibs, AFailureAtAnyStoreCallOfAChangeLeavesTheCatalogueAsItWas)
     const std::string before = storetest::CommittedContent(file);
     ASSERT_FALSE(before.empty());
     const storetest::Saved saved(Live());
-    for (const Change &c : Changes()) {
-        SCOPED_TRACE(c.name);
-        const storetest::FaultWalk walk{.file = file, .store = "catalogue", .live = Live,
-                                        .change = [&] { return c.run(session); },
-                                        .stored = [&] { return storetest::CommittedContent(file, true); }};
-        ASSERT_NO_FATAL_FAILURE(storetest::FailEachStoreCall(walk, before, saved));
-    }
+    const Change c = Changes()[GetParam()];
+    const storetest::FaultWalk walk{.file = file, .store = "catalogue", .live = Live,
+                                    .change = [&] { return c.run(session); },
+                                    .stored = [&] { return storetest::CommittedContent(file, true); }};
+    ASSERT_NO_FATAL_FAILURE(storetest::FailEachStoreCall(walk, before, saved));
     std::string why;
     EXPECT_TRUE(qv3test::LedgerClean(&why)) << why;
 }
+
+INSTANTIATE_TEST_SUITE_P(EachChange, CatalogueFaultWalk, ::testing::Range<std::size_t>(0, Changes().size()),
+                         casetable::RowNames(&Changes, &Change::name));
 
 // A rollback that fails (no memory) must not leave the connection inside its transaction:
 // later changes would be refused, or answered with success and lost. Each SQLite call of a

@@ -3,12 +3,14 @@
 // as it was, one that answers success is stored, and no failure leaves the connection inside
 // a transaction.
 #include "storagelibs_fixture.h"
+#include "support/case_table.h"
 #include "support/store_fault_walk.h"
 
 #include "storage/storage_session.h"
 
 #include <sqlite3.h>
 
+#include <cstddef>
 #include <functional>
 
 using namespace stortest;
@@ -122,10 +124,13 @@ std::vector<Change> Changes()
 
 } // namespace
 
+// The walks below, one test per change.
+class StorageFaultWalk : public StorageTest, public ::testing::WithParamInterface<std::size_t> {};
+
 // Each change, with the nth SQLite call failing for n = 1, 2, ... until the change runs
 // through without reaching the failure; once with the failure alone and once with the call
 // after it (the rollback, mostly) failing as well.
-TEST_F(StorageTest, AFailureAtAnyStoreCallOfAChangeLeavesTheObjectServerAsItWas)
+TEST_P(StorageFaultWalk, AFailureAtAnyStoreCallOfAChangeLeavesTheObjectServerAsItWas)
 {
     const QV3HANDLE h = Logon(kKep);
     ASSERT_NE(h, 0u);
@@ -134,16 +139,14 @@ TEST_F(StorageTest, AFailureAtAnyStoreCallOfAChangeLeavesTheObjectServerAsItWas)
     const std::string before = storetest::CommittedContent(file);
     ASSERT_FALSE(before.empty());
     const storetest::Saved saved(live());
-    for (const Change &c : Changes()) {
-        SCOPED_TRACE(c.name);
-        const storetest::FaultWalk walk{
-            .file = file, .store = "database", .live = live, .change = [&] { return int32_t(c.run(h)); },
-            .stored = [&] { return storetest::CommittedContent(file); },
-            // A failure in the object server's database answers 9967; one in the library
-            // server's catalogue, read for the user's privileges, 9975.
-            .failed = [](int32_t rc) { EXPECT_TRUE(rc == QV3_SRC_STORE_FAILED || rc == QV3_SRC_LIBSERVER_FAILED) << rc; }};
-        ASSERT_NO_FATAL_FAILURE(storetest::FailEachStoreCall(walk, before, saved));
-    }
+    const Change c = Changes()[GetParam()];
+    const storetest::FaultWalk walk{
+        .file = file, .store = "database", .live = live, .change = [&] { return int32_t(c.run(h)); },
+        .stored = [&] { return storetest::CommittedContent(file); },
+        // A failure in the object server's database answers 9967; one in the library
+        // server's catalogue, read for the user's privileges, 9975.
+        .failed = [](int32_t rc) { EXPECT_TRUE(rc == QV3_SRC_STORE_FAILED || rc == QV3_SRC_LIBSERVER_FAILED) << rc; }};
+    ASSERT_NO_FATAL_FAILURE(storetest::FailEachStoreCall(walk, before, saved));
     std::string why;
     EXPECT_TRUE(qv3test::LedgerClean(&why)) << why;
 }
@@ -194,7 +197,7 @@ TEST_F(StorageTest, AFailedRollbackResetsTheObjectServerConnection)
 // fails, the reopening of a reset connection as well): the change answers a failure and
 // leaves the object server as it was, nothing uses a connection that is gone, and once memory
 // is back the same session's next change is stored.
-TEST_F(StorageTest, MemoryRunningOutForGoodInAChangeAnswersAFailureAndNothingElse)
+TEST_P(StorageFaultWalk, MemoryRunningOutForGoodInAChangeAnswersAFailureAndNothingElse)
 {
     const QV3HANDLE h = Logon(kKep);
     ASSERT_NE(h, 0u);
@@ -202,41 +205,42 @@ TEST_F(StorageTest, MemoryRunningOutForGoodInAChangeAnswersAFailureAndNothingEls
     const std::string file = DatabaseOf(kKep);
     const std::string before = storetest::CommittedContent(file);
     const storetest::Saved saved(live());
-    for (const Change &c : Changes()) {
-        SCOPED_TRACE(c.name);
-        ASSERT_EQ(c.run(h), 0);
-        const std::string after = storetest::CommittedContent(file);
-        ASSERT_TRUE(saved.restoreInto(live()));
-        for (int n = 1;; ++n) {
-            SCOPED_TRACE("memory gone from call " + std::to_string(n));
-            qv3test::FailStoreCall(n, SQLITE_NOMEM, 100000);
-            const int16_t rc = c.run(h);
-            const bool fired = qv3test::StoreCallFailed();
-            qv3test::ClearFaults();
-            const std::string now = storetest::CommittedContent(file);
-            if (rc == 0) {
-                EXPECT_EQ(storetest::FirstDifference(now, after), "") << "success answered, but not (or not all) stored";
-            } else {
-                EXPECT_TRUE(rc == QV3_SRC_STORE_FAILED || rc == QV3_SRC_LIBSERVER_FAILED) << rc;
-                EXPECT_EQ(storetest::FirstDifference(now, before), "") << "failure " << rc << " answered, but the database changed";
-            }
-            EXPECT_TRUE(storetest::WritableFromOutside(file));
-            // Memory is back: the session's next change is stored (a connection that could not
-            // be reopened is opened again first).
-            ASSERT_NE(vltstor::Session(h), nullptr);
-            if (now != before) {
-                ASSERT_NE(live(), nullptr);
-                ASSERT_TRUE(saved.restoreInto(live()));
-            }
-            if (!fired) {
-                EXPECT_EQ(rc, 0);
-                break;
-            }
-            EXPECT_EQ(c.run(h), 0);
-            ASSERT_NE(live(), nullptr);
-            EXPECT_EQ(storetest::FirstDifference(storetest::CommittedContent(file), after), "");
-            ASSERT_TRUE(saved.restoreInto(live()));
-            ASSERT_LT(n, 2000);
+    const Change c = Changes()[GetParam()];
+    ASSERT_EQ(c.run(h), 0);
+    const std::string after = storetest::CommittedContent(file);
+    ASSERT_TRUE(saved.restoreInto(live()));
+    for (int n = 1;; ++n) {
+        SCOPED_TRACE("memory gone from call " + std::to_string(n));
+        qv3test::FailStoreCall(n, SQLITE_NOMEM, 100000);
+        const int16_t rc = c.run(h);
+        const bool fired = qv3test::StoreCallFailed();
+        qv3test::ClearFaults();
+        const std::string now = storetest::CommittedContent(file);
+        if (rc == 0) {
+            EXPECT_EQ(storetest::FirstDifference(now, after), "") << "success answered, but not (or not all) stored";
+        } else {
+            EXPECT_TRUE(rc == QV3_SRC_STORE_FAILED || rc == QV3_SRC_LIBSERVER_FAILED) << rc;
+            EXPECT_EQ(storetest::FirstDifference(now, before), "") << "failure " << rc << " answered, but the database changed";
         }
+        EXPECT_TRUE(storetest::WritableFromOutside(file));
+        // Memory is back: the session's next change is stored (a connection that could not
+        // be reopened is opened again first).
+        ASSERT_NE(vltstor::Session(h), nullptr);
+        if (now != before) {
+            ASSERT_NE(live(), nullptr);
+            ASSERT_TRUE(saved.restoreInto(live()));
+        }
+        if (!fired) {
+            EXPECT_EQ(rc, 0);
+            break;
+        }
+        EXPECT_EQ(c.run(h), 0);
+        ASSERT_NE(live(), nullptr);
+        EXPECT_EQ(storetest::FirstDifference(storetest::CommittedContent(file), after), "");
+        ASSERT_TRUE(saved.restoreInto(live()));
+        ASSERT_LT(n, 2000);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(EachChange, StorageFaultWalk, ::testing::Range<std::size_t>(0, Changes().size()),
+                         casetable::RowNames(&Changes, &Change::name));
