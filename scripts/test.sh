@@ -4,6 +4,12 @@ set -e
 cd "$(dirname "$0")/.."
 sh scripts/install-deps.sh
 export QT_QPA_PLATFORM=offscreen
+# The tests' stores (a temporary folder each) go to a memory-backed folder where the machine
+# has one: on disk every commit of a test store waits for the disk, and the store-fault walks
+# commit thousands of times.
+if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then
+    export TMPDIR=/dev/shm
+fi
 JOBS="$(nproc)"
 # Line tables only (-g1): enough for the sanitizers' stack traces, and far less to write and link.
 sh scripts/build.sh build -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
