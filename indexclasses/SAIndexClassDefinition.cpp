@@ -4,10 +4,13 @@
 #include "access/SAMessage.h"
 #include "access/SASession.h"
 #include "afxres.h"
+#include "library/SALanguage.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <tuple>
 
 namespace {
 
@@ -79,7 +82,15 @@ CString CSAIndexClassDefinition::SavedName() const
 
 bool CSAIndexClassDefinition::KeyFieldsChanged() const
 {
-    return m_entries != m_own.entries;
+    // The same key fields with the same flags in another order are not a change: a move
+    // only changes the positions, which the record carries in any case.
+    auto sorted = [](std::vector<Entry> entries) {
+        std::sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) {
+            return std::tie(a.nKeyField, a.nFlag, a.nAttribute) < std::tie(b.nKeyField, b.nFlag, b.nAttribute);
+        });
+        return entries;
+    };
+    return sorted(m_entries) != sorted(m_own.entries);
 }
 
 // ---- reading ----------------------------------------------------------------------------------
@@ -102,11 +113,22 @@ int CSAIndexClassDefinition::FindNumber(const CString &strName)
 
 int CSAIndexClassDefinition::ReadLanguages()
 {
-    CSAApiContext ctx;
-    QV3_RESULT *pReply = ctx.QueryLanguages();
-    m_languages = SALanguageList(pReply, SALanguageCode::Trimmed);
-    CSAApiContext::FreeResult(pReply);
-    return pReply != NULL ? 0 : ctx.GetLastErrorCode();
+    CSALanguageContainer languages;
+    const int rc = languages.Load(0);
+    languages.RemoveReserved();
+    TakeLanguages(languages);
+    return rc;
+}
+
+void CSAIndexClassDefinition::TakeLanguages(CSALanguageContainer &languages)
+{
+    m_languages.clear();
+    languages.ForEachItem([this](const CString &, CSAObject *pItem) {
+        const auto *pLanguage = static_cast<const CSALanguage *>(pItem);
+        CString strCode = pLanguage->m_strLangCode;
+        strCode.Trim();
+        m_languages.push_back({strCode, pLanguage->m_strLangName});
+    });
 }
 
 CSAIndexClassDefinition::Summary CSAIndexClassDefinition::ReadDefinition(int nKind, short nClass) const
@@ -330,13 +352,6 @@ bool CSAIndexClassDefinition::UpdateRecord(BuiltRecord &record, int nKind, short
     return true;
 }
 
-bool CSAIndexClassDefinition::NameInOtherLanguages(short nClass)
-{
-    BuiltRecord built = BuildRecord();
-    const CString strOther = "*" + SavedName().Left(COPY_NAME_LENGTH);
-    return NameInOtherLanguages(built, m_strLanguageCode, strOther, 1, nClass);
-}
-
 bool CSAIndexClassDefinition::NameInOtherLanguages(BuiltRecord &built, const CString &strCode,
                                                    const CString &strOther, int nKind, short nClass)
 {
@@ -414,8 +429,9 @@ int CSAIndexClassDefinition::SaveNew()
 {
     if (!HasName())
         return RESULT_BLANK_NAME;
+    // The names in the other languages are sent with this save's own record.
+    BuiltRecord built = BuildRecord();
     if (!m_bCreated) {
-        BuiltRecord built = BuildRecord();
         const short nNumber = CreateRecord(built, 0);
         if (nNumber == 0)
             return RESULT_NOT_CREATED;
@@ -424,7 +440,6 @@ int CSAIndexClassDefinition::SaveNew()
         m_bCreated = true;
     } else {
         // A save after a failure carries what was edited since into the class created.
-        BuiltRecord built = BuildRecord();
         if (!UpdateRecord(built, 1, m_nClassNumber, 1))
             return FAILED;
     }
@@ -436,7 +451,9 @@ int CSAIndexClassDefinition::SaveNew()
             bOk = false;
     if (!bOk)
         return FAILED;
-    return NameInOtherLanguages(m_nClassNumber) ? SAVED : FAILED;
+    return NameInOtherLanguages(built, m_strLanguageCode, "*" + SavedName().Left(COPY_NAME_LENGTH), 1, m_nClassNumber)
+               ? SAVED
+               : FAILED;
 }
 
 int CSAIndexClassDefinition::SaveChanges()
@@ -511,8 +528,9 @@ int CSAIndexClassDefinition::SaveKind2Changes()
     if (Trimmed(m_kind2.strName).IsEmpty())
         return RESULT_BLANK_NAME;
     BuiltRecord built = BuildKind2Record();
-    const bool bEntriesRead = m_kind2.read.bRead && m_kind2.read.nEntries > 0;
-    if (!UpdateRecord(built, 2, m_kind2.nClass, bEntriesRead ? 1 : 2))
+    // The class shown had its key-field list filled from its definition (with or without
+    // key fields): flag 1.
+    if (!UpdateRecord(built, 2, m_kind2.nClass, 1))
         return FAILED;
     // The class-5 values of a class that was read are written even when its definition
     // had no key fields: the texts given for it are not dropped.
@@ -537,7 +555,6 @@ int CSAIndexClassDefinition::SaveKind2New()
         // The kind-2 class is on the server from here on, whatever the rest of the save gives.
         m_kind2.nClass = nNumber;
         m_kind2.bCreated = true;
-        built.record.kind2ClassNo = nNumber;
     } else if (!UpdateRecord(built, 2, m_kind2.nClass, 1)) {
         return FAILED;
     }

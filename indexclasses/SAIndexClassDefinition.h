@@ -31,6 +31,8 @@
 #include <optional>
 #include <vector>
 
+class CSALanguageContainer;
+
 class CSAIndexClassDefinition {
 public:
     enum : int {
@@ -103,7 +105,7 @@ public:
     CString m_strAccessList;
     CString m_strText112, m_strText157;   // the record's two texts
     std::vector<Entry> m_entries;   // the key fields in the class's order
-    std::vector<Language> m_languages;    // the installation's languages, in list order
+    std::vector<Language> m_languages;    // the installation's languages, in map order
     std::vector<Language> m_names;        // the class's names per language
 
     Summary m_own;                  // the class's kind-2 definition as read
@@ -143,7 +145,8 @@ public:
     CString SavedName() const;
     // Whether the name can be saved (not empty once trimmed).
     bool HasName() const { return !SavedName().IsEmpty(); }
-    // Whether the key fields differ from those read (added, removed, moved or a flag switched).
+    // Whether the key fields differ from those read (added, removed or a flag switched; a
+    // move alone is no change).
     bool KeyFieldsChanged() const;
 
     // ---- reading ---------------------------------------------------------------------------
@@ -152,6 +155,9 @@ public:
     static int FindNumber(const CString &strName);
     // The installation's languages; 0 or the failed query's (shown) return code.
     int ReadLanguages();
+    // The languages of the container (its reserved names removed), in its map order: the
+    // order in which a new class is named in the other languages.
+    void TakeLanguages(CSALanguageContainer &languages);
     // The definitions of system classes 4 (kind 1) and 5 (kind 2): their attribute maps.
     void ReadSystemDefinitions();
     // Class nClass: its kind-2 and kind-1 definitions, names per language, extension items,
@@ -187,8 +193,8 @@ public:
     void ReadKind2(short nKind2Class);
     // Its record: the edited class's number at offset 12, the kind-2 class's at 14, no texts.
     BuiltRecord BuildKind2Record() const;
-    // Updates the kind-2 class shown: with flag 1 when its key fields were read from its
-    // definition, else flag 2; then, when the class was read, its class-5 values (positions
+    // Updates the kind-2 class shown with flag 1 (its key fields were filled from its
+    // definition); then, when the class was read, its class-5 values (positions
     // 1 and 2 when not empty, the texts 3 to 6 whenever given, an emptied one empty; an item
     // it lacks is created). SAVED, FAILED or RESULT_BLANK_NAME.
     int SaveKind2Changes();
@@ -205,8 +211,6 @@ private:
     short CreateRecord(BuiltRecord &record, short nOfClass);
     // One update; true when it succeeded (a failure has been shown).
     bool UpdateRecord(BuiltRecord &record, int nKind, short nClass, short nFlag);
-    // The class's names "*" + name in every language but the chosen one; false on a failure.
-    bool NameInOtherLanguages(short nClass);
     // The record sent with strOther as its name in every language but strCode, by update of
     // definition kind nKind of class nClass with flag 0; false on a failure.
     bool NameInOtherLanguages(BuiltRecord &record, const CString &strCode, const CString &strOther, int nKind,

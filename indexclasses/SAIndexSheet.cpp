@@ -100,7 +100,7 @@ BOOL CSAIndexSheet::OnInitDialog()
         m_def = Def();
         m_def.m_nMode = static_cast<Def::Mode>(m_nEditMode);
         LoadLists();
-        m_def.ReadLanguages();
+        m_def.TakeLanguages(*m_pLanguages);
         m_def.ReadSystemDefinitions();
         if (m_nEditMode != Def::MODE_NEW)
             m_def.ReadClass(m_pIndexClass->m_nClassNumber);

@@ -8,6 +8,7 @@
 #include "access/SASession.h"
 #include "indexclasses/SAIndexClass.h"
 #include "indexclasses/SAIndexClassDefinition.h"
+#include "library/SALanguage.h"
 
 #include <cstring>
 #include <set>
@@ -155,6 +156,66 @@ TEST_F(IndexClassDefTest, ACreateSendsTheRecordThenTheItemsThenTheNameInEveryOth
     for (const auto &name : read.m_names)
         names.insert(std::string(name.strCode.GetString()) + "=" + name.strName.GetString());
     EXPECT_EQ(names, (std::set<std::string>{"DEU=ORDERS", "ENU=*ORDERS", "FRA=*ORDERS"}));
+}
+
+// The other languages are named in the order of the language list's map (German, French,
+// English here, not the server's order), each with the create's own record: class number 0 at
+// offset 12, 0 at offset 14.
+TEST_F(IndexClassDefTest, TheOtherLanguagesAreNamedInTheListsMapOrderWithTheCreatesRecord)
+{
+    CSALanguageContainer languages;
+    ASSERT_EQ(languages.Load(0), 0);
+    languages.RemoveReserved();
+    std::vector<std::string> mapOrder;
+    languages.ForEachItem([&](const CString &, CSAObject *pItem) {
+        CString strCode = static_cast<CSALanguage *>(pItem)->m_strLangCode;
+        strCode.Trim();
+        if (strCode != "DEU")
+            mapOrder.emplace_back(strCode.GetString());
+    });
+    ASSERT_EQ(mapOrder, (std::vector<std::string>{"FRA", "ENU"}));
+
+    Def def = NewDefinition("ORDERS", "DEU");
+    qv3test::ClearCallLog();
+    ASSERT_EQ(def.SaveNew(), Def::SAVED);
+    std::vector<std::string> named;
+    for (const auto &update : qv3test::CallsTo("Qv3Adm_UpdateIndexClass")) {
+        const QV3_INDEXCLASS record = RecordOf(update);
+        named.emplace_back(record.language);
+        EXPECT_EQ(record.classNo, 0) << "the create's own record";
+        EXPECT_EQ(record.kind2ClassNo, 0);
+        EXPECT_EQ(update.arg("classNo"), std::to_string(def.m_nClassNumber)) << "the call names the new class";
+    }
+    EXPECT_EQ(named, mapOrder);
+}
+
+// Flag 1 when the key fields were added, removed or a flag switched; a move alone is 2.
+TEST_F(IndexClassDefTest, AnUpdateSendsFlagOneOnlyWhenTheKeyFieldsThemselvesChanged)
+{
+    struct Case {
+        const char *name;
+        std::vector<Def::Entry> before, after;
+        const char *flag;
+    } cases[] = {
+        {"SAME", {{1, 4, 101}, {0, 2, 100}}, {{1, 4, 101}, {0, 2, 100}}, "2"},
+        {"MOVED", {{1, 4, 101}, {0, 2, 100}}, {{0, 2, 100}, {1, 4, 101}}, "2"},
+        {"REMOVED", {{1, 4, 101}, {0, 2, 100}}, {{1, 4, 101}}, "1"},
+        {"ADDED", {{1, 4, 101}}, {{1, 4, 101}, {0, 2, 100}}, "1"},
+        {"FLAGGED", {{1, 4, 101}, {0, 2, 100}}, {{1, 4, 101}, {1, 2, 100}}, "1"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Def created = NewDefinition(c.name);
+        created.m_entries = c.before;
+        ASSERT_EQ(created.SaveNew(), Def::SAVED);
+        Def def = Existing(created.m_nClassNumber);
+        ASSERT_EQ(def.m_entries, c.before);
+        def.m_entries = c.after;
+        qv3test::ClearCallLog();
+        ASSERT_EQ(def.SaveChanges(), Def::SAVED);
+        EXPECT_EQ(qv3test::CallsTo("Qv3Adm_UpdateIndexClass").at(0).arg("flag"), c.flag);
+        EXPECT_EQ(Existing(created.m_nClassNumber).m_entries, c.after) << "the order sent is the order kept";
+    }
 }
 
 TEST_F(IndexClassDefTest, ALongNameIsCutTo31CharactersAfterTheAsterisk)
@@ -404,6 +465,29 @@ TEST_F(IndexClassDefTest, AKind2ClassIsUpdatedWithItsOwnNumbersAndItsClass5Value
     EXPECT_EQ(read.SaveKind2Changes(), Def::RESULT_BLANK_NAME);
 }
 
+// A kind-2 class shown had its list filled from its definition even when that has no key
+// fields: its update sends flag 1 as well.
+TEST_F(IndexClassDefTest, AKind2ClassWithoutKeyFieldsIsUpdatedWithFlagOne)
+{
+    Def setup = NewDefinition("EMPTY LINES");
+    setup.m_nMode = Def::MODE_EXISTING;
+    setup.m_nClassNumber = 10;
+    setup.m_entries.clear();
+    {
+        auto built = setup.BuildRecord();
+        CSAApiContext ctx;
+        CSAApiContext::FreeResult(ctx.UpdateIndexClass(built.Get(), 2, 901, 0, 0));
+    }
+    Def def = Existing(10);
+    def.ReadKind2(901);
+    ASSERT_TRUE(def.m_kind2.read.bRead);
+    ASSERT_TRUE(def.m_kind2.entries.empty());
+    def.m_kind2.write5[4] = "Now with a text";
+    qv3test::ClearCallLog();
+    ASSERT_EQ(def.SaveKind2Changes(), Def::SAVED);
+    EXPECT_EQ(qv3test::CallsTo("Qv3Adm_UpdateIndexClass").at(0).arg("flag"), "1");
+}
+
 // INVOICES (10) with a new kind-2 class as page 1 gives it.
 Def Kind2ToCreate(const char *pszName)
 {
@@ -442,14 +526,18 @@ TEST_F(IndexClassDefTest, AKind2ClassIsCreatedForTheEditedClassAndListedForIt)
     const auto item = qv3test::CallsTo("Qv3Ses_CreateItem").at(0);
     EXPECT_EQ(item.arg("classNo"), "5");
     EXPECT_EQ(item.arg("mode"), "0");
+    std::vector<std::string> named;
     for (const auto &update : qv3test::CallsTo("Qv3Adm_UpdateIndexClass")) {
         EXPECT_EQ(update.arg("definitionKind"), "2");
         EXPECT_EQ(update.arg("classNo"), std::to_string(nNew));
         EXPECT_EQ(update.arg("flag"), "0");
         EXPECT_STREQ(RecordOf(update).name, "*INVOICE LINES");
-        EXPECT_STRNE(RecordOf(update).language, "DEU");
-        EXPECT_EQ(RecordOf(update).kind2ClassNo, nNew);
+        named.emplace_back(RecordOf(update).language);
+        // The create's own record: the edited class at 12, system class 5's number at 14.
+        EXPECT_EQ(RecordOf(update).classNo, 10);
+        EXPECT_EQ(RecordOf(update).kind2ClassNo, def.m_nExt5Offset12);
     }
+    EXPECT_EQ(named, (std::vector<std::string>{"FRA", "ENU"})) << "in the language list's map order";
 
     // Listed for its class (not for another), read back as created: the names in the other
     // languages leave the definition as it was.
