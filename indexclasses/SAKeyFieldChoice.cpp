@@ -50,6 +50,20 @@ CString CSAKeyFieldChoice::KeyFieldName(short nNumber) const
     return KeyFieldName(m_pSheet, nNumber);
 }
 
+CString CSAKeyFieldChoice::ListedName(const CSAIndexSheet *pSheet, short nNumber)
+{
+    CString strName = KeyFieldName(pSheet, nNumber);
+    if (strName.IsEmpty())
+        return strName;
+    for (const Entry &entry : pSheet->m_def.m_own.entries)
+        if (entry.nKeyField == nNumber) {
+            if (entry.nFlag != 0)
+                strName += FLAG_MARK;
+            break;
+        }
+    return strName;
+}
+
 int CSAKeyFieldChoice::LineOf(CListBox *pList, short nNumber)
 {
     for (int i = 0; i < pList->GetCount(); ++i)
@@ -76,7 +90,7 @@ void CSAKeyFieldChoice::UpdateMover()
 
 void CSAKeyFieldChoice::Offer(short nKeyField)
 {
-    const CString strName = KeyFieldName(nKeyField);
+    const CString strName = ListedName(m_pSheet, nKeyField);
     if (strName.IsEmpty() || LineOf(m_pAvailable, nKeyField) >= 0)
         return;
     const int nLine = m_pAvailable->AddString(strName);
@@ -96,10 +110,14 @@ void CSAKeyFieldChoice::Choose(const Entry &entry)
     const CString strName = KeyFieldName(entry.nKeyField);
     if (strName.IsEmpty())
         return;   // a key field that is not listed is neither shown nor kept
+    // The line moves from the available list as it reads there (with its mark).
+    CString strLine = strName;
     const int nAvailable = LineOf(m_pAvailable, entry.nKeyField);
-    if (nAvailable >= 0)
+    if (nAvailable >= 0) {
+        m_pAvailable->GetText(nAvailable, strLine);
         m_pAvailable->DeleteString(UINT(nAvailable));
-    const int nLine = m_pChosen->AddString(strName);
+    }
+    const int nLine = m_pChosen->AddString(strLine);
     m_pChosen->SetItemData(nLine, DWORD_PTR(entry.nKeyField));
     m_pChosen->SetCurSel(nLine);
     const int nId = m_pIdField->AddString(strName);

@@ -41,16 +41,21 @@ public:
     // attached sheet's); empty when it is not listed.
     static CString KeyFieldName(const CSAIndexSheet *pSheet, short nNumber);
     CString KeyFieldName(short nNumber) const;
+    // The name as the kind-2 classes page and the class-index page list the edited class's key
+    // fields: with FLAG_MARK after it when the class's definition flags the key field.
+    static CString ListedName(const CSAIndexSheet *pSheet, short nNumber);
+    static constexpr const char *FLAG_MARK = "*";
     // The line whose item data is that key-field number, or -1.
     static int LineOf(CListBox *pList, short nNumber);
     static int LineOf(CComboBox *pCombo, short nNumber);
 
-    // Puts a key field into the available list (nothing when it is not listed).
+    // Puts a key field into the available list by its listed name (nothing when it is not
+    // listed).
     void Offer(short nKeyField);
     // The chosen list, the identifier box and the entries emptied; nothing available.
     void Clear();
-    // Adds the key field as the chosen list's last line, with its entry and its line in the
-    // identifier box; it leaves the available list. A key field not listed is neither shown
+    // Adds the key field as the chosen list's last line (the text it had in the available
+    // list), with its entry and its line in the identifier box; it leaves the available list. A key field not listed is neither shown
     // nor kept.
     void Choose(const Entry &entry);
     // The key field chosen in the available list, or -1.

@@ -123,7 +123,7 @@ void CSAWClassIndex::RefreshLists()
     if (CSAClassIndexItem *pIndex = CurrentIndex(); pIndex != NULL && pIndex->m_pParts != NULL)
         for (CSAClassIndexPart *pPart : pIndex->m_pParts->PartsInOrder()) {
             inIndex.push_back(pPart->m_nKeyField);
-            CString strText = CSAKeyFieldChoice::KeyFieldName(pSheet, pPart->m_nKeyField);
+            CString strText = CSAKeyFieldChoice::ListedName(pSheet, pPart->m_nKeyField);
             if (strText.IsEmpty())
                 strText.Format("#%d", int(pPart->m_nKeyField));
             const int nLine = pIndexFields->AddString(strText);
@@ -132,7 +132,7 @@ void CSAWClassIndex::RefreshLists()
     for (const Def::Entry &entry : pSheet->m_def.m_entries) {
         if (std::find(inIndex.begin(), inIndex.end(), entry.nKeyField) != inIndex.end())
             continue;
-        const CString strName = CSAKeyFieldChoice::KeyFieldName(pSheet, entry.nKeyField);
+        const CString strName = CSAKeyFieldChoice::ListedName(pSheet, entry.nKeyField);
         if (strName.IsEmpty())
             continue;
         const int nLine = pOthers->AddString(strName);
@@ -194,12 +194,10 @@ void CSAWClassIndex::FillControls()
     Combo(IDC_INDEX_NAME)->LimitText(32);   // a name the record cannot carry is refused on OK
     LoadIndexes();
     if (m_pIndexes->GetCount() > 0) {
-        // The indexes are shown, the last one first; an action is chosen to change them.
+        // The indexes are listed by name; an index's key fields are shown once it is chosen,
+        // and an action is chosen to change them.
         m_nPendingAction = ACTION_NONE;
-        CComboBox *pNames = Combo(IDC_INDEX_NAME);
-        m_pIndexes->FillComboBox(pNames);
-        pNames->SetCurSel(pNames->GetCount() - 1);
-        pNames->GetLBText(pNames->GetCount() - 1, m_strIndexName);
+        FillIndexNames(CString());
         RefreshLists();
         ShowOptions();
         ShowListed();

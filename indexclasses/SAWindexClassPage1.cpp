@@ -513,8 +513,11 @@ int CSAWindexClassPage1::SaveGroup()
     if (m_nMode == MODE_DELETE) {
         CSAIndexClass *pClass = FindClass(m_strChosenName);
         CSAIndexClass doomed;
-        if (doomed.DeleteKind2(pClass->m_nClassNumber) != 0)
-            return Def::FAILED;   // shown; the class stays listed
+        if (doomed.DeleteKind2(pClass->m_nClassNumber) != 0) {
+            // Shown; the class stays listed and the page says what to do next.
+            SetDlgItemText(IDC_HINT, LoadResString(IDS_DELETED));
+            return Def::FAILED;
+        }
         m_pKind2Classes->RemoveByName(m_strChosenName);
         m_strChosenName.Empty();
         m_nMode = MODE_NONE;

@@ -35,16 +35,24 @@ CSAWndxc1::CSAWndxc1() : CSAIndexPage(IDD, IDS_TAB, GROUP_FOUR_PAGES, FALSE)
 
 CSAWndxc1::~CSAWndxc1() = default;
 
-int32_t CSAWndxc1::AttributeFor(short nKeyField) const
+Def::Entry CSAWndxc1::EntryFor(short nKeyField) const
 {
+    Def::Entry added;
+    added.nKeyField = nKeyField;
     const CSAIndexSheet *pSheet = GetIndexSheet();
-    if (pSheet == NULL || pSheet->m_nEditMode == Def::MODE_NEW)
-        return ATTRIBUTE_NEW;
-    // A key field the class had keeps its attribute; one it never had has none known.
+    if (pSheet == NULL || pSheet->m_nEditMode == Def::MODE_NEW) {
+        added.nAttribute = ATTRIBUTE_NEW;
+        return added;
+    }
+    // A key field the class had comes back with its flag and attribute (also after it was
+    // removed here); one it never had has neither.
     for (const Def::Entry &entry : pSheet->m_def.m_own.entries)
-        if (entry.nKeyField == nKeyField)
-            return entry.nAttribute;
-    return 0;
+        if (entry.nKeyField == nKeyField) {
+            added.nFlag = entry.nFlag != 0 ? 1 : 0;
+            added.nAttribute = entry.nAttribute;
+            break;
+        }
+    return added;
 }
 
 void CSAWndxc1::ShowLanguageName()
@@ -171,9 +179,7 @@ void CSAWndxc1::OnAdd()
     const int nKeyField = m_keyFields.AvailableChosen();
     if (nKeyField < 0)
         return;
-    Def::Entry entry;
-    entry.nKeyField = short(nKeyField);
-    entry.nAttribute = AttributeFor(short(nKeyField));
+    const Def::Entry entry = EntryFor(short(nKeyField));
     // The chosen list and the entries grow together: the new line goes last.
     m_keyFields.Choose(entry);
     ShowFlag();

@@ -55,8 +55,8 @@ protected:
 private:
     CComboBox *Combo(int nID) const { return static_cast<CComboBox *>(GetDlgItem(nID)); }
     CListBox *List(int nID) const { return static_cast<CListBox *>(GetDlgItem(nID)); }
-    // The attribute a key field added now takes.
-    int32_t AttributeFor(short nKeyField) const;
+    // The entry of a key field added now: the flag and attribute the class gives it.
+    CSAIndexClassDefinition::Entry EntryFor(short nKeyField) const;
     // The flag check box shows the current chosen key field's flag.
     void ShowFlag();
     // The class's name in the chosen language (an existing class or a copy).

@@ -84,12 +84,14 @@ protected:
         b.cb = sizeof b;
         EXPECT_EQ(Qv3Adm_ApplyAccessList(Session()->GetHandle(), pszName, "", 1, nullptr, 0, 0, &b), 0) << pszName;
     }
-    // An index class of these key fields made through the administration library; its number.
-    short MakeIndexClass(const char *pszName, const std::vector<short> &keyFields)
+    // An index class of these key fields (with these flags, 0 where none is given) made
+    // through the administration library; its number.
+    short MakeIndexClass(const char *pszName, const std::vector<short> &keyFields, const std::vector<int> &flags = {})
     {
         std::vector<QV3_INDEXCLASSFIELD> fields(keyFields.size());
         for (size_t i = 0; i < keyFields.size(); ++i) {
             fields[i].cb = sizeof fields[i];
+            fields[i].flag = i < flags.size() ? flags[i] : 0;
             fields[i].attr = 2;
             fields[i].keyFieldNo = keyFields[i];
         }

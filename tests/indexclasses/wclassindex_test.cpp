@@ -62,7 +62,7 @@ protected:
     }
 };
 
-TEST_F(WClassIndexTest, ListsTheIndexesAndShowsTheLastWithItsKeyFieldsInOrder)
+TEST_F(WClassIndexTest, ListsTheIndexesAndShowsAnIndexsKeyFieldsInOrderOnceItIsChosen)
 {
     CSAIndexClass item(0, "INVOICES");
     item.m_nClassNumber = INVOICES;
@@ -71,7 +71,12 @@ TEST_F(WClassIndexTest, ListsTheIndexesAndShowsTheLastWithItsKeyFieldsInOrder)
     Run(sheet, item, [&](CModalDriver &d, PagesSheet &s) {
         s.SetActivePage(TAB);
         EXPECT_EQ(s.m_nSaveMode, CSAIndexSheet::SAVE_CLASS_INDEX);
-        EXPECT_EQ(std::string(d.Text(Page::IDC_INDEX_NAME).GetString()), "BYDATE");
+        // Before an index is chosen no index's key fields are shown.
+        EXPECT_EQ(Lines(d, Page::IDC_INDEX_NAME), (std::vector<std::string>{"BYCUSTOMER", "BYDATE"}));
+        EXPECT_EQ(std::string(d.Text(Page::IDC_INDEX_NAME).GetString()), "");
+        EXPECT_TRUE(Lines(d, Page::IDC_INDEX_FIELDS).empty());
+        EXPECT_EQ(Lines(d, Page::IDC_OTHER_FIELDS), (std::vector<std::string>{"CUSTNO", "INVDATE"}));
+        ASSERT_TRUE(d.ChooseComboText(Page::IDC_INDEX_NAME, "BYDATE"));
         EXPECT_EQ(Lines(d, Page::IDC_INDEX_FIELDS), (std::vector<std::string>{"INVDATE"}));
         EXPECT_EQ(Lines(d, Page::IDC_OTHER_FIELDS), (std::vector<std::string>{"CUSTNO"}));
         EXPECT_FALSE(static_cast<CButton *>(d.Item(Page::IDC_INDEX_OPTION))->GetCheck()) << "option 2";
@@ -118,6 +123,28 @@ TEST_F(WClassIndexTest, ANewIndexIsCreatedWithItsPartsInTheOrderGivenThroughAddU
     });
     EXPECT_EQ(nResult, IDOK);
     EXPECT_EQ(Stored(nClass, "BYORDER"), (std::vector<std::pair<int, int>>{{nB, 2}, {nA, 1}}));
+}
+
+// A key field the class flags is listed with its "*" in either list, and is sent by its number.
+TEST_F(WClassIndexTest, AKeyFieldTheClassFlagsIsListedWithItsMark)
+{
+    const short nA = MakeKeyField("KA"), nB = MakeKeyField("KB");
+    const short nClass = MakeIndexClass("MARKED", {nA, nB}, {1, 0});
+    CSAIndexClass item(0, "MARKED");
+    item.m_nClassNumber = nClass;
+    Page page;
+    PagesSheet sheet({&page});
+    const int nResult = Run(sheet, item, [&](CModalDriver &d, PagesSheet &s) {
+        s.SetActivePage(TAB);
+        EXPECT_EQ(Lines(d, Page::IDC_OTHER_FIELDS), (std::vector<std::string>{"KA*", "KB"}));
+        d.Type(Page::IDC_INDEX_NAME, "BYA");
+        Add(d, "KA*");
+        EXPECT_EQ(Lines(d, Page::IDC_INDEX_FIELDS), (std::vector<std::string>{"KA*"}));
+        EXPECT_EQ(Lines(d, Page::IDC_OTHER_FIELDS), (std::vector<std::string>{"KB"}));
+        d.PressOK();
+    });
+    EXPECT_EQ(nResult, IDOK);
+    EXPECT_EQ(Stored(nClass, "BYA"), (std::vector<std::pair<int, int>>{{nA, 1}}));
 }
 
 TEST_F(WClassIndexTest, ASinglePartIndexWhoseNameBeginsLikeAnotherIsCreatedAndThenDeleted)

@@ -9,6 +9,7 @@
 #include "access/SAApiContext.h"
 #include "indexclasses/SAWindexClassPage1.h"
 #include "indexclasses/SAWindexClassPage2.h"
+#include "support/window_probe.h"
 
 #include <functional>
 #include <string>
@@ -235,6 +236,51 @@ TEST_F(WindexClassPage1Test, AKind2ClassIsCreatedUpdatedAndDeletedAsThePageShows
         EXPECT_TRUE(TakeMessageNumbers().empty());
         c.check(nLines, nOther);
     }
+}
+
+// A key field that the edited class flags is offered with its "*"; it keeps the mark when it
+// is chosen, and the identifier box names it plainly.
+TEST_F(WindexClassPage1Test, AKeyFieldTheClassFlagsIsListedWithItsMark)
+{
+    const short nClass = MakeIndexClass("FLAGGED", {CUSTNO, INVDATE}, {0, 1});
+    CSAIndexClass item(0, "FLAGGED");
+    item.m_nClassNumber = nClass;
+    Page page;
+    PagesSheet sheet({&page});
+    Run(sheet, item, [&](CModalDriver &d, PagesSheet &s) {
+        s.SetActivePage(TAB);
+        EXPECT_EQ(page.m_nMode, Page::MODE_CREATE) << "no kind-2 class yet";
+        EXPECT_EQ(Lines(d, Page::IDC_AVAILABLE), (std::vector<std::string>{"CUSTNO", "INVDATE*"}));
+        Add(d, "INVDATE*");
+        EXPECT_EQ(Lines(d, Page::IDC_CHOSEN), (std::vector<std::string>{"INVDATE*"}));
+        EXPECT_EQ(Lines(d, Page::IDC_AVAILABLE), (std::vector<std::string>{"CUSTNO"}));
+        EXPECT_EQ(Lines(d, Page::IDC_ID_FIELD), (std::vector<std::string>{"INVDATE"}));
+        EXPECT_EQ(page.m_chosen, (std::vector<Def::Entry>{{1, Page::ATTRIBUTE_ADDED, INVDATE}}));
+        d.Click(Page::IDC_REMOVE);
+        EXPECT_EQ(Lines(d, Page::IDC_AVAILABLE), (std::vector<std::string>{"CUSTNO", "INVDATE*"}));
+        d.PressCancel();
+    });
+}
+
+// A delete the server refuses keeps the class listed and the sheet open, and the page says
+// what to do next, as after a delete that went through.
+TEST_F(WindexClassPage1Test, ARefusedDeleteShowsTheHintAndKeepsTheClass)
+{
+    const short nLines = MakeKind2("LINES", {{0, 4, INVDATE}}, "LIN");
+    Page page;
+    TakeMessageNumbers();
+    RunOnInvoices(page, [&](CModalDriver &d, PagesSheet &s) {
+        EXPECT_EQ(Str(d.Text(Page::IDC_HINT)), "");
+        ASSERT_TRUE(d.ChooseComboText(Page::IDC_MODE, "Delete"));
+        qv3test::FailNext("Qv3Adm_DeleteIndexClass", {.result = 6062, .rc = 6062});
+        d.PressOK();
+        EXPECT_FALSE(window_probe::Ended(d));
+        EXPECT_EQ(TakeMessageNumbers(), (std::vector<int>{6062}));
+        s.SetActivePage(TAB);
+        EXPECT_EQ(Str(d.Text(Page::IDC_HINT)), "Deleted.") << "string 33032";
+        d.PressCancel();
+    });
+    EXPECT_EQ(Listed(), (std::vector<std::pair<std::string, short>>{{"LINES", nLines}}));
 }
 
 TEST_F(WindexClassPage1Test, ANewNameStartsFromEmptyListsSoThatWhatIsShownIsWhatIsCreated)

@@ -58,6 +58,31 @@ TEST_F(Wndxc1Test, ShowsAnExistingClassAsItIsStored)
     });
 }
 
+// A key field the class flags comes back with its flag (and attribute) when it is removed and
+// added again; one the class never had comes without.
+TEST_F(Wndxc1Test, AFlaggedKeyFieldRemovedAndAddedBackKeepsItsFlag)
+{
+    const short nOther = MakeKeyField("KOTHER");
+    const short nClass = MakeIndexClass("FLAGGED", {100, 101}, {0, 1});
+    CSAIndexClass item(0, "FLAGGED");
+    item.m_nClassNumber = nClass;
+    Page page;
+    PagesSheet sheet({&page});
+    const int nResult = Run(sheet, item, [&](CModalDriver &d, PagesSheet &) {
+        Select(d, Page::IDC_CHOSEN, "INVDATE");
+        EXPECT_EQ(d.Checked(Page::IDC_FLAG), BST_CHECKED);
+        d.Click(Page::IDC_REMOVE);
+        Add(d, "INVDATE");
+        EXPECT_EQ(d.Checked(Page::IDC_FLAG), BST_CHECKED) << "the class's flag comes back";
+        Add(d, "KOTHER");
+        EXPECT_EQ(d.Checked(Page::IDC_FLAG), BST_UNCHECKED);
+        EXPECT_EQ(page.m_chosen, (std::vector<Def::Entry>{{0, 2, 100}, {1, 2, 101}, {0, 0, nOther}}));
+        d.PressOK();
+    });
+    EXPECT_EQ(nResult, IDOK);
+    EXPECT_EQ(Read(nClass).m_entries, (std::vector<Def::Entry>{{0, 2, 100}, {1, 2, 101}, {0, 0, nOther}}));
+}
+
 // Key-field numbers are 16-bit values kept as unsigned decimal text: one above 32767 chosen as
 // the identifier key field is given with its own number, not dropped as "none chosen".
 TEST_F(Wndxc1Test, AnIdentifierKeyFieldNumberedAbove32767IsGivenWithItsNumber)
