@@ -139,13 +139,14 @@ QV3_RESULT *CSAApiContext::RunQuery(Call call)
 }
 
 // A query whose reply is a number in the data field: on failure that field is cleared
-// before the block is released, so a number is never handed to the release call.
+// before the block is released, so a number is never handed to the release call (a report
+// of what names an object is a reply, and is released).
 template <typename Call>
 QV3_RESULT *CSAApiContext::RunNumberQuery(Call call)
 {
     return RunQuery([&](QV3HANDLE h, QV3_RESULT *pResult) {
         const int rc = call(h, pResult);
-        if (rc != 0)
+        if (rc != 0 && pResult->kind != QV3_REPLY_INUSE)
             pResult->data = 0;
         return rc;
     });

@@ -8,6 +8,7 @@
 #include "afxsvc.h"
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 
 namespace {
@@ -71,6 +72,18 @@ CSAMessage::CSAMessage(const QV3_RESULT *pResult)
     m_nReturnCode = pResult->rc;
     m_nSecondaryCode = pResult->reason;
     m_nExtendedCode = pResult->extRc;
+    if (pResult->kind == QV3_REPLY_INUSE && pResult->data) {
+        QV3_INUSE report;
+        std::memcpy(&report, reinterpret_cast<const void *>(pResult->data), sizeof report);
+        if (report.cb == static_cast<int32_t>(sizeof report)) {
+            m_bInUseReport = TRUE;
+            m_nInUseObjectType = report.objectType;
+            m_strInUseObject = CString(report.objectName, static_cast<int>(strnlen(report.objectName, sizeof report.objectName)));
+            m_nInUseReferrerType = report.referrerType;
+            m_strInUseReferrer =
+                CString(report.referrerName, static_cast<int>(strnlen(report.referrerName, sizeof report.referrerName)));
+        }
+    }
 }
 
 CSAMessage::~CSAMessage() = default;
@@ -149,8 +162,36 @@ static CString StoreProblemText(int reason, int ext)
     }
 }
 
+CString CSAMessage::KindPhrase(int nType, const CString &strName)
+{
+    CString strPhrase;
+    if (nType <= 0 || !AfxLoadString(AfxGetResourceHandle(), STR_KIND_PHRASE + static_cast<UINT>(nType), &strPhrase))
+        return strName;
+    return CString::AfxFormatMessageText(strPhrase, {AfxMsgArg(strName.str())});
+}
+
+// A refused delete with the report of what still names the object: the object and its
+// referrer, each in the words of its kind; deleting one's own user ID has a message of its own.
+UINT CSAMessage::ShowInUse()
+{
+    if (m_nInUseReferrerType == 0) {
+        SetArg1(m_strInUseObject);
+        SetArg2(CString());
+        LoadId(MSG_IN_USE_BY_LOGON);
+    } else {
+        SetArg1(KindPhrase(m_nInUseObjectType, m_strInUseObject));
+        SetArg2(KindPhrase(m_nInUseReferrerType, m_strInUseReferrer));
+        LoadId(MSG_IN_USE_BY);
+    }
+    FormatText();
+    Show();
+    return m_nMessageId;
+}
+
 UINT CSAMessage::ShowApiError()
 {
+    if (m_bInUseReport)
+        return ShowInUse();
     const int rc = m_nReturnCode;
     const int reason = m_nSecondaryCode;
     const int ext = m_nExtendedCode;
@@ -196,6 +237,8 @@ UINT CSAMessage::ShowApiError()
 
 UINT CSAMessage::ShowStorageError()
 {
+    if (m_bInUseReport)
+        return ShowInUse();
     m_nMessageId = static_cast<WORD>(m_nReturnCode);
     if (!LoadText())
         LoadId(MSG_STORAGE_DEFAULT);

@@ -16,10 +16,14 @@ public:
         MSG_NOT_FOUND = 8180,        // shown when a number has no text of its own
         MSG_STORAGE_DEFAULT = 8516,  // storage-management return code without a text
         MSG_API_DEFAULT = 8517,      // library-server return code without a message
+        MSG_IN_USE_BY = 8560,        // a refused delete with what still names the object
+        MSG_IN_USE_BY_LOGON = 8561,  // a refused delete of the user ID one is logged on with
+        STR_KIND_PHRASE = 34200,     // + object type code: "<kind> "%1"" (the kind in words)
     };
 
     CSAMessage();
-    // Built from a result block (not NULL): takes its rc, reason and extRc.
+    // Built from a result block (not NULL): takes its rc, reason and extRc, and the report of
+    // what still names the object of a refused delete when the block carries one.
     explicit CSAMessage(const QV3_RESULT *pResult);
     virtual ~CSAMessage();
 
@@ -47,6 +51,11 @@ public:
 
     // True when rc is one of the library-server return codes shown as their own message.
     static bool IsOwnMessageCode(int rc);
+    // An object of a kind in words, e.g. key field "CUSTNO" (the kind's phrase string; the bare
+    // name for a kind without one).
+    static CString KindPhrase(int nType, const CString &strName);
+    // Whether the message carries a report of what names the object of a refused delete.
+    BOOL HasInUseReport() const { return m_bInUseReport; }
 
     int GetReturnCode() const { return m_nReturnCode; }
     int GetSecondaryCode() const { return m_nSecondaryCode; }
@@ -66,4 +75,14 @@ public:
     int m_nExtendedCode = 0;     // the block's extRc
     int m_nSecondaryCode = 0;    // the block's reason
     int m_nReturnCode = 0;       // the block's rc
+    // The report of a refused delete (QV3_INUSE): the object and what still names it.
+    BOOL m_bInUseReport = FALSE;
+    int m_nInUseObjectType = 0;
+    CString m_strInUseObject;
+    int m_nInUseReferrerType = 0;  // 0: the caller's own logon
+    CString m_strInUseReferrer;
+
+private:
+    // Shows the report of a refused delete; returns the message number shown.
+    UINT ShowInUse();
 };

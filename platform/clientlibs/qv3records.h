@@ -60,6 +60,24 @@ QV3_CHECK_OFFSET(QV3_RESULT, reason, 28);
 QV3_CHECK_OFFSET(QV3_RESULT, extRc, 32);
 QV3_CHECK_OFFSET(QV3_RESULT, reserved2, 36);
 
+/* What still names an object whose delete was refused as in use (6064): the block's kind is
+ * then QV3_REPLY_INUSE and its data points to one such record, a reply released like any
+ * other. Type codes are the object type codes of the system's kinds; a referrer type of 0
+ * stands for the caller's own logon (a user who deletes the user ID they are logged on with). */
+#define QV3_REPLY_INUSE 6064
+typedef struct QV3_INUSE {
+    int32_t cb;              /* 170 */
+    int16_t objectType;      /* the object that was to be deleted */
+    int16_t referrerType;    /* what names it; 0: the caller's own logon */
+    char objectName[81];     /* NUL-terminated */
+    char referrerName[81];
+} QV3_INUSE;
+QV3_CHECK_SIZE(QV3_INUSE, 170);
+QV3_CHECK_OFFSET(QV3_INUSE, objectType, 4);
+QV3_CHECK_OFFSET(QV3_INUSE, referrerType, 6);
+QV3_CHECK_OFFSET(QV3_INUSE, objectName, 8);
+QV3_CHECK_OFFSET(QV3_INUSE, referrerName, 89);
+
 /* ---------------------------------------------------------------------------------------
  * Session library (VLTSES)
  * ------------------------------------------------------------------------------------- */

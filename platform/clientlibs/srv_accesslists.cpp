@@ -184,8 +184,9 @@ int32_t Apply(Session &s, const char *name, const char *description, int32_t act
         // A configuration, an index class or a type-22/23 object that names the list would keep
         // a name that no longer stands for anything (a configuration's next save would be
         // refused; the access list of a type-22/23 object cannot be changed afterwards).
-        if (ConfigurationNamesAccessList(n) || IndexClassNamesAccessList(n) || EntityNamesAccessList(n))
-            Fail(RC_IN_USE);
+        RequireUnnamed(kKindAccessList, n,
+                       {[&] { return ConfigurationNamingAccessList(n); }, [&] { return IndexClassNamingAccessList(n); },
+                        [&] { return EntityNamingAccessList(n); }});
         DeleteRecord(kKindAccessList, n);
         t.commit();
         return RC_OK;

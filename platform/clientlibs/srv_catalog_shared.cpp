@@ -50,6 +50,31 @@ int32_t ReplyKind(int kind, const char *name, size_t size, QV3_RESULT *b, const 
     return RC_OK;
 }
 
+void RequireUnnamed(int objectType, const std::string &name, std::initializer_list<std::function<MaybeReferrer()>> searches,
+                    int32_t rc)
+{
+    for (const auto &search : searches)
+        if (MaybeReferrer r = search())
+            FailInUse(objectType, name, r->type, r->name, rc);
+}
+
+MaybeReferrer AccessListWithEntry(const std::function<bool(const QV3_ACCESSENTRY &)> &test)
+{
+    for (const StoredRecord &r : ListRecords(kKindAccessList))
+        for (const QV3_ACCESSENTRY &e : DecodeAccessList(r.data).entries)
+            if (test(e))
+                return Referrer{kKindAccessList, r.key};
+    return std::nullopt;
+}
+
+MaybeReferrer UserReferring(const std::function<bool(const QV3_USER &)> &test)
+{
+    for (const StoredRecord &r : ListRecords(kKindUser))
+        if (test(Load<QV3_USER>(r.data)))
+            return Referrer{kKindUser, r.key};
+    return std::nullopt;
+}
+
 } // namespace catalog_args
 
 } // namespace vltsrv

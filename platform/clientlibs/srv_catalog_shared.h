@@ -8,6 +8,9 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <initializer_list>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace vltsrv {
@@ -71,18 +74,33 @@ struct AccessList {
     std::vector<QV3_ACCESSENTRY> entries;
 };
 AccessList DecodeAccessList(const std::vector<uint8_t> &data);
-// Whether a stored library-server configuration names the access list (read inside the
+
+// An object that names another: its kind (object type code) and name.
+struct Referrer {
+    int type = 0;
+    std::string name;
+};
+using MaybeReferrer = std::optional<Referrer>;
+// Refuses the delete of the object (its type code and name) with the report of what names it
+// (FailInUse) when one of the searches, run in turn, finds something; `rc` is the refusal's
+// code. Each search runs inside the caller's transaction.
+void RequireUnnamed(int objectType, const std::string &name, std::initializer_list<std::function<MaybeReferrer()>> searches,
+                    int32_t rc = RC_IN_USE);
+
+// The first stored library-server configuration that names the access list (read inside the
 // caller's transaction).
-bool ConfigurationNamesAccessList(const std::string &list);
-// Whether a stored index class or kind-2 class definition names the access list (read inside
-// the caller's transaction).
-bool IndexClassNamesAccessList(const std::string &list);
-// Whether a stored catalogue object of type 22 or 23 names the access list (read inside the
-// caller's transaction).
-bool EntityNamesAccessList(const std::string &list);
+MaybeReferrer ConfigurationNamingAccessList(const std::string &list);
+// The first stored index class or kind-2 class that names the access list.
+MaybeReferrer IndexClassNamingAccessList(const std::string &list);
+// The first stored catalogue object of type 22 or 23 that names the access list.
+MaybeReferrer EntityNamingAccessList(const std::string &list);
+// The first access list with an entry for which `test` holds.
+MaybeReferrer AccessListWithEntry(const std::function<bool(const QV3_ACCESSENTRY &)> &test);
 
 // The stored users for which `test` holds.
 void UsersReferring(const std::function<bool(const QV3_USER &)> &test, std::vector<StoredRecord> *out);
+// The first stored user for which `test` holds.
+MaybeReferrer UserReferring(const std::function<bool(const QV3_USER &)> &test);
 
 } // namespace catalog_args
 

@@ -42,14 +42,14 @@ void RequireNamedObjects(const QV3_LIBSRVCONFIG &r)
 
 } // namespace configs
 
-bool catalog_args::ConfigurationNamesAccessList(const std::string &list)
+MaybeReferrer catalog_args::ConfigurationNamingAccessList(const std::string &list)
 {
     for (const StoredRecord &stored : ListRecords(kKindLibSrvConfig)) {
         const auto r = Load<QV3_LIBSRVCONFIG>(stored.data);
         if (static_cast<int16_t>(r.choice64) == configs::kChoiceAccessList && Trim(VLT_FIELD(r, accessList)) == list)
-            return true;
+            return Referrer{kKindLibSrvConfig, stored.key};
     }
-    return false;
+    return std::nullopt;
 }
 
 namespace configs {

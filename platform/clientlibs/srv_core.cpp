@@ -258,6 +258,36 @@ CallScope &CallScope::record(std::string_view name, const void *rec, size_t size
     return *this;
 }
 
+namespace {
+
+// The report of a refused delete as the failed call's reply; without memory for it the
+// refusal goes without its report.
+void ReplyInUse(QV3_RESULT *block, const QV3_INUSE &report)
+{
+    try {
+        void *p = AllocReply(sizeof report, "in-use report");
+        std::memcpy(p, &report, sizeof report);
+        block->data = reinterpret_cast<intptr_t>(p);
+        block->count = 1;
+        block->kind = QV3_REPLY_INUSE;
+    } catch (const std::bad_alloc &) {
+    }
+}
+
+} // namespace
+
+void FailInUse(int objectType, std::string_view objectName, int referrerType, std::string_view referrerName,
+               int32_t rc)
+{
+    auto report = std::make_shared<QV3_INUSE>();
+    report->cb = sizeof(QV3_INUSE);
+    report->objectType = static_cast<int16_t>(objectType);
+    report->referrerType = static_cast<int16_t>(referrerType);
+    CopyField(report->objectName, sizeof report->objectName, objectName);
+    CopyField(report->referrerName, sizeof report->referrerName, referrerName);
+    throw ServerError{rc, 0, 0, std::move(report)};
+}
+
 int32_t CallScope::run(const std::function<int32_t()> &body)
 {
     State &s = state();
@@ -323,6 +353,8 @@ int32_t CallScope::run(const std::function<int32_t()> &body)
                 m_block->rc = e.rc;
                 m_block->reason = e.reason;
                 m_block->extRc = e.extRc;
+                if (e.inUse)
+                    ReplyInUse(m_block, *e.inUse);
             }
         } catch (const std::bad_alloc &) {
             takeBack();

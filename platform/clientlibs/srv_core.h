@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -77,17 +78,27 @@ enum : int32_t {
     RC_OBJSERVER_EXISTS = 8488,      // object-server name taken
 };
 
-// Thrown inside a call scope: becomes the call's return code and the block's fields.
+// Thrown inside a call scope: becomes the call's return code and the block's fields. A
+// refusal that says what still names the object carries that report (a QV3_INUSE record), which
+// becomes the block's reply (kind QV3_REPLY_INUSE) once every reply the call made was taken back.
 struct ServerError {
     int32_t rc;
     int32_t reason = 0;
     int32_t extRc = 0;
+    std::shared_ptr<const QV3_INUSE> inUse = {};
 };
 
 [[noreturn]] inline void Fail(int32_t rc, int32_t reason = 0, int32_t extRc = 0)
 {
     throw ServerError{rc, reason, extRc};
 }
+
+// Refuses a delete (RC_IN_USE unless another code is given) because something still names the
+// object: the object's type code and name, and the type code and name of the first object
+// found naming it (referrer type 0: the caller's own logon). Names longer than the report's
+// fields are cut there.
+[[noreturn]] void FailInUse(int objectType, std::string_view objectName, int referrerType,
+                            std::string_view referrerName, int32_t rc = RC_IN_USE);
 
 // Every entry point runs in one CallScope: it holds the library lock, logs the call with its
 // decoded arguments, answers an injected fault instead of running, and turns a ServerError

@@ -80,15 +80,18 @@ int32_t Delete(Session &s, int kind, const char *id)
     Transaction t(Catalogue());
     RequirePriv(s, kind == kKindEntity22 ? kPrivEntity22 : kPrivEntity23);
     const std::string key = Id(id);
-    Require(kind, key);
+    const StoredRecord stored = Require(kind, key);
     if (kind == kKindEntity22) {
         // A type-22 object listed by a type-23 object stays.
-        for (auto &r : ListRecords(kKindEntity23)) {
-            for (size_t off = sizeof(QV3_ENTITY23); off + QV3_ENTITY23_MEMBER_SIZE <= r.data.size();
-                 off += QV3_ENTITY23_MEMBER_SIZE)
-                if (FieldText(reinterpret_cast<const char *>(r.data.data() + off), QV3_ENTITY23_MEMBER_SIZE) == key)
-                    Fail(RC_IN_USE);
-        }
+        RequireUnnamed(kKindEntity22, Trim(VLT_FIELD(Load<QV3_ENTITY22>(stored.data), itemName)), {[&]() -> MaybeReferrer {
+                           for (auto &r : ListRecords(kKindEntity23))
+                               for (size_t off = sizeof(QV3_ENTITY23); off + QV3_ENTITY23_MEMBER_SIZE <= r.data.size();
+                                    off += QV3_ENTITY23_MEMBER_SIZE)
+                                   if (FieldText(reinterpret_cast<const char *>(r.data.data() + off),
+                                                 QV3_ENTITY23_MEMBER_SIZE) == key)
+                                       return Referrer{kKindEntity23, Trim(VLT_FIELD(Load<QV3_ENTITY23>(r.data), listName))};
+                           return std::nullopt;
+                       }});
     }
     DeleteRecord(kind, key);
     t.commit();
@@ -99,22 +102,26 @@ int32_t Delete(Session &s, int kind, const char *id)
 
 namespace {
 
-// Whether a stored object of the kind (its records of type Rec) names the access list.
-template <class Rec>
-bool KindNamesAccessList(int kind, const std::string &list)
+// The first stored object of the kind (its records of type Rec, its name in `name`) that
+// names the access list.
+template <class Rec, size_t N>
+MaybeReferrer KindNamingAccessList(int kind, char (Rec::*name)[N], const std::string &list)
 {
-    for (const StoredRecord &stored : ListRecords(kind))
-        if (Trim(VLT_FIELD(Load<Rec>(stored.data), accessList)) == list)
-            return true;
-    return false;
+    for (const StoredRecord &stored : ListRecords(kind)) {
+        const Rec r = Load<Rec>(stored.data);
+        if (Trim(VLT_FIELD(r, accessList)) == list)
+            return Referrer{kind, Trim(FieldText(r.*name, N))};
+    }
+    return std::nullopt;
 }
 
 } // namespace
 
-bool catalog_args::EntityNamesAccessList(const std::string &list)
+MaybeReferrer catalog_args::EntityNamingAccessList(const std::string &list)
 {
-    return KindNamesAccessList<QV3_ENTITY22>(kKindEntity22, list) ||
-           KindNamesAccessList<QV3_ENTITY23>(kKindEntity23, list);
+    if (auto r = KindNamingAccessList(kKindEntity22, &QV3_ENTITY22::itemName, list))
+        return r;
+    return KindNamingAccessList(kKindEntity23, &QV3_ENTITY23::listName, list);
 }
 
 } // namespace vltsrv

@@ -485,13 +485,15 @@ int32_t Texts(Session &, int32_t number, int role, QV3_RESULT *b)
 
 } // namespace indexclasses
 
-bool catalog_args::IndexClassNamesAccessList(const std::string &list)
+MaybeReferrer catalog_args::IndexClassNamingAccessList(const std::string &list)
 {
     for (const int kind : {int(kKindIndexClass), int(kKindIndexClassDefinition2)})
-        for (const StoredRecord &stored : ListRecords(kind))
-            if (Trim(VLT_FIELD(Load<QV3_INDEXCLASS>(stored.data), accessList)) == list)
-                return true;
-    return false;
+        for (const StoredRecord &stored : ListRecords(kind)) {
+            const QV3_INDEXCLASS c = Load<QV3_INDEXCLASS>(stored.data);
+            if (Trim(VLT_FIELD(c, accessList)) == list)
+                return Referrer{kKindIndexClass, Trim(VLT_FIELD(c, name))};
+        }
+    return std::nullopt;
 }
 
 } // namespace vltsrv

@@ -53,6 +53,34 @@ std::vector<int16_t> UsedBy(int32_t number)
     return classes;
 }
 
+// The first index class that names the key field: in its definition, in a definition of kind 2
+// (reported as the kind-2 class it stands for) or in one of its class indexes (reported as the
+// class that holds the index).
+MaybeReferrer ClassNaming(int32_t number)
+{
+    const auto names = [&](const std::vector<int> &fields) {
+        return std::any_of(fields.begin(), fields.end(), [&](int n) { return Number16(n) == Number16(number); });
+    };
+    for (const int kind : {int(kKindIndexClass), int(kKindIndexClassDefinition2)})
+        for (const StoredRecord &r : ListRecords(kind))
+            if (names(FieldsOf(r.data)))
+                return Referrer{kKindIndexClass, Trim(VLT_FIELD(Load<QV3_INDEXCLASS>(r.data), name))};
+    for (const StoredRecord &r : ListRecords(kKindClassIndex)) {
+        std::vector<int> parts;
+        for (size_t off = sizeof(QV3_CLASSINDEX); off + sizeof(QV3_CLASSINDEXPART) <= r.data.size();
+             off += sizeof(QV3_CLASSINDEXPART)) {
+            QV3_CLASSINDEXPART p;
+            std::memcpy(&p, r.data.data() + off, sizeof p);
+            parts.push_back(p.keyFieldNo);
+        }
+        if (names(parts)) {
+            const auto cls = GetRecordByNumber(kKindIndexClass, r.number);
+            return Referrer{kKindIndexClass, cls ? cls->key : r.key};
+        }
+    }
+    return std::nullopt;
+}
+
 // A key field's limits fit its data type: lengths of type 1 from 1 up to 3984 (264 on a BAZ
 // library server), one length of type 2 up to 254 (its lower limit always 1), short-integer
 // values of type 3, ordered values of type 4, and digits of type 6 from 1 to 14 with at most as
@@ -198,8 +226,7 @@ int32_t Delete(Session &s, int32_t number)
     Transaction t(Catalogue());
     RequirePriv(s, kPrivKeyFields);
     StoredRecord old = Require(number);
-    if (!UsedBy(number).empty())
-        Fail(RC_IN_USE);
+    RequireUnnamed(kKindKeyField, old.key, {[&] { return ClassNaming(number); }});
     DeleteRecord(kKindKeyField, old.key);
     DropTexts(kKindKeyField, old.number);
     t.commit();

@@ -11,28 +11,44 @@ namespace languages {
 
 namespace {
 
-// The language that a stored record of the kind names as its own.
+// The first stored object of the kind that names the language as its own (its records of
+// type R; a kind-2 class definition is reported as the index class it stands for).
 template <class R>
-bool OwnLanguageOf(int kind, const std::string &code)
+MaybeReferrer OwnLanguageOf(int kind, const std::string &code)
 {
     for (const StoredRecord &r : ListRecords(kind)) {
         const R rec = Load<R>(r.data);
         if (Trim(VLT_FIELD(rec, language)) == code)
-            return true;
+            return Referrer{kind, r.key};
     }
-    return false;
+    return std::nullopt;
 }
 
-// A language is in use while texts are kept in it (names of key fields, names and texts of
-// index classes) or while a key field, an index class or a configuration names it as its own:
-// deleting it would drop those texts or leave the objects naming a language that is gone.
-bool InUse(const std::string &code)
+// The first object with a text kept in the language (a name of a key field, a name or text of
+// an index class or of a kind-2 class).
+MaybeReferrer TextIn(const std::string &code)
 {
-    Stmt st(Catalogue().handle(), "SELECT 1 FROM texts WHERE language=? LIMIT 1");
+    Stmt st(Catalogue().handle(), "SELECT kind, number FROM texts WHERE language=? ORDER BY kind, number LIMIT 1");
     st.bind(1, code);
-    return st.step() || OwnLanguageOf<QV3_KEYFIELD>(kKindKeyField, code) ||
-           OwnLanguageOf<QV3_INDEXCLASS>(kKindIndexClass, code) ||
-           OwnLanguageOf<QV3_LIBSRVCONFIG>(kKindLibSrvConfig, code);
+    if (!st.step())
+        return std::nullopt;
+    const int kind = static_cast<int>(st.i64(0));
+    const auto r = GetRecordByNumber(kind, st.i64(1));
+    if (kind == kKindIndexClassDefinition2)
+        return Referrer{kKindIndexClass, r ? Trim(VLT_FIELD(Load<QV3_INDEXCLASS>(r->data), name)) : std::string()};
+    return Referrer{kind, r ? r->key : std::string()};
+}
+
+// A language is in use while texts are kept in it or while a key field, an index class or a
+// configuration names it as its own: deleting it would drop those texts or leave the objects
+// naming a language that is gone.
+void RequireUnused(const std::string &code)
+{
+    RequireUnnamed(kKindLanguage, code,
+                   {[&] { return TextIn(code); }, [&] { return OwnLanguageOf<QV3_KEYFIELD>(kKindKeyField, code); },
+                    [&] { return OwnLanguageOf<QV3_INDEXCLASS>(kKindIndexClass, code); },
+                    [&] { return OwnLanguageOf<QV3_LIBSRVCONFIG>(kKindLibSrvConfig, code); }},
+                   RC_LANGUAGE_IN_USE);
 }
 
 } // namespace
@@ -57,8 +73,7 @@ int32_t Apply(Session &s, int32_t action, const char *code, const char *name)
             Fail(RC_BUILTIN);
         if (!RecordExists(kKindLanguage, c))
             Fail(RC_NOT_FOUND);
-        if (InUse(c))
-            Fail(RC_LANGUAGE_IN_USE);
+        RequireUnused(c);
         DeleteRecord(kKindLanguage, c);
         t.commit();
         return RC_OK;

@@ -68,12 +68,11 @@ int32_t Apply(Session &s, const QV3_OBJSERVER *rec, const char *name, int32_t ac
             }
         }
     } else {
-        std::vector<StoredRecord> users;
-        UsersReferring([&](const QV3_USER &u) { return Trim(VLT_FIELD(u, objServer)) == current; }, &users);
-        if (!users.empty())
-            Fail(RC_IN_USE);
         if (!RecordExists(kKindObjServer, current))
             Fail(RC_OBJSERVER_NOT_FOUND);
+        RequireUnnamed(kKindObjServer, current, {[&] {
+                           return UserReferring([&](const QV3_USER &u) { return Trim(VLT_FIELD(u, objServer)) == current; });
+                       }});
         DeleteRecord(kKindObjServer, current);
         Stmt(db.handle(), "DELETE FROM links WHERE server=?").bind(1, current).exec();
     }

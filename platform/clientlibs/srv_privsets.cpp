@@ -67,16 +67,13 @@ int32_t Delete(Session &s, const char *name)
     RequirePriv(s, kPrivPrivSets);
     if (!RecordExists(kKindPrivSet, n))
         Fail(RC_UNKNOWN_PRIVSET);
-    std::vector<StoredRecord> users;
-    UsersReferring([&](const QV3_USER &u) { return Trim(VLT_FIELD(u, privSet)) == n; }, &users);
-    if (!users.empty())
-        Fail(RC_IN_USE);
-    // Access-list entries refer to the set by name: a set of that name made later would
-    // be handed out through them.
-    for (const StoredRecord &r : ListRecords(kKindAccessList))
-        for (const QV3_ACCESSENTRY &e : DecodeAccessList(r.data).entries)
-            if (Trim(VLT_FIELD(e, privSet)) == n)
-                Fail(RC_IN_USE);
+    // Access-list entries refer to the set by name as well: a set of that name made later
+    // would be handed out through them.
+    RequireUnnamed(kKindPrivSet, n,
+                   {[&] { return UserReferring([&](const QV3_USER &u) { return Trim(VLT_FIELD(u, privSet)) == n; }); },
+                    [&] {
+                        return AccessListWithEntry([&](const QV3_ACCESSENTRY &e) { return Trim(VLT_FIELD(e, privSet)) == n; });
+                    }});
     DeleteRecord(kKindPrivSet, n);
     t.commit();
     return RC_OK;

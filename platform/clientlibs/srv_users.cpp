@@ -174,13 +174,14 @@ int32_t Delete(Session &s, const char *name)
     RequirePriv(s, kPrivUsers);
     Need(name);
     const std::string id = Upper(Trim(ArgText(name)));
+    // The session's own user ID stays while the session uses it (referrer type 0: the logon).
     if (id == s.user)
-        Fail(RC_IN_USE);
+        FailInUse(kKindUser, id, 0, "");
     Db &db = Catalogue();
     Transaction t(db);
     RequirePriv(s, kPrivUsers);
     if (id == s.user)  // the session's user ID as it is now (a rename elsewhere is followed)
-        Fail(RC_IN_USE);
+        FailInUse(kKindUser, id, 0, "");
     auto stored = GetRecord(kKindUser, id);
     if (!stored)
         Fail(RC_NOT_FOUND);

@@ -233,3 +233,54 @@ TEST_F(SAMessageTest, YesWithoutASessionConfirmsNothing)
     EXPECT_EQ(message.ShowLogonResult(user, password), IDYES);
     EXPECT_TRUE(qv3test::CallLog().empty());
 }
+
+// A refused delete whose block carries the report of what still names the object shows it,
+// each side in the words of its kind (library-server and storage codes alike); deleting one's
+// own user ID has a message of its own; a report of another size, or none, leaves the code's
+// own message.
+TEST_F(SAMessageTest, AnInUseReportNamesTheObjectAndItsReferrerInTheWordsOfTheirKinds)
+{
+    struct Case {
+        const char *what;
+        int rc;
+        int referrerType;
+        int32_t cb;
+        bool storage;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"named by an index class", 6064, 3, int32_t(sizeof(QV3_INUSE)), false,
+         "MSG 8560 [type 2 <CUSTNO>] [type 3 <INVOICES>]"},
+        {"a language (its own code)", 7639, 4, int32_t(sizeof(QV3_INUSE)), false,
+         "MSG 8560 [type 2 <CUSTNO>] [type 4 <INVOICES>]"},
+        {"a storage refusal", 9949, 17, int32_t(sizeof(QV3_INUSE)), true,
+         "MSG 8560 [type 2 <CUSTNO>] [type 17 <INVOICES>]"},
+        {"one's own logon", 6064, 0, int32_t(sizeof(QV3_INUSE)), false, "MSG 8561 [CUSTNO] []"},
+        {"a report of another size", 6064, 3, 12, false, "MSG 6064 [] []"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QV3_INUSE report{};
+        report.cb = c.cb;
+        report.objectType = 2;
+        report.referrerType = static_cast<int16_t>(c.referrerType);
+        std::strcpy(report.objectName, "CUSTNO");
+        std::strcpy(report.referrerName, "INVOICES");
+        QV3_RESULT block = Block(c.rc, 0, 0);
+        block.kind = QV3_REPLY_INUSE;
+        block.data = reinterpret_cast<intptr_t>(&report);
+        CSAMessage message(&block);
+        EXPECT_EQ(message.HasInUseReport(), c.cb == int32_t(sizeof(QV3_INUSE)));
+        if (c.storage)
+            message.ShowStorageError();
+        else
+            message.ShowApiError();
+        const auto shown = TakeMessages();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].text, c.text);
+    }
+    // A kind without words of its own shows the bare name.
+    m_resources->DropString(34203);
+    EXPECT_EQ(CSAMessage::KindPhrase(3, "INVOICES"), CString("INVOICES"));
+    EXPECT_EQ(CSAMessage::KindPhrase(0, "INVOICES"), CString("INVOICES"));
+}

@@ -142,6 +142,16 @@ TEST_F(ClientLibs, Types22And23GetServerIdentifiersAndUniqueNames)
 
     Block inUse;
     EXPECT_EQ(Qv3Adm_DeleteEntity22(session, id22.c_str(), 0, &inUse), 6064);
+    // The refusal reports the object and the list that names it, in a reply of its own.
+    ASSERT_EQ(inUse.kind, QV3_REPLY_INUSE);
+    ASSERT_NE(inUse.data, 0);
+    const auto *report = reinterpret_cast<const QV3_INUSE *>(inUse.data);
+    EXPECT_EQ(report->cb, int32_t(sizeof(QV3_INUSE)));
+    EXPECT_EQ(report->objectType, 22);
+    EXPECT_STREQ(report->objectName, "Invoice folder");
+    EXPECT_EQ(report->referrerType, 23);
+    EXPECT_STREQ(report->referrerName, "Folders");
+    Release(inUse);
     Block list;
     ASSERT_EQ(Qv3Adm_QueryEntity22List(session, 0, &list), 0);
     int hits = 0;
@@ -294,6 +304,10 @@ TEST_F(ClientLibs, KeyFieldsAndIndexClassesWithTheirLanguagesAndDefinitions)
 
     Block used;
     EXPECT_EQ(Qv3Adm_DeleteKeyField(session, kf, 0, &used), 6064);
+    ASSERT_EQ(used.kind, QV3_REPLY_INUSE);
+    ASSERT_NE(used.data, 0);
+    EXPECT_STREQ(reinterpret_cast<const QV3_INUSE *>(used.data)->referrerName, "ACCOUNTS");
+    Release(used);
     Block usage;
     ASSERT_EQ(Qv3Adm_QueryKeyFieldUsage(session, kf, 0, &usage), 0);
     ASSERT_EQ(+usage.count, 1);

@@ -96,7 +96,7 @@ TEST_F(KeyFieldTest, DeleteSendsTheNumberAndTheServerKeepsAKeyFieldInUse)
     auto pCustNo = Listed("CUSTNO");   // INVOICES uses it
     ASSERT_TRUE(pCustNo);
     EXPECT_EQ(pCustNo->Delete(), 6064);
-    EXPECT_EQ(TakeMessageNumbers(), std::vector<int>{6064});
+    ExpectInUseMessage(2, "CUSTNO", 3, "CONTRACTS");   // the first class in name order that uses it
 
     const unsigned short nNumber = CreateThroughSheet("SPARE");
     auto pSpare = Listed("SPARE");

@@ -362,12 +362,14 @@ TEST_F(AccessListTest, AListAConfigurationOrAnIndexClassNamesIsKeptWithTheServer
     struct Case {
         const char *what;
         const char *list;
+        int referrerType;             // what the message names as the referrer (the first found)
+        const char *referrer;
         std::function<void()> name;   // makes the list and what names it
         std::function<void()> free;   // removes what names it
     } cases[] = {
         {"the demonstration's list, named by PUBLICDE, the index classes INVOICES and CONTRACTS, the "
          "type-22 objects and the type-23 objects",
-         "PUBLIC", [] {},
+         "PUBLIC", 4, "PUBLICDE", [] {},
          [&] {
              ASSERT_EQ(ctx.DeleteLibServerConfig("PUBLICDE"), 0);
              for (short nDemo : {short(10), short(11)})
@@ -386,7 +388,7 @@ TEST_F(AccessListTest, AListAConfigurationOrAnIndexClassNamesIsKeptWithTheServer
                      ASSERT_EQ(b23 ? ctx.DeleteEntity23(strId) : ctx.DeleteEntity22(strId), 0) << strId.GetString();
              }
          }},
-        {"a configuration", "CFGACL",
+        {"a configuration", "CFGACL", 4, "CFGUSER",
          [&] {
              makeList("CFGACL");
              QV3_LIBSRVCONFIG cfg{};
@@ -398,7 +400,7 @@ TEST_F(AccessListTest, AListAConfigurationOrAnIndexClassNamesIsKeptWithTheServer
              ASSERT_EQ(ctx.CreateLibServerConfig(&cfg), 0);
          },
          [&] { ASSERT_EQ(ctx.DeleteLibServerConfig("CFGUSER"), 0); }},
-        {"an index class", "CLASSACL",
+        {"an index class", "CLASSACL", 3, "ACLCLASS",
          [&] {
              makeList("CLASSACL");
              QV3_INDEXCLASS cls{};
@@ -413,7 +415,7 @@ TEST_F(AccessListTest, AListAConfigurationOrAnIndexClassNamesIsKeptWithTheServer
              CSAApiContext::FreeResult(pReply);
          },
          [&] { ASSERT_EQ(ctx.DeleteIndexClass(1, nClass), 0); }},
-        {"a type-22 object", "E22ACL",
+        {"a type-22 object", "E22ACL", 22, "ACL folder",
          [&] {
              makeList("E22ACL");
              QV3_ENTITY22 item{};
@@ -424,7 +426,7 @@ TEST_F(AccessListTest, AListAConfigurationOrAnIndexClassNamesIsKeptWithTheServer
              ASSERT_EQ(ctx.CreateEntity22(&item, strId22), 0);
          },
          [&] { ASSERT_EQ(ctx.DeleteEntity22(strId22), 0); }},
-        {"a type-23 object", "E23ACL",
+        {"a type-23 object", "E23ACL", 23, "ACL folders",
          [&] {
              makeList("E23ACL");
              QV3_ENTITY23 item{};
@@ -445,7 +447,7 @@ TEST_F(AccessListTest, AListAConfigurationOrAnIndexClassNamesIsKeptWithTheServer
         auto *pList = static_cast<CSAAccessList *>(lists.FindByName(c.list));
         ASSERT_NE(pList, nullptr);
         EXPECT_EQ(pList->Delete(), 6064);
-        EXPECT_EQ(TakeMessageNumbers(), std::vector<int>{6064});
+        ExpectInUseMessage(21, c.list, c.referrerType, c.referrer);
         EXPECT_EQ(StoredLists(), before);
 
         c.free();

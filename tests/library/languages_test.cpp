@@ -266,19 +266,15 @@ TEST_F(LanguageTest, DeleteRemovesAFreeLanguageOnly)
     std::unique_ptr<CSALanguage> pDutch = Listed("DUTCH");
     EXPECT_EQ(pDutch->Delete(), 0);
     EXPECT_EQ(StoredLanguages().count("DUTCH"), 0u);
-    struct Case {
-        const char *name;
-        int rc;
-    } refused[] = {
-        {"English (United States)", 8179},   // the library server's own
-        {"German", 7639},                    // texts are kept in it
-    };
-    for (const Case &c : refused) {
-        std::unique_ptr<CSALanguage> pLanguage = Listed(c.name);
-        EXPECT_EQ(pLanguage->Delete(), c.rc) << c.name;
-        EXPECT_EQ(TakeMessageNumbers(), std::vector<int>{c.rc}) << c.name;
-        EXPECT_EQ(StoredLanguages().count(c.name), 1u) << c.name;
-    }
+    std::unique_ptr<CSALanguage> pEnglish = Listed("English (United States)");   // the library server's own
+    EXPECT_EQ(pEnglish->Delete(), 8179);
+    EXPECT_EQ(TakeMessageNumbers(), std::vector<int>{8179});
+    EXPECT_EQ(StoredLanguages().count("English (United States)"), 1u);
+    // Texts are kept in German: the message names the first object that has one.
+    std::unique_ptr<CSALanguage> pGerman = Listed("German");
+    EXPECT_EQ(pGerman->Delete(), 7639);
+    ExpectInUseMessage(26, "DEU", 3, "INVOICES");
+    EXPECT_EQ(StoredLanguages().count("German"), 1u);
 }
 
 TEST_F(LanguageTest, TheLanguagesListNeitherCopiesNorHidesReservedNames)

@@ -67,6 +67,7 @@ TEST(MessageTable, EveryMessageTheProgramShowsIsPresent)
         6731, 6734, 6737, 2712, 2713,
         // shown by the editors and the main window
         2190, 2191, 4606, 4620, 6721, 8128, 8131, 8179, 8183, 8184, 8185, 8488, 8523, 8531, 8532, 8537,
+        8560, 8561,
         // codes that are named and explained
         3016, 7213, 7214, 8175, 8415, 9954, 9958, 9978, 9982};
     Table t = ReadTable(kRoot + "/vltmsg/messages.txt");
@@ -74,12 +75,26 @@ TEST(MessageTable, EveryMessageTheProgramShowsIsPresent)
         EXPECT_TRUE(t.texts.count(n)) << "message " << n << " missing";
 }
 
-// The server answers "still in use" (6064) also to a user who deletes the user ID of their own
-// session: the text names that case, which no reference explains.
-TEST(MessageTable, TheInUseMessageNamesDeletingOnesOwnUserId)
+// A refused delete says what still names the object (8560), and deleting the user ID of one's
+// own session has a text of its own (8561); the bare 6064 no longer speaks of that case.
+TEST(MessageTable, TheInUseMessagesNameWhatIsInUse)
 {
     Table t = ReadTable(kRoot + "/vltmsg/messages.txt");
-    EXPECT_NE(t.texts[6064].find("logged on with"), std::string::npos) << t.texts[6064];
+    EXPECT_NE(t.texts[8561].find("logged on with"), std::string::npos) << t.texts[8561];
+    EXPECT_EQ(t.texts[6064].find("logged on with"), std::string::npos) << t.texts[6064];
+    EXPECT_NE(t.texts[8560].find("%1"), std::string::npos);
+    EXPECT_NE(t.texts[8560].find("%2"), std::string::npos);
+    EXPECT_NE(t.texts[8561].find("%1"), std::string::npos);
+}
+
+// Every kind that can be named or name another has its words for the in-use message.
+TEST(StringTable, EveryKindHasItsPhraseForTheInUseMessage)
+{
+    Table t = ReadTable(kRoot + "/vltlom/strings.txt");
+    for (unsigned type : {1u, 2u, 3u, 4u, 7u, 8u, 9u, 10u, 12u, 13u, 14u, 17u, 19u, 21u, 22u, 23u, 24u, 25u, 26u, 27u, 28u}) {
+        ASSERT_TRUE(t.texts.count(34200 + type)) << "type " << type;
+        EXPECT_NE(t.texts[34200 + type].find("%1"), std::string::npos) << "type " << type;
+    }
 }
 
 TEST(MessageTable, InsertsMatchWhatTheProgramFillsIn)

@@ -165,6 +165,24 @@ void RecordedTest::SetUp()
     LoggedOnTest::SetUp();
     m_resources = std::make_unique<CResourceFixture>();
     m_recorder = std::make_unique<CAfxRecorder>();
+    // The words of each kind for the in-use message: "type N <%1>".
+    for (int type = 1; type <= 28; ++type)
+        m_resources->SetString(34200 + type, CString(("type " + std::to_string(type) + " <%1>").c_str()));
+}
+
+std::string RecordedTest::InUsePhrase(int type, const std::string &name)
+{
+    return "type " + std::to_string(type) + " <" + name + ">";
+}
+
+void RecordedTest::ExpectInUseMessage(int objectType, const std::string &object, int referrerType,
+                                      const std::string &referrer)
+{
+    const std::vector<ShownMessage> shown = TakeMessages();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].number, 8560) << shown[0].text;
+    EXPECT_EQ(shown[0].arg1, InUsePhrase(objectType, object));
+    EXPECT_EQ(shown[0].arg2, InUsePhrase(referrerType, referrer));
 }
 
 void RecordedTest::TearDown()

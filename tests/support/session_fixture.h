@@ -91,6 +91,12 @@ protected:
     std::vector<ShownMessage> TakeMessages();
     // The answer of the next message box.
     void AnswerNext(int button) { m_recorder->ScriptMessageBox(button); }
+    // The message of a refused delete that names what still refers to the object: 8560 with
+    // the object and its referrer in the words of their kinds, which the fixture gives as
+    // InUsePhrase(type, name).
+    static std::string InUsePhrase(int type, const std::string &name);
+    // Expects one message box since the last take: 8560 for the object named by its referrer.
+    void ExpectInUseMessage(int objectType, const std::string &object, int referrerType, const std::string &referrer);
 
     std::unique_ptr<CResourceFixture> m_resources;
     std::unique_ptr<CAfxRecorder> m_recorder;
