@@ -244,9 +244,15 @@ int CSAStorageEntity4::Update()
 {
     if (int rc = CheckNameFits(); rc != 0)
         return rc;
-    if (const int rc = UpdateRecord(); rc != 0)
+    // The links first, under the name the server knows: a link refused leaves the volume's
+    // record (its name and storage class) as it was, so the volume was not stored and nothing
+    // is pending beyond what the next save sends again. The links follow a rename on the
+    // server.
+    if (const int rc = UpdateAssociations(); rc != 0) {
+        m_bLinksPending = FALSE;
         return rc;
-    return UpdateAssociations();
+    }
+    return UpdateRecord();
 }
 
 UINT CSAStorageEntity4::EditorFor(const CSAObjServer *pServer, int nKind)

@@ -62,8 +62,9 @@ public:
     // new once the volume is stored; a failed link is the result (shown), and LinksPending()
     // tells it.
     int Create() override;
-    // The volume when it differs from what was read or stored last (a rename included), then
-    // the memberships that differ. 0 without any call when nothing changed.
+    // The memberships that differ (under the volume's current name), then the volume when it
+    // differs from what was read or stored last (a rename included); a refused link leaves
+    // the volume's record as it was. 0 without any call when nothing changed.
     int Update();
     // Not new: the volume is read again with its memberships first. Opens the editor that
     // suits the server's platform and the volume's kind; answers -1 whatever the editor did.

@@ -208,10 +208,10 @@ TEST_F(StorageEntity4Test, TheMembershipsAreWrittenAsTheDifferenceRemovalsFirst)
          {"DisassociateEntity DOCSET01 VOL001", "DisassociateEntity DOCSET01 GROUP01",
           "AssociateEntity DOCSET02 GROUP01", "AssociateEntity DOCSET02 VOL001"}},
         // Another storage class: every old pair goes with the old class, every pair comes
-        // again with the new one (and the record changes first).
+        // again with the new one (and the record changes after the links).
         {"GROUP02", CStrings({"DOCSET01"}),
-         {"UpdateEntity", "DisassociateEntity DOCSET01 VOL001", "DisassociateEntity DOCSET01 GROUP01",
-          "AssociateEntity DOCSET01 GROUP02", "AssociateEntity DOCSET01 VOL001"}},
+         {"DisassociateEntity DOCSET01 VOL001", "DisassociateEntity DOCSET01 GROUP01",
+          "AssociateEntity DOCSET01 GROUP02", "AssociateEntity DOCSET01 VOL001", "UpdateEntity"}},
     };
     for (const Case &c : cases) {
         // Each case starts from VOL001 in class GROUP01, member of DOCSET01.
@@ -247,6 +247,37 @@ TEST_F(StorageEntity4Test, AFailedLinkAfterTheCreateIsAnsweredAndTheNextSaveSend
     EXPECT_EQ(Writes(), (std::vector<std::string>{"AssociateEntity DOCSET02 GROUP01", "AssociateEntity DOCSET02 VOL010"}));
     EXPECT_FALSE(p->LinksPending());
     EXPECT_EQ(Stored(m_kep, "VOL010")->m_names, CStrings({"DOCSET01", "DOCSET02"}));
+}
+
+// An update sends the links first, under the volume's old name; a link refused leaves the
+// volume's record (name and storage class) as it was, and the next save renames it with its
+// links.
+TEST_F(StorageEntity4Test, ARefusedLinkOfAnUpdateLeavesTheVolumeAsItWas)
+{
+    auto p = Stored(m_kep, "VOL001");
+    ASSERT_EQ(p->m_strEntity3Name, "GROUP01");
+    p->m_strNewName = "VOL001R";
+    p->m_strEntity3Name = "GROUP02";
+    p->m_names = CStrings({"DOCSET01", "DOCSET02"});
+    qv3test::FailNext("Qv3VOXAssociateEntity", {.result = 9964, .rc = 9964});
+    qv3test::ClearCallLog();
+    EXPECT_EQ(p->Update(), 9964);
+    EXPECT_EQ(TakeMessageNumbers(), std::vector<int>{9964});
+    EXPECT_FALSE(p->LinksPending()) << "the volume was not stored";
+    const std::vector<std::string> writes = Writes();
+    EXPECT_FALSE(writes.empty());
+    EXPECT_EQ(std::count(writes.begin(), writes.end(), "UpdateEntity"), 0);
+    EXPECT_EQ(p->GetName(), "VOL001");
+    EXPECT_EQ(Stored(m_kep, "VOL001")->m_strEntity3Name, "GROUP01") << "the record is as it was";
+
+    qv3test::ClearCallLog();
+    EXPECT_EQ(p->Update(), 0);
+    EXPECT_EQ(Writes().back(), "UpdateEntity");
+    EXPECT_EQ(p->GetName(), "VOL001R");
+    auto pRead = Stored(m_kep, "VOL001R");
+    EXPECT_EQ(pRead->m_strEntity3Name, "GROUP02");
+    EXPECT_EQ(std::set<CString>(pRead->m_names.begin(), pRead->m_names.end()),
+              (std::set<CString>{"DOCSET01", "DOCSET02"}));
 }
 
 TEST_F(StorageEntity4Test, ANameTooLongForTheServersFieldIsRefusedBeforeAnyCall)
@@ -465,9 +496,9 @@ TEST_F(StorageEntity4Test, TheGroupsAreSavedAsTheDifferenceAndTheLetterAsChosen)
          },
          'U',
          {},
-         {"UpdateEntity", "DisassociateEntity DOCSET01 VOL001", "DisassociateEntity DOCSET01 GROUP01"}},
+         {"DisassociateEntity DOCSET01 VOL001", "DisassociateEntity DOCSET01 GROUP01", "UpdateEntity"}},
         {"offline", [](CModalDriver &d) { d.Click(Base::IDC_KIND_O); }, 'O', {},
-         {"UpdateEntity", "DisassociateEntity DOCSET01 VOL001", "DisassociateEntity DOCSET01 GROUP01"}},
+         {"DisassociateEntity DOCSET01 VOL001", "DisassociateEntity DOCSET01 GROUP01", "UpdateEntity"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.pszWhat);
@@ -669,9 +700,9 @@ TEST_F(StorageEntity4Test, AGroupKeepsItsLinkToTheClassWhileAnotherMemberBelongs
     };
     const Case cases[] = {
         // VOL002 still belongs to GROUP01: only the link to the volume goes.
-        {"VOL001", {"UpdateEntity", "DisassociateEntity DOCSET01 VOL001"}, true},
+        {"VOL001", {"DisassociateEntity DOCSET01 VOL001", "UpdateEntity"}, true},
         // The last member of GROUP01: the link to the class goes too.
-        {"VOL002", {"UpdateEntity", "DisassociateEntity DOCSET01 VOL002", "DisassociateEntity DOCSET01 GROUP01"}, false},
+        {"VOL002", {"DisassociateEntity DOCSET01 VOL002", "DisassociateEntity DOCSET01 GROUP01", "UpdateEntity"}, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.pszVolume);
