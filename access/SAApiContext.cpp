@@ -19,6 +19,7 @@ enum : int {
     RC_BUFFER_TOO_SMALL = 8175,  // configured-server list: data holds the number of servers
     RC_PRIVSET_NOT_FOUND = 8415, // privilege-set query for a name that gave nothing
     RC_NO_MEMORY = 5001,         // no memory for a block or a buffer: nothing was sent
+    RC_NO_SUCH_OBJECT = 6054,    // no object of that name
 };
 
 // Room for 100 entries in the first configured-server list call.
@@ -242,7 +243,17 @@ QV3_RESULT *CSAApiContext::QueryGroupsOfUser(LPCSTR pszUser)
 QV3_RESULT *CSAApiContext::QueryUserGroups(LPCSTR pszName)
 {
     return RunQuery([&](QV3HANDLE h, QV3_RESULT *pResult) {
-        return Qv3Adm_QueryUserGroups(h, pszName, 0, pResult);
+        const int rc = Qv3Adm_QueryUserGroups(h, pszName, 0, pResult);
+        // A named group the server does not have is a reply without a record: the caller
+        // says that the group is gone (message 2191) rather than the server's code.
+        if (rc == RC_NO_SUCH_OBJECT && pszName && *pszName && pResult->data == 0) {
+            pResult->rc = 0;
+            pResult->reason = 0;
+            pResult->extRc = 0;
+            pResult->count = 0;
+            return 0;
+        }
+        return rc;
     });
 }
 

@@ -7,7 +7,9 @@
 #include "library/SAAccessList.h"
 #include "library/SAEntity22.h"
 #include "library/SAEntity22Dlg.h"
+#include "library/SAEntity23.h"
 
+#include <functional>
 #include <memory>
 
 using namespace library_test;
@@ -311,4 +313,25 @@ TEST_F(Entity22Test, TheAccessListChoiceHoldsEveryListByNameAndNoItemOfTheReleas
     EXPECT_GE(combo.FindStringExact(-1, "PUBLIC"), 0);
     for (int i = 0; i < combo.GetCount(); ++i)
         EXPECT_EQ(combo.GetItemData(i), DWORD_PTR(0)) << "line " << i;
+}
+
+// A list that fails while an object's identifier is looked up has shown its own message; the
+// object is not said to be missing (8531 / 8532), since it may well be there.
+TEST_F(Entity22Test, AListFailingDuringTheIdentifierLookUpShowsOnlyItsOwnMessage)
+{
+    struct Case {
+        const char *pszEntry;
+        std::function<std::unique_ptr<CSAObject>()> make;
+    } cases[] = {
+        {"Qv3Adm_QueryEntity22List", [] { return std::unique_ptr<CSAObject>(new CSAEntity22(0, "Contracts")); }},
+        {"Qv3Adm_QueryEntity23List", [] { return std::unique_ptr<CSAObject>(new CSAEntity23(0, "Archive")); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.pszEntry);
+        std::unique_ptr<CSAObject> pItem = c.make();
+        TakeMessageNumbers();
+        qv3test::FailNext(c.pszEntry, {.result = 6288, .rc = 6288});
+        EXPECT_EQ(pItem->Edit(nullptr), -1);
+        EXPECT_EQ(TakeMessageNumbers(), std::vector<int>{6288});
+    }
 }

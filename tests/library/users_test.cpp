@@ -478,6 +478,12 @@ TEST_F(UserGroupTest, AFailedLoadOrAGroupDeletedMeanwhileOpensNothing)
     EXPECT_EQ(group.Edit(nullptr), -1);
     EXPECT_EQ(TakeMessageNumbers(), std::vector<int>{SA_MSG_NOT_FOUND});
     EXPECT_TRUE(Changes().empty());
+
+    // A group the server no longer has: its absence (2191), not the server's code.
+    CSAUserGroup gone(0, "GHOSTS");
+    EXPECT_EQ(gone.Edit(nullptr), -1);
+    EXPECT_EQ(TakeMessageNumbers(), std::vector<int>{SA_MSG_NOT_FOUND});
+    EXPECT_EQ(SA_MSG_NOT_FOUND, 2191);
 }
 
 TEST_F(UserTest, ARefusedCreateOrUpdateKeepsTheDialogWithWhatWasTypedAndSendsNoMembership)
