@@ -2,6 +2,7 @@
 // access layer, the model and the kinds reach the application's session and its shell.
 #include "app/SysAdminApp.h"
 
+#include "access/SAApiContext.h"
 #include "access/SAMessage.h"
 #include "access/SASession.h"
 #include "access/SASessionLink.h"
@@ -15,6 +16,8 @@
 #include "app/SysAdminView.h"
 #include "library/SAWpriv.h"
 #include "model/SAPrivSet.h"
+
+#include <QTimer>
 
 #include <cstdlib>
 #include <string>
@@ -135,6 +138,10 @@ BOOL CSASysAdminApp::InitInstance()
         FailLoadLibrary();
     AfxSetResourceHandle(hResources);
 
+    // A first start's installation (the demonstration objects and their password hashes) is
+    // made while the splash shows, begun once the splash is up: the start-up until then does
+    // not share the processors with the hashes, and the splash only waits.
+    QTimer::singleShot(0, [] { CSAApiContext::PrepareInstallation(); });
     CSAAboutDlg splash;
     splash.RunSplash(2);
 

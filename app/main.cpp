@@ -1,6 +1,5 @@
 // vltlom: the administration client. The application object theApp (app/SysAdminApp.cpp)
 // does the work: AfxWinMain runs its start-up, the message loop and its shut-down.
-#include "access/SAApiContext.h"
 #include "app/SysAdminApp.h"
 
 int main(int argc, char **argv)
@@ -8,7 +7,5 @@ int main(int argc, char **argv)
     // Names the application object, so that it is part of the program.
     CSASysAdminApp *volatile pApp = &theApp;
     (void)pApp;
-    // A first start's installation is made while the splash shows, not after it.
-    CSAApiContext::PrepareInstallation();
     return AfxWinMain(argc, argv);
 }

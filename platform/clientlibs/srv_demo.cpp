@@ -7,7 +7,6 @@
 #include <cstring>
 #include <ctime>
 #include <fstream>
-#include <future>
 #include <tuple>
 #include <vector>
 
@@ -190,14 +189,7 @@ std::map<std::string, std::string> DemoPasswordHashes(const std::string &adminPa
             passwords[u] = pw;
         }
     }
-    // Side by side: each hash takes its own time and memory, none waits for another.
-    std::map<std::string, std::future<std::string>> pending;
-    for (const auto &[user, password] : passwords)
-        pending[user] = std::async(std::launch::async, HashPassword, password);
-    std::map<std::string, std::string> hashes;
-    for (auto &[user, hash] : pending)
-        hashes[user] = hash.get();
-    return hashes;
+    return HashPasswordsSideBySide(passwords);
 }
 
 void WriteDemoServerList(const std::string &path)

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <future>
 
 namespace vltsrv {
 
@@ -26,6 +27,18 @@ std::string HashPassword(const std::string &password)
     if (crypto_pwhash_str(out, p.data(), p.size(), ops, mem) != 0)
         throw ServerError{RC_SERVER_ERROR, REASON_STORE_FAILED, -2};
     return out;
+}
+
+std::map<std::string, std::string> HashPasswordsSideBySide(const std::map<std::string, std::string> &passwords,
+                                                           const std::function<std::string(const std::string &)> &hash)
+{
+    std::map<std::string, std::future<std::string>> pending;
+    for (const auto &[user, password] : passwords)
+        pending[user] = std::async(std::launch::async, hash, password);
+    std::map<std::string, std::string> hashes;
+    for (auto &[user, made] : pending)
+        hashes[user] = made.get();
+    return hashes;
 }
 
 namespace {

@@ -3,12 +3,20 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <string>
 
 namespace vltsrv {
 
 std::string HashPassword(const std::string &password);
 bool VerifyPassword(const std::string &hash, const std::string &password);
+// The hashes of several passwords (by user ID), made side by side, each on a thread of its
+// own: each takes its own time and memory, none waits for another. `hash` is HashPassword
+// but for tests.
+std::map<std::string, std::string> HashPasswordsSideBySide(
+    const std::map<std::string, std::string> &passwords,
+    const std::function<std::string(const std::string &)> &hash = HashPassword);
 // Passwords are compared trimmed and upper-cased (the session keeps them that way).
 std::string NormalisePassword(const std::string &password);
 

@@ -53,11 +53,13 @@ protected:
         AppTest::TearDown();
     }
 
-    // The splash: two seconds on the virtual clock close it. Notes the order of events.
+    // The splash: two seconds on the virtual clock close it. Notes the order of events, and
+    // whether a first start's installation was begun by the time the splash is up.
     void ExpectSplash()
     {
         AfxTestExpectModal<CSAAboutDlg>([this](CModalDriver &, CSAAboutDlg &dlg) {
             m_events.push_back("splash");
+            m_preparedAtSplash = CountCalls("Qv3Adm_PrepareInstallation");
             EXPECT_TRUE(dlg.m_bSplash);
             m_clock->Advance(2000);
             EXPECT_TRUE(dlg.IsEnding());
@@ -81,6 +83,7 @@ protected:
     std::unique_ptr<CVirtualClock> m_clock;
     std::vector<std::string> m_events;
     int m_spawnsAtLogon = -1;
+    int m_preparedAtSplash = -1;
 };
 
 TEST_F(StartupTest, SplashThenMainWindowThenLogonWhoseCancelEndsTheProgramLoggingOffOnce)
@@ -101,9 +104,12 @@ TEST_F(StartupTest, SplashThenMainWindowThenLogonWhoseCancelEndsTheProgramLoggin
     });
     char name[] = "vltlom";
     char *argv[] = {name, nullptr};
+    EXPECT_EQ(CountCalls("Qv3Adm_PrepareInstallation"), 0);
     EXPECT_EQ(AfxWinMain(1, argv), 0);  // InitInstance FALSE: the program ends normally
 
     EXPECT_EQ(m_events, (std::vector<std::string>{"splash", "logon"}));
+    EXPECT_EQ(m_preparedAtSplash, 1) << "a first start's installation is begun once the splash is up";
+    EXPECT_EQ(CountCalls("Qv3Adm_PrepareInstallation"), 1);
     EXPECT_TRUE(mainWindowShownAtLogon);
     EXPECT_EQ(titleAtLogon, LoadResString(CSASysAdminApp::STRING_MAIN_TITLE));
     EXPECT_FALSE(titleAtLogon.IsEmpty());

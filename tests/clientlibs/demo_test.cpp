@@ -1,12 +1,19 @@
 // The demonstration installation created with a new data folder.
 #include "clientlibs_fixture.h"
+#include "srv_demo.h"
+#include "srv_install.h"
 #include "srv_store.h"
 
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <functional>
+#include <map>
+#include <mutex>
 #include <set>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -160,4 +167,48 @@ TEST(Demonstration, TwoProgramsStartingOnAnEmptyFolderInstallItOnce)
     EXPECT_EQ(vltsrv::CountRecords(vltsrv::kKindUser), 3u);  // VLTADMIN and two samples, once
     EXPECT_EQ(vltsrv::CountRecords(vltsrv::kKindPrivSet), 4u);
     vltsrv::SetDataDirOverride(store.dataDir());
+}
+
+// The installation's password hashes are made side by side: every hash has begun before any
+// ends (a hash that waited for another would find the others not begun and time out).
+TEST(Demonstration, PasswordHashesAreMadeSideBySide)
+{
+    std::mutex lock;
+    std::condition_variable all;
+    int begun = 0;
+    std::set<std::thread::id> threads;
+    const std::map<std::string, std::string> passwords{{"A", "PW1"}, {"B", "PW2"}, {"C", "PW3"}};
+    const auto hashes = vltsrv::HashPasswordsSideBySide(passwords, [&](const std::string &password) {
+        std::unique_lock<std::mutex> g(lock);
+        ++begun;
+        threads.insert(std::this_thread::get_id());
+        all.notify_all();
+        const bool together = all.wait_for(g, std::chrono::seconds(10), [&] { return begun == 3; });
+        return (together ? "together:" : "alone:") + password;
+    });
+    EXPECT_EQ(hashes, (std::map<std::string, std::string>{{"A", "together:PW1"}, {"B", "together:PW2"}, {"C", "together:PW3"}}));
+    EXPECT_EQ(threads.size(), 3u);
+}
+
+// The demonstration's three hashes have the full strength of every other password hash (not
+// the tests' minimum), and the administrator's first password verifies against its own.
+TEST(Demonstration, PasswordHashesOfTheFirstStartHaveFullStrengthAndVerify)
+{
+    const bool testMode = vltsrv::TestMode();   // the tests' minimum strength, set back below
+    vltsrv::SetTestMode(false);
+    const auto hashes = vltsrv::DemoPasswordHashes("FIRST1", true);
+    const std::string single = vltsrv::HashPassword("OTHER");
+    vltsrv::SetTestMode(testMode);
+    ASSERT_EQ(hashes.size(), 3u);
+    const std::string strength = single.substr(0, single.find("$", single.find("$m=") + 1));
+    EXPECT_NE(strength.find("m=65536,t=2"), std::string::npos) << single;
+    std::set<std::string> distinct;
+    for (const auto &[user, hash] : hashes) {
+        EXPECT_EQ(hash.rfind(strength + "$", 0), 0u) << user << ": " << hash;
+        distinct.insert(hash);
+    }
+    EXPECT_EQ(distinct.size(), 3u);
+    EXPECT_TRUE(vltsrv::VerifyPassword(hashes.at("VLTADMIN"), "FIRST1"));
+    EXPECT_FALSE(vltsrv::VerifyPassword(hashes.at("VLTADMIN"), "FIRST2"));
+    EXPECT_FALSE(vltsrv::VerifyPassword(hashes.at("CLERK01"), "FIRST1"));
 }
