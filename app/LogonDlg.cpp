@@ -9,6 +9,7 @@
 #include "app/SysAdminApp.h"
 #include "model/SAPrivSet.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -34,7 +35,7 @@ CString WindowText(const CWnd &wnd)
 
 BEGIN_MESSAGE_MAP(CSALogonDlg, CSADialog)
     ON_CBN_SELCHANGE(IDC_SERVER, UpdateLogonButtons)
-    ON_EN_UPDATE(IDC_USERID, UpdateLogonButtons)
+    ON_EN_UPDATE(IDC_USERID, OnUserIdUpdate)
     ON_EN_UPDATE(IDC_PASSWORD, UpdateLogonButtons)
     ON_BN_CLICKED(IDC_CHANGE_PASSWORD, OnChangePassword)
 END_MESSAGE_MAP()
@@ -65,6 +66,25 @@ BOOL CSALogonDlg::OnInitDialog()
     m_editPassword.LimitText(LOGON_TEXT_MAX);
     AfxEndWaitCursor();
     return TRUE;
+}
+
+void CSALogonDlg::OnUserIdUpdate()
+{
+    // The user ID is sent trimmed: a leading blank is dropped as it comes, so that it never
+    // takes one of the eight characters.
+    CString strText;
+    m_editUserId.GetWindowText(strText);
+    int nBlanks = 0;
+    while (nBlanks < strText.GetLength() && AfxIsTrimSpace(strText[nBlanks]))
+        ++nBlanks;
+    if (nBlanks > 0) {
+        int nStart = 0, nEnd = 0;
+        m_editUserId.GetSel(nStart, nEnd);
+        m_editUserId.SetWindowText(strText.Mid(nBlanks));   // updates the buttons again
+        m_editUserId.SetSel(std::max(0, nStart - nBlanks), std::max(0, nEnd - nBlanks));
+        return;
+    }
+    UpdateLogonButtons();
 }
 
 int CSALogonDlg::FillLibraryServerCombo()

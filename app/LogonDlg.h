@@ -35,6 +35,7 @@ public:
     // OK needs a server, a user ID and a password; the password change a password and a
     // user other than VLTADMIN.
     void UpdateLogonButtons();
+    void OnUserIdUpdate();
     void OnChangePassword();
 
     // Fields, in this order.

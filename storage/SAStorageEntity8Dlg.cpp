@@ -64,6 +64,12 @@ int CSAStorageEntity8Dlg::Read()
 BOOL CSAStorageEntity8Dlg::OnInitDialog()
 {
     CSADialog::OnInitDialog();
+    // The caption names the object server whose settings these are.
+    if (m_pServer != NULL) {
+        CString strCaption;
+        strCaption.FormatMessage(LoadResString(IDS_CAPTION), m_pServer->GetName().GetString());
+        SetWindowText(strCaption);
+    }
     int rc = 0;
     {
         CWaitCursor wait;

@@ -27,6 +27,7 @@ public:
         MAXSIZE_LENGTH = 5,
         PERCENT_LENGTH = 3,
         MAXSIZE_LIMIT = 32767,     // megabytes
+        IDS_CAPTION = 34401,       // "Storage Settings of %1": the object server's name
     };
 
     explicit CSAStorageEntity8Dlg(CWnd *pParent = NULL);

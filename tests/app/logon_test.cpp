@@ -151,6 +151,20 @@ TEST_F(LogonDialogTest, EditsTakeEightCharactersAndThePasswordIsHidden)
     });
 }
 
+// Blanks before the user ID are dropped as they are typed: they never take one of its eight
+// characters.
+TEST_F(LogonDialogTest, ALeadingBlankDoesNotCountTowardTheUserIdsEightCharacters)
+{
+    RunLogon([&](CModalDriver &d, CSALogonDlg &) {
+        d.Type(CSALogonDlg::IDC_USERID, "  VLTADMIN");
+        EXPECT_EQ(d.Text(CSALogonDlg::IDC_USERID), "VLTADMIN");
+        d.Type(CSALogonDlg::IDC_USERID, "");
+        d.TypeKeys(" OPERATOR9");
+        EXPECT_EQ(d.Text(CSALogonDlg::IDC_USERID), "OPERATOR");
+        d.PressCancel();
+    });
+}
+
 TEST_F(LogonDialogTest, AFailedLogonShowsItsMessageAndKeepsTheDialogOpen)
 {
     bool openAfterFailure = false;
@@ -308,7 +322,9 @@ TEST_F(LogonDialogTest, PasswordChangeAsksTwiceRefusesAMismatchAndLogsOnWithTheN
 
     const auto logons = qv3test::CallsTo("Qv3Ses_Logon");
     ASSERT_EQ(logons.size(), 1u);
-    EXPECT_EQ(logons[0].arg("userId"), " bob") << "the password change passes the texts as they stand";
+    // The password change passes the texts as they stand; a blank typed before the user ID
+    // was never kept in it.
+    EXPECT_EQ(logons[0].arg("userId"), "bob");
     EXPECT_EQ(logons[0].arg("newPassword"), "newpass1");
     EXPECT_EQ(logons[0].result, 0);
     EXPECT_EQ(theApp.m_pSession->GetPassword(), "NEWPASS1");

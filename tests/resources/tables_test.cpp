@@ -87,6 +87,15 @@ TEST(MessageTable, TheInUseMessagesNameWhatIsInUse)
     EXPECT_NE(t.texts[8561].find("%1"), std::string::npos);
 }
 
+// The messages for an object that is not there hold for a name that never existed (Open by
+// Name) as well as for one that was deleted meanwhile.
+TEST(MessageTable, TheNotFoundMessagesSayThereIsNoneOfThatName)
+{
+    Table t = ReadTable(kRoot + "/vltmsg/messages.txt");
+    for (unsigned n : {2191u, 6054u, 8128u, 8183u})
+        EXPECT_EQ(t.texts[n].rfind("There is no ", 0), 0u) << "message " << n << ": " << t.texts[n];
+}
+
 // Every kind that can be named or name another has its words for the in-use message.
 TEST(StringTable, EveryKindHasItsPhraseForTheInUseMessage)
 {
@@ -129,7 +138,7 @@ TEST(StringTable, EveryStringTheProgramLoadsIsPresent)
                                  33041, 33043, 33045, 33047, 33048, 33051, 33052, 33053, 33054, 33055,
                                  33056, 33057, 33058, 33059, 33071, 33072, 33073, 33074, 33075, 33076,
                                  33077, 33078, 33079, 33080, 33081, 33082, 33083, 33084, 33085, 33086,
-                                 33087, 33088, 33089, 33090, 33094, 33133, 33142, 33143, 33144, 33145,
+                                 33087, 33088, 33089, 33090, 33094, 34401, 33133, 33142, 33143, 33144, 33145,
                                  33147, 33148, 33149, 33150, 33151, 33152, 33153, 33154, 33155, 33156,
                                  33157, 33158, 33159, 33160, 33161, 33428, 33392, 33393, 33394, 33395,
                                  33431, 33432, 33597, 33521, 33573, 33625, 33626};

@@ -4,6 +4,7 @@
 // with the word at offset 4 set and the current size as read. A server without settings
 // shows defined values; a failed read opens nothing; a failed save keeps what was typed.
 #include "support/shell_fixture.h"
+#include "support/window_probe.h"
 
 #include "afxres.h"
 #include "qv3records.h"
@@ -77,8 +78,10 @@ TEST_F(StorageEntity8Test, TheSettingsAreShownAndTheSaveSendsTheWordAndTheCurren
 {
     Put(m_dov, 12, "/data/store", 80, 60);
     const double current = Stored(m_dov).currentSize;
+    m_resources->SetString(Dlg::IDS_CAPTION, "Settings of %1");
     EXPECT_EQ(Run(m_dov,
                   [&](CModalDriver &d) {
+                      EXPECT_EQ(window_probe::Caption(d), "Settings of OSDOV01") << "the server is named";
                       EXPECT_EQ(d.Text(Dlg::IDC_PATH), "/data/store");
                       EXPECT_EQ(d.Text(Dlg::IDC_MAXSIZE), "12");
                       EXPECT_EQ(d.Text(Dlg::IDC_HIGH), "80");
