@@ -105,8 +105,23 @@ int CSAEntity22::ReRead()
     return ReadValue();
 }
 
+int CSAEntity22::CheckAccessList() const
+{
+    if (m_strAccessList.GetLength() <= ACCESSLIST_LENGTH)
+        return 0;
+    CSAMessage msg;
+    msg.SetArg1(m_strAccessList);
+    CString strLength;
+    strLength.Format("%d", int(ACCESSLIST_LENGTH));
+    msg.SetArg2(strLength);
+    msg.ShowId(WORD(MSG_ACCESSLIST_TOO_LONG));
+    return MSG_ACCESSLIST_TOO_LONG;
+}
+
 int CSAEntity22::Create()
 {
+    if (const int rc = CheckAccessList())
+        return rc;
     const QV3_ENTITY22 record = BuildEntity22Record();
     CSAApiContext ctx;
     CString strIdentifier;
@@ -118,6 +133,8 @@ int CSAEntity22::Create()
 
 int CSAEntity22::Update()
 {
+    if (const int rc = CheckAccessList())
+        return rc;
     const QV3_ENTITY22 record = BuildEntity22Record();
     CSAApiContext ctx;
     const int rc = ctx.UpdateEntity22(&record, m_strIdentifier);

@@ -22,6 +22,7 @@ public:
         NO_NUMBER = -1,
         ICON_ENTITY22 = 178,
         MSG_NOT_FOUND = 8531,   // the type-22 object cannot be found
+        MSG_ACCESSLIST_TOO_LONG = 8562,   // the access list's name is longer than the record holds
     };
 
     CSAEntity22();
@@ -31,7 +32,8 @@ public:
     // The item part, then every own field, the identifier included.
     void CopyFrom(const CSAObject *pSource) override;
     // Sends the record (VLTADM 86); on 0 the new identifier is kept and the item is neither
-    // new nor a copy any more. The caller sets the name first.
+    // new nor a copy any more. The caller sets the name first. An access list's name longer
+    // than the record holds is refused first (CheckAccessList), before any call.
     int Create() override;
     // An object whose identifier is not known yet is read again first (its failure: -1 and
     // nothing deleted); then VLTADM 88 and its return code.
@@ -69,6 +71,9 @@ public:
 
     // Shows message nMessage (an object of the kind cannot be found) and returns it.
     static int ShowMissing(int nMessage);
+    // 0 when the access list's name fits the record (17 characters); else message 8562
+    // (shown) and 8562: a longer name is refused, never cut to another list's name.
+    int CheckAccessList() const;
 
 protected:
     // The identifier of the object of this kind listed under the name (exactly), through a

@@ -127,8 +127,6 @@ BOOL CSAEntity22Dlg::OnInitDialog()
         m_editName.LimitText(CSAEntity22::NAME_LENGTH);
         m_editText113.LimitText(CSAEntity22::TEXT113_LENGTH);
         m_editText146.LimitText(CSAEntity22::TEXT146_LENGTH);
-        // The record holds 17 characters of the access list's name.
-        m_comboAccessList.LimitText(CSAEntity22::ACCESSLIST_LENGTH);
         UpdateOKButton();
     }
     if (rc != 0)
@@ -182,7 +180,8 @@ void CSAEntity22Dlg::UpdateOKButton()
 
 void CSAEntity22Dlg::OnOK()
 {
-    SaveThenEnd([this] {
+    // An access list's name longer than the record holds is refused, the cursor in its field.
+    if (SaveThenEnd([this] {
         m_pItem->m_strItemName = TrimmedText(IDC_NAME);
         m_comboAccessList.GetWindowText(m_pItem->m_strAccessList);
         m_pItem->m_bSwitch105 = m_checkSwitch.GetCheck() == BST_CHECKED ? 1 : 0;
@@ -200,5 +199,6 @@ void CSAEntity22Dlg::OnOK()
             return m_pItem->Update();
         m_pItem->SetName(m_pItem->m_strItemName);
         return m_pItem->Create();
-    });
+    }) == CSAEntity22::MSG_ACCESSLIST_TOO_LONG)
+        GotoDlgCtrl(&m_comboAccessList);
 }

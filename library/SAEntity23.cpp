@@ -99,7 +99,10 @@ int CSAEntity23::CheckMemberCount() const
 
 int CSAEntity23::CheckMembers() const
 {
-    int rc = CheckMemberCount();
+    int rc = CheckAccessList();
+    if (rc != 0)
+        return rc;
+    rc = CheckMemberCount();
     if (rc != 0)
         return rc;
     CSAEntity22Container entities;

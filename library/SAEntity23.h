@@ -39,7 +39,8 @@ public:
     // Sends the record with its members (VLTADM 83); on 0 the new identifier is kept, the
     // name follows the edited name, and the item is neither new nor a copy any more. A
     // member that no type-22 object carries any longer is reported (8531) and nothing sent;
-    // so are more members than the record can count (7396), before any call.
+    // so are an access list's name longer than the record holds (8562) and more members than
+    // the record can count (7396), before any call.
     int Create() override;
     int Delete() override;
     int Edit(CWnd *pParent) override;

@@ -89,8 +89,6 @@ BOOL CSAEntity23Dlg::OnInitDialog()
         }
         SetItemCaption(m_pItem, IDS_NEW_CAPTION);
         m_editName.LimitText(CSAEntity23::LIST_NAME_LENGTH);
-        // The record holds 17 characters of the access list's name.
-        m_comboAccessList.LimitText(CSAEntity22::ACCESSLIST_LENGTH);
         if (m_pItem->IsCopy()) {
             m_pItem->GetName().Empty();
             m_pItem->m_strIdentifier.Empty();
@@ -153,12 +151,14 @@ void CSAEntity23Dlg::UpdateOKButton()
 
 void CSAEntity23Dlg::OnOK()
 {
-    SaveThenEnd([this] {
-        m_pItem->m_strListName = TrimmedText(IDC_NAME);
-        m_comboAccessList.GetWindowText(m_pItem->m_strAccessList);
-        CollectMembers(m_pItem->m_arrMembers);
-        m_pItem->m_nChoice53 = short(m_checkSwitch.GetCheck() == BST_CHECKED ? CSAEntity23::CHOICE_ON
-                                                                              : CSAEntity23::CHOICE_OFF);
-        return m_pItem->IsNewOrCopy() ? m_pItem->Create() : m_pItem->Update();
-    });
+    // An access list's name longer than the record holds is refused, the cursor in its field.
+    if (SaveThenEnd([this] {
+            m_pItem->m_strListName = TrimmedText(IDC_NAME);
+            m_comboAccessList.GetWindowText(m_pItem->m_strAccessList);
+            CollectMembers(m_pItem->m_arrMembers);
+            m_pItem->m_nChoice53 = short(m_checkSwitch.GetCheck() == BST_CHECKED ? CSAEntity23::CHOICE_ON
+                                                                                  : CSAEntity23::CHOICE_OFF);
+            return m_pItem->IsNewOrCopy() ? m_pItem->Create() : m_pItem->Update();
+        }) == CSAEntity22::MSG_ACCESSLIST_TOO_LONG)
+        GotoDlgCtrl(&m_comboAccessList);
 }

@@ -50,6 +50,16 @@ inline std::string NameArg(const std::string &raw, size_t max, int32_t rc = RC_B
     return n;
 }
 
+// A 16-bit number argument (index-class and key-field numbers; some calls pass them
+// sign-extended): its 16 bits. A number that no 16-bit field can hold names no object (6054),
+// rather than the object whose number its low 16 bits happen to be.
+inline int32_t Number16Arg(int32_t number)
+{
+    if (number < -32768 || number > 65535)
+        Fail(RC_NOT_FOUND);
+    return number & 0xFFFF;
+}
+
 inline bool NoName(const char *name)
 {
     return !name || Trim(ArgText(name)).empty();

@@ -31,6 +31,19 @@ struct NamedKind {
     std::vector<uint8_t> (*stored)(const Rec &);
 };
 
+// The access list a record of type 22 or 23 names, trimmed: it must exist when the object is
+// written (checked inside the writing transaction), as for index classes and configurations,
+// so that no object is bound to a list that stands for nothing. An update that names none keeps
+// the stored one (as it keeps the stored name).
+template <class Rec>
+void RequireAccessList(Rec &r)
+{
+    const std::string list = Trim(VLT_FIELD(r, accessList));
+    if (!RecordExists(kKindAccessList, list))
+        Fail(RC_CONFIG_ACCESSLIST);
+    VLT_SET(r, accessList, list);
+}
+
 // Creates the object under a new identifier, its name trimmed; answers the identifier.
 template <class Rec, size_t N>
 int32_t CreateNamed(Session &s, const NamedKind<Rec, N> &k, const Rec *rec, QV3_RESULT *b)
@@ -68,6 +81,8 @@ int32_t UpdateNamed(Session &s, const NamedKind<Rec, N> &k, const char *id, cons
     if (name.size() > k.longestName)
         Fail(RC_BAD_NAME);
     CopyField(r.*k.name, N, name);
+    if (Trim(VLT_FIELD(r, accessList)).empty())
+        VLT_SET(r, accessList, VLT_FIELD(catalog_args::Load<Rec>(old.data), accessList));
     const std::vector<uint8_t> blob = k.stored(r);
     UpdateRecord(k.kind, key, key, blob.data(), blob.size());
     SetRecordName(k.kind, key, name);

@@ -29,8 +29,15 @@ int32_t Value22(Session &, const char *id, QV3_RESULT *b)
 
 namespace {
 
-std::vector<uint8_t> Stored22(const QV3_ENTITY22 &r)
+// An object's number is 0 to 9999, or -1 for none.
+constexpr int16_t kNoNumber = -1, kNumberMax = 9999;
+
+std::vector<uint8_t> Stored22(const QV3_ENTITY22 &rec)
 {
+    QV3_ENTITY22 r = rec;
+    if (r.number103 != kNoNumber && (r.number103 < 0 || r.number103 > kNumberMax))
+        Fail(RC_BAD_ARGUMENT);
+    RequireAccessList(r);
     const auto *p = reinterpret_cast<const uint8_t *>(&r);
     return std::vector<uint8_t>(p, p + sizeof r);
 }

@@ -46,8 +46,10 @@ std::vector<uint8_t> Blob23(QV3_ENTITY23 rec, const std::vector<uint8_t> &member
     return out;
 }
 
-std::vector<uint8_t> Stored23(const QV3_ENTITY23 &r)
+std::vector<uint8_t> Stored23(const QV3_ENTITY23 &rec)
 {
+    QV3_ENTITY23 r = rec;
+    RequireAccessList(r);
     return Blob23(r, Members23(r));
 }
 

@@ -68,6 +68,14 @@ void RequireAccessList(const QV3_INDEXCLASS &r)
         Fail(RC_INDEXCLASS_ACCESSLIST);
 }
 
+// The names and texts of a class are kept per language: only in a language that exists
+// (checked inside the writing transaction), as a configuration names one.
+void RequireLanguage(const std::string &language)
+{
+    if (!RecordExists(kKindLanguage, language))
+        Fail(RC_CONFIG_LANGUAGE);
+}
+
 // A stored definition as a reply: the record, then its fields, the pointer into the buffer.
 void ReplyDefinition(const std::vector<uint8_t> &blob, QV3_RESULT *b)
 {
@@ -191,6 +199,7 @@ int32_t List(Session &, QV3_RESULT *b)
 
 int32_t ListFor(Session &, int32_t number, QV3_RESULT *b)
 {
+    number = Number16Arg(number);
     Require(number);
     std::vector<std::pair<int64_t, QV3_INDEXCLASS>> classes;
     for (auto &r : ListRecords(kKindDefinition2)) {
@@ -204,6 +213,7 @@ int32_t ListFor(Session &, int32_t number, QV3_RESULT *b)
 
 int32_t QueryDefinition(Session &, int32_t kind, int32_t number, QV3_RESULT *b)
 {
+    number = Number16Arg(number);
     if (kind != 1 && kind != 2)
         Fail(RC_BAD_ARGUMENT);
     if (kind == 1) {
@@ -221,6 +231,7 @@ int32_t QueryDefinition(Session &, int32_t kind, int32_t number, QV3_RESULT *b)
 
 int32_t Probe(Session &, int32_t number)
 {
+    number = Number16Arg(number);
     Require(number);
     return RC_OK;
 }
@@ -245,8 +256,11 @@ int32_t Create(Session &s, const QV3_INDEXCLASS *rec, int32_t classNo, QV3_RESUL
     NeedRecord(rec);
     QV3_INDEXCLASS r = *rec;
     const std::string name = NameArg(VLT_FIELD(r, name), 73);
+    if (classNo != 0)
+        classNo = Number16Arg(classNo);
     Transaction t(Catalogue());
     RequirePriv(s, kPrivIndexClasses);
+    RequireLanguage(Trim(VLT_FIELD(r, language)));
     if (classNo != 0) {
         Require(classNo);
         if (Kind2NameTaken(classNo, name, 0))
@@ -282,16 +296,25 @@ int32_t Update(Session &s, const QV3_INDEXCLASS *rec, int32_t kind, int32_t numb
     NeedRecord(rec);
     if (kind != 1 && kind != 2)
         Fail(RC_BAD_ARGUMENT);
-    number &= 0xFFFF;
+    number = Number16Arg(number);
     QV3_INDEXCLASS r = *rec;
     const std::string name = NameArg(VLT_FIELD(r, name), 73);
     Transaction t(Catalogue());
     RequirePriv(s, kPrivIndexClasses);
     if (kind == 2) {
-        std::vector<uint8_t> blob = Blob(r);
         const std::string key = Kind2Key(number);
         auto stored = GetRecord(kKindDefinition2, key);
+        // A definition of kind 2 is a kind-2 class's (stored under its number) or a class's own
+        // (under the class's number), and belongs to a class that exists: numbers that name
+        // neither are refused as the create refuses them.
+        if (!stored)
+            Require(number);
+        r.classNo = static_cast<int16_t>(Number16Arg(r.classNo));
+        Require(r.classNo);
+        std::vector<uint8_t> blob = Blob(r);
         const std::string language = Trim(VLT_FIELD(r, language));
+        if (!language.empty())
+            RequireLanguage(language);
         // Flag 0 in another language names the kind-2 class in that language: the definition
         // stays as it is.
         if (stored && flag == 0 && !language.empty() &&
@@ -313,6 +336,8 @@ int32_t Update(Session &s, const QV3_INDEXCLASS *rec, int32_t kind, int32_t numb
     StoredRecord old = Require(number);
     QV3_INDEXCLASS stored = Load<QV3_INDEXCLASS>(old.data);
     const std::string language = Trim(VLT_FIELD(r, language));
+    if (!language.empty())
+        RequireLanguage(language);
     if (!Trim(VLT_FIELD(r, text112)).empty())
         PutText(kKindIndexClass, number, language.empty() ? VLT_FIELD(stored, language) : language, 1,
                 VLT_FIELD(r, text112));
@@ -337,7 +362,7 @@ int32_t Update(Session &s, const QV3_INDEXCLASS *rec, int32_t kind, int32_t numb
 int32_t Delete(Session &s, int32_t kind, int32_t number)
 {
     RequirePriv(s, kPrivIndexClasses);
-    number &= 0xFFFF;
+    number = Number16Arg(number);
     if (kind != 1 && kind != 2)
         Fail(RC_BAD_ARGUMENT);
     Db &db = Catalogue();
@@ -346,7 +371,10 @@ int32_t Delete(Session &s, int32_t kind, int32_t number)
     if (kind == 2) {
         DeleteRecord(kKindDefinition2, Kind2Key(number));
         DropTexts(kKindDefinition2, number);
-        DropExtensionItems(number);
+        // A kind-2 class's extension items go with it; a class's own definition of kind 2 has
+        // none of its own: the class's items stay with the class.
+        if (!GetRecordByNumber(kKindIndexClass, number))
+            DropExtensionItems(number);
     } else {
         if (IsSystemClass(number))
             Fail(RC_BUILTIN);
@@ -371,6 +399,7 @@ int32_t Delete(Session &s, int32_t kind, int32_t number)
 
 int32_t CheckChange(Session &, int32_t number, QV3_RESULT *b)
 {
+    number = Number16Arg(number);
     Require(number);
     ReplyNumber(b, IsSystemClass(number & 0xFFFF) ? RC_BUILTIN : 0);
     return RC_OK;
@@ -378,6 +407,7 @@ int32_t CheckChange(Session &, int32_t number, QV3_RESULT *b)
 
 int32_t ListIndexes(Session &, int32_t number, QV3_RESULT *b)
 {
+    number = Number16Arg(number);
     Require(number);
     std::vector<StoredRecord> recs;
     Stmt st(Catalogue().handle(), "SELECT key FROM records WHERE kind=? AND key LIKE ? ORDER BY key");
@@ -417,6 +447,7 @@ int32_t ListIndexes(Session &, int32_t number, QV3_RESULT *b)
 
 int32_t CreateIndex(Session &s, int32_t number, const QV3_CLASSINDEX *rec)
 {
+    number = Number16Arg(number);
     Transaction t(Catalogue());
     RequirePriv(s, kPrivIndexClasses);
     NeedRecord(rec);
@@ -456,6 +487,7 @@ int32_t CreateIndex(Session &s, int32_t number, const QV3_CLASSINDEX *rec)
 
 int32_t DeleteIndex(Session &s, int32_t number, const char *name)
 {
+    number = Number16Arg(number);
     Transaction t(Catalogue());
     RequirePriv(s, kPrivIndexClasses);
     Need(name);
@@ -467,6 +499,7 @@ int32_t DeleteIndex(Session &s, int32_t number, const char *name)
 
 int32_t Texts(Session &, int32_t number, int role, QV3_RESULT *b)
 {
+    number = Number16Arg(number);
     // The names of a kind-2 class (a number no class has): its name in the language of its
     // definition, then the names given to it in the other languages.
     if (role == 0 && !GetRecordByNumber(kKindIndexClass, number & 0xFFFF))

@@ -55,7 +55,8 @@ int32_t Create(Session &s, int32_t classNo, int32_t count, const QV3_ATTRVALUE *
     for (int32_t i = 0; i < count; ++i)
         if (attrs[i].cb != static_cast<int32_t>(sizeof(QV3_ATTRVALUE)))
             Fail(RC_BAD_ARGUMENT);
-    if (!GetRecordByNumber(kKindIndexClass, classNo & 0xFFFF))
+    classNo = Number16Arg(classNo);
+    if (!GetRecordByNumber(kKindIndexClass, classNo))
         Fail(RC_NOT_FOUND);
     char id[18];
     int64_t serial;
@@ -71,7 +72,7 @@ int32_t Create(Session &s, int32_t classNo, int32_t count, const QV3_ATTRVALUE *
         if (!st.step())
             break;
     } while (true);
-    Stmt(db.handle(), "INSERT INTO items(id, class) VALUES(?, ?)").bind(1, std::string(id)).bind(2, classNo & 0xFFFF).exec();
+    Stmt(db.handle(), "INSERT INTO items(id, class) VALUES(?, ?)").bind(1, std::string(id)).bind(2, classNo).exec();
     for (int32_t i = 0; i < count; ++i) {
         if (!attrs[i].value)
             continue;
@@ -86,15 +87,16 @@ int32_t Create(Session &s, int32_t classNo, int32_t count, const QV3_ATTRVALUE *
 int32_t Open(Session &s, const char *itemId, int32_t classNo, int32_t mode, QV3_RESULT *b)
 {
     Need(itemId);
+    classNo = Number16Arg(classNo);
     const std::string id = Trim(ArgText(itemId, 17));
     Stmt st(Catalogue().handle(), "SELECT 1 FROM items WHERE id=? AND class=?");
-    st.bind(1, id).bind(2, classNo & 0xFFFF);
+    st.bind(1, id).bind(2, classNo);
     if (!st.step())
         Fail(RC_NOT_FOUND);
     if (mode != 0)
         RequirePriv(s, kPrivIndexClasses);
     QV3HANDLE h = ++g_nextItem;
-    OpenItems()[h] = OpenItem{id, classNo & 0xFFFF, mode, s.handle, {}};
+    OpenItems()[h] = OpenItem{id, classNo, mode, s.handle, {}};
     ReplyNumber(b, h);
     return RC_OK;
 }
@@ -160,7 +162,7 @@ int32_t Search(Session &, const QV3_SEARCH *request, QV3_RESULT *b)
     Stmt st(Catalogue().handle(),
             "SELECT a.id FROM item_attrs a JOIN items i ON i.id = a.id "
             "WHERE a.attr=? AND a.value=? AND i.class=? ORDER BY a.id LIMIT 1");
-    st.bind(1, attr).bind(2, std::to_string(value)).bind(3, request->classNo & 0xFFFF);
+    st.bind(1, attr).bind(2, std::to_string(value)).bind(3, Number16Arg(request->classNo));
     // No hit is no failure: the reply simply has no data.
     if (st.step())
         ReplyText(b, st.str(0), "found item");

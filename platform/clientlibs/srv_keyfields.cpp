@@ -23,7 +23,7 @@ int32_t Number16(int32_t number)
 
 StoredRecord Require(int32_t number)
 {
-    auto r = GetRecordByNumber(kKindKeyField, Number16(number));
+    auto r = GetRecordByNumber(kKindKeyField, Number16Arg(number));
     if (!r)
         Fail(RC_NOT_FOUND);
     return std::move(*r);

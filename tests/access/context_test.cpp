@@ -396,6 +396,7 @@ TEST_F(SAContextTest, CreateEntity22HandsBackTheNewIdentifier)
     QV3_ENTITY22 record{};
     record.cb = sizeof record;
     AfxCopyField(record.itemName, sizeof record.itemName, "SAMPLE ITEM");
+    AfxCopyField(record.accessList, sizeof record.accessList, "PUBLIC");
     CSAApiContext context;
     CString identifier;
     ASSERT_EQ(context.CreateEntity22(&record, identifier), 0);

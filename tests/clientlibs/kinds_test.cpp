@@ -123,6 +123,7 @@ TEST_F(ClientLibs, Types22And23GetServerIdentifiersAndUniqueNames)
 
     QV3_ENTITY23 l = Rec<QV3_ENTITY23>();
     std::strcpy(l.listName, "Folders");
+    std::strcpy(l.accessList, "PUBLIC");
     l.choice53 = 1;
     char members[QV3_ENTITY23_MEMBER_SIZE] = {};
     std::strncpy(members, id22.c_str(), sizeof members - 1);
@@ -288,18 +289,22 @@ TEST_F(ClientLibs, KeyFieldsAndIndexClassesWithTheirLanguagesAndDefinitions)
     k2.fieldCount = 0;
     k2.fields = nullptr;
     k2.classNo = static_cast<int16_t>(cls);
+    std::strcpy(k2.name, "ACCOUNTS-K1");
+    Block made2;
+    ASSERT_EQ(Qv3Adm_CreateIndexClass(session, &k2, cls, 0, 0, &made2), 0);
+    const int32_t kind2 = static_cast<int32_t>(+made2.data);
     std::strcpy(k2.name, "ACCOUNTS-K2");
     Block u2;
-    ASSERT_EQ(Qv3Adm_UpdateIndexClass(session, &k2, 2, 900, 2, 0, 0, &u2), 0);
+    ASSERT_EQ(Qv3Adm_UpdateIndexClass(session, &k2, 2, kind2, 2, 0, 0, &u2), 0);
     Block def3;
-    ASSERT_EQ(Qv3Ses_QueryIndexClassDefinition(session, 2, 900, 0, &def3), 0);
+    ASSERT_EQ(Qv3Ses_QueryIndexClassDefinition(session, 2, kind2, 0, &def3), 0);
     EXPECT_STREQ(reinterpret_cast<const QV3_INDEXCLASS *>(def3.data)->name, "ACCOUNTS-K2");
     EXPECT_EQ(+reinterpret_cast<const QV3_INDEXCLASS *>(def3.data)->fieldCount, 0);
     Release(def3);
     Block lf;
     ASSERT_EQ(Qv3Ses_ListIndexClassesFor(session, cls, 0, &lf), 0);
     ASSERT_EQ(+lf.count, 1);
-    EXPECT_EQ(+reinterpret_cast<const QV3_INDEXCLASSENTRY *>(lf.data)->number, 900);
+    EXPECT_EQ(+reinterpret_cast<const QV3_INDEXCLASSENTRY *>(lf.data)->number, kind2);
     Release(lf);
 
     Block used;
@@ -404,8 +409,6 @@ TEST_F(ClientLibs, AnIndexClassNamingNoStoredAccessListIsRefusedAndNothingIsStor
          [&](const QV3_INDEXCLASS &r, QV3_RESULT *b) { return Qv3Adm_UpdateIndexClass(session, &r, 1, 10, 1, 0, 0, b); }},
         {"change a kind-2 class", "NOSUCH",
          [&](const QV3_INDEXCLASS &r, QV3_RESULT *b) { return Qv3Adm_UpdateIndexClass(session, &r, 2, kind2, 1, 0, 0, b); }},
-        {"store a kind-2 definition under a new number", "NOSUCH",
-         [&](const QV3_INDEXCLASS &r, QV3_RESULT *b) { return Qv3Adm_UpdateIndexClass(session, &r, 2, 900, 1, 0, 0, b); }},
         {"change a kind-2 class to no list", "",
          [&](const QV3_INDEXCLASS &r, QV3_RESULT *b) { return Qv3Adm_UpdateIndexClass(session, &r, 2, kind2, 1, 0, 0, b); }},
     };

@@ -73,6 +73,7 @@ std::vector<Case> Cases()
         {"create a type-22 object", 105, [](QV3HANDLE h, QV3_RESULT *b) {
              QV3_ENTITY22 r = Rec<QV3_ENTITY22>();
              std::strcpy(r.itemName, "NEW22");
+             std::strcpy(r.accessList, "PUBLIC");
              return Qv3Adm_CreateEntity22(h, &r, 0, b);
          }, nullptr, true},
         {"update a type-22 object", 105, [](QV3HANDLE h, QV3_RESULT *b) {
@@ -83,6 +84,7 @@ std::vector<Case> Cases()
         {"create a type-23 list", 106, [](QV3HANDLE h, QV3_RESULT *b) {
              QV3_ENTITY23 r = Rec<QV3_ENTITY23>();
              std::strcpy(r.listName, "NEW23");
+             std::strcpy(r.accessList, "PUBLIC");
              return Qv3Adm_CreateEntity23(h, &r, 0, b);
          }, nullptr, true},
         {"update a type-23 list", 106, [](QV3HANDLE h, QV3_RESULT *b) {
@@ -124,6 +126,7 @@ std::vector<Case> Cases()
              QV3_INDEXCLASS r = Rec<QV3_INDEXCLASS>();
              std::strcpy(r.name, "BILLS");
              std::strcpy(r.accessList, "PUBLIC");
+             r.classNo = 10;
              return Qv3Adm_UpdateIndexClass(h, &r, 2, 10, 0, 0, 0, b);
          }},
         {"delete an index class", 108, [](QV3HANDLE h, QV3_RESULT *b) { return Qv3Adm_DeleteIndexClass(h, 1, 10, 0, b); }},

@@ -53,6 +53,7 @@ QV3_ENTITY22 Entity22(const char *name)
 {
     QV3_ENTITY22 e = Rec<QV3_ENTITY22>();
     std::strcpy(e.itemName, name);
+    std::strcpy(e.accessList, "PUBLIC");
     return e;
 }
 
@@ -164,6 +165,7 @@ std::vector<Change> Changes()
         {"CreateEntity23", [](QV3HANDLE h) {
              QV3_ENTITY23 l = Rec<QV3_ENTITY23>();
              std::strcpy(l.listName, "Folders");
+             std::strcpy(l.accessList, "PUBLIC");
              char members[QV3_ENTITY23_MEMBER_SIZE] = "A000000000000001";
              l.memberCount = 1;
              l.members = members;

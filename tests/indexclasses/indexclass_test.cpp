@@ -99,7 +99,10 @@ TEST_F(IndexClassTest, TheClassesListedForAClassAreItsKind2Definitions)
     AfxCopyField(record.accessList, sizeof record.accessList, "PUBLIC");
     {
         CSAApiContext ctx;
-        CSAApiContext::FreeResult(ctx.UpdateIndexClass(&record, 2, 900, 0, 0));
+        QV3_RESULT *pMade = ctx.CreateIndexClass(&record, 10, 0);
+        ASSERT_NE(pMade, nullptr);
+        pMade->data = 0;   // the new number, not a buffer
+        CSAApiContext::FreeResult(pMade);
     }
     CSAIndexClassContainer forInvoices(0);
     EXPECT_EQ(forInvoices.LoadFor(10), 0);

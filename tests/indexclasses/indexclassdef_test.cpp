@@ -36,6 +36,19 @@ protected:
         def.m_entries = {{1, 4, 101}, {0, 2, 100}};
         return def;
     }
+    // A kind-2 class made on the server from the record (of class 10); its number.
+    static short MakeKind2(const QV3_INDEXCLASS *pRecord)
+    {
+        CSAApiContext ctx;
+        QV3_RESULT *pMade = ctx.CreateIndexClass(pRecord, 10, 0);
+        EXPECT_NE(pMade, nullptr);
+        if (!pMade)
+            return 0;
+        const short nNumber = static_cast<short>(pMade->data);
+        pMade->data = 0;   // the new number, not a buffer
+        CSAApiContext::FreeResult(pMade);
+        return nNumber;
+    }
     // A class as the sheet reads it before it shows it.
     static Def Existing(short nClass)
     {
@@ -421,17 +434,17 @@ TEST_F(IndexClassDefTest, ClassesAndTheirItemsAreKeptAcrossARestart)
 
 TEST_F(IndexClassDefTest, AKind2ClassIsUpdatedWithItsOwnNumbersAndItsClass5Values)
 {
-    // A kind-2 class of INVOICES, number 900, with one key field.
+    // A kind-2 class of INVOICES with one key field.
     Def setup = NewDefinition("INVOICE LINES");
     setup.m_nMode = Def::MODE_EXISTING;
     setup.m_nClassNumber = 10;
+    short nKind2 = 0;
     {
         auto built = setup.BuildRecord();
-        CSAApiContext ctx;
-        CSAApiContext::FreeResult(ctx.UpdateIndexClass(built.Get(), 2, 900, 0, 0));
+        nKind2 = MakeKind2(built.Get());
     }
     Def def = Existing(10);
-    def.ReadKind2(900);
+    def.ReadKind2(nKind2);
     EXPECT_EQ(def.m_kind2.strName, "INVOICE LINES");
     EXPECT_EQ(def.m_kind2.entries.size(), 2u);
     def.m_kind2.strName = "LINES";
@@ -442,10 +455,10 @@ TEST_F(IndexClassDefTest, AKind2ClassIsUpdatedWithItsOwnNumbersAndItsClass5Value
     ASSERT_EQ(def.SaveKind2Changes(), Def::SAVED);
     const auto update = qv3test::CallsTo("Qv3Adm_UpdateIndexClass").at(0);
     EXPECT_EQ(update.arg("definitionKind"), "2");
-    EXPECT_EQ(update.arg("classNo"), "900");
+    EXPECT_EQ(update.arg("classNo"), std::to_string(nKind2));
     EXPECT_EQ(update.arg("flag"), "1");
     EXPECT_EQ(RecordOf(update).classNo, 10);
-    EXPECT_EQ(RecordOf(update).kind2ClassNo, 900);
+    EXPECT_EQ(RecordOf(update).kind2ClassNo, nKind2);
     EXPECT_STREQ(RecordOf(update).text112, "") << "page 1 sends no texts";
 
     // The values written the first time (the item was made), then written into that item.
@@ -454,11 +467,11 @@ TEST_F(IndexClassDefTest, AKind2ClassIsUpdatedWithItsOwnNumbersAndItsClass5Value
     ASSERT_EQ(def.SaveKind2Changes(), Def::SAVED);
     EXPECT_TRUE(qv3test::CallsTo("Qv3Ses_CreateItem").empty());
     Def read = Existing(10);
-    read.ReadKind2(900);
+    read.ReadKind2(nKind2);
     EXPECT_EQ(read.m_kind2.strName, "LINES");
     EXPECT_EQ(*read.m_kind2.write5[2], "LIN");
     EXPECT_EQ(*read.m_kind2.write5[4], "Changed");
-    EXPECT_EQ(*read.m_kind2.write5[0], "900") << "the class number stays the item's own";
+    EXPECT_EQ(*read.m_kind2.write5[0], std::to_string(nKind2)) << "the class number stays the item's own";
     EXPECT_EQ(Stored(10).strName, "INVOICES") << "the edited class is untouched";
 
     read.m_kind2.strName = " ";
@@ -473,13 +486,13 @@ TEST_F(IndexClassDefTest, AKind2ClassWithoutKeyFieldsIsUpdatedWithFlagOne)
     setup.m_nMode = Def::MODE_EXISTING;
     setup.m_nClassNumber = 10;
     setup.m_entries.clear();
+    short nKind2 = 0;
     {
         auto built = setup.BuildRecord();
-        CSAApiContext ctx;
-        CSAApiContext::FreeResult(ctx.UpdateIndexClass(built.Get(), 2, 901, 0, 0));
+        nKind2 = MakeKind2(built.Get());
     }
     Def def = Existing(10);
-    def.ReadKind2(901);
+    def.ReadKind2(nKind2);
     ASSERT_TRUE(def.m_kind2.read.bRead);
     ASSERT_TRUE(def.m_kind2.entries.empty());
     def.m_kind2.write5[4] = "Now with a text";

@@ -180,10 +180,6 @@ TEST_F(Entity22Test, TypedTextsStayWithinTheirFields)
     AfxTestExpectModal(D::IDD, [&](CModalDriver &d) {
         d.Type(D::IDC_NAME, std::string(90, 'N').c_str());
         EXPECT_EQ(d.Text(D::IDC_NAME).GetLength(), 80);
-        d.Type(D::IDC_ACCESSLIST, "AVERYLONGACCESSLISTNAME");
-        CString strAccessList;
-        d.Item(D::IDC_ACCESSLIST)->GetWindowText(strAccessList);
-        EXPECT_EQ(strAccessList.GetLength(), 17);
         d.Click(D::IDC_HAS_NUMBER);
         d.Type(D::IDC_NUMBER, "123456");
         EXPECT_EQ(d.Text(D::IDC_NUMBER), "1234");
@@ -205,6 +201,50 @@ TEST_F(Entity22Test, TypedTextsStayWithinTheirFields)
     EXPECT_EQ(FieldText(record.accessList, sizeof record.accessList), "ACCESSLISTOF20CHA");
     EXPECT_EQ(record.accessList[17], '\0');
     EXPECT_EQ(FieldText(record.keptText, sizeof record.keptText).size(), 400u);
+}
+
+// The access list is typed into an editable combo box: a name longer than the record holds is
+// refused with its message and the cursor in the field (never cut to the name of another list);
+// a name of no access list is refused by the server (7366). Nothing is stored either way, and
+// the dialog stays open with what was typed.
+TEST_F(Entity22Test, AnAccessListThatIsTooLongOrMissingIsRefusedWithItsMessage)
+{
+    struct Case {
+        const char *typed;
+        std::vector<int> messages;
+        bool sent;
+    } cases[] = {
+        {"AVERYLONGACCESSLISTNAME", {CSAEntity22::MSG_ACCESSLIST_TOO_LONG}, false},
+        {"NOSUCH", {7366}, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        CSAEntity22 item;
+        item.SetNew(1);
+        qv3test::ClearCallLog();
+        AfxTestExpectModal(D::IDD, [&](CModalDriver &d) {
+            d.Type(D::IDC_NAME, "Refused");
+            d.Type(D::IDC_ACCESSLIST, c.typed);
+            EXPECT_EQ(d.Text(D::IDC_ACCESSLIST), c.typed) << "the whole text is kept";
+            d.PressOK();
+            const std::vector<vlt_test::ShownMessage> shown = TakeMessages();
+            ASSERT_EQ(shown.size(), 1u);
+            EXPECT_EQ(int(shown[0].noted), c.messages[0]);
+            if (!c.sent) {
+                EXPECT_EQ(shown[0].arg1, c.typed);
+                EXPECT_EQ(shown[0].arg2, "17");
+                EXPECT_EQ(d.FocusID(), int(D::IDC_ACCESSLIST));
+            }
+            EXPECT_FALSE(Ended(d));
+            EXPECT_EQ(d.Text(D::IDC_ACCESSLIST), c.typed);
+            d.PressCancel();
+        });
+        EXPECT_EQ(item.Edit(nullptr), IDCANCEL);
+        EXPECT_EQ(qv3test::CallsTo("Qv3Adm_CreateEntity22").size(), c.sent ? 1u : 0u);
+        CSAEntity22Container items;
+        ASSERT_EQ(items.Load(), 0);
+        EXPECT_EQ(items.FindByName("Refused"), nullptr);
+    }
 }
 
 TEST_F(Entity22Test, AnItemOpenedByAnotherNameSavesTheObjectOfThatName)

@@ -255,6 +255,37 @@ TEST_F(Entity23Test, AMemberDeletedMeanwhileIsReportedAndNeverSaved)
     EXPECT_EQ(lists.FindByName("Direct"), nullptr);
 }
 
+// As for type 22: an access list's name longer than the record holds is refused with its message
+// and the cursor in the field; one of no access list is refused by the server (7366); nothing is
+// stored and the dialog stays open.
+TEST_F(Entity23Test, AnAccessListThatIsTooLongOrMissingIsRefusedWithItsMessage)
+{
+    for (const auto &[typed, message] : {std::pair<const char *, int>{"AVERYLONGACCESSLISTNAME", 8562}, {"NOSUCH", 7366}}) {
+        SCOPED_TRACE(typed);
+        CSAEntity23 item;
+        item.SetNew(1);
+        qv3test::ClearCallLog();
+        AfxTestExpectModal(D::IDD, [&](CModalDriver &d) {
+            d.Type(D::IDC_NAME, "Refused");
+            d.Type(D::IDC_ACCESSLIST, typed);
+            Add(d, "Alpha");
+            d.PressOK();
+            EXPECT_EQ(TakeMessageNumbers(), std::vector<int>{message});
+            if (message == 8562) {
+                EXPECT_EQ(d.FocusID(), int(D::IDC_ACCESSLIST));
+            }
+            EXPECT_FALSE(window_probe::Ended(d));
+            EXPECT_EQ(d.Text(D::IDC_ACCESSLIST), typed);
+            d.PressCancel();
+        });
+        EXPECT_EQ(item.Edit(nullptr), IDCANCEL);
+        EXPECT_EQ(qv3test::CallsTo("Qv3Adm_CreateEntity23").size(), message == 7366 ? 1u : 0u);
+        CSAEntity23Container lists;
+        ASSERT_EQ(lists.Load(), 0);
+        EXPECT_EQ(lists.FindByName("Refused"), nullptr);
+    }
+}
+
 TEST_F(Entity23Test, AnItemOpenedByAnotherNameSavesTheObjectOfThatName)
 {
     CreateList("One", {"Alpha"});
