@@ -204,6 +204,27 @@ void CSAObjServerDlg::OnOK()
         }
         m_pServer->m_strText9 = " ";
 
-        return bNewItem ? m_pServer->Create() : m_pServer->Update();
+        const CString strOldName = m_pServer->GetName();
+        const int rc = bNewItem ? m_pServer->Create() : m_pServer->Update();
+        if (rc == 0 && (bNewItem || strName != strOldName) && !IsConfiguredServer(strName)) {
+            // The tree shows only the servers of the installation's server list: say why
+            // this one is not (or no longer) there.
+            CSAMessage msg;
+            msg.SetStyle(MB_ICONINFORMATION);
+            msg.SetArg1(strName);
+            msg.ShowId(MSG_NOT_CONFIGURED);
+        }
+        return rc;
     });
+}
+
+BOOL CSAObjServerDlg::IsConfiguredServer(const CString &strName)
+{
+    CSAObjServerContainer servers;
+    servers.Add(new CSAObjServer(0, strName));
+    // A failed list (shown) says nothing about the name.
+    if (servers.AssignPlatforms() != 0)
+        return TRUE;
+    const auto *pServer = static_cast<const CSAObjServer *>(servers.FindByName(strName));
+    return pServer != NULL && pServer->m_nPlatform != SA_PLATFORM_NONE;
 }

@@ -29,6 +29,7 @@ public:
         IDC_ACTIVE = 6918,
         IDS_NEW_CAPTION = 33075,
         MSG_NAME_TAKEN = 8488,
+        MSG_NOT_CONFIGURED = 8570,   // saved, but not in the installation's server list
         NUMBER_LENGTH = 11,   // characters of a 32-bit number with its sign
     };
 
@@ -42,6 +43,9 @@ public:
     // to the first other character; 0 when there are none. Beyond the 32-bit range it stops
     // at the largest (smallest) value.
     static int ParseNumber(const CString &strText);
+    // Whether the installation's server list holds an object server of that name (TRUE also
+    // when the list cannot be read: its failure has been shown).
+    static BOOL IsConfiguredServer(const CString &strName);
 
     CSAObjServer *m_pServer = nullptr;   // the edited server, not owned
     BOOL m_bBaz = FALSE;                 // the library server is a BAZ server

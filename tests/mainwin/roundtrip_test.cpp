@@ -100,6 +100,9 @@ struct KindRoundTrip {
     // The kind's Edit answers -1 also after its editor ran, so that Open by Name stays open
     // after it (types 10, 12, 13 and 14).
     bool bEditAnswersNone = false;
+    // The notice that the kind's editor shows after it saved a new object whose name the
+    // installation does not list (object servers: 8570); 0 for none.
+    int nSavedNotice = 0;
 };
 
 template <UINT nIDD> void Dialog(AfxModalScript script) { AfxTestExpectModal(nIDD, std::move(script)); }
@@ -494,7 +497,7 @@ const KindRoundTrip kRoundTrips[] = {
     {.nType = SA_TYPE_OBJSERVER, .expectEditor = &Dialog<objserver::IDD>,
      .names = {"OSRTNEW", "OSRTCOPY", "OSRTELSE"}, .fillNew = &TypeNth<objserver::IDC_NAME, objserver::kNames>,
      .change = &objserver::Change, .shown = &objserver::Active, .pszChanged = "1",
-     .nameCopy = &TypeInto<objserver::IDC_NAME>, .bDeletable = true},
+     .nameCopy = &TypeInto<objserver::IDC_NAME>, .bDeletable = true, .nSavedNotice = 8570},
     {.nType = SA_TYPE_KEYFIELD, .expectEditor = &SheetOf<CSAKeyFieldSheet>, .names = {"RTNEW", "RTCOPY", "RTELSE"},
      .fillNew = &keyfield::Fill, .change = &keyfield::Change, .shown = &TextOf<keyfield::P1::IDC_SECOND_LIMIT>, .pszChanged = "40",
      .nameCopy = &keyfield::NameCopy, .bDeletable = true},
@@ -759,6 +762,14 @@ protected:
                      [&](CModalDriver &d) { EXPECT_EQ(r.shown(d), r.pszChanged); });
     }
 
+    // After a new object was saved: the kind's notice, when it has one, is the one message.
+    void TakeSavedNotice()
+    {
+        if (const int nNotice = GetParam().nSavedNotice; nNotice != 0) {
+            EXPECT_EQ(TakeMessageNumbers(), std::vector<int>{nNotice});
+        }
+    }
+
     const SAKind *m_pKind = nullptr;
 };
 
@@ -786,6 +797,7 @@ TEST_P(KindRoundTripTest, NewPropertiesCopyOpenRefreshAndDeleteThroughTheMainWin
         SCOPED_TRACE("New");
         ExpectEditor([&](CModalDriver &d) { r.fillNew(d, 0); }, true);
         EXPECT_TRUE(AfxTestRunCommand(m_pFrame, NewCommand()));
+        TakeSavedNotice();
         ExpectListedAndStored(pszNew, true);
     }
     // Properties: the editor shows the object; the change is stored, a new name shows in its
@@ -829,6 +841,7 @@ TEST_P(KindRoundTripTest, NewPropertiesCopyOpenRefreshAndDeleteThroughTheMainWin
                 },
                 true);
             EXPECT_TRUE(AfxTestRunCommand(m_pFrame, ID_EDIT_COPY));
+            TakeSavedNotice();
             ExpectListedAndStored(pszCopy, true);
             ExpectListedAndStored(pszName, true);
         }
@@ -857,6 +870,7 @@ TEST_P(KindRoundTripTest, NewPropertiesCopyOpenRefreshAndDeleteThroughTheMainWin
         pElsewhere->SetNew(1);
         ExpectEditor([&](CModalDriver &d) { r.fillNew(d, 2); }, true);
         EXPECT_EQ(pElsewhere->Edit(nullptr), r.bEditAnswersNone ? -1 : IDOK);
+        TakeSavedNotice();
         EXPECT_EQ(RowOf(pszElsewhere), -1) << "not listed before a refresh";
         m_pFrame->ActivateListView();
         EXPECT_TRUE(AfxTestRunCommand(m_pFrame, CSplitterFrame::CMD_REFRESH));

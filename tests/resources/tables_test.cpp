@@ -67,7 +67,7 @@ TEST(MessageTable, EveryMessageTheProgramShowsIsPresent)
         6731, 6734, 6737, 2712, 2713,
         // shown by the editors and the main window
         2190, 2191, 4606, 4620, 6721, 8128, 8131, 8179, 8183, 8184, 8185, 8488, 8523, 8531, 8532, 8537,
-        8560, 8561, 8562,
+        8560, 8561, 8562, 8570,
         // codes that are named and explained
         3016, 7213, 7214, 8175, 8415, 9954, 9958, 9978, 9982};
     Table t = ReadTable(kRoot + "/vltmsg/messages.txt");
@@ -115,6 +115,7 @@ TEST(MessageTable, InsertsMatchWhatTheProgramFillsIn)
     EXPECT_TRUE(has(6734, "%1"));                       // the data store's problem
     EXPECT_TRUE(has(8517, "%1"));
     EXPECT_TRUE(has(7311, "%1"));
+    EXPECT_TRUE(has(8570, "%1"));                       // the object server saved
     // Shown exactly as loaded: an insert marker would appear literally.
     for (unsigned n : {2712u, 2713u, 6731u})
         EXPECT_EQ(t.texts[n].find('%'), std::string::npos) << "message " << n;

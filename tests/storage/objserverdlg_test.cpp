@@ -88,7 +88,7 @@ TEST_F(ObjServerDlgTest, ANewServerOnAnOrdinaryLibraryServerSendsBlankKindFields
     EXPECT_EQ(int16_t(sent.flags), 1);
     EXPECT_EQ(qv3test::CallsTo("Qv3Adm_ApplyObjServer")[0].arg("action"), "1");
     EXPECT_EQ(qv3test::CallsTo("Qv3Adm_SetStorageEntity1Link").size(), 1u);
-    EXPECT_TRUE(TakeMessageNumbers().empty());
+    EXPECT_EQ(TakeMessageNumbers(), (std::vector<int>{8570})) << "not in the server list";
 }
 
 TEST_F(ObjServerDlgTest, TheEditsTakeNoMoreThanTheRecordHolds)
@@ -366,7 +366,7 @@ TEST_F(ObjServerDlgTest, ACollectionThatFailedAtTheCreateIsRegisteredByTheSecond
         d.PressOK();
     });
     EXPECT_EQ(server.Edit(nullptr), IDOK);
-    EXPECT_TRUE(TakeMessageNumbers().empty());
+    EXPECT_EQ(TakeMessageNumbers(), (std::vector<int>{8570})) << "renamed to a name not in the server list";
     std::vector<qv3test::Call> links = qv3test::CallsTo("Qv3Adm_SetStorageEntity1Link");
     ASSERT_EQ(links.size(), 2u);
     EXPECT_EQ(links[1].arg("action"), "1");
@@ -431,3 +431,41 @@ INSTANTIATE_TEST_SUITE_P(Kinds, StoredKindTest,
                          ::testing::Values(StoredKindCase{"KindA", 'A', IDC_KIND_A, IDC_KIND_S, IDC_KINDA_CODE, IDC_NUMBER},
                                            StoredKindCase{"KindS", 'S', IDC_KIND_S, IDC_KIND_A, IDC_NUMBER, IDC_KINDA_CODE}),
                          [](const ::testing::TestParamInfo<StoredKindCase> &info) { return std::string(info.param.name); });
+
+// A server saved under a name that the installation's server list does not hold is not shown
+// in the tree: the editor says so when it saves it (new, or renamed to such a name), and not
+// when the name is listed or was kept.
+TEST_F(ObjServerDlgTest, ASaveUnderANameTheServerListLacksSaysThatTheTreeWillNotShowIt)
+{
+    WriteServerList({{"VLTLIB01", "VLTLSDOV"}, {"OSDOV01", "VLTOSDOV"}, {"OSKEP01", "VLTOSKEP"},
+                     {"OSLUR01", "VLTOSLUR"}, {"OSSPARE", "VLTOSKEP"}});
+    struct Case {
+        const char *name;
+        const char *pszFrom;   // nullptr: a new server
+        const char *pszTo;
+        std::vector<int> shown;
+    } cases[] = {
+        {"kept", "OSKEP01", "OSKEP01", {}},
+        {"renamed to a listed name", "OSKEP01", "OSSPARE", {}},
+        {"renamed to an unlisted name", "OSSPARE", "OSGONE", {8570}},
+        {"new, unlisted", nullptr, "OSNEW01", {8570}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<CSAObjServer> pServer;
+        if (c.pszFrom) {
+            pServer = Loaded(c.pszFrom);
+            ASSERT_TRUE(pServer);
+        } else {
+            pServer = std::make_unique<CSAObjServer>();
+            pServer->SetNew(1);
+        }
+        TakeMessageNumbers();
+        AfxTestExpectModal(6900, [&](CModalDriver &d) {
+            d.Type(IDC_NAME, c.pszTo);
+            d.PressOK();
+        });
+        EXPECT_EQ(pServer->Edit(nullptr), IDOK);
+        EXPECT_EQ(TakeMessageNumbers(), c.shown);
+    }
+}
