@@ -52,7 +52,7 @@ QV3_RESULT *CSAApiContext::RunStorageQuery(CSAStorageServer *pServer, int nEntit
 }
 
 // Storage action: no handle -> 0, no call. The reply carries nothing the caller reads, so
-// the data field is cleared before the block is released.
+// the data field is cleared before the block is released (but for a refusal's report).
 template <typename Call>
 int CSAApiContext::RunStorageAction(CSAStorageServer *pServer, Call call)
 {
@@ -71,9 +71,12 @@ int CSAApiContext::RunStorageCall(QV3HANDLE hStorage, Call call)
     if (!pResult)
         return SetLastAllocError();
     const int rc = call(hStorage, pResult);
-    pResult->data = 0;
     if (rc != 0)
         SetLastStorageError(pResult);
+    // A report of what still names an entity whose delete was refused is a reply, released
+    // once the message has taken it; anything else in the data field is not the caller's.
+    if (pResult->kind != QV3_REPLY_INUSE)
+        pResult->data = 0;
     FreeStorageResult(pResult, 0);
     return rc;
 }

@@ -108,6 +108,8 @@ int32_t Linked(Session &s, const char *server, QV3_RESULT *b);
 int32_t SetLink(Session &s, int32_t action, const char *server, const char *entity);
 // Whether an object server of that name is defined on the library server.
 bool IsDefined(const std::string &name);
+// Whether the library server registers the collection (storage entity 1) for the object server.
+bool IsLinked(const std::string &server, const std::string &collection);
 } // namespace objservers
 
 int32_t ListServers(void *buffer, int32_t size, QV3_RESULT *b);

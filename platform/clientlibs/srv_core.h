@@ -65,6 +65,7 @@ enum : int32_t {
     RC_PRIVSET_INVALID = 8403,       // privilege set unknown, or its name unusable
     RC_USER_OBJSERVER = 8408,        // the user's object server is not defined
     RC_USER_COLLECTION = 8409,       // the user's collection is not registered for that server
+    RC_NO_COLLECTION = 8410,         // registration: the object server keeps no collection of that name
     RC_PRIVSET_EXISTS = 8125,        // privilege-set name taken
     RC_LANGUAGE_NAME_INVALID = 8184, // language name: 1 to 32 characters
     RC_LANGUAGE_NAME_EXISTS = 8185,  // language name taken

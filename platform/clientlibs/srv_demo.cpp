@@ -253,6 +253,10 @@ void CreateDemoInstallation(Db &db, const std::map<std::string, std::string> &ha
     PutPrivSet("VIEWER", "Look only", Privileges(viewer));
     PutLanguage("DEU", "German");
     PutLanguage("FRA", "French");
+    // The second sample collection of each defined object server is registered as its first is.
+    for (const DemoServer &s : kServers)
+        if (s.defined && std::strncmp(s.kind, "VLTOS", 5) == 0)
+            Stmt(db.handle(), "INSERT INTO links(server, entity) VALUES(?, 'DWX.CLLCT002')").bind(1, s.name).exec();
     PutUser("CLERK01", "VIEWER", "OSKEP01", "DWX.CLLCT001");
     PutUser("OPER01", "OPERATOR", "OSDOV01", "DWX.CLLCT001");
     for (const char *u : {"CLERK01", "OPER01"})

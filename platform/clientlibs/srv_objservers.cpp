@@ -1,6 +1,7 @@
 // The object servers defined on the library server and the storage entities of type 1
 // registered for them.
 #include "srv_catalog_shared.h"
+#include "storage/storage_references.h"
 
 #include <cstring>
 
@@ -10,9 +11,19 @@ using namespace catalog_args;
 
 namespace objservers {
 
+// The object type code of a registration (a server pair), as the administration program shows it.
+constexpr int kKindServerPair = 28;
+
 bool IsDefined(const std::string &name)
 {
     return RecordExists(kKindObjServer, name);
+}
+
+bool IsLinked(const std::string &server, const std::string &collection)
+{
+    Stmt st(Catalogue().handle(), "SELECT 1 FROM links WHERE server=? AND entity=?");
+    st.bind(1, server).bind(2, collection);
+    return st.step();
 }
 
 int32_t Query(Session &, QV3_RESULT *b)
@@ -66,13 +77,22 @@ int32_t Apply(Session &s, const QV3_OBJSERVER *rec, const char *name, int32_t ac
                 VLT_SET(u, objServer, newName);
                 UpdateRecord(kKindUser, ur.key, ur.key, &u, sizeof u);
             }
+            // The other servers' server references follow the new name.
+            vltstor::RenameServerReferences(current, newName);
         }
     } else {
         if (!RecordExists(kKindObjServer, current))
             Fail(RC_OBJSERVER_NOT_FOUND);
-        RequireUnnamed(kKindObjServer, current, {[&] {
-                           return UserReferring([&](const QV3_USER &u) { return Trim(VLT_FIELD(u, objServer)) == current; });
-                       }});
+        RequireUnnamed(kKindObjServer, current,
+                       {[&] {
+                            return UserReferring([&](const QV3_USER &u) { return Trim(VLT_FIELD(u, objServer)) == current; });
+                        },
+                        // Nor while another object server's server reference names it.
+                        [&]() -> MaybeReferrer {
+                            if (auto r = vltstor::ReferenceToServer(current))
+                                return Referrer{kKindObjServer, r->server};
+                            return std::nullopt;
+                        }});
         DeleteRecord(kKindObjServer, current);
         Stmt(db.handle(), "DELETE FROM links WHERE server=?").bind(1, current).exec();
     }
@@ -126,8 +146,28 @@ int32_t SetLink(Session &s, int32_t action, const char *server, const char *enti
     if (!IsDefined(n))
         Fail(RC_OBJSERVER_NOT_FOUND);
     if (action == 1) {
+        if (IsLinked(n, e))
+            Fail(RC_EXISTS);
+        // Only a collection that the object server keeps is registered. A server that was never
+        // reached (defined here, but without storage yet) cannot be asked: its registrations are
+        // taken as they come, as the default collection that defining a server registers is.
+        if (vltstor::KeepsCollection(n, e) == false)
+            Fail(RC_NO_COLLECTION);
         Stmt(db.handle(), "INSERT INTO links(server, entity) VALUES(?, ?)").bind(1, n).bind(2, e).exec();
     } else {
+        // A registration stays while a user has the collection as theirs, or a referring
+        // storage class of an object server names it.
+        RequireUnnamed(kKindServerPair, n + " " + e,
+                       {[&] {
+                            return UserReferring([&](const QV3_USER &u) {
+                                return Trim(VLT_FIELD(u, objServer)) == n && Trim(VLT_FIELD(u, collection)) == e;
+                            });
+                        },
+                        [&]() -> MaybeReferrer {
+                            if (auto c = vltstor::ClassNamingCollection(n, e))
+                                return Referrer{c->type, c->name + " (" + c->server + ")"};
+                            return std::nullopt;
+                        }});
         Stmt(db.handle(), "DELETE FROM links WHERE server=? AND entity=?").bind(1, n).bind(2, e).exec();
         if (db.changes() == 0)
             Fail(RC_NOT_FOUND);

@@ -8,6 +8,7 @@
 #include "storage_codes.h"
 #include "storage/storage_kinds.h"
 #include "storage/storage_session.h"
+#include "srv_catalog.h"
 #include "srv_store.h"
 
 #include <cstring>
@@ -74,7 +75,14 @@ int16_t RunChange(QV3HANDLE handle, const std::function<int16_t(StorageSession *
     }
     StorageSession *s = Session(handle);
     if (int16_t rc = CheckChange(s); rc != QV3_SRC_OK) return rc;
-    return change(s);
+    try {
+        return change(s);
+    } catch (const vltsrv::ServerError &e) {
+        if (e.inUse) throw;   // a refused delete with its report of what names the entity
+        // What the change reads of the catalogue (the object servers it defines, the
+        // collections it registers) could not be read: nothing was changed.
+        return QV3_SRC_LIBSERVER_FAILED;
+    }
 }
 
 // Associations exist between these entity numbers only (in either order).
@@ -94,6 +102,71 @@ int16_t PairKeys(int32_t entity1, const char *name1, int32_t entity2, const char
     k1 = Key(name1);
     k2 = Key(name2);
     return k1.empty() || k2.empty() ? QV3_SRC_NAME_MISSING : QV3_SRC_OK;
+}
+
+// The object type code of a registration of a collection (a server pair).
+constexpr int kServerPair = 28;
+
+// A refusal that concerns another object: the block's reason is that object's type code (what
+// the record names and does not exist, or what still names the entity).
+int16_t Refuse(QV3_RESULT *b, int16_t rc, int objectType)
+{
+    if (b) b->reason = objectType;
+    return rc;
+}
+
+int16_t Refuse(QV3_RESULT *b, int16_t rc, const NamedEntity &other)
+{
+    return Refuse(b, rc, ObjectTypeOf(other.entity));
+}
+
+// What a record names beyond its own server, checked against the library server's catalogue
+// (the change holds it): a server reference names an object server that the library server
+// defines, never its own; a referring storage class a collection that the library server
+// registers for the server its server reference names.
+int16_t CheckNamesBeyond(StorageSession &s, int32_t entity, const Bytes &record, QV3_RESULT *b)
+{
+    if (entity == QV3_SENTITY_11) {
+        const std::string server = RecordName(entity, record.data(), s.store->platform());
+        if (server == s.objServer || !vltsrv::objservers::IsDefined(server))
+            return Refuse(b, QV3_SRC_NAMES_NOTHING, vltsrv::kKindObjServer);
+    }
+    if (entity == QV3_SENTITY_3) {
+        QV3_STORAGEENTITY3 r;
+        memcpy(&r, record.data(), sizeof r);
+        if (r.kind != 2) return QV3_SRC_OK;
+        auto text = [](const char *field, size_t width) { return vltsrv::Trim(std::string(field, strnlen(field, width))); };
+        const std::string server = text(r.entity11Name, sizeof r.entity11Name);
+        const std::string collection = text(r.entity1Name, sizeof r.entity1Name);
+        // The server reference itself is the object server's own (checkNames).
+        if (!server.empty() && (collection.empty() || !vltsrv::objservers::IsLinked(server, collection)))
+            return Refuse(b, QV3_SRC_NAMES_NOTHING, ObjectTypeOf(QV3_SENTITY_1));
+    }
+    return QV3_SRC_OK;
+}
+
+// A collection that the library server registers for this server (a server pair) keeps its
+// name: deregister it first.
+int16_t CheckUnregistered(StorageSession &s, int32_t entity, const std::string &name, QV3_RESULT *b)
+{
+    if (entity == QV3_SENTITY_1 && vltsrv::objservers::IsLinked(s.objServer, name))
+        return Refuse(b, QV3_SRC_IN_USE, kServerPair);
+    return QV3_SRC_OK;
+}
+
+// A server reference pointed at another server keeps the referring storage classes that name it
+// only when each one's collection is registered for that server too.
+int16_t CheckReferenceMove(StorageSession &s, const std::string &oldName, const std::string &newName, QV3_RESULT *b)
+{
+    std::vector<StoredEntity> classes;
+    if (int16_t rc = s.store->classesNaming(oldName, classes); rc != QV3_SRC_OK) return rc;
+    for (const StoredEntity &c : classes) {
+        QV3_STORAGEENTITY3 r;
+        memcpy(&r, c.record.data(), sizeof r);
+        const std::string collection = vltsrv::Trim(std::string(r.entity1Name, strnlen(r.entity1Name, sizeof r.entity1Name)));
+        if (!vltsrv::objservers::IsLinked(newName, collection)) return Refuse(b, QV3_SRC_IN_USE, ObjectTypeOf(QV3_SENTITY_3));
+    }
+    return QV3_SRC_OK;
 }
 
 } // namespace
@@ -204,7 +277,10 @@ QV3API int16_t Qv3VOXCreateEntity(QV3HANDLE handle, int32_t entity, const void *
             std::string name;
             if (int16_t rc = TakeRecord(entity, record, s->store->platform(), stored, steps, name); rc != QV3_SRC_OK)
                 return rc;
-            return s->store->create(entity, name, stored, steps);
+            if (int16_t rc = CheckNamesBeyond(*s, entity, stored, result); rc != QV3_SRC_OK) return rc;
+            NamedEntity missing;
+            int16_t rc = s->store->create(entity, name, stored, steps, &missing);
+            return rc == QV3_SRC_NAMES_NOTHING ? Refuse(result, rc, missing) : rc;
         });
     });
 }
@@ -249,7 +325,19 @@ QV3API int16_t Qv3VOXUpdateEntity(QV3HANDLE handle, int32_t entity, const char *
             }
             std::string oldName = Key(name);
             if (oldName.empty()) return QV3_SRC_NAME_MISSING;
-            return s->store->update(entity, oldName, newName, stored, steps);
+            if (int16_t rc = CheckNamesBeyond(*s, entity, stored, result); rc != QV3_SRC_OK) return rc;
+            // What the checks read and the change are one transaction.
+            Transaction t(*s->store);
+            if (!t.ok()) return QV3_SRC_STORE_FAILED;
+            if (newName != oldName) {
+                if (int16_t rc = CheckUnregistered(*s, entity, oldName, result); rc != QV3_SRC_OK) return rc;
+                if (entity == QV3_SENTITY_11)
+                    if (int16_t rc = CheckReferenceMove(*s, oldName, newName, result); rc != QV3_SRC_OK) return rc;
+            }
+            NamedEntity missing;
+            int16_t rc = s->store->update(entity, oldName, newName, stored, steps, &missing);
+            if (rc != QV3_SRC_OK) return rc == QV3_SRC_NAMES_NOTHING ? Refuse(result, rc, missing) : rc;
+            return t.commit() ? QV3_SRC_OK : QV3_SRC_STORE_FAILED;
         });
     });
 }
@@ -267,7 +355,14 @@ QV3API int16_t Qv3VOXDeleteEntity(QV3HANDLE handle, int32_t entity, const char *
             if (!kind->creatable) return QV3_SRC_NOT_ALLOWED;
             std::string key = Key(name);
             if (key.empty()) return QV3_SRC_NAME_MISSING;
-            return s->store->remove(entity, key);
+            // A refused delete reports what still names the entity.
+            if (entity == QV3_SENTITY_1 && vltsrv::objservers::IsLinked(s->objServer, key))
+                vltsrv::FailInUse(ObjectTypeOf(entity), key, kServerPair, s->objServer + " " + key, QV3_SRC_IN_USE);
+            NamedEntity by;
+            int16_t rc = s->store->remove(entity, key, &by);
+            if (rc == QV3_SRC_IN_USE)
+                vltsrv::FailInUse(ObjectTypeOf(entity), key, ObjectTypeOf(by.entity), by.name, QV3_SRC_IN_USE);
+            return rc;
         });
     });
 }

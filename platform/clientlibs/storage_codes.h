@@ -18,6 +18,10 @@
 #define QV3_SRC_DUPLICATE          9955  /* another entity of that number already has the name */
 #define QV3_SRC_NOT_ALLOWED        9957  /* the operation does not apply to this entity number or platform */
 #define QV3_SRC_ALREADY_ASSOCIATED 9958  /* associate: the pair is already associated (success for the caller) */
+#define QV3_SRC_NAMES_NOTHING      9959  /* the record names an entity (or object server) that does not exist;
+                                            reason: the object type code of what is missing */
+#define QV3_SRC_IN_USE             9960  /* delete or rename of an entity that another one still names */
+#define QV3_SRC_OUT_OF_RANGE       9961  /* a number of the record is not one its field may hold */
 #define QV3_SRC_NO_PRIVILEGE       9964  /* the logged-on user may not change storage entities */
 #define QV3_SRC_STORE_FAILED       9967  /* the object server's database could not be read or written */
 #define QV3_SRC_STEPS_INVALID      9968  /* entity 6: step count without a step array */

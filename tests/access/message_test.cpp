@@ -120,12 +120,12 @@ TEST_F(SAMessageTest, ShowApiErrorMapsEveryRule)
     }
 }
 
-TEST_F(SAMessageTest, EveryListedCodeIsShownAsItselfAndTheListHas246Codes)
+TEST_F(SAMessageTest, EveryListedCodeIsShownAsItselfAndTheListHas247Codes)
 {
     int listed = 0;
     for (int rc = 0; rc < 20000; ++rc)
         listed += CSAMessage::IsOwnMessageCode(rc) ? 1 : 0;
-    EXPECT_EQ(listed, 246);
+    EXPECT_EQ(listed, 247);
     for (int rc : {2003, 2006, 4607, 6056, 6288, 8415, 9999, 0})
         EXPECT_FALSE(CSAMessage::IsOwnMessageCode(rc)) << rc;
 }

@@ -111,15 +111,32 @@ TEST_F(ClientLibs, DemonstrationHoldsTheBuiltInsAndSamplesOfEveryKind)
         EXPECT_EQ(+rec->fields[n - 1].keyFieldNo, first + n - 1);
         Release(d);
     }
-    // Every object server has the default collection registered.
+    // Every object server has the default collection and its second sample collection
+    // registered, and keeps both: each registration names a collection of its server, so that
+    // either can be deleted as a user's own (deregistered, then deleted on the server).
     for (const char *os : {"OSDOV01", "OSKEP01", "OSLUR01"}) {
         Block l;
         ASSERT_EQ(Qv3Adm_QueryLinkedStorageEntities1(session, os, 0, &l), 0);
-        ASSERT_EQ(+l.count, 1);
-        EXPECT_STREQ(reinterpret_cast<const QV3_ENTITY1LINK *>(reinterpret_cast<const char *>(l.data) +
-                                                               QV3_ENTITY1LINK_HEADER)->name,
-                     "DWX.CLLCT001");
+        ASSERT_EQ(+l.count, 2);
+        std::vector<std::string> names;
+        for (intptr_t i = 0; i < l.count; ++i)
+            names.push_back(reinterpret_cast<const QV3_ENTITY1LINK *>(reinterpret_cast<const char *>(l.data) +
+                                                                      QV3_ENTITY1LINK_HEADER +
+                                                                      i * sizeof(QV3_ENTITY1LINK))->name);
         Release(l);
+        EXPECT_EQ(names, (std::vector<std::string>{"DWX.CLLCT001", "DWX.CLLCT002"})) << os;
+        QV3HANDLE h = 0;
+        Block lb;
+        ASSERT_EQ(Qv3VOXLogonTIKU("VLTADMIN", qv3test::kAdminPassword, os, &h, &lb), 0) << os;
+        for (const std::string &collection : names) {
+            Block q;
+            ASSERT_EQ(Qv3VOXQueryEntityInfo(h, 1, collection.c_str(), 1, 0, 0, &q), 0) << os << " " << collection;
+            EXPECT_EQ(+q.count, 1) << os << " " << collection;
+            Block scratch;
+            Qv3VOXFreeEntityInfo(reinterpret_cast<void *>(q.data), 1, &scratch);
+        }
+        Block off;
+        Qv3VOXLogoffTIKU(h, &off);
     }
     std::string why;
     EXPECT_TRUE(qv3test::LedgerClean(&why)) << why;

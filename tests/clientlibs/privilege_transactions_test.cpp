@@ -1,6 +1,7 @@
 // The privilege that a change needs is read inside the change's own write transaction: another
 // program that takes the privilege away from the caller at any moment before the change takes
 // the catalogue's write lock makes the change refused, and nothing of it is written.
+#include "support/collections.h"
 #include "clientlibs_fixture.h"
 #include "support/case_table.h"
 #include "support/store_race.h"
@@ -187,13 +188,13 @@ std::vector<Case> Cases()
          }},
         {"delete an object server", 112, [](QV3HANDLE h, QV3_RESULT *b) {
              QV3_OBJSERVER r = Rec<QV3_OBJSERVER>();
-             std::strcpy(r.name, "OSLUR01");
+             std::strcpy(r.name, "OSSPARE");
              return Qv3Adm_ApplyObjServer(h, &r, "", 3, 0, b);
          }},
         {"register a collection", 112,
          [](QV3HANDLE h, QV3_RESULT *b) { return Qv3Adm_SetStorageEntity1Link(h, 1, "OSDOV01", "NEW.CLLCT", "", 0, b); }},
         {"remove a collection's registration", 112,
-         [](QV3HANDLE h, QV3_RESULT *b) { return Qv3Adm_SetStorageEntity1Link(h, 3, "OSDOV01", "DWX.CLLCT001", "", 0, b); }},
+         [](QV3HANDLE h, QV3_RESULT *b) { return Qv3Adm_SetStorageEntity1Link(h, 3, "OSDOV01", "DWX.CLLCT002", "", 0, b); }},
     };
 }
 
@@ -231,6 +232,13 @@ class PrivilegeTakenAway : public PrivilegeInTransaction, public ::testing::With
 
 TEST_P(PrivilegeTakenAway, APrivilegeTakenAwayBeforeTheChangeTakesTheLockRefusesIt)
 {
+    // The collection that a case registers is one the object server keeps; the object server
+    // that a case deletes is one that no other server's reference names.
+    vlt_test::AddCollection("OSDOV01", "NEW.CLLCT");
+    QV3_OBJSERVER spare = Rec<QV3_OBJSERVER>();
+    std::strcpy(spare.name, "OSSPARE");
+    QV3_RESULT defined = Block();
+    ASSERT_EQ(Qv3Adm_ApplyObjServer(session, &spare, "", 1, 0, &defined), 0);
     const std::string file = store->catalogueFile();
     const storetest::Saved saved(vltsrv::Catalogue().handle());
     const std::string before = storetest::CommittedContent(file, true);

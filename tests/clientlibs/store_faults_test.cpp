@@ -2,6 +2,7 @@
 // prepare, bind, step and exec in turn): a change that answers a failure leaves the
 // catalogue as it was, one that answers success is stored, and no failure leaves the
 // connection inside a transaction.
+#include "support/collections.h"
 #include "clientlibs_fixture.h"
 #include "support/case_table.h"
 #include "support/store_fault_walk.h"
@@ -252,7 +253,7 @@ std::vector<Change> Changes()
          }},
         {"ApplyObjServer delete", [](QV3HANDLE h) {
              QV3_OBJSERVER os = Rec<QV3_OBJSERVER>();
-             std::strcpy(os.name, "OSLUR01");
+             std::strcpy(os.name, "OSSPARE");
              Block b;
              return Qv3Adm_ApplyObjServer(h, &os, "", 3, 0, &b);
          }},
@@ -312,6 +313,13 @@ std::vector<Change> Changes()
 // OPER01.
 void AddSpareObjects(QV3HANDLE h)
 {
+    // An object server that no other server's reference names, and a collection of OSLUR01
+    // that is not registered yet.
+    QV3_OBJSERVER spare = Rec<QV3_OBJSERVER>();
+    std::strcpy(spare.name, "OSSPARE");
+    Block b0;
+    ASSERT_EQ(Qv3Adm_ApplyObjServer(h, &spare, "", 1, 0, &b0), 0);
+    vlt_test::AddCollection("OSLUR01", "DWX.NEW");
     QV3_PRIVSET p = PrivSet("SPARE", "1");
     Block b1;
     ASSERT_EQ(Qv3Adm_CreatePrivSet(h, &p, 0, &b1), 0);

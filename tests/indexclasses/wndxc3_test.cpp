@@ -10,6 +10,7 @@
 #include "indexclasses/SAWndxc3.h"
 #include "storage/SAObjServer.h"
 #include "storage/SAStorageEntity1.h"
+#include "srv_store.h"
 
 #include <algorithm>
 #include <array>
@@ -50,12 +51,16 @@ protected:
         ASSERT_EQ(server.Create(), 0) << pszName;
         Register(pszName, collections);
     }
+    // Registered in the catalogue as they are (the library server registers only a collection
+    // that the object server keeps; these tests are about the page, not about that rule). One
+    // registered already stays as it is.
     static void Register(const char *pszServer, std::vector<const char *> collections)
     {
-        for (const char *pszCollection : collections) {
-            CSAApiContext ctx;
-            ASSERT_EQ(ctx.SetStorageEntity1Link(pszServer, pszCollection, 1), 0) << pszCollection;
-        }
+        for (const char *pszCollection : collections)
+            vltsrv::Stmt(vltsrv::Catalogue().handle(), "INSERT OR IGNORE INTO links(server, entity) VALUES(?, ?)")
+                .bind(1, std::string(pszServer))
+                .bind(2, std::string(pszCollection))
+                .exec();
     }
     static CString ServerNumber(const char *pszName)
     {

@@ -109,7 +109,7 @@ TEST_F(UserTest, ANewUserIsCreatedThenJoinsItsGroups)
         EXPECT_FALSE(d.Enabled(IDOK));
         EXPECT_EQ(d.Selection(D::IDC_PRIVSET), std::vector<int>{0});
         EXPECT_EQ(d.Selection(D::IDC_OBJSERVER), std::vector<int>{0});
-        EXPECT_EQ(d.Items(D::IDC_COLLECTION), std::vector<CString>{"DWX.CLLCT001"});
+        EXPECT_EQ(d.Items(D::IDC_COLLECTION), (std::vector<CString>{"DWX.CLLCT001", "DWX.CLLCT002"}));
         EXPECT_EQ(d.Items(D::IDC_MEMBER_OF), std::vector<CString>{});
         d.Type(D::IDC_USERID, "  newu ");
         EXPECT_FALSE(d.Enabled(IDOK)) << "no password yet";

@@ -39,7 +39,7 @@ TEST_F(MainWindowTest, ShowFamilySetsTypeAndServerOnlyForServerKinds)
     EXPECT_EQ(pDoc->GetTypeCode(), 28);
     EXPECT_EQ(pDoc->GetCurrentServer(), &server);   // only read for server kinds
     EXPECT_EQ(pDoc->GetContainer()->m_pServer, nullptr);
-    EXPECT_EQ(pDoc->GetContainer()->GetCount(), 3);   // the pairs of every demonstration server
+    EXPECT_EQ(pDoc->GetContainer()->GetCount(), 6);   // the two pairs of every demonstration server
 
     // Every code with a container shows; the others do nothing.
     for (short t = 0; t <= 30; ++t) {

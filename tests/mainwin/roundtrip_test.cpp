@@ -9,6 +9,7 @@
 // whose editor runs: a new kind adds its row here, and the test that every kind with an
 // editor has a row fails until it does. What is particular to one kind (a failure in the
 // middle of its save, a name in another language) stays in its own tests.
+#include "support/collections.h"
 #include "support/mainwin_fixture.h"
 #include "support/object_probe.h"
 #include "support/window_probe.h"
@@ -323,6 +324,12 @@ void Fill(CModalDriver &d, int n)
     ASSERT_TRUE(d.ChooseComboText(D::IDC_SERVER, "OSDOV01"));
     d.Type(D::IDC_ENTITY, names[n]);
 }
+// The collections registered are ones the object server keeps.
+void Prepare()
+{
+    for (const char *name : {"RTNEW", "RTCOPY", "RTELSE"})
+        vlt_test::AddCollection("OSDOV01", name);
+}
 } // namespace serverpair
 
 namespace osconfig {   // object-server configurations (type 8): a three-page sheet
@@ -483,7 +490,7 @@ const KindRoundTrip kRoundTrips[] = {
      .change = &serverref::Change, .pszRenamed = "OSRTB", .shown = &TextOf<serverref::D::IDC_SERVER>, .pszChanged = "OSRTB",
      .bDeletable = true},
     // A stored pair is shown, not changed; pairs are not copied.
-    {.nType = SA_TYPE_SERVERPAIR, .expectEditor = &Dialog<CSAServerPairDlg::IDD>,
+    {.nType = SA_TYPE_SERVERPAIR, .expectEditor = &Dialog<CSAServerPairDlg::IDD>, .prepare = &serverpair::Prepare,
      .names = {"OSDOV01 RTNEW", nullptr, "OSDOV01 RTELSE"}, .fillNew = &serverpair::Fill, .change = nullptr,
      .shown = &TextOf<serverpair::D::IDC_ENTITY>, .pszChanged = "RTNEW", .nameCopy = nullptr, .bDeletable = true},
     // Configurations are not copied.

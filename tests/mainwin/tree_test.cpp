@@ -77,7 +77,8 @@ TEST_F(MainWindowTest, OpeningAKindShowsItsContainerMarksTheItemAndEnablesTheCom
     // Server pairs: the pairs of every server, the combo box enabled, and the mark moves.
     OpenTreeItem("STR 33085");
     EXPECT_EQ(Doc()->GetTypeCode(), 28);
-    EXPECT_EQ(Rows(), (std::vector<std::string>{"OSDOV01 DWX.CLLCT001", "OSKEP01 DWX.CLLCT001", "OSLUR01 DWX.CLLCT001"}));
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"OSDOV01 DWX.CLLCT001", "OSDOV01 DWX.CLLCT002", "OSKEP01 DWX.CLLCT001",
+                                                "OSKEP01 DWX.CLLCT002", "OSLUR01 DWX.CLLCT001", "OSLUR01 DWX.CLLCT002"}));
     EXPECT_TRUE(m_pFrame->GetHistoryCombo().IsWindowEnabled());
     TreeCtrl().GetItemImage(hSets, image, selected);
     EXPECT_EQ(image, 0);

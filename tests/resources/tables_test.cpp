@@ -25,7 +25,7 @@ std::vector<unsigned> OwnMessageCodes()
         Range(7393, 7399), {7406, 7450}, Range(7637, 7640), {7738, 8077}, Range(8125, 8131), {8179},
         Range(8183, 8185), {8233, 8234}, Range(8248, 8251),
         {8255, 8274, 8276, 8361, 8368, 8375, 8376, 8383, 8384}, Range(8386, 8389),
-        {8391, 8392, 8396, 8397, 8403, 8405, 8408, 8409, 8439}, Range(8457, 8460),
+        {8391, 8392, 8396, 8397, 8403, 8405, 8408, 8409, 8410, 8439}, Range(8457, 8460),
         {8466, 8467, 8470, 8475, 8477, 8488, 8535, 9100, 9101}, Range(9103, 9105), Range(9124, 9126),
         {9128, 9129, 9136, 9139}, Range(9942, 9947), {9949, 9954, 9955, 9957, 9958, 9964, 9967, 9968, 9970, 9971},
         Range(9973, 9975), {9978, 9980}, Range(9982, 9984), Range(9988, 9991), Range(9993, 9998)};
@@ -51,8 +51,8 @@ TEST(MessageTable, TextsFitTheLoadBuffer)
 TEST(MessageTable, EveryOwnReturnCodeHasItsText)
 {
     auto codes = OwnMessageCodes();
-    ASSERT_EQ(codes.size(), 246u);
-    EXPECT_EQ(std::set<unsigned>(codes.begin(), codes.end()).size(), 246u);
+    ASSERT_EQ(codes.size(), 247u);
+    EXPECT_EQ(std::set<unsigned>(codes.begin(), codes.end()).size(), 247u);
     Table t = ReadTable(kRoot + "/vltmsg/messages.txt");
     for (unsigned c : codes)
         EXPECT_TRUE(t.texts.count(c)) << "return code " << c << " has no message text";

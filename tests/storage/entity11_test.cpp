@@ -3,6 +3,7 @@
 // the editor offers every defined object server but the reference's own and chooses the
 // referenced server by its exact name.
 #include "storage_support.h"
+#include "srv_store.h"
 #include "support/object_probe.h"
 
 #include "afxres.h"
@@ -40,6 +41,7 @@ protected:
     }
     void Clear()
     {
+        DropReferringClasses("OSDOV01");
         for (const std::string &name : Listed()) {
             CSAStorageEntity11 ref(0, name.c_str());
             ref.m_pServer = &m_server;
@@ -126,12 +128,13 @@ TEST_F(StorageEntity11Test, AReferenceIsShownWithItsExactServerAndNeverWithOneTh
     Clear();
     CreateObjServer("OSX10");
     CreateObjServer("OSX1");
+    CreateObjServer("OSX");
     struct Case {
         const char *reference;
         const char *shown;   // the combo's choice
     };
-    // "OSX" names no defined server (any more); it begins OSX1 and OSX10 alike, and
-    // neither is chosen for it.
+    // "OSX" names no defined server any more (its definition was taken out of the catalogue
+    // behind the server's back); it begins OSX1 and OSX10 alike, and neither is chosen for it.
     const Case cases[] = {{"OSX1", "OSX1"}, {"OSX10", "OSX10"}, {"OSX", ""}};
     for (const Case &c : cases) {
         CSAStorageEntity11 made;
@@ -139,6 +142,8 @@ TEST_F(StorageEntity11Test, AReferenceIsShownWithItsExactServerAndNeverWithOneTh
         made.m_pServer = &m_server;
         made.m_strServerName = c.reference;
         ASSERT_EQ(made.Create(), 0) << c.reference;
+        if (!*c.shown)
+            vltsrv::DeleteRecord(vltsrv::kKindObjServer, c.reference);
         CSAStorageEntity11 ref(0, c.reference);
         ref.m_pServer = &m_server;
         AfxTestExpectModal(Dlg::IDD, [&](CModalDriver &d) {

@@ -202,9 +202,7 @@ TEST_F(StorageEntity3Test, LinksTheAreaListCannotShowAreKeptAndOnlyWhatIsRemoved
 
 TEST_F(StorageEntity3Test, TheCollectionChoiceSurvivesAnotherServerReferenceWhenItIsOfferedThere)
 {
-    CSAApiContext ctx;
-    for (const char *pszServer : {"OSDOV01", "OSLUR01"})
-        ASSERT_EQ(ctx.SetStorageEntity1Link(pszServer, "DWX.CLLCT002", CSAApiContext::ACTION_CREATE), 0);
+    // The demonstration registers DWX.CLLCT002 for every server it defines.
     auto pClass = std::make_unique<CSAStorageEntity3>(0, "HANDOFF");
     pClass->m_pServer = &m_server;
     const CString strReference = Stored("HANDOFF")->m_strEntity11Name;
@@ -263,10 +261,14 @@ TEST_F(StorageEntity3Test, ANewReferringClassOpensOnEveryServerOfTheDemonstratio
 
 TEST_F(StorageEntity3Test, AReferringClassCannotBeOpenedWithoutServerReferences)
 {
+    // The server references go once no referring class names them.
+    DropReferringClasses(m_server.GetName());
     CSAStorageEntity11Container references(&m_server);
     ASSERT_EQ(references.Load(), 0);
     references.ForEachItem([](const CString &, CSAObject *pItem) { ASSERT_EQ(pItem->Delete(), 0); });
-    auto pClass = std::make_unique<CSAStorageEntity3>(0, "HANDOFF");
+    auto pClass = std::make_unique<CSAStorageEntity3>();
+    pClass->SetNew(1);
+    pClass->SetKind(TRUE);
     pClass->m_pServer = &m_server;
     EXPECT_EQ(pClass->Edit(nullptr), -1);
     EXPECT_EQ(TakeMessageNumbers(), std::vector<int>{RefDlg::MSG_NO_REFERENCES});

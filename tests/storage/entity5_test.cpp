@@ -112,9 +112,10 @@ TEST_F(StorageEntity5Test, AnAreaDeletedMeanwhileIsNotOpened)
     for (const Case &c : cases) {
         m_server.EndStorageLogon();
         Server(c.server, c.platform);
-        CSAStorageEntity5 area(0, "DISK01");
+        // A storage area that no volume names (a DOV volume names its area).
+        CSAStorageEntity5 area(0, "OPTIC01");
         area.m_pServer = &m_server;
-        ASSERT_EQ(Stored("DISK01")->Delete(), 0);
+        ASSERT_EQ(Stored("OPTIC01")->Delete(), 0);
         EXPECT_EQ(area.Edit(nullptr), -1);
         EXPECT_EQ(TakeMessageNumbers(), std::vector<int>{c.message}) << c.server;
     }

@@ -47,8 +47,16 @@ TEST_F(ServerPairTest, EveryRegistrationOfEveryServerIsAPairAndTwoServersDifferI
 
     // A server whose registrations cannot be listed is left out; the others stay.
     qv3test::FailNext("Qv3Adm_QueryLinkedStorageEntities1", {.result = 6288, .rc = 6288});
+    // (The first server's pairs go: every pair missing has one server.)
     const std::set<std::string> partial = Listed();
-    EXPECT_EQ(partial.size() + 1, listed.size());
+    std::set<std::string> missingServers;
+    for (const std::string &pair : listed)
+        if (!partial.count(pair))
+            missingServers.insert(pair.substr(0, pair.find(' ')));
+    EXPECT_LT(partial.size(), listed.size());
+    EXPECT_EQ(missingServers.size(), 1u);
+    for (const std::string &pair : partial)
+        EXPECT_TRUE(listed.count(pair)) << pair;
     EXPECT_EQ(TakeMessageNumbers(), std::vector<int>{6288});
 }
 

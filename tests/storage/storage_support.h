@@ -61,6 +61,11 @@ inline void CreateObjServer(const char *pszName)
     ASSERT_EQ(server.Create(), 0) << pszName;
 }
 
+// Deletes the referring storage classes (kind 2) of an object server of the demonstration,
+// after taking them off the step lists that end with one: then nothing names its server
+// references. Through the storage calls, as the administrator.
+void DropReferringClasses(const char *pszServer);
+
 // The tests of one storage kind against one object server of the demonstration.
 template <typename Item> class StorageKindTest : public ShellTest {
 protected:

@@ -33,6 +33,9 @@ void ExpectSameRecord(const Bytes &sent, const Bytes &got, int32_t entity)
 // Create, read back, rename, update, delete for each named entity number on each platform.
 TEST_F(StorageTest, EveryEntityNumberRoundTripsOnEveryPlatform)
 {
+    // Server references name object servers that the library server defines.
+    DefineObjServer("OSREMOTE9");
+    DefineObjServer("OSREMOTE8");
     for (const Platform &p : kPlatforms) {
         QV3HANDLE h = Logon(p.server);
         ASSERT_NE(h, 0) << p.server;
@@ -92,20 +95,21 @@ TEST_F(StorageTest, QueryAllListsEveryEntityOrderedByNameWithRecordStride)
 TEST_F(StorageTest, EmptyQueryAnswers9978WithoutData)
 {
     QV3HANDLE h = Logon(kDov);
-    Reply all = Query(h, 11, "");
+    // Configurations: nothing names them.
+    Reply all = Query(h, 7, "");
     ASSERT_FALSE(all.records.empty());
     for (const Bytes &r : all.records) {
-        QV3_STORAGEENTITY11 e;
+        QV3_OBJSERVERCONFIG e;
         std::memcpy(&e, r.data(), sizeof e);
-        ASSERT_EQ(Delete(h, 11, e.serverName), 0);
+        ASSERT_EQ(Delete(h, 7, e.name), 0);
     }
-    Reply none = Query(h, 11, "");
+    Reply none = Query(h, 7, "");
     EXPECT_EQ(none.rc, QV3_SRC_NO_ENTITIES);
     EXPECT_EQ(none.blockRc, QV3_SRC_NO_ENTITIES);
     EXPECT_FALSE(none.hadData);
     EXPECT_EQ(none.count, 0);
     // NULL asks for all as well.
-    EXPECT_EQ(Query(h, 11, nullptr, 0xFFFF).rc, QV3_SRC_NO_ENTITIES);
+    EXPECT_EQ(Query(h, 7, nullptr, 0xFFFF).rc, QV3_SRC_NO_ENTITIES);
 }
 
 TEST_F(StorageTest, Entity6StepsTravelWithTheRecordAndPointIntoTheReply)
@@ -115,7 +119,7 @@ TEST_F(StorageTest, Entity6StepsTravelWithTheRecordAndPointIntoTheReply)
     for (int i = 0; i < 3; ++i) {
         steps[i] = Zeroed<QV3_STORAGEENTITY6STEP>();
         steps[i].value = i == 2 ? 0 : 10 * (i + 1);
-        PUT(steps[i], entityName, "G" + std::to_string(i));
+        PUT(steps[i], entityName, std::string(i == 2 ? "HANDOFF" : i == 1 ? "GROUP02" : "GROUP01"));
     }
     ASSERT_EQ(Create(h, 6, MakeRecord(6, "PLANX", false, 0, &steps)), 0);
     std::vector<QV3_STORAGEENTITY6STEP> fewer(steps.begin(), steps.begin() + 1);
@@ -141,7 +145,7 @@ TEST_F(StorageTest, Entity6StepsTravelWithTheRecordAndPointIntoTheReply)
             QV3_STORAGEENTITY6STEP st;
             std::memcpy(&st, s + k * sizeof st, sizeof st);
             EXPECT_EQ(Val(st.value), Val(steps[k].value));
-            EXPECT_EQ(Text(st.entityName, 9), "G" + std::to_string(k));
+            EXPECT_EQ(Text(st.entityName, 9), Text(steps[k].entityName, 9));
         }
     }
     EXPECT_TRUE(sawX);
@@ -249,8 +253,8 @@ TEST_F(StorageTest, NamesAreKeptTrimmedAndLookedUpTrimmed)
 
 // A rename carries over to the records that name the renamed entity: a collection still names
 // its storage group and step list, a volume its storage class and storage area, a referring
-// storage class its collection and server reference, a step its storage class. Records naming
-// another entity keep their name.
+// storage class its server reference, a step its storage class. Records naming another entity
+// keep their name.
 TEST_F(StorageTest, ARenameCarriesOverToTheRecordsThatNameTheEntity)
 {
     struct NameField {
@@ -267,7 +271,6 @@ TEST_F(StorageTest, ARenameCarriesOverToTheRecordsThatNameTheEntity)
     const NameField e1Plan{offsetof(QV3_STORAGEENTITY1, entity6Name), sizeof(QV3_STORAGEENTITY1::entity6Name)};
     const NameField e4Class{offsetof(QV3_STORAGEENTITY4, entity3Name), sizeof(QV3_STORAGEENTITY4::entity3Name)};
     const NameField e4Area{offsetof(QV3_STORAGEENTITY4, entity5Name), sizeof(QV3_STORAGEENTITY4::entity5Name)};
-    const NameField e3Collection{offsetof(QV3_STORAGEENTITY3, entity1Name), sizeof(QV3_STORAGEENTITY3::entity1Name)};
     const NameField e3Server{offsetof(QV3_STORAGEENTITY3, entity11Name), sizeof(QV3_STORAGEENTITY3::entity11Name)};
     auto fieldOf = [](const Bytes &record, NameField f) {
         return Text(reinterpret_cast<const char *>(record.data() + f.offset), f.width);
@@ -286,12 +289,15 @@ TEST_F(StorageTest, ARenameCarriesOverToTheRecordsThatNameTheEntity)
         return r.records.empty() ? std::string() : fieldOf(r.records[0], e3Server);
     }();
     ASSERT_FALSE(partner.empty());
+    // The server reference is pointed at another defined server that registers the referring
+    // class's collection too.
+    DefineObjServer("OSRENAMED");
+    Register("OSRENAMED", "DWX.CLLCT001");
     const Case cases[] = {
         {kKep, 2, "DOCSET02", "DOCSETR2", 1, "DWX.CLLCT002", "DWX.CLLCT001", e1Group},
         {kKep, 6, "PLAN02", "PLANR2", 1, "DWX.CLLCT002", "DWX.CLLCT001", e1Plan},
         {kKep, 3, "GROUP02", "GROUPR2", 4, "VOL003", "VOL001", e4Class},
         {kDov, 5, "DISK01", "DISKR1", 4, "/dev/dsk/c0t1d0", "/dev/dsk/c0t2d0", e4Area},
-        {kKep, 1, "DWX.CLLCT001", "DWX.CLLCTR1", 3, "HANDOFF", "GROUP01", e3Collection},
         {kKep, 11, partner, "OSRENAMED", 3, "HANDOFF", "GROUP01", e3Server},
     };
     for (const Case &c : cases) {

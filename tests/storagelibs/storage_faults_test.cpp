@@ -37,6 +37,30 @@ std::vector<QV3_STORAGEENTITY6STEP> &Steps()
     return steps;
 }
 
+// Entities that nothing names, so that deleting them is a change the server accepts: a storage
+// class with its links, a step list, a storage group with its links, a collection that is not
+// registered, a server reference that no storage class names (its server defined by the test).
+void AddSpares(QV3HANDLE h)
+{
+    auto create = [&](int32_t entity, const char *name) {
+        Bytes r = MakeRecord(entity, name, false, 0, entity == 6 ? &Steps() : nullptr);
+        Block b;
+        ASSERT_EQ(Qv3VOXCreateEntity(h, entity, r.data(), 0, &b), 0) << name;
+    };
+    auto link = [&](int32_t e1, const char *n1, int32_t e2, const char *n2) {
+        Block b;
+        ASSERT_EQ(Qv3VOXAssociateEntity(h, e1, n1, e2, n2, 0, &b), 0) << n1 << " " << n2;
+    };
+    create(3, "GROUP07");
+    link(3, "GROUP07", 5, "DISK01");
+    create(6, "PLAN07");
+    create(2, "DOCSET07");
+    link(2, "DOCSET07", 3, "GROUP01");
+    link(2, "DOCSET07", 4, "VOL001");
+    create(1, "DWX.CLLCT007");
+    create(11, "OSOTHER7");
+}
+
 std::vector<Change> Changes()
 {
     auto create = [](int32_t entity, const char *name) {
@@ -89,10 +113,10 @@ std::vector<Change> Changes()
              Block b;
              return Qv3VOXUpdateEntity(h, 11, "OSDOV01", r.data(), 0, 0, &b);
          }},
-        {"DeleteEntity 3 with its links", [](QV3HANDLE h) { Block b; return Qv3VOXDeleteEntity(h, 3, "GROUP01", 0, &b); }},
-        {"DeleteEntity 11", [](QV3HANDLE h) { Block b; return Qv3VOXDeleteEntity(h, 11, "OSDOV01", 0, &b); }},
+        {"DeleteEntity 3 with its links", [](QV3HANDLE h) { Block b; return Qv3VOXDeleteEntity(h, 3, "GROUP07", 0, &b); }},
+        {"DeleteEntity 11", [](QV3HANDLE h) { Block b; return Qv3VOXDeleteEntity(h, 11, "OSOTHER7", 0, &b); }},
         {"DeleteEntity 5 with its links", [](QV3HANDLE h) { Block b; return Qv3VOXDeleteEntity(h, 5, "DISK01", 0, &b); }},
-        {"DeleteEntity 6 with its steps", [](QV3HANDLE h) { Block b; return Qv3VOXDeleteEntity(h, 6, "PLAN01", 0, &b); }},
+        {"DeleteEntity 6 with its steps", [](QV3HANDLE h) { Block b; return Qv3VOXDeleteEntity(h, 6, "PLAN07", 0, &b); }},
         {"AssociateEntity", [](QV3HANDLE h) { Block b; return Qv3VOXAssociateEntity(h, 3, "GROUP02", 5, "DISK01", 0, &b); }},
         {"DisassociateEntity", [](QV3HANDLE h) { Block b; return Qv3VOXDisassociateEntity(h, 3, "GROUP01", 5, "DISK02", 0, &b); }},
         // Volumes (entity 4), storage groups (entity 2) and collections (entity 1), with the
@@ -109,7 +133,7 @@ std::vector<Change> Changes()
              Block b;
              return Qv3VOXUpdateEntity(h, 2, "DOCSET01", r.data(), 0, 0, &b);
          }},
-        {"DeleteEntity 2 with its links", [](QV3HANDLE h) { Block b; return Qv3VOXDeleteEntity(h, 2, "DOCSET01", 0, &b); }},
+        {"DeleteEntity 2 with its links", [](QV3HANDLE h) { Block b; return Qv3VOXDeleteEntity(h, 2, "DOCSET07", 0, &b); }},
         {"AssociateEntity 2 with 4", [](QV3HANDLE h) { Block b; return Qv3VOXAssociateEntity(h, 2, "DOCSET02", 4, "VOL002", 0, &b); }},
         {"DisassociateEntity 2 from 4", [](QV3HANDLE h) { Block b; return Qv3VOXDisassociateEntity(h, 2, "DOCSET01", 4, "VOL001", 0, &b); }},
         {"CreateEntity 1", create(1, "DWX.CLLCT009")},
@@ -118,11 +142,20 @@ std::vector<Change> Changes()
              Block b;
              return Qv3VOXUpdateEntity(h, 1, "DWX.CLLCT002", r.data(), 0, 0, &b);
          }},
-        {"DeleteEntity 1", [](QV3HANDLE h) { Block b; return Qv3VOXDeleteEntity(h, 1, "DWX.CLLCT002", 0, &b); }},
+        {"DeleteEntity 1", [](QV3HANDLE h) { Block b; return Qv3VOXDeleteEntity(h, 1, "DWX.CLLCT007", 0, &b); }},
     };
 }
 
 } // namespace
+
+// The object servers that the changes' server references name, and the registration that keeps
+// the referring storage class HANDOFF when its server reference is pointed at one of them.
+void StorageTest::DefineSpareServers()
+{
+    for (const char *server : {"OSOTHER7", "OSOTHER8", "OSOTHER9"})
+        DefineObjServer(server);
+    Register("OSOTHER8", "DWX.CLLCT001");
+}
 
 // The walks below, one test per change.
 class StorageFaultWalk : public StorageTest, public ::testing::WithParamInterface<std::size_t> {};
@@ -136,6 +169,8 @@ TEST_P(StorageFaultWalk, AFailureAtAnyStoreCallOfAChangeLeavesTheObjectServerAsI
     ASSERT_NE(h, 0u);
     auto live = [&] { return vltstor::Session(h)->store->db(); };
     const std::string file = DatabaseOf(kKep);
+    DefineSpareServers();
+    ASSERT_NO_FATAL_FAILURE(AddSpares(h));
     const std::string before = storetest::CommittedContent(file);
     ASSERT_FALSE(before.empty());
     const storetest::Saved saved(live());
@@ -203,6 +238,8 @@ TEST_P(StorageFaultWalk, MemoryRunningOutForGoodInAChangeAnswersAFailureAndNothi
     ASSERT_NE(h, 0u);
     auto live = [&] { return vltstor::Session(h)->store->db(); };
     const std::string file = DatabaseOf(kKep);
+    DefineSpareServers();
+    ASSERT_NO_FATAL_FAILURE(AddSpares(h));
     const std::string before = storetest::CommittedContent(file);
     const storetest::Saved saved(live());
     const Change c = Changes()[GetParam()];

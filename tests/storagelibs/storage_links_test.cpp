@@ -104,7 +104,7 @@ TEST_F(StorageTest, AChangeThatFailsHalfwayLeavesTheStoreAsItWas)
     for (int i = 0; i < 3; ++i) {
         steps[i] = Zeroed<QV3_STORAGEENTITY6STEP>();
         steps[i].value = i + 1;
-        PUT(steps[i], entityName, "S" + std::to_string(i));
+        PUT(steps[i], entityName, std::string(i == 1 ? "GROUP02" : "GROUP01"));
     }
     Reply plan = Query(h, 6, "PLAN01");
     ASSERT_EQ(plan.records.size(), 1u);

@@ -36,8 +36,10 @@ Bytes MakeRecord(int32_t entity, const std::string &name, bool dov, int variant,
         r.entity = 1;
         r.cb = sizeof r;
         PUT(r, name, name);
-        PUT(r, entity2Name, "SET" + v);
-        PUT(r, entity6Name, "PLAN" + v);
+        // The storage group and step list of the demonstration's servers (a record names only
+        // entities that exist).
+        PUT(r, entity2Name, "DOCSET0" + std::to_string(1 + variant % 2));
+        PUT(r, entity6Name, "PLAN0" + std::to_string(1 + variant % 2));
         return AsBytes(r);
     }
     case 2: {
@@ -51,7 +53,8 @@ Bytes MakeRecord(int32_t entity, const std::string &name, bool dov, int variant,
         auto r = Zeroed<QV3_STORAGEENTITY3>();
         r.entity = 3;
         r.cb = sizeof r;
-        r.kind = 2;
+        // Of kind 1: a referring class (kind 2) names a server reference of its own server.
+        r.kind = 1;
         r.value = 1000 + variant;
         PUT(r, name, name);
         PUT(r, entity11Name, "OTHER" + v);
@@ -74,7 +77,7 @@ Bytes MakeRecord(int32_t entity, const std::string &name, bool dov, int variant,
         PUT(r, text255, "text255 " + v);
         PUT(r, longText, "long text " + v);
         r.word2 = int16_t(-2 - variant);
-        PUT(r, entity5Name, "DEV" + v);
+        PUT(r, entity5Name, "DISK0" + std::to_string(1 + variant % 2));
         r.value1 = 11 + variant;
         r.value2 = 22 + variant;
         r.value3 = 33 + variant;
@@ -85,7 +88,7 @@ Bytes MakeRecord(int32_t entity, const std::string &name, bool dov, int variant,
         r.letter = variant % 2 ? 'F' : 'U';
         PUT(r, text128, "text128 " + v);
         PUT(r, text9, "TEXT9" + v);
-        PUT(r, entity3Name, "GRP" + v);
+        PUT(r, entity3Name, "GROUP0" + std::to_string(1 + variant % 2));
         return AsBytes(r);
     }
     case 5: {
@@ -282,6 +285,23 @@ void StorageTest::AddUser(const std::string &id, const std::string &password, co
     PUT(u, privSet, set);
     vltsrv::InsertRecord(vltsrv::kKindUser, id, 0, &u, sizeof u);
     vltsrv::StoreUserPasswordHash(id, vltsrv::HashPassword(password), false);
+}
+
+void StorageTest::DefineObjServer(const std::string &name)
+{
+    QV3_OBJSERVER o{};
+    o.cb = sizeof o;
+    o.kind = ' ';
+    PUT(o, name, name);
+    vltsrv::InsertRecord(vltsrv::kKindObjServer, name, 0, &o, sizeof o);
+}
+
+void StorageTest::Register(const std::string &server, const std::string &collection)
+{
+    vltsrv::Stmt(vltsrv::Catalogue().handle(), "INSERT INTO links(server, entity) VALUES(?, ?)")
+        .bind(1, server)
+        .bind(2, collection)
+        .exec();
 }
 
 void StorageTest::Configure(const std::string &name, const std::string &kind)

@@ -107,6 +107,13 @@ protected:
 
     // Adds a user whose privilege set grants everything but the given privileges.
     void AddUser(const std::string &id, const std::string &password, const std::vector<int> &withheld);
+    // Defines an object server in the library server's catalogue (only there: a server
+    // reference may name it).
+    void DefineObjServer(const std::string &name);
+    // Registers a collection for an object server in the catalogue (a server pair), unchecked.
+    void Register(const std::string &server, const std::string &collection);
+    // The servers and registration that the fault tables' changes name (storage_faults_test).
+    void DefineSpareServers();
     // Adds an object server to the configured-server list.
     void Configure(const std::string &name, const std::string &kind);
     std::string DatabaseOf(const std::string &server) const;

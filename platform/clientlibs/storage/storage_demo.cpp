@@ -173,7 +173,7 @@ struct Seeder {
 } // namespace
 
 int16_t SeedDemoStorage(const std::string &dataDir, const std::string &serverName, const std::string &kind,
-                        const std::vector<std::string> &otherServers)
+                        const std::vector<std::string> &otherServers, bool defined)
 {
     Platform platform;
     std::string k = kind.compare(0, 5, "VLTOS") == 0 ? kind : "VLTOS" + kind;
@@ -245,9 +245,11 @@ int16_t SeedDemoStorage(const std::string &dataDir, const std::string &serverNam
     s.link(QV3_SENTITY_2, "DOCSET02", QV3_SENTITY_3, "GROUP02");
     s.link(QV3_SENTITY_2, "DOCSET02", QV3_SENTITY_4, vol3);
 
-    // Entities 1: collections, each a plan with a set valid for it.
+    // Entities 1: collections, each a plan with a set valid for it. The library server
+    // registers both for a server it defines; a server it does not define yet gets only the
+    // default collection, the one registration that defining it makes.
     s.collection("DWX.CLLCT001", "PLAN01", "DOCSET01");
-    s.collection("DWX.CLLCT002", "PLAN02", "DOCSET02");
+    if (defined) s.collection("DWX.CLLCT002", "PLAN02", "DOCSET02");
 
     // Entities 7: configurations.
     s.config("STANDARD", "Working-day operation", "00:00", 1440);
@@ -272,7 +274,7 @@ void SeedFromInstallation(const std::string &dataDir, const std::string &serverN
     } catch (const vltsrv::ServerError &) {
         // Without the list the server simply gets no entities 11.
     }
-    int16_t rc = SeedDemoStorage(dataDir, serverName, platform, others);
+    int16_t rc = SeedDemoStorage(dataDir, serverName, platform, others, vltsrv::DemoDefinesObjServer(serverName));
     if (rc != QV3_SRC_OK)
         std::fprintf(stderr, "vltlom: the sample storage entities of %s could not be created (%d)\n",
                      serverName.c_str(), int(rc));

@@ -6,6 +6,7 @@
 #include "qv3records.h"
 #include "storage_codes.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace vltstor {
@@ -71,6 +72,21 @@ const EntityKind *FindKind(int32_t entity)
     return nullptr;
 }
 
+int ObjectTypeOf(int32_t entity)
+{
+    switch (entity) {
+    case QV3_SENTITY_1: return 7;    // collection
+    case QV3_SENTITY_2: return 13;   // storage group
+    case QV3_SENTITY_3: return 12;   // storage class
+    case QV3_SENTITY_4: return 14;   // volume
+    case QV3_SENTITY_5: return 9;    // storage area
+    case QV3_SENTITY_6: return 10;   // step list
+    case QV3_SENTITY_7: return 8;    // configuration
+    case QV3_SENTITY_11: return 17;  // server reference
+    default: return 0;
+    }
+}
+
 std::string RecordName(int32_t entity, const uint8_t *record, Platform platform)
 {
     Layout l = LayoutOf(entity, platform);
@@ -113,6 +129,22 @@ int16_t TakeRecord(int32_t entity, const void *record, Platform platform, Bytes 
         memcpy(&r, p, sizeof r);
         for (const QV3_CONFIGDAY &d : r.days)
             if (d.minutes < 0 || d.minutes > 1440) return QV3_SRC_RECORD_INVALID;
+        // A number (never 0), two values of 1 to 1000 and three durations within a day.
+        auto within = [](int v, int low, int high) { return v >= low && v <= high; };
+        if (r.configNumber == 0 || !within(r.value1, 1, 1000) || !within(r.value2, 1, 1000) ||
+            !within(r.duration1, 0, 1440) || !within(r.duration2, 0, 1440) || !within(r.duration3, 0, 1440))
+            return QV3_SRC_OUT_OF_RANGE;
+    }
+    if (entity == QV3_SENTITY_3) {
+        int32_t kind;
+        memcpy(&kind, p + offsetof(QV3_STORAGEENTITY3, kind), sizeof kind);
+        if (kind != 1 && kind != 2) return QV3_SRC_OUT_OF_RANGE;
+    }
+    if (entity == QV3_SENTITY_4) {
+        // A capacity in kilobytes: a number, and not below 0.
+        double capacity;
+        memcpy(&capacity, p + offsetof(QV3_STORAGEENTITY4, capacity), sizeof capacity);
+        if (!std::isfinite(capacity) || capacity < 0) return QV3_SRC_OUT_OF_RANGE;
     }
     if (entity == QV3_SENTITY_8) {
         // A path (NUL-terminated in its field), a maximum size, and thresholds in order.

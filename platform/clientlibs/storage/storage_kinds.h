@@ -22,6 +22,10 @@ struct EntityKind {
 // NULL for an entity number the library does not keep.
 const EntityKind *FindKind(int32_t entity);
 
+// The object type code under which the administration program shows entities of the number
+// (a collection 7, a storage group 13, ...); 0 for a number it does not show.
+int ObjectTypeOf(int32_t entity);
+
 // The entity's name as the record carries it (trimmed), for a server of the given platform.
 std::string RecordName(int32_t entity, const uint8_t *record, Platform platform);
 

@@ -528,7 +528,7 @@ static int16_t writeSteps(sqlite3 *db, int64_t owner, const std::vector<Bytes> &
 }
 
 int16_t ObjServerStore::create(int32_t entity, const std::string &name, const Bytes &record,
-                               const std::vector<Bytes> &steps)
+                               const std::vector<Bytes> &steps, NamedEntity *problem)
 {
     Transaction t(*this);
     if (!t.ok()) return QV3_SRC_STORE_FAILED;
@@ -536,6 +536,12 @@ int16_t ObjServerStore::create(int32_t entity, const std::string &name, const By
     entityId(entity, name, rc);
     if (rc == QV3_SRC_OK) return QV3_SRC_DUPLICATE;
     if (rc != QV3_SRC_NOT_FOUND) return rc;
+    NamedEntity missing;
+    rc = checkNames(entity, record, steps, missing);
+    if (rc != QV3_SRC_OK) {
+        if (problem) *problem = missing;
+        return rc;
+    }
     Stmt s(m_db, "INSERT INTO entity(kind, name, record) VALUES(?1, ?2, ?3)");
     if (!s.ok()) return QV3_SRC_STORE_FAILED;
     s.bind(1, int64_t(entity));
@@ -551,7 +557,7 @@ int16_t ObjServerStore::create(int32_t entity, const std::string &name, const By
 
 // Records that name another entity of the same server keep that name in a field of their own:
 // a collection its storage group and step list, a volume its storage class and storage area,
-// a referring storage class its server reference and collection, a step its storage class.
+// a referring storage class its server reference, a step its storage class.
 // A rename carries over to them in the renaming transaction, so that none is left naming an
 // entity that no longer exists under that name.
 struct NameReference {
@@ -568,8 +574,9 @@ const NameReference kNameReferences[] = {
     VLT_NAME_REFERENCE(QV3_SENTITY_3, QV3_SENTITY_4, QV3_STORAGEENTITY4, entity3Name),
     VLT_NAME_REFERENCE(QV3_SENTITY_5, QV3_SENTITY_4, QV3_STORAGEENTITY4, entity5Name),
     VLT_NAME_REFERENCE(QV3_SENTITY_11, QV3_SENTITY_3, QV3_STORAGEENTITY3, entity11Name),
-    VLT_NAME_REFERENCE(QV3_SENTITY_1, QV3_SENTITY_3, QV3_STORAGEENTITY3, entity1Name),
 };
+// (A referring storage class also names a collection, but one that the library server registers
+// for the server its server reference names: that collection lives on the other server.)
 #undef VLT_NAME_REFERENCE
 
 static bool namesField(const uint8_t *record, size_t offset, size_t width, const std::string &name)
@@ -640,7 +647,7 @@ static int16_t renameReferences(sqlite3 *db, int32_t entity, const std::string &
 }
 
 int16_t ObjServerStore::update(int32_t entity, const std::string &oldName, const std::string &newName,
-                               const Bytes &record, const std::vector<Bytes> &steps)
+                               const Bytes &record, const std::vector<Bytes> &steps, NamedEntity *problem)
 {
     Transaction t(*this);
     if (!t.ok()) return QV3_SRC_STORE_FAILED;
@@ -651,6 +658,12 @@ int16_t ObjServerStore::update(int32_t entity, const std::string &oldName, const
         entityId(entity, newName, rc);
         if (rc == QV3_SRC_OK) return QV3_SRC_DUPLICATE;
         if (rc != QV3_SRC_NOT_FOUND) return rc;
+    }
+    NamedEntity missing;
+    rc = checkNames(entity, record, steps, missing);
+    if (rc != QV3_SRC_OK) {
+        if (problem) *problem = missing;
+        return rc;
     }
     Stmt s(m_db, "UPDATE entity SET name = ?2, record = ?3 WHERE id = ?1");
     if (!s.ok()) return QV3_SRC_STORE_FAILED;
@@ -669,19 +682,164 @@ int16_t ObjServerStore::update(int32_t entity, const std::string &oldName, const
     return t.commit() ? QV3_SRC_OK : QV3_SRC_STORE_FAILED;
 }
 
-int16_t ObjServerStore::remove(int32_t entity, const std::string &name)
+int16_t ObjServerStore::remove(int32_t entity, const std::string &name, NamedEntity *problem)
 {
     Transaction t(*this);
     if (!t.ok()) return QV3_SRC_STORE_FAILED;
     int16_t rc;
     int64_t id = entityId(entity, name, rc);
     if (rc != QV3_SRC_OK) return rc;
+    NamedEntity by;
+    rc = findReferrer(entity, name, by);
+    if (rc != QV3_SRC_OK) {
+        if (problem) *problem = by;
+        return rc;
+    }
     // Its steps and associations go with it (foreign keys cascade).
     Stmt s(m_db, "DELETE FROM entity WHERE id = ?1");
     if (!s.ok()) return QV3_SRC_STORE_FAILED;
     s.bind(1, id);
     if (s.step() != SQLITE_DONE) return QV3_SRC_STORE_FAILED;
     return t.commit() ? QV3_SRC_OK : QV3_SRC_STORE_FAILED;
+}
+
+int16_t ObjServerStore::exists(int32_t entity, const std::string &name, int32_t kind, bool &found)
+{
+    found = false;
+    StoredEntity e;
+    int16_t rc = find(entity, name, e, false);
+    if (rc == QV3_SRC_NOT_FOUND) return QV3_SRC_OK;
+    if (rc != QV3_SRC_OK) return rc;
+    if (kind != 0 && entity == QV3_SENTITY_3) {
+        QV3_STORAGEENTITY3 r;
+        memcpy(&r, e.record.data(), sizeof r);
+        found = r.kind == kind;
+    } else {
+        found = true;
+    }
+    return QV3_SRC_OK;
+}
+
+/* A name field of a record, blanks around it removed. */
+static std::string nameIn(const Bytes &record, size_t offset, size_t width)
+{
+    return vltsrv::Trim(fieldText(reinterpret_cast<const char *>(record.data() + offset), width));
+}
+#define VLT_NAME_IN(record, Record, field) nameIn(record, offsetof(Record, field), sizeof(Record::field))
+
+int16_t ObjServerStore::checkNames(int32_t entity, const Bytes &record, const std::vector<Bytes> &steps,
+                                   NamedEntity &missing)
+{
+    struct Named {
+        int32_t entity;
+        std::string name;
+        int32_t kind;   // of a storage class: 1 or 2, 0 either
+    };
+    std::vector<Named> named;
+    switch (entity) {
+    case QV3_SENTITY_1:
+        named.push_back({QV3_SENTITY_2, VLT_NAME_IN(record, QV3_STORAGEENTITY1, entity2Name), 0});
+        named.push_back({QV3_SENTITY_6, VLT_NAME_IN(record, QV3_STORAGEENTITY1, entity6Name), 0});
+        break;
+    case QV3_SENTITY_3: {
+        int32_t kind;
+        memcpy(&kind, record.data() + offsetof(QV3_STORAGEENTITY3, kind), sizeof kind);
+        if (kind == 2) named.push_back({QV3_SENTITY_11, VLT_NAME_IN(record, QV3_STORAGEENTITY3, entity11Name), 0});
+        break;
+    }
+    case QV3_SENTITY_4: {
+        named.push_back({QV3_SENTITY_3, VLT_NAME_IN(record, QV3_STORAGEENTITY4, entity3Name), 1});
+        std::string area = VLT_NAME_IN(record, QV3_STORAGEENTITY4, entity5Name);
+        if (!area.empty()) named.push_back({QV3_SENTITY_5, area, 0});
+        break;
+    }
+    case QV3_SENTITY_6:
+        for (size_t i = 0; i < steps.size(); ++i) {
+            QV3_STORAGEENTITY6STEP st;
+            memcpy(&st, steps[i].data(), sizeof st);
+            named.push_back({QV3_SENTITY_3, vltsrv::Trim(fieldText(st.entityName, sizeof st.entityName)),
+                             i + 1 == steps.size() ? 0 : 1});
+        }
+        break;
+    default:
+        break;
+    }
+    for (const Named &n : named) {
+        bool found = false;
+        if (!n.name.empty()) {
+            int16_t rc = exists(n.entity, n.name, n.kind, found);
+            if (rc != QV3_SRC_OK) return rc;
+        }
+        if (!found) {
+            missing = {n.entity, n.name};
+            return QV3_SRC_NAMES_NOTHING;
+        }
+    }
+    return QV3_SRC_OK;
+}
+#undef VLT_NAME_IN
+
+int16_t ObjServerStore::findReferrer(int32_t entity, const std::string &name, NamedEntity &by)
+{
+    for (const NameReference &ref : kNameReferences) {
+        if (ref.named != entity) continue;
+        const EntityKind *kind = FindKind(ref.referring);
+        Stmt s(m_db, "SELECT name, record FROM entity WHERE kind = ?1");
+        if (!s.ok()) return QV3_SRC_STORE_FAILED;
+        s.bind(1, int64_t(ref.referring));
+        int r;
+        while ((r = s.step()) == SQLITE_ROW) {
+            size_t size = 0;
+            const uint8_t *record = s.blob(1, size);
+            if (kind && !sizeFits(m_db, "record", ref.referring, s.text(0), size, kind->size))
+                return QV3_SRC_STORE_FAILED;
+            if (ref.referring == QV3_SENTITY_3) {
+                // Only a referring storage class names a server reference.
+                int32_t classKind;
+                memcpy(&classKind, record + offsetof(QV3_STORAGEENTITY3, kind), sizeof classKind);
+                if (classKind != 2) continue;
+            }
+            if (namesField(record, ref.offset, ref.width, name)) {
+                by = {ref.referring, s.text(0)};
+                return QV3_SRC_IN_USE;
+            }
+        }
+        if (r != SQLITE_DONE) return QV3_SRC_STORE_FAILED;
+    }
+    if (entity == QV3_SENTITY_3) {
+        Stmt s(m_db, "SELECT e.name FROM step st JOIN entity e ON e.id = st.owner WHERE st.name = ?1 "
+                     "ORDER BY e.name LIMIT 1");
+        if (!s.ok()) return QV3_SRC_STORE_FAILED;
+        s.bind(1, name);
+        int r = s.step();
+        if (r == SQLITE_ROW) {
+            by = {QV3_SENTITY_6, s.text(0)};
+            return QV3_SRC_IN_USE;
+        }
+        if (r != SQLITE_DONE) return QV3_SRC_STORE_FAILED;
+    }
+    return QV3_SRC_OK;
+}
+
+int16_t ObjServerStore::classesNaming(const std::string &reference, std::vector<StoredEntity> &out)
+{
+    out.clear();
+    Stmt s(m_db, "SELECT id, name, record FROM entity WHERE kind = ?1 ORDER BY name");
+    if (!s.ok()) return QV3_SRC_STORE_FAILED;
+    s.bind(1, int64_t(QV3_SENTITY_3));
+    int r;
+    while ((r = s.step()) == SQLITE_ROW) {
+        StoredEntity e;
+        e.id = s.integer(0);
+        e.name = s.text(1);
+        e.record = s.bytes(2);
+        if (!recordFits(m_db, QV3_SENTITY_3, e)) return QV3_SRC_STORE_FAILED;
+        QV3_STORAGEENTITY3 c;
+        memcpy(&c, e.record.data(), sizeof c);
+        if (c.kind == 2 && vltsrv::Trim(fieldText(c.entity11Name, sizeof c.entity11Name)) == reference)
+            out.push_back(std::move(e));
+    }
+    return r == SQLITE_DONE ? QV3_SRC_OK : QV3_SRC_STORE_FAILED;
 }
 
 int16_t ObjServerStore::associate(int32_t e1, const std::string &n1, int32_t e2, const std::string &n2)

@@ -41,6 +41,12 @@ struct StoredEntity {
     std::vector<Bytes> steps;
 };
 
+/* An entity of the server by its number and name: what a record names, or what names another. */
+struct NamedEntity {
+    int32_t entity = 0;
+    std::string name;
+};
+
 class ObjServerStore {
 public:
     ~ObjServerStore();
@@ -65,11 +71,29 @@ public:
      * record's step pointer holds their place there + 1 (PlaceSteps). */
     int16_t list(int32_t entity, vltsrv::RecordReply &reply, Bytes &steps);
 
-    int16_t create(int32_t entity, const std::string &name, const Bytes &record, const std::vector<Bytes> &steps);
+    /* A record names only entities of the server that exist (checkNames): a create or update
+     * whose record names one that does not is refused with QV3_SRC_NAMES_NOTHING, and `problem`
+     * (when given) says which. An entity that another one names is not deleted: QV3_SRC_IN_USE,
+     * `problem` the first that names it. */
+    int16_t create(int32_t entity, const std::string &name, const Bytes &record, const std::vector<Bytes> &steps,
+                   NamedEntity *problem = nullptr);
     /* Replaces the record (and steps) of the entity called oldName; the record's name may differ. */
     int16_t update(int32_t entity, const std::string &oldName, const std::string &newName, const Bytes &record,
-                   const std::vector<Bytes> &steps);
-    int16_t remove(int32_t entity, const std::string &name);
+                   const std::vector<Bytes> &steps, NamedEntity *problem = nullptr);
+    int16_t remove(int32_t entity, const std::string &name, NamedEntity *problem = nullptr);
+
+    /* The names a record of the entity number (with its steps) carries where an entity of this
+     * server is meant: a collection its storage group and step list, a volume its storage class
+     * (one of kind 1) and its storage area when it has one, a referring storage class (kind 2)
+     * its server reference, a step list each step's storage class (of kind 1; the last, its final
+     * entry, may be of kind 2). QV3_SRC_NAMES_NOTHING with the first that names nothing in
+     * `missing`, else QV3_SRC_OK (or a store failure). */
+    int16_t checkNames(int32_t entity, const Bytes &record, const std::vector<Bytes> &steps, NamedEntity &missing);
+    /* The first entity of this server that names the entity (a step list for a storage class
+     * that one of its steps names): QV3_SRC_IN_USE with it in `by`, QV3_SRC_OK when none does. */
+    int16_t findReferrer(int32_t entity, const std::string &name, NamedEntity &by);
+    /* The referring storage classes (kind 2) that name the server reference. */
+    int16_t classesNaming(const std::string &reference, std::vector<StoredEntity> &out);
 
     /* Associations: stored in the order given, found in either order. */
     int16_t associate(int32_t e1, const std::string &n1, int32_t e2, const std::string &n2);
@@ -97,6 +121,9 @@ private:
     int16_t connect();
     int16_t initialise();
     int64_t entityId(int32_t entity, const std::string &name, int16_t &rc);
+    /* Whether an entity of the number and name exists (a storage class also of the kind
+     * wanted, 0 for either). */
+    int16_t exists(int32_t entity, const std::string &name, int32_t kind, bool &found);
     bool exec(const char *sql);
 
     std::string m_path;
