@@ -10,8 +10,9 @@ CSAIndexPage::CSAIndexPage(UINT nTemplate, UINT nTabString, Group group, BOOL bE
     : CSAPropertyPage(nTemplate), m_group(group), m_bExistingOnly(bExistingOnly)
 {
     if (nTabString != 0) {
+        m_strTab = LoadResString(nTabString);
         m_psp.dwFlags |= PSP_USETITLE;
-        m_psp.pszTitle = LoadResString(nTabString);
+        m_psp.pszTitle = m_strTab;
     }
 }
 

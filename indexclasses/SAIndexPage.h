@@ -7,12 +7,17 @@
 
 #include "ui/SADialog.h"
 
+#include <vector>
+
 class CComboBox;
 class CSAIndexClassDefinition;
 class CSAIndexSheet;
 
 class CSAIndexPage : public CSAPropertyPage {
 public:
+    enum : UINT {
+        IDC_READY_HINT = 7199,   // the defining pages' line of what a new class still needs
+    };
     enum Group : int {
         GROUP_NONE,          // shows values only; its edits are saved by another group's page
         GROUP_FOUR_PAGES,    // the pages on which a class is defined
@@ -39,6 +44,10 @@ public:
     virtual BOOL IsRequiredForNew() const { return FALSE; }
     // What a new class needs from this page is there (e.g. a name, a key field).
     virtual BOOL IsComplete() const { return TRUE; }
+    // What a new class still needs from this (opened) page, in words for the hint.
+    virtual void AddMissing(std::vector<CString> &) const {}
+    // The tab's text.
+    CString GetTabText() const { return m_strTab; }
     // The control that holds the class's name (the focus when a name is missing), or NULL.
     virtual CWnd *GetNameControl() { return NULL; }
     // The group's own save (page 1, class indexes): SAVED, or FAILED after a shown failure.
@@ -70,6 +79,7 @@ public:
     BOOL m_bChanged = FALSE;       // anything else was edited
 
 private:
+    CString m_strTab;
     Group m_group;
     BOOL m_bExistingOnly;
 };

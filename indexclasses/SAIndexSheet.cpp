@@ -197,6 +197,43 @@ void CSAIndexSheet::UpdateOK()
                         IsGroupReady(CSAIndexPage::GROUP_CLASS_INDEX);
     if (CWnd *pOK = GetDlgItem(IDOK))
         pOK->EnableWindow(bReady);
+    // The defining pages say what keeps OK disabled for a new class or a copy.
+    const CString strMissing = MissingText();
+    for (CSAIndexPage *pPage : PagesOf(CSAIndexPage::GROUP_FOUR_PAGES))
+        if (pPage->GetSafeHwnd() != NULL)
+            if (CWnd *pHint = pPage->GetDlgItem(CSAIndexPage::IDC_READY_HINT))
+                pHint->SetWindowText(strMissing);
+}
+
+CString CSAIndexSheet::MissingText() const
+{
+    if (m_nEditMode == Def::MODE_EXISTING || GetCreateKind() != CREATE_NONE)
+        return CString();
+    std::vector<CString> missing;
+    const std::vector<CSAIndexPage *> pages = PagesOf(CSAIndexPage::GROUP_FOUR_PAGES);
+    if (m_nEditMode == Def::MODE_COPY &&
+        !std::any_of(pages.begin(), pages.end(), [](CSAIndexPage *p) { return p->m_bNameChanged; }))
+        missing.push_back(LoadResString(IDS_NEEDS_NAME));
+    for (CSAIndexPage *pPage : pages) {
+        const bool bNeeded = m_nEditMode == Def::MODE_COPY || pPage->IsRequiredForNew();
+        if (pPage->GetSafeHwnd() == NULL) {
+            if (bNeeded) {
+                CString strPage;
+                strPage.FormatMessage(LoadResString(IDS_NEEDS_PAGE), pPage->GetTabText().GetString());
+                missing.push_back(strPage);
+            }
+        } else if (m_nEditMode == Def::MODE_NEW) {
+            pPage->AddMissing(missing);
+        }
+    }
+    if (missing.empty())
+        return CString();
+    CString strList;
+    for (const CString &strItem : missing)
+        strList += (strList.IsEmpty() ? "" : ", ") + strItem;
+    CString strText;
+    strText.FormatMessage(LoadResString(IDS_STILL_NEEDED), strList.GetString());
+    return strText;
 }
 
 void CSAIndexSheet::TakeSavedClass(const CString &strName)

@@ -36,6 +36,14 @@ public:
     enum : UINT {
         HELP_CONTEXT = 7543,
         IDS_NEW_CAPTION = 33048,   // the caption's name for a new class or a copy
+        // The hint of what a new class (or a copy) still needs before OK.
+        IDS_STILL_NEEDED = 34402,  // "Still needed before OK: %1."
+        IDS_NEEDS_LANGUAGE = 34403,
+        IDS_NEEDS_NAME = 34404,
+        IDS_NEEDS_ACCESS_LIST = 34405,
+        IDS_NEEDS_KEY_FIELD = 34406,
+        IDS_NEEDS_PAGE = 34407,    // "the %1 page" (a page not opened yet)
+        IDS_NEEDS_SERVER = 34408,
     };
     // The create kinds of the four defining pages.
     enum CreateKind : int { CREATE_NONE = 0, CREATE_CLASS = 1, UPDATE_FULL = 2, UPDATE_NAME = 3 };
@@ -64,6 +72,9 @@ public:
     void NoteGroupChanged(CSAIndexPage::Group group);
     // OK is enabled exactly when a group has something to save.
     void UpdateOK();
+    // What a new class or a copy still needs before OK, in words; empty when nothing (or for
+    // an existing class).
+    CString MissingText() const;
     // Saves every ready group in tab order: TRUE when all went through (or nothing was
     // ready); FALSE after a shown failure, or a blank name (shown, with the focus on it).
     BOOL Save();

@@ -1,6 +1,7 @@
 #include "indexclasses/SAWndxc1.h"
 
 #include "afxctl.h"
+#include "afxres.h"
 #include "indexclasses/SAIndexClass.h"
 #include "indexclasses/SAIndexSheet.h"
 #include "indexclasses/SAKeyField.h"
@@ -118,6 +119,21 @@ BOOL CSAWndxc1::IsComplete() const
     strName.Trim();
     return !strName.IsEmpty() && Combo(IDC_LANGUAGE)->GetCurSel() >= 0 && Combo(IDC_ACCESS_LIST)->GetCurSel() >= 0 &&
            !m_chosen.empty();
+}
+
+void CSAWndxc1::AddMissing(std::vector<CString> &missing) const
+{
+    CString strName;
+    GetDlgItemText(IDC_NAME, strName);
+    strName.Trim();
+    if (Combo(IDC_LANGUAGE)->GetCurSel() < 0)
+        missing.push_back(LoadResString(CSAIndexSheet::IDS_NEEDS_LANGUAGE));
+    if (strName.IsEmpty())
+        missing.push_back(LoadResString(CSAIndexSheet::IDS_NEEDS_NAME));
+    if (Combo(IDC_ACCESS_LIST)->GetCurSel() < 0)
+        missing.push_back(LoadResString(CSAIndexSheet::IDS_NEEDS_ACCESS_LIST));
+    if (m_chosen.empty())
+        missing.push_back(LoadResString(CSAIndexSheet::IDS_NEEDS_KEY_FIELD));
 }
 
 void CSAWndxc1::StoreControls(Def &def)

@@ -33,6 +33,7 @@ public:
     void StoreControls(CSAIndexClassDefinition &def) override;
     BOOL IsRequiredForNew() const override { return TRUE; }
     BOOL IsComplete() const override;
+    void AddMissing(std::vector<CString> &missing) const override;
     CWnd *GetNameControl() override { return GetDlgItem(IDC_NAME); }
 
     // The chosen key fields in the order of the chosen list, with their flags.

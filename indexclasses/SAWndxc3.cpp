@@ -2,6 +2,7 @@
 
 #include "access/SAMessage.h"
 #include "afxctl.h"
+#include "afxres.h"
 #include "indexclasses/SAIndexClassDefinition.h"
 #include "indexclasses/SAIndexSheet.h"
 #include "storage/SAObjServer.h"
@@ -219,6 +220,12 @@ BOOL CSAWndxc3::IsComplete() const
     GetDlgItemText(s_pairs[0].nServer, strServer);
     GetDlgItemText(s_pairs[0].nItem, strItem);
     return !strServer.IsEmpty() && !strItem.IsEmpty();
+}
+
+void CSAWndxc3::AddMissing(std::vector<CString> &missing) const
+{
+    if (!IsComplete())
+        missing.push_back(LoadResString(CSAIndexSheet::IDS_NEEDS_SERVER));
 }
 
 void CSAWndxc3::StoreControls(CSAIndexClassDefinition &def)

@@ -49,6 +49,7 @@ public:
     BOOL IsRequiredForNew() const override { return TRUE; }
     // ... and with a server and a collection in the first pair.
     BOOL IsComplete() const override;
+    void AddMissing(std::vector<CString> &missing) const override;
 
     // The collections registered for the server, as the item list of the pair (0 to 3).
     void LoadItems(int nPair, const CString &strServer);

@@ -174,6 +174,42 @@ TEST_F(Wndxc3Test, ShowsAndGivesThePairsOfANewAnExistingAndACopiedClass)
     }
 }
 
+// While OK is disabled for a new class, the defining pages say what is still needed.
+TEST_F(Wndxc3Test, ANewClassSaysWhatItStillNeedsBeforeOk)
+{
+    constexpr int HINT = CSAIndexPage::IDC_READY_HINT;
+    using Sheet = CSAIndexSheet;
+    const std::pair<UINT, const char *> texts[] = {
+        {Sheet::IDS_STILL_NEEDED, "Still needed before OK: %1."}, {Sheet::IDS_NEEDS_LANGUAGE, "a language"},
+        {Sheet::IDS_NEEDS_NAME, "a name"}, {Sheet::IDS_NEEDS_ACCESS_LIST, "an access list"},
+        {Sheet::IDS_NEEDS_KEY_FIELD, "a key field"}, {Sheet::IDS_NEEDS_PAGE, "the %1 page"},
+        {Sheet::IDS_NEEDS_SERVER, "an object server with its collection in row 1"}, {33394, "Object Servers"}};
+    for (const auto &[nID, pszText] : texts)
+        m_resources->SetString(nID, pszText);
+    CSAIndexClass item;
+    item.SetNew(1);
+    CSAWndxc1 first;
+    Page page;
+    PagesSheet sheet({&first, &page});
+    Run(sheet, item, [&](CModalDriver &d, PagesSheet &) {
+        EXPECT_EQ(Str(d.Text(HINT)),
+                  "Still needed before OK: a language, a name, an access list, a key field, the Object Servers page.");
+        FillFirstPage(d);
+        EXPECT_EQ(Str(d.Text(HINT)), "Still needed before OK: the Object Servers page.");
+        d.ClickTab(2);
+        EXPECT_EQ(Str(d.Text(HINT)), "Still needed before OK: an object server with its collection in row 1.");
+        EXPECT_FALSE(d.Enabled(IDOK));
+        ASSERT_TRUE(d.ChooseComboText(7301, "OSDOV01"));
+        EXPECT_TRUE(d.Enabled(IDOK));
+        EXPECT_EQ(Str(d.Text(HINT)), "");
+        d.ClickTab(0);
+        EXPECT_EQ(Str(d.Text(HINT)), "");
+        d.Type(CSAWndxc1::IDC_NAME, " ");
+        EXPECT_EQ(Str(d.Text(HINT)), "Still needed before OK: a name.");
+        d.PressCancel();
+    });
+}
+
 TEST_F(Wndxc3Test, ANewClassKeepsItsFirstPairInTheRecordAndTheOthersInItsExtensionItem)
 {
     Register("OSDOV01", {"DWX.CLLCT002"});
