@@ -138,8 +138,12 @@ int16_t CheckNamesBeyond(StorageSession &s, int32_t entity, const Bytes &record,
         auto text = [](const char *field, size_t width) { return vltsrv::Trim(std::string(field, strnlen(field, width))); };
         const std::string server = text(r.entity11Name, sizeof r.entity11Name);
         const std::string collection = text(r.entity1Name, sizeof r.entity1Name);
-        // The server reference itself is the object server's own (checkNames).
-        if (!server.empty() && (collection.empty() || !vltsrv::objservers::IsLinked(server, collection)))
+        // The server reference itself is the object server's own (checkNames reports it missing).
+        StoredEntity reference;
+        const int16_t rc = server.empty() ? QV3_SRC_NOT_FOUND : s.store->find(QV3_SENTITY_11, server, reference, false);
+        if (rc == QV3_SRC_NOT_FOUND) return QV3_SRC_OK;
+        if (rc != QV3_SRC_OK) return rc;
+        if (collection.empty() || !vltsrv::objservers::IsLinked(server, collection))
             return Refuse(b, QV3_SRC_NAMES_NOTHING, ObjectTypeOf(QV3_SENTITY_1));
     }
     return QV3_SRC_OK;

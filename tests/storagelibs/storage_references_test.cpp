@@ -1,0 +1,336 @@
+// What a storage record names must exist, and what is named is not deleted: tables over every
+// change of the object servers (and of the library server's object-server calls) that takes a
+// name of another object, against the real embedded servers of the demonstration.
+#include "storagelibs_fixture.h"
+
+#include "srv_catalog.h"
+#include "srv_store.h"
+#include "storage/storage_references.h"
+
+#include <cmath>
+#include <functional>
+#include <limits>
+
+using namespace stortest;
+
+namespace {
+
+Bytes Collection(const std::string &name, const std::string &group, const std::string &plan)
+{
+    auto r = Zeroed<QV3_STORAGEENTITY1>();
+    r.entity = 1;
+    r.cb = sizeof r;
+    PUT(r, name, name);
+    PUT(r, entity2Name, group);
+    PUT(r, entity6Name, plan);
+    return AsBytes(r);
+}
+
+Bytes Volume(const std::string &name, const std::string &cls, const std::string &area, double capacity = 1024)
+{
+    auto r = Zeroed<QV3_STORAGEENTITY4>();
+    r.entity = 4;
+    r.cb = sizeof r;
+    r.letter = 'U';
+    r.word1 = 1;
+    r.capacity = capacity;
+    PUT(r, shortName, name);   // a KEP server's volume
+    PUT(r, entity3Name, cls);
+    PUT(r, entity5Name, area);
+    return AsBytes(r);
+}
+
+Bytes StorageClass(const std::string &name, int32_t kind, const std::string &reference = "",
+                   const std::string &collection = "")
+{
+    auto r = Zeroed<QV3_STORAGEENTITY3>();
+    r.entity = 3;
+    r.cb = sizeof r;
+    r.kind = kind;
+    PUT(r, name, name);
+    PUT(r, entity11Name, reference);
+    PUT(r, entity1Name, collection);
+    return AsBytes(r);
+}
+
+Bytes Reference(const std::string &server)
+{
+    auto r = Zeroed<QV3_STORAGEENTITY11>();
+    r.entity = 11;
+    r.cb = sizeof r;
+    PUT(r, serverName, server);
+    return AsBytes(r);
+}
+
+// Step lists keep their steps in these arrays (they must outlive the call).
+std::vector<QV3_STORAGEENTITY6STEP> &StepsOf(std::initializer_list<const char *> classes)
+{
+    static std::vector<std::vector<QV3_STORAGEENTITY6STEP>> kept;
+    std::vector<QV3_STORAGEENTITY6STEP> steps;
+    for (const char *c : classes) {
+        auto st = Zeroed<QV3_STORAGEENTITY6STEP>();
+        PUT(st, entityName, c);
+        steps.push_back(st);
+    }
+    kept.push_back(steps);
+    return kept.back();
+}
+
+Bytes StepList(const std::string &name, std::vector<QV3_STORAGEENTITY6STEP> &steps)
+{
+    return MakeRecord(6, name, false, 0, &steps);
+}
+
+Bytes Configuration(const std::string &name, const std::function<void(QV3_OBJSERVERCONFIG &)> &change)
+{
+    Bytes b = MakeRecord(7, name, false, 0);
+    QV3_OBJSERVERCONFIG r;
+    std::memcpy(&r, b.data(), sizeof r);
+    change(r);
+    return AsBytes(r);
+}
+
+} // namespace
+
+class StorageReferences : public StorageTest {
+protected:
+    void SetUp() override
+    {
+        StorageTest::SetUp();
+        m_kep = Logon(kKep);
+        ASSERT_NE(m_kep, 0u);
+        // HANDOFF on OSKEP01 names the first other defined server, OSDOV01.
+        DefineObjServer("OSREF9");
+        Register("OSREF9", "DWX.CLLCT001");
+    }
+    // A create on OSKEP01 with the reason the block carries.
+    int16_t CreateWithReason(int32_t entity, const Bytes &record, int32_t &reason)
+    {
+        Block b;
+        const int16_t rc = Qv3VOXCreateEntity(m_kep, entity, record.data(), 0, &b);
+        reason = b.reason;
+        return rc;
+    }
+    QV3HANDLE m_kep = 0;
+};
+
+// Each create whose record names another object: with a name that exists it is taken; with one
+// that does not (or of the wrong kind) it is refused with 9959, the block's reason the type code
+// of what is missing, and nothing is stored. A number out of its field's range: 9961.
+TEST_F(StorageReferences, ACreateNamingNothingOrOutOfRangeIsRefusedAndStoresNothing)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        const char *what;
+        int32_t entity;
+        std::string name;
+        Bytes record;
+        int16_t rc;
+        int32_t reason;   // type code of what is missing (9959 only)
+    };
+    const Case cases[] = {
+        {"collection", 1, "C.OK", Collection("C.OK", "DOCSET01", "PLAN01"), 0, 0},
+        {"collection, no such storage group", 1, "C.G", Collection("C.G", "NOSET", "PLAN01"), 9959, 13},
+        {"collection, no such step list", 1, "C.P", Collection("C.P", "DOCSET01", "NOPLAN"), 9959, 10},
+        {"collection, no storage group at all", 1, "C.E", Collection("C.E", "", "PLAN01"), 9959, 13},
+        {"volume", 4, "V.OK", Volume("V.OK", "GROUP01", "DISK01"), 0, 0},
+        {"volume without storage area", 4, "V.OK2", Volume("V.OK2", "GROUP02", ""), 0, 0},
+        {"volume, no such storage class", 4, "V.C", Volume("V.C", "NOCLASS", ""), 9959, 12},
+        {"volume, a referring storage class", 4, "V.K", Volume("V.K", "HANDOFF", ""), 9959, 12},
+        {"volume, no such storage area", 4, "V.A", Volume("V.A", "GROUP01", "NODISK"), 9959, 9},
+        {"volume, capacity not a number", 4, "V.N", Volume("V.N", "GROUP01", "", nan), 9961, 0},
+        {"volume, capacity infinite", 4, "V.I", Volume("V.I", "GROUP01", "", inf), 9961, 0},
+        {"volume, capacity below 0", 4, "V.M", Volume("V.M", "GROUP01", "", -1), 9961, 0},
+        {"referring class", 3, "R.OK", StorageClass("R.OK", 2, "OSDOV01", "DWX.CLLCT002"), 0, 0},
+        {"referring class, no such server reference", 3, "R.S", StorageClass("R.S", 2, "OSNONE", "DWX.CLLCT001"), 9959, 17},
+        {"referring class, collection not registered", 3, "R.C", StorageClass("R.C", 2, "OSDOV01", "DWX.NONE"), 9959, 7},
+        {"storage class of kind 3", 3, "K.3", StorageClass("K.3", 3), 9961, 0},
+        {"step list", 6, "P.OK", StepList("P.OK", StepsOf({"GROUP01", "HANDOFF"})), 0, 0},
+        {"step list, no such storage class", 6, "P.C", StepList("P.C", StepsOf({"GROUP01", "NOCLASS"})), 9959, 12},
+        {"step list, referring class not last", 6, "P.K", StepList("P.K", StepsOf({"HANDOFF", "GROUP01"})), 9959, 12},
+        {"step list, a step naming nothing", 6, "P.E", StepList("P.E", StepsOf({""})), 9959, 12},
+        {"server reference", 11, "OSREF9", Reference("OSREF9"), 0, 0},
+        {"server reference, server not defined", 11, "OSNONE", Reference("OSNONE"), 9959, 27},
+        {"server reference to its own server", 11, kKep, Reference(kKep), 9959, 27},
+        {"configuration", 7, "CFG.OK", Configuration("CFG.OK", [](QV3_OBJSERVERCONFIG &) {}), 0, 0},
+        {"configuration number 0", 7, "CFG.0", Configuration("CFG.0", [](QV3_OBJSERVERCONFIG &r) { r.configNumber = 0; }), 9961, 0},
+        {"configuration value 1001", 7, "CFG.V", Configuration("CFG.V", [](QV3_OBJSERVERCONFIG &r) { r.value1 = 1001; }), 9961, 0},
+        {"configuration value 0", 7, "CFG.W", Configuration("CFG.W", [](QV3_OBJSERVERCONFIG &r) { r.value2 = 0; }), 9961, 0},
+        {"configuration duration 1441", 7, "CFG.D", Configuration("CFG.D", [](QV3_OBJSERVERCONFIG &r) { r.duration3 = 1441; }), 9961, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        int32_t reason = -1;
+        EXPECT_EQ(CreateWithReason(c.entity, c.record, reason), c.rc);
+        if (c.rc == 9959) {
+            EXPECT_EQ(reason, c.reason);
+        }
+        EXPECT_EQ(Query(m_kep, c.entity, c.name.c_str()).records.size(), c.rc == 0 ? 1u : 0u);
+    }
+}
+
+// An update is held to the same rule: refused, the stored record stays as it was.
+TEST_F(StorageReferences, AnUpdateNamingNothingIsRefusedAndLeavesTheRecord)
+{
+    const Bytes before = Query(m_kep, 1, "DWX.CLLCT002").records.at(0);
+    EXPECT_EQ(Update(m_kep, 1, "DWX.CLLCT002", Collection("DWX.CLLCT002", "NOSET", "PLAN02")), 9959);
+    EXPECT_EQ(Query(m_kep, 1, "DWX.CLLCT002").records.at(0), before);
+    const Bytes volume = Query(m_kep, 4, "VOL001").records.at(0);
+    EXPECT_EQ(Update(m_kep, 4, "VOL001", Volume("VOL001", "NOCLASS", "")), 9959);
+    EXPECT_EQ(Query(m_kep, 4, "VOL001").records.at(0), volume);
+    // Pointing HANDOFF's server reference at a server that does not register its collection.
+    DefineObjServer("OSBARE");
+    EXPECT_EQ(Update(m_kep, 11, "OSDOV01", Reference("OSBARE")), 9960);
+    EXPECT_EQ(Query(m_kep, 11, "OSDOV01").records.size(), 1u);
+    // A registered collection keeps its name.
+    EXPECT_EQ(Update(m_kep, 1, "DWX.CLLCT002", Collection("DWX.CLLCT009", "DOCSET02", "PLAN02")), 9960);
+    EXPECT_EQ(Query(m_kep, 1, "DWX.CLLCT002").records.size(), 1u);
+}
+
+// Every kind that another names: the delete is refused (9960) with the report of the first
+// referrer (block kind 6064, a reply released like any other); once the referrer is gone the
+// delete goes through.
+TEST_F(StorageReferences, ANamedEntityIsNotDeletedUntilItsReferrerIsGone)
+{
+    struct Case {
+        const char *what;
+        std::function<void()> make;   // the entity and what names it
+        int32_t entity;
+        const char *name;
+        int referrerType;
+        std::string referrer;
+        std::function<void()> dropReferrer;
+    };
+    auto create = [&](int32_t entity, const Bytes &r) { ASSERT_EQ(Create(m_kep, entity, r), 0); };
+    auto remove = [&](int32_t entity, const char *name) { ASSERT_EQ(Delete(m_kep, entity, name), 0); };
+    const Case cases[] = {
+        {"storage group named by a collection",
+         [&] { create(2, MakeRecord(2, "G.X", false, 0)); create(1, Collection("C.X", "G.X", "PLAN01")); },
+         2, "G.X", 7, "C.X", [&] { remove(1, "C.X"); }},
+        {"step list named by a collection",
+         [&] { create(6, StepList("P.X", StepsOf({"GROUP01"}))); create(1, Collection("C.Y", "DOCSET01", "P.X")); },
+         6, "P.X", 7, "C.Y", [&] { remove(1, "C.Y"); }},
+        {"storage class named by a volume",
+         [&] { create(3, StorageClass("S.X", 1)); create(4, Volume("V.X", "S.X", "")); },
+         3, "S.X", 14, "V.X", [&] { remove(4, "V.X"); }},
+        {"storage class named by a step list",
+         [&] { create(3, StorageClass("S.Y", 1)); create(6, StepList("P.Y", StepsOf({"S.Y"}))); },
+         3, "S.Y", 10, "P.Y", [&] { remove(6, "P.Y"); }},
+        {"storage area named by a volume",
+         [&] { create(5, MakeRecord(5, "A.X", false, 0)); create(4, Volume("V.Y", "GROUP01", "A.X")); },
+         5, "A.X", 14, "V.Y", [&] { remove(4, "V.Y"); }},
+        {"server reference named by a referring class",
+         [&] { create(11, Reference("OSREF9")); create(3, StorageClass("R.X", 2, "OSREF9", "DWX.CLLCT001")); },
+         11, "OSREF9", 12, "R.X", [&] { remove(3, "R.X"); }},
+        {"collection registered as a server pair",
+         [&] { create(1, Collection("C.Z", "DOCSET01", "PLAN01")); Register(kKep, "C.Z"); },
+         1, "C.Z", 28, std::string(kKep) + " C.Z", [&] {
+             vltsrv::Stmt(vltsrv::Catalogue().handle(), "DELETE FROM links WHERE entity = 'C.Z'").exec();
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NO_FATAL_FAILURE(c.make());
+        Block b;
+        EXPECT_EQ(Qv3VOXDeleteEntity(m_kep, c.entity, c.name, 0, &b), 9960);
+        ASSERT_EQ(+b.kind, QV3_REPLY_INUSE);
+        ASSERT_NE(+b.data, 0);
+        QV3_INUSE report;
+        std::memcpy(&report, reinterpret_cast<const void *>(b.data), sizeof report);
+        EXPECT_EQ(Text(report.objectName, sizeof report.objectName), c.name);
+        EXPECT_EQ(+report.referrerType, c.referrerType);
+        EXPECT_EQ(Text(report.referrerName, sizeof report.referrerName), c.referrer);
+        Block scratch;
+        EXPECT_EQ(Qv3VOXFreeEntityInfo(reinterpret_cast<void *>(b.data), c.entity, &scratch), 0);
+        EXPECT_EQ(Query(m_kep, c.entity, c.name).records.size(), 1u) << "still there";
+        ASSERT_NO_FATAL_FAILURE(c.dropReferrer());
+        EXPECT_EQ(Delete(m_kep, c.entity, c.name), 0);
+    }
+    std::string why;
+    EXPECT_TRUE(qv3test::LedgerClean(&why)) << why;
+}
+
+// The library server's object-server calls: a registration names a collection the object server
+// keeps; a registration a user or a referring class names stays; an object server another server's
+// reference names is not deleted, and a rename carries over to that reference.
+TEST_F(StorageReferences, TheLibraryServerKeepsRegistrationsAndObjectServersThatAreNamed)
+{
+    char srv[9] = "VLTLIB01", usr[9] = "VLTADMIN", pw[9] = "PASSWORD";
+    Block logon;
+    ASSERT_EQ(Qv3Ses_Logon(srv, "", usr, pw, nullptr, 0, 0, 1, 0, &logon), 0);
+    const QV3HANDLE session = QV3HANDLE(logon.data);
+    Block freed;
+    Qv3Buf_FreeReply(session, reinterpret_cast<void *>(logon.count), &freed);
+    auto link = [&](int32_t action, const char *server, const char *collection, Block *out = nullptr) {
+        Block b;
+        const int32_t rc = Qv3Adm_SetStorageEntity1Link(session, action, server, collection, "", 0, out ? out : &b);
+        return rc;
+    };
+    auto linked = [&](const char *server, const std::string &collection) {
+        return vltsrv::objservers::IsLinked(server, collection);
+    };
+    ASSERT_EQ(Create(m_kep, 1, Collection("C.NEW", "DOCSET01", "PLAN01")), 0);
+    struct Case {
+        const char *what;
+        int32_t action;
+        const char *server, *collection;
+        int32_t rc;
+        bool linkedAfter;
+    };
+    const Case cases[] = {
+        {"a collection the server keeps", 1, kKep, "C.NEW", 0, true},
+        {"registered again", 1, kKep, "C.NEW", 6057, true},
+        {"a collection the server does not keep", 1, kKep, "DWX.NONE", 8410, false},
+        {"a server without storage yet", 1, "OSREF9", "ANY.NAME", 0, true},
+        {"a collection a user has", 3, kKep, "DWX.CLLCT001", 6064, true},          // CLERK01
+        {"a collection a referring class names", 3, kDov, "DWX.CLLCT002", 0, false}, // none names it
+        {"a collection HANDOFF names", 3, kDov, "DWX.CLLCT001", 6064, true},         // and users
+        {"a collection nothing names", 3, kKep, "C.NEW", 0, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Block b;
+        EXPECT_EQ(link(c.action, c.server, c.collection, &b), c.rc);
+        if (b.kind == QV3_REPLY_INUSE) {
+            QV3_INUSE report;
+            std::memcpy(&report, reinterpret_cast<const void *>(b.data), sizeof report);
+            EXPECT_EQ(+report.objectType, 28);
+            EXPECT_NE(+report.referrerType, 0);
+            Qv3Buf_FreeReply(session, reinterpret_cast<void *>(b.data), &freed);
+        }
+        EXPECT_EQ(linked(c.server, c.collection), c.linkedAfter);
+    }
+    // A referring class on OSLUR01 names OSDOV01's DWX.CLLCT001 (HANDOFF): the registration
+    // stays even without the users that have it.
+    {
+        const auto referrer = vltstor::ClassNamingCollection(kDov, "DWX.CLLCT001");
+        ASSERT_TRUE(referrer.has_value());
+        EXPECT_EQ(referrer->type, 12);
+        EXPECT_EQ(referrer->name, "HANDOFF");
+    }
+
+    // OSLUR01 is named by the server references of OSDOV01 and OSKEP01: its delete is refused
+    // with the report naming one of them; a rename carries over to their references.
+    QV3_OBJSERVER os = Zeroed<QV3_OBJSERVER>();
+    os.cb = sizeof os;
+    PUT(os, name, kLur);
+    Block del;
+    EXPECT_EQ(Qv3Adm_ApplyObjServer(session, &os, "", 3, 0, &del), 6064);
+    ASSERT_EQ(+del.kind, QV3_REPLY_INUSE);
+    QV3_INUSE report;
+    std::memcpy(&report, reinterpret_cast<const void *>(del.data), sizeof report);
+    EXPECT_EQ(+report.referrerType, 27);
+    const std::string referrer = Text(report.referrerName, sizeof report.referrerName);
+    EXPECT_TRUE(referrer == kDov || referrer == kKep) << referrer;
+    Qv3Buf_FreeReply(session, reinterpret_cast<void *>(del.data), &freed);
+    EXPECT_TRUE(vltsrv::objservers::IsDefined(kLur));
+    Block ren;
+    ASSERT_EQ(Qv3Adm_ApplyObjServer(session, &os, "OSLUR09", 2, 0, &ren), 0);
+    EXPECT_EQ(Query(m_kep, 11, "OSLUR09").records.size(), 1u);
+    EXPECT_TRUE(Query(m_kep, 11, kLur).records.empty());
+    EXPECT_EQ(Query(Logon(kDov), 11, "OSLUR09").records.size(), 1u);
+    Qv3Ses_Logoff(session, 0, &freed);
+    std::string why;
+    EXPECT_TRUE(qv3test::LedgerClean(&why)) << why;
+}
