@@ -5,6 +5,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -60,15 +61,20 @@ inline std::string CommittedContent(const std::string &file, bool saltFree = fal
         while (st && sqlite3_step(st) == SQLITE_ROW) {
             for (int c = 0; c < sqlite3_column_count(st); ++c) {
                 const auto *p = static_cast<const unsigned char *>(sqlite3_column_blob(st, c));
-                const int n = sqlite3_column_bytes(st, c);
+                const size_t n = p ? size_t(sqlite3_column_bytes(st, c)) : 0;
+                // Written in place: the walks read a store thousands of times.
                 static const char hex[] = "0123456789abcdef";
-                out += c ? "|" : "";
-                for (int i = 0; p && i < n; ++i) {
-                    out += hex[p[i] >> 4];
-                    out += hex[p[i] & 15];
+                const size_t at = out.size();
+                out.resize(at + (c ? 1 : 0) + 2 * n);
+                char *w = out.data() + at;
+                if (c)
+                    *w++ = '|';
+                for (const unsigned char *b = p, *end = p + n; b != end; ++b) {
+                    *w++ = hex[*b >> 4];
+                    *w++ = hex[*b & 15];
                 }
             }
-            out += "\n";
+            out += '\n';
         }
         sqlite3_finalize(st);
     }
@@ -79,11 +85,9 @@ inline std::string CommittedContent(const std::string &file, bool saltFree = fal
 // The first line in which two contents differ ("" when they are the same), for a short report.
 inline std::string FirstDifference(const std::string &a, const std::string &b)
 {
-    size_t i = 0;
-    while (i < a.size() && i < b.size() && a[i] == b[i])
-        ++i;
-    if (i == a.size() && i == b.size())
+    if (a == b)
         return {};
+    const size_t i = size_t(std::mismatch(a.begin(), a.end(), b.begin(), b.end()).first - a.begin());
     auto line = [&](const std::string &s) {
         size_t from = s.rfind('\n', i ? i - 1 : 0);
         from = from == std::string::npos || i == 0 ? 0 : from + 1;
