@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -363,8 +364,8 @@ sqlite3 *Live()
 
 // Each change, with the nth SQLite call failing for n = 1, 2, ... until the change runs
 // through without reaching the failure; once with the failure alone and once with the call
-// after it (the rollback, mostly) failing as well. One test per change.
-class CatalogueFaultWalk : public ClientLibs, public ::testing::WithParamInterface<std::size_t> {};
+// after it (the rollback, mostly) failing as well. One test per change and way of failing.
+class CatalogueFaultWalk : public ClientLibs, public ::testing::WithParamInterface<std::tuple<std::size_t, int>> {};
 
 TEST_P(CatalogueFaultWalk, AFailureAtAnyStoreCallOfAChangeLeavesTheCatalogueAsItWas)
 {
@@ -374,17 +375,20 @@ TEST_P(CatalogueFaultWalk, AFailureAtAnyStoreCallOfAChangeLeavesTheCatalogueAsIt
     const std::string before = storetest::CommittedContent(file);
     ASSERT_FALSE(before.empty());
     const storetest::Saved saved(Live());
-    const Change c = Changes()[GetParam()];
+    const auto [row, times] = GetParam();
+    const Change c = Changes()[row];
     const storetest::FaultWalk walk{.file = file, .store = "catalogue", .live = Live,
                                     .change = [&] { return c.run(session); },
                                     .stored = [&] { return storetest::CommittedContent(file, true); }};
-    ASSERT_NO_FATAL_FAILURE(storetest::FailEachStoreCall(walk, before, saved));
+    ASSERT_NO_FATAL_FAILURE(storetest::FailEachStoreCall(walk, before, saved, times));
     std::string why;
     EXPECT_TRUE(qv3test::LedgerClean(&why)) << why;
 }
 
-INSTANTIATE_TEST_SUITE_P(EachChange, CatalogueFaultWalk, ::testing::Range<std::size_t>(0, Changes().size()),
-                         casetable::RowNames(&Changes, &Change::name));
+INSTANTIATE_TEST_SUITE_P(EachChange, CatalogueFaultWalk,
+                         ::testing::Combine(::testing::Range<std::size_t>(0, Changes().size()),
+                                            ::testing::ValuesIn(storetest::kFailureTimes)),
+                         casetable::RowNames(&Changes, &Change::name, storetest::FailureName));
 
 // A rollback that fails (no memory) must not leave the connection inside its transaction:
 // later changes would be refused, or answered with success and lost. Each SQLite call of a

@@ -2,6 +2,7 @@
 // of the change's SQLite calls): whatever it committed is still there when the change is
 // done, because a change reads what it rewrites inside its own write transaction.
 #include "clientlibs_fixture.h"
+#include "support/case_table.h"
 #include "support/store_race.h"
 
 #include "srv_store.h"
@@ -152,36 +153,40 @@ std::vector<Case> Cases()
 
 } // namespace
 
-TEST_F(ClientLibs, AnotherProgramsChangeDuringAChangeIsKept)
+// One test per change.
+class OutsideChangeKept : public ClientLibs, public ::testing::WithParamInterface<std::size_t> {};
+
+TEST_P(OutsideChangeKept, AnotherProgramsChangeDuringAChangeIsKept)
 {
     ASSERT_EQ(LogonAdmin(), 0);
     const std::string file = store->catalogueFile();
     const storetest::Saved saved(vltsrv::Catalogue().handle());
-    for (const Case &c : Cases()) {
-        SCOPED_TRACE(c.name);
-        int outsideWrote = 0;
-        bool wrote = false;
-        int32_t rc = 0;
-        storetest::BeforeEachStoreCall(
-            saved,
-            [&](int n) {
-                wrote = false;
-                qv3test::BeforeStoreCall(n, [&] { wrote = storetest::OutsideChange(file, c.outside); });
-                rc = c.change(session);
-            },
-            [&] {
-                EXPECT_EQ(rc, 0);
-                EXPECT_EQ(c.ours(session), "");
-                if (wrote) {
-                    ++outsideWrote;
-                    EXPECT_EQ(c.check(session), "") << "the other program's committed change was undone";
-                }
-            });
-        // The other program came before the change at least at its first call (the change
-        // then read what it had written).
-        EXPECT_GT(outsideWrote, 0);
-    }
+    const Case c = Cases()[GetParam()];
+    int outsideWrote = 0;
+    bool wrote = false;
+    int32_t rc = 0;
+    storetest::BeforeEachStoreCall(
+        saved,
+        [&](int n) {
+            wrote = false;
+            qv3test::BeforeStoreCall(n, [&] { wrote = storetest::OutsideChange(file, c.outside); });
+            rc = c.change(session);
+        },
+        [&] {
+            EXPECT_EQ(rc, 0);
+            EXPECT_EQ(c.ours(session), "");
+            if (wrote) {
+                ++outsideWrote;
+                EXPECT_EQ(c.check(session), "") << "the other program's committed change was undone";
+            }
+        });
+    // The other program came before the change at least at its first call (the change
+    // then read what it had written).
+    EXPECT_GT(outsideWrote, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(EachChange, OutsideChangeKept, ::testing::Range<std::size_t>(0, Cases().size()),
+                         casetable::RowNames(&Cases, &Case::name));
 
 namespace {
 
@@ -222,22 +227,9 @@ struct Race {
     const char *outside;  // another program's change, made only where its own checks allow it
 };
 
-} // namespace
-
-// Another program deletes what a change depends on, at each moment of the change in turn:
-// the change either fails or finds what it needs, and never leaves a reference to something
-// that is gone.
-TEST_F(ClientLibs, WhatAChangeChecksStaysTrueUntilItIsWritten)
+std::vector<Race> Races()
 {
-    ASSERT_EQ(LogonAdmin(), 0);
-    QV3_PRIVSET p = Rec<QV3_PRIVSET>();
-    std::strcpy(p.name, "SPARE");
-    std::strcpy(p.privs, "1");
-    Block ps;
-    ASSERT_EQ(Qv3Adm_CreatePrivSet(session, &p, 0, &ps), 0);
-    const std::string file = store->catalogueFile();
-    ASSERT_EQ(BrokenReferences(file), "");
-    const Race races[] = {
+    return {
         {"a user is created with a set that another program deletes",
          [](QV3HANDLE h) {
              QV3_USER u = Rec<QV3_USER>();
@@ -258,26 +250,46 @@ TEST_F(ClientLibs, WhatAChangeChecksStaysTrueUntilItIsWritten)
          [](QV3HANDLE h) { Block b; return Qv3Adm_AddGroupMember(h, "CLERKS", "VLTADMIN", 0, &b); },
          "DELETE FROM records WHERE kind=24 AND key='CLERKS'; DELETE FROM members WHERE grp='CLERKS'"},
     };
-    const storetest::Saved saved(vltsrv::Catalogue().handle());
-    for (const Race &r : races) {
-        SCOPED_TRACE(r.name);
-        int refused = 0, done = 0;
-        bool wrote = false;
-        int32_t rc = 0;
-        storetest::BeforeEachStoreCall(
-            saved,
-            [&](int n) {
-                wrote = false;
-                qv3test::BeforeStoreCall(
-                    n, [&] { wrote = storetest::OutsideChange(file, [&](sqlite3 *db) { return Exec(db, r.outside); }); });
-                rc = r.change(session);
-            },
-            [&] {
-                (rc == 0 ? done : refused)++;
-                EXPECT_EQ(BrokenReferences(file), "") << "answered " << rc << (wrote ? ", the other program wrote" : "");
-            });
-        // Both orders happened: the other program first (the change refused) and the change first.
-        EXPECT_GT(refused, 0);
-        EXPECT_GT(done, 0);
-    }
 }
+
+} // namespace
+
+// Another program deletes what a change depends on, at each moment of the change in turn:
+// the change either fails or finds what it needs, and never leaves a reference to something
+// that is gone. One test per change.
+class CheckedUntilWritten : public ClientLibs, public ::testing::WithParamInterface<std::size_t> {};
+
+TEST_P(CheckedUntilWritten, WhatAChangeChecksStaysTrueUntilItIsWritten)
+{
+    ASSERT_EQ(LogonAdmin(), 0);
+    QV3_PRIVSET p = Rec<QV3_PRIVSET>();
+    std::strcpy(p.name, "SPARE");
+    std::strcpy(p.privs, "1");
+    Block ps;
+    ASSERT_EQ(Qv3Adm_CreatePrivSet(session, &p, 0, &ps), 0);
+    const std::string file = store->catalogueFile();
+    ASSERT_EQ(BrokenReferences(file), "");
+    const storetest::Saved saved(vltsrv::Catalogue().handle());
+    const Race r = Races()[GetParam()];
+    int refused = 0, done = 0;
+    bool wrote = false;
+    int32_t rc = 0;
+    storetest::BeforeEachStoreCall(
+        saved,
+        [&](int n) {
+            wrote = false;
+            qv3test::BeforeStoreCall(
+                n, [&] { wrote = storetest::OutsideChange(file, [&](sqlite3 *db) { return Exec(db, r.outside); }); });
+            rc = r.change(session);
+        },
+        [&] {
+            (rc == 0 ? done : refused)++;
+            EXPECT_EQ(BrokenReferences(file), "") << "answered " << rc << (wrote ? ", the other program wrote" : "");
+        });
+    // Both orders happened: the other program first (the change refused) and the change first.
+    EXPECT_GT(refused, 0);
+    EXPECT_GT(done, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(EachChange, CheckedUntilWritten, ::testing::Range<std::size_t>(0, Races().size()),
+                         casetable::RowNames(&Races, &Race::name));

@@ -112,8 +112,11 @@ TEST_F(LibServerConfigSheetTest, ANewConfigurationFromPageOneAloneGetsEveryDefau
 }
 
 // Every number edit of every page: a text taken is stored and shown again as stored; a text
-// refused shows 8523 with its page shown and the focus on it, and nothing is sent.
-TEST_F(LibServerConfigSheetTest, EveryNumberRoundTripsThroughItsEdit)
+// refused shows 8523 with its page shown and the focus on it, and nothing is sent. One test
+// per page.
+class NumberEditsTest : public LibServerConfigSheetTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(NumberEditsTest, EveryNumberRoundTripsThroughItsEdit)
 {
     struct Case {
         int page;
@@ -154,7 +157,11 @@ TEST_F(LibServerConfigSheetTest, EveryNumberRoundTripsThroughItsEdit)
         {2, P3::IDC_VALUE97, "65535", "65535", [](auto &r) { return r.value97; }, 65535},
         {2, P3::IDC_VALUE97, "1e3", nullptr, {}, 0},
     };
+    int rows = 0;
     for (const Case &c : cases) {
+        if (c.page != GetParam())
+            continue;
+        ++rows;
         SCOPED_TRACE(std::to_string(c.id) + " [" + c.text + "]");
         const auto before = Stored("NIGHTLY");
         ASSERT_TRUE(before);
@@ -191,8 +198,11 @@ TEST_F(LibServerConfigSheetTest, EveryNumberRoundTripsThroughItsEdit)
             d.PressCancel();
         });
     }
+    EXPECT_GT(rows, 0);
 }
 
+INSTANTIATE_TEST_SUITE_P(EachPage, NumberEditsTest, ::testing::Values(0, 1, 2),
+                         [](const ::testing::TestParamInfo<int> &info) { return "Page" + std::to_string(info.param + 1); });
 TEST_F(LibServerConfigSheetTest, ALowerLimitAboveTheUpperKeepsPageThreeWithTheFocusOnTheUpper)
 {
     EditListed("NIGHTLY", [&](CModalDriver &d) {

@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <tuple>
 
 using namespace stortest;
 
@@ -157,8 +158,9 @@ void StorageTest::DefineSpareServers()
     Register("OSOTHER8", "DWX.CLLCT001");
 }
 
-// The walks below, one test per change.
-class StorageFaultWalk : public StorageTest, public ::testing::WithParamInterface<std::size_t> {};
+// The walks below, one test per change (and way of failing).
+class StorageFaultWalk : public StorageTest, public ::testing::WithParamInterface<std::tuple<std::size_t, int>> {};
+class StorageMemoryWalk : public StorageTest, public ::testing::WithParamInterface<std::size_t> {};
 
 // Each change, with the nth SQLite call failing for n = 1, 2, ... until the change runs
 // through without reaching the failure; once with the failure alone and once with the call
@@ -174,14 +176,15 @@ TEST_P(StorageFaultWalk, AFailureAtAnyStoreCallOfAChangeLeavesTheObjectServerAsI
     const std::string before = storetest::CommittedContent(file);
     ASSERT_FALSE(before.empty());
     const storetest::Saved saved(live());
-    const Change c = Changes()[GetParam()];
+    const auto [row, times] = GetParam();
+    const Change c = Changes()[row];
     const storetest::FaultWalk walk{
         .file = file, .store = "database", .live = live, .change = [&] { return int32_t(c.run(h)); },
         .stored = [&] { return storetest::CommittedContent(file); },
         // A failure in the object server's database answers 9967; one in the library
         // server's catalogue, read for the user's privileges, 9975.
         .failed = [](int32_t rc) { EXPECT_TRUE(rc == QV3_SRC_STORE_FAILED || rc == QV3_SRC_LIBSERVER_FAILED) << rc; }};
-    ASSERT_NO_FATAL_FAILURE(storetest::FailEachStoreCall(walk, before, saved));
+    ASSERT_NO_FATAL_FAILURE(storetest::FailEachStoreCall(walk, before, saved, times));
     std::string why;
     EXPECT_TRUE(qv3test::LedgerClean(&why)) << why;
 }
@@ -232,7 +235,7 @@ TEST_F(StorageTest, AFailedRollbackResetsTheObjectServerConnection)
 // fails, the reopening of a reset connection as well): the change answers a failure and
 // leaves the object server as it was, nothing uses a connection that is gone, and once memory
 // is back the same session's next change is stored.
-TEST_P(StorageFaultWalk, MemoryRunningOutForGoodInAChangeAnswersAFailureAndNothingElse)
+TEST_P(StorageMemoryWalk, MemoryRunningOutForGoodInAChangeAnswersAFailureAndNothingElse)
 {
     const QV3HANDLE h = Logon(kKep);
     ASSERT_NE(h, 0u);
@@ -279,5 +282,9 @@ TEST_P(StorageFaultWalk, MemoryRunningOutForGoodInAChangeAnswersAFailureAndNothi
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(EachChange, StorageFaultWalk, ::testing::Range<std::size_t>(0, Changes().size()),
+INSTANTIATE_TEST_SUITE_P(EachChange, StorageFaultWalk,
+                         ::testing::Combine(::testing::Range<std::size_t>(0, Changes().size()),
+                                            ::testing::ValuesIn(storetest::kFailureTimes)),
+                         casetable::RowNames(&Changes, &Change::name, storetest::FailureName));
+INSTANTIATE_TEST_SUITE_P(EachChange, StorageMemoryWalk, ::testing::Range<std::size_t>(0, Changes().size()),
                          casetable::RowNames(&Changes, &Change::name));

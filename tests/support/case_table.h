@@ -8,6 +8,7 @@
 #include <cctype>
 #include <cstddef>
 #include <string>
+#include <tuple>
 
 namespace casetable {
 
@@ -39,6 +40,18 @@ auto RowNames(Rows (*rows)(), const char *Row::*field)
 {
     return [rows, field](const ::testing::TestParamInfo<std::size_t> &info) {
         return TestName(rows()[info.param].*field);
+    };
+}
+
+// The same for a suite whose parameter is a row number and a second value, each row's name
+// followed by what `suffix` makes of that value:
+//   ::testing::Combine(::testing::Range<std::size_t>(0, Changes().size()), ::testing::Values(1, 2)),
+//   casetable::RowNames(&Changes, &Change::name, storetest::FailureName)
+template <class Rows, class Row, class Value>
+auto RowNames(Rows (*rows)(), const char *Row::*field, std::string (*suffix)(Value))
+{
+    return [rows, field, suffix](const ::testing::TestParamInfo<std::tuple<std::size_t, Value>> &info) {
+        return TestName(rows()[std::get<0>(info.param)].*field) + "_" + suffix(std::get<1>(info.param));
     };
 }
 

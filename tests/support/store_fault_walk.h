@@ -25,49 +25,54 @@ struct FaultWalk {
     std::function<void(int32_t)> failed = nullptr;   // further checks of a failure's answer
 };
 
+// How many SQLite calls in a row a walk makes fail: the nth alone (1), or the nth and the
+// call after it, the rollback mostly (2); and the two as a test name says them.
+inline constexpr int kFailureTimes[] = {1, 2};
+inline std::string FailureName(int times)
+{
+    return times == 1 ? "failing_alone" : "failing_with_the_next_call";
+}
+
 // Runs the change once as it is (it must change the store; the saved state is put back), then
 // with the nth SQLite call failing for n = 1, 2, ... until it runs through without reaching the
-// failure: once with the failure alone and once with the call after it (the rollback, mostly)
-// failing as well. `before` is the committed content the saved state holds. Call it within
-// ASSERT_NO_FATAL_FAILURE.
-inline void FailEachStoreCall(const FaultWalk &w, const std::string &before, const Saved &saved)
+// failure, `times` calls failing from the nth on (see kFailureTimes). `before` is the committed
+// content the saved state holds. Call it within ASSERT_NO_FATAL_FAILURE.
+inline void FailEachStoreCall(const FaultWalk &w, const std::string &before, const Saved &saved, int times)
 {
     ASSERT_EQ(w.change(), 0);
     const std::string after = w.stored();
     ASSERT_NE(CommittedContent(w.file), before);
     ASSERT_TRUE(saved.restoreInto(w.live()));
     ASSERT_EQ(CommittedContent(w.file), before);
-    for (int times : {1, 2}) {
-        int n = 1;
-        for (;; ++n) {
-            SCOPED_TRACE("failing call " + std::to_string(n) + " x" + std::to_string(times));
-            qv3test::FailStoreCall(n, SQLITE_IOERR, times);
-            const int32_t rc = w.change();
-            const bool fired = qv3test::StoreCallFailed();
-            qv3test::ClearFaults();
-            ASSERT_NE(w.live(), nullptr);
-            EXPECT_TRUE(sqlite3_get_autocommit(w.live())) << "left inside a transaction";
-            EXPECT_TRUE(WritableFromOutside(w.file));
-            const std::string now = CommittedContent(w.file);
-            if (rc == 0) {
-                EXPECT_EQ(FirstDifference(w.stored(), after), "") << "success answered, but not (or not all) stored";
-            } else {
-                if (w.failed)
-                    w.failed(rc);
-                EXPECT_EQ(FirstDifference(now, before), "")
-                    << "failure " << rc << " answered, but the " << w.store << " changed";
-            }
-            if (now != before) {
-                ASSERT_TRUE(saved.restoreInto(w.live()));
-            }
-            if (!fired) {
-                EXPECT_EQ(rc, 0);
-                break;
-            }
-            ASSERT_LT(n, 2000);
+    int n = 1;
+    for (;; ++n) {
+        SCOPED_TRACE("failing call " + std::to_string(n) + " x" + std::to_string(times));
+        qv3test::FailStoreCall(n, SQLITE_IOERR, times);
+        const int32_t rc = w.change();
+        const bool fired = qv3test::StoreCallFailed();
+        qv3test::ClearFaults();
+        ASSERT_NE(w.live(), nullptr);
+        EXPECT_TRUE(sqlite3_get_autocommit(w.live())) << "left inside a transaction";
+        EXPECT_TRUE(WritableFromOutside(w.file));
+        const std::string now = CommittedContent(w.file);
+        if (rc == 0) {
+            EXPECT_EQ(FirstDifference(w.stored(), after), "") << "success answered, but not (or not all) stored";
+        } else {
+            if (w.failed)
+                w.failed(rc);
+            EXPECT_EQ(FirstDifference(now, before), "")
+                << "failure " << rc << " answered, but the " << w.store << " changed";
         }
-        EXPECT_GT(n, 3);   // the change made SQLite calls that could fail
+        if (now != before) {
+            ASSERT_TRUE(saved.restoreInto(w.live()));
+        }
+        if (!fired) {
+            EXPECT_EQ(rc, 0);
+            break;
+        }
+        ASSERT_LT(n, 2000);
     }
+    EXPECT_GT(n, 3);   // the change made SQLite calls that could fail
 }
 
 } // namespace storetest
