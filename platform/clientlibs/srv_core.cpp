@@ -149,6 +149,12 @@ CallScope::~CallScope()
     delete m;
 }
 
+void CallScope::reserveArgs(size_t count)
+{
+    if (m && g_logging)
+        m->call.args.reserve(m->call.args.size() + count);
+}
+
 CallScope &CallScope::num(std::string_view name, int64_t value)
 {
     if (!m || !g_logging)

@@ -172,6 +172,7 @@ public:
     template <class... A>
     CallScope &args(std::type_identity_t<ArgNames<sizeof...(A)>> names, const A &...values)
     {
+        reserveArgs(sizeof...(A));
         size_t i = 0;
         (arg(names.names[i++], values), ...);
         return *this;
@@ -183,6 +184,8 @@ public:
     QV3_RESULT *block() const { return m_block; }
 
 private:
+    // Room in the logged call for `count` more arguments (nothing while calls are not logged).
+    void reserveArgs(size_t count);
     template <class T>
     void arg(std::string_view name, const T &value)
     {
