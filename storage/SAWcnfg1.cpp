@@ -76,9 +76,16 @@ BOOL CSAWcnfg1::StorePage()
             Refuse(fields[i].nID);
             return FALSE;
         }
+    // The number is kept in 16 bits and shown as 1 to 65535: a number beyond them (70000 would
+    // be kept as 4464) is refused, not wrapped.
+    const int nNumber = Number(IDC_NUMBER);
+    if (nNumber < 1 || nNumber > int(MAX_NUMBER)) {
+        Refuse(IDC_NUMBER);
+        return FALSE;
+    }
     def.m_strNewName = Text(IDC_NAME);
     def.m_strNewName.MakeUpper();
-    def.m_nConfigNumber = int16_t(Number(IDC_NUMBER));
+    def.m_nConfigNumber = int16_t(uint16_t(nNumber));
     def.m_strText = Text(IDC_TEXT);
     for (int i = 0; i < 4; ++i)
         def.*fields[i].pField = values[i];

@@ -18,6 +18,7 @@ public:
         IDC_TIMEOUT3 = 2156,
         IDC_TIMEOUT4 = 2157,
         NUMBER_LENGTH = 5,
+        MAX_NUMBER = 65535,  // the number is kept in 16 bits, shown unsigned
         TIMEOUT_LENGTH = 15,
         MIN_TIMEOUT4 = 30,   // seconds; the fourth time-out never takes the keyword
     };

@@ -320,6 +320,33 @@ TEST_F(ObjServerConfigTest, AWholeDayStaysAWholeDayAndDurationsAreCheckedOnPageT
     EXPECT_EQ(int(Stored("DAYLONG")->duration1), 1440);
 }
 
+// A number that its 16 bits cannot hold (70000, whose low 16 bits are 4464, enables OK) is
+// refused on OK with message 8523 and the focus on it; nothing is sent, and the sheet stays.
+TEST_F(ObjServerConfigTest, ANumberTheFieldCannotHoldIsRefusedWithTheFocusOnIt)
+{
+    for (const char *pszNumber : {"70000", "65537", "-5"}) {
+        SCOPED_TRACE(pszNumber);
+        CSAObjServerConfig config;
+        qv3test::ClearCallLog();
+        EXPECT_EQ(NewConfig(config,
+                            [&](CModalDriver &d) {
+                                d.Type(P1::IDC_NAME, "WIDE");
+                                SetText(d, P1::IDC_NUMBER, pszNumber);
+                                EXPECT_TRUE(d.Enabled(IDOK));
+                                d.PressOK();
+                                EXPECT_EQ(TakeMessageNumbers(), std::vector<int>{8523});
+                                EXPECT_EQ(d.FocusID(), int(P1::IDC_NUMBER));
+                                EXPECT_TRUE(qv3test::CallsTo("Qv3VOXCreateEntity").empty());
+                                SetText(d, P1::IDC_NUMBER, "65535");
+                                d.PressOK();
+                            }),
+                  IDOK);
+        ASSERT_TRUE(Stored("WIDE").has_value());
+        EXPECT_EQ(uint16_t(Stored("WIDE")->configNumber), 65535);
+        ASSERT_EQ(config.Delete(), 0);
+    }
+}
+
 TEST_F(ObjServerConfigTest, ARefusedCreateKeepsTheSheetOpenOnPageOneAndTheNextOkCreates)
 {
     CSAObjServerConfig config;
