@@ -70,6 +70,9 @@ inline bool NoName(const char *name)
 int32_t ReplyKind(int kind, const char *name, size_t size, QV3_RESULT *b, const char *origin,
                   int32_t notFound = RC_NOT_FOUND, bool upper = false, void (*adjust)(uint8_t *) = nullptr);
 
+// A language that a name or text is kept in must exist (7637, as for configurations); checked
+// inside the writing transaction.
+void RequireLanguage(const std::string &language);
 // Per-language texts (names of key fields, names and texts of index classes), by kind, number,
 // language and role (0 names, 1 texts).
 void PutText(int kind, int64_t number, const std::string &language, int role, const std::string &text);
@@ -102,8 +105,15 @@ void RequireUnnamed(int objectType, const std::string &name, std::initializer_li
 MaybeReferrer ConfigurationNamingAccessList(const std::string &list);
 // The first stored index class or kind-2 class that names the access list.
 MaybeReferrer IndexClassNamingAccessList(const std::string &list);
+// The first stored index class or kind-2 class whose first object server is that server.
+MaybeReferrer IndexClassNamingServer(const std::string &server);
 // The first stored catalogue object of type 22 or 23 that names the access list.
 MaybeReferrer EntityNamingAccessList(const std::string &list);
+// The first index class whose extension item in system class 4 or 5 holds `value` at one of the
+// positions (as the index-class sheet writes them: the attribute of position 0 plus the
+// position): the object servers (class 4, positions 1, 3, 5), the type-23 object (class 4,
+// position 9) and the key fields (class 4, position 11; class 5, position 1) that a class names.
+MaybeReferrer ClassExtensionNaming(int systemClass, std::initializer_list<int> positions, const std::string &value);
 // The first access list with an entry for which `test` holds.
 MaybeReferrer AccessListWithEntry(const std::function<bool(const QV3_ACCESSENTRY &)> &test);
 

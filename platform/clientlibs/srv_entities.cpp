@@ -92,6 +92,10 @@ int32_t Delete(Session &s, int kind, const char *id)
                                        return Referrer{kKindEntity23, Trim(VLT_FIELD(Load<QV3_ENTITY23>(r.data), listName))};
                            return std::nullopt;
                        }});
+    } else {
+        // A type-23 object chosen on an index class's reference page stays.
+        RequireUnnamed(kKindEntity23, Trim(VLT_FIELD(Load<QV3_ENTITY23>(stored.data), listName)),
+                       {[&] { return ClassExtensionNaming(4, {9}, key); }});
     }
     DeleteRecord(kind, key);
     t.commit();

@@ -73,6 +73,11 @@ int32_t Delete(Session &s, const char *name)
     if (!RecordExists(kKindUserGroup, n))
         Fail(RC_NOT_FOUND);
     RequireGroupChangeable(s, n);
+    // An access-list entry names the group: a group made later under that name would receive
+    // what it grants.
+    RequireUnnamed(kKindUserGroup, n, {[&] {
+                       return AccessListWithEntry([&](const QV3_ACCESSENTRY &e) { return e.kind == 2 && EntryName(e) == n; });
+                   }});
     DeleteRecord(kKindUserGroup, n);
     Stmt(db.handle(), "DELETE FROM members WHERE grp=?").bind(1, n).exec();
     t.commit();

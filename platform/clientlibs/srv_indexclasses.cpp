@@ -68,14 +68,6 @@ void RequireAccessList(const QV3_INDEXCLASS &r)
         Fail(RC_INDEXCLASS_ACCESSLIST);
 }
 
-// The names and texts of a class are kept per language: only in a language that exists
-// (checked inside the writing transaction), as a configuration names one.
-void RequireLanguage(const std::string &language)
-{
-    if (!RecordExists(kKindLanguage, language))
-        Fail(RC_CONFIG_LANGUAGE);
-}
-
 // A stored definition as a reply: the record, then its fields, the pointer into the buffer.
 void ReplyDefinition(const std::vector<uint8_t> &blob, QV3_RESULT *b)
 {
@@ -518,15 +510,51 @@ int32_t Texts(Session &, int32_t number, int role, QV3_RESULT *b)
 
 } // namespace indexclasses
 
-MaybeReferrer catalog_args::IndexClassNamingAccessList(const std::string &list)
+MaybeReferrer catalog_args::ClassExtensionNaming(int systemClass, std::initializer_list<int> positions,
+                                                 const std::string &value)
+{
+    const int32_t first = indexclasses::NumberAttribute(systemClass, systemClass == 4 ? 12 : 33);
+    for (const int position : positions) {
+        Stmt st(Catalogue().handle(), "SELECT n.value FROM item_attrs a JOIN items i ON i.id = a.id "
+                                      "JOIN item_attrs n ON n.id = a.id AND n.attr = ? "
+                                      "WHERE i.class = ? AND a.attr = ? AND a.value = ? ORDER BY a.id LIMIT 1");
+        st.bind(1, first).bind(2, systemClass).bind(3, first + position).bind(4, value);
+        if (!st.step())
+            continue;
+        const int64_t number = std::atoll(st.str(0).c_str());
+        if (auto cls = GetRecordByNumber(kKindIndexClass, number))
+            return Referrer{kKindIndexClass, cls->key};
+        if (auto def = GetRecordByNumber(kKindIndexClassDefinition2, number))
+            return Referrer{kKindIndexClass, Trim(VLT_FIELD(Load<QV3_INDEXCLASS>(def->data), name))};
+        return Referrer{kKindIndexClass, st.str(0)};
+    }
+    return std::nullopt;
+}
+
+namespace {
+
+// The first stored index class or kind-2 class for which `test` holds.
+MaybeReferrer IndexClassWhere(const std::function<bool(const QV3_INDEXCLASS &)> &test)
 {
     for (const int kind : {int(kKindIndexClass), int(kKindIndexClassDefinition2)})
         for (const StoredRecord &stored : ListRecords(kind)) {
             const QV3_INDEXCLASS c = Load<QV3_INDEXCLASS>(stored.data);
-            if (Trim(VLT_FIELD(c, accessList)) == list)
+            if (test(c))
                 return Referrer{kKindIndexClass, Trim(VLT_FIELD(c, name))};
         }
     return std::nullopt;
+}
+
+} // namespace
+
+MaybeReferrer catalog_args::IndexClassNamingAccessList(const std::string &list)
+{
+    return IndexClassWhere([&](const QV3_INDEXCLASS &c) { return Trim(VLT_FIELD(c, accessList)) == list; });
+}
+
+MaybeReferrer catalog_args::IndexClassNamingServer(const std::string &server)
+{
+    return IndexClassWhere([&](const QV3_INDEXCLASS &c) { return Trim(VLT_FIELD(c, text157)) == server; });
 }
 
 } // namespace vltsrv

@@ -172,6 +172,7 @@ int32_t Create(Session &s, const QV3_KEYFIELD *rec, QV3_RESULT *b)
     k.attrFlag = 1;
     Transaction t(Catalogue());
     RequirePriv(s, kPrivKeyFields);
+    RequireLanguage(Trim(VLT_FIELD(k, language)));
     const int64_t number = std::max<int64_t>(NextNumber(kKindKeyField), 100);
     if (number > 0xFFFF)
         Fail(RC_SERVER_ERROR);   // every 16-bit number is taken
@@ -196,6 +197,8 @@ int32_t Update(Session &s, int32_t number, const QV3_KEYFIELD *rec, int32_t flag
     std::string language = Trim(VLT_FIELD(*rec, language));
     if (language.empty())
         language = primary;
+    else
+        RequireLanguage(language);
     QV3_KEYFIELD k = flag ? *rec : stored;
     k.cb = sizeof k;
     k.attrFlag = 1;
@@ -226,7 +229,11 @@ int32_t Delete(Session &s, int32_t number)
     Transaction t(Catalogue());
     RequirePriv(s, kPrivKeyFields);
     StoredRecord old = Require(number);
-    RequireUnnamed(kKindKeyField, old.key, {[&] { return ClassNaming(number); }});
+    // Also named by number in the classes' extension items (their reference and first pages).
+    const std::string text = std::to_string(Number16(number));
+    RequireUnnamed(kKindKeyField, old.key,
+                   {[&] { return ClassNaming(number); }, [&] { return ClassExtensionNaming(4, {11}, text); },
+                    [&] { return ClassExtensionNaming(5, {1}, text); }});
     DeleteRecord(kKindKeyField, old.key);
     DropTexts(kKindKeyField, old.number);
     t.commit();

@@ -81,8 +81,12 @@ int32_t Apply(Session &s, const QV3_OBJSERVER *rec, const char *name, int32_t ac
             vltstor::RenameServerReferences(current, newName);
         }
     } else {
-        if (!RecordExists(kKindObjServer, current))
+        auto stored = GetRecord(kKindObjServer, current);
+        if (!stored)
             Fail(RC_OBJSERVER_NOT_FOUND);
+        // Users, and index classes (their first server by name, the others by number in their
+        // extension items), name object servers.
+        const std::string number = std::to_string(Load<QV3_OBJSERVER>(stored->data).value);
         RequireUnnamed(kKindObjServer, current,
                        {[&] {
                             return UserReferring([&](const QV3_USER &u) { return Trim(VLT_FIELD(u, objServer)) == current; });
@@ -92,7 +96,9 @@ int32_t Apply(Session &s, const QV3_OBJSERVER *rec, const char *name, int32_t ac
                             if (auto r = vltstor::ReferenceToServer(current))
                                 return Referrer{kKindObjServer, r->server};
                             return std::nullopt;
-                        }});
+                        },
+                        [&] { return IndexClassNamingServer(current); },
+                        [&] { return ClassExtensionNaming(4, {1, 3, 5}, number); }});
         DeleteRecord(kKindObjServer, current);
         Stmt(db.handle(), "DELETE FROM links WHERE server=?").bind(1, current).exec();
     }

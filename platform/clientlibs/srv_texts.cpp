@@ -7,6 +7,12 @@ namespace vltsrv {
 
 namespace catalog_args {
 
+void RequireLanguage(const std::string &language)
+{
+    if (!RecordExists(kKindLanguage, language))
+        Fail(RC_CONFIG_LANGUAGE);
+}
+
 void PutText(int kind, int64_t number, const std::string &language, int role, const std::string &text)
 {
     Stmt(Catalogue().handle(),

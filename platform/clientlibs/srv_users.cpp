@@ -190,6 +190,11 @@ int32_t Delete(Session &s, const char *name)
     RequireChangeable(s, HeldPrivileges(u));
     if (GrantsEveryPrivilege(privs))
         RequireAnotherFullAccount(id);
+    // An access-list entry names the user: a user made later under that ID would receive
+    // what it grants.
+    RequireUnnamed(kKindUser, id, {[&] {
+                       return AccessListWithEntry([&](const QV3_ACCESSENTRY &e) { return e.kind == 3 && EntryName(e) == id; });
+                   }});
     DeleteRecord(kKindUser, id);
     Stmt(db.handle(), "DELETE FROM passwords WHERE user=?").bind(1, id).exec();
     Stmt(db.handle(), "DELETE FROM members WHERE usr=?").bind(1, id).exec();

@@ -63,7 +63,7 @@ std::vector<Case> Cases()
         {"delete a user", 101, [](QV3HANDLE h, QV3_RESULT *b) { return Qv3Adm_DeleteUser(h, "CLERK01", 0, b); }},
         {"create a group", 102, [](QV3HANDLE h, QV3_RESULT *b) { return Qv3Adm_CreateUserGroup(h, "NEWGRP", 0, b); }},
         {"rename a group", 102, [](QV3HANDLE h, QV3_RESULT *b) { return Qv3Adm_RenameUserGroup(h, "CLERKS", "STAFF", 0, b); }},
-        {"delete a group", 102, [](QV3HANDLE h, QV3_RESULT *b) { return Qv3Adm_DeleteUserGroup(h, "CLERKS", 0, b); }},
+        {"delete a group", 102, [](QV3HANDLE h, QV3_RESULT *b) { return Qv3Adm_DeleteUserGroup(h, "ADMINS", 0, b); }},
         {"add a member", 102, [](QV3HANDLE h, QV3_RESULT *b) { return Qv3Adm_AddGroupMember(h, "ADMINS", "CLERK01", 0, b); }},
         {"remove a member", 102, [](QV3HANDLE h, QV3_RESULT *b) { return Qv3Adm_RemoveGroupMember(h, "CLERKS", "CLERK01", 0, b); }},
         {"create an access list", 104, [](QV3HANDLE h, QV3_RESULT *b) {

@@ -272,15 +272,23 @@ TEST_F(PrivilegeRules, NobodyHandsOutOrTouchesMoreThanTheyHold)
 
 TEST_F(PrivilegeRules, AccessListEntriesOfAGoneUserOrGroupAreNotInheritedByANewOne)
 {
-    // Entries outlive the user and the group they name: whoever is created under that name
-    // receives their sets, so creating it needs them.
+    // A user or group that entries name stays (the refusal names the list); entries that
+    // outlived theirs (in a catalogue written before that rule) grant their sets to whoever is
+    // created under that name, so creating it needs them.
     QV3_USER ghost = UserRec("GHOST", "VIEWER", "PW");
     ASSERT_EQ(Qv3Adm_CreateUser(admin, &ghost, 0, &scratch), 0);
     ASSERT_EQ(Qv3Adm_CreateUserGroup(admin, "GHOSTS", 0, &scratch), 0);
     QV3_ACCESSENTRY e[2] = {AccessEntry(1, 3, "GHOST", "MAXPRIVS"), AccessEntry(1, 2, "GHOSTS", "MAXPRIVS")};
     ASSERT_EQ(Qv3Adm_ApplyAccessList(admin, "ORPHANS", "", 1, e, 2, 0, &scratch), 0);
-    ASSERT_EQ(Qv3Adm_DeleteUser(admin, "GHOST", 0, &scratch), 0);
-    ASSERT_EQ(Qv3Adm_DeleteUserGroup(admin, "GHOSTS", 0, &scratch), 0);
+    for (const bool user : {true, false}) {
+        Block refused;
+        EXPECT_EQ(user ? Qv3Adm_DeleteUser(admin, "GHOST", 0, &refused) : Qv3Adm_DeleteUserGroup(admin, "GHOSTS", 0, &refused),
+                  6064);
+        ASSERT_EQ(refused.kind, QV3_REPLY_INUSE);
+        EXPECT_STREQ(reinterpret_cast<const QV3_INUSE *>(refused.data)->referrerName, "ORPHANS");
+        Release(refused);
+    }
+    ExecOutside(store->catalogueFile(), "DELETE FROM records WHERE (kind=25 AND key='GHOST') OR (kind=24 AND key='GHOSTS')");
 
     const QV3HANDLE helper = LogonAs("HELPER");
     Block b1, b2, b3, b4, b5;

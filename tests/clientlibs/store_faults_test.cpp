@@ -124,7 +124,7 @@ std::vector<Change> Changes()
         {"DeleteUser", [](QV3HANDLE h) { Block b; return Qv3Adm_DeleteUser(h, "CLERK01", 0, &b); }},
         {"CreateUserGroup", [](QV3HANDLE h) { Block b; return Qv3Adm_CreateUserGroup(h, "AUDITORS", 0, &b); }},
         {"RenameUserGroup", [](QV3HANDLE h) { Block b; return Qv3Adm_RenameUserGroup(h, "CLERKS", "STAFF", 0, &b); }},
-        {"DeleteUserGroup", [](QV3HANDLE h) { Block b; return Qv3Adm_DeleteUserGroup(h, "CLERKS", 0, &b); }},
+        {"DeleteUserGroup", [](QV3HANDLE h) { Block b; return Qv3Adm_DeleteUserGroup(h, "ADMINS", 0, &b); }},
         {"AddGroupMember", [](QV3HANDLE h) { Block b; return Qv3Adm_AddGroupMember(h, "ADMINS", "CLERK01", 0, &b); }},
         {"RemoveGroupMember", [](QV3HANDLE h) { Block b; return Qv3Adm_RemoveGroupMember(h, "CLERKS", "CLERK01", 0, &b); }},
         {"ApplyAccessList create", [](QV3HANDLE h) {

@@ -361,9 +361,12 @@ TEST_F(Wndxc3Test, NamesAreChosenExactlyNeverByTheirBeginning)
         ASSERT_TRUE(d.ChooseComboText(7303, "OS10"));
         EXPECT_EQ(Str(d.Text(7304)), "A0") << "not C10, which only begins like C1";
     });
-    // The stored first server is gone: nothing is chosen, not OS10.
+    // The stored first server is gone (the server keeps one that a class names: the catalogue
+    // was changed outside it): nothing is chosen, not OS10.
     CSAObjServer gone(0, "OS1");
-    ASSERT_EQ(gone.Delete(), 0);
+    EXPECT_EQ(gone.Delete(), 6064);
+    EXPECT_EQ(TakeMessageNumbers(), std::vector<int>{8560});
+    ChangeCatalogueOutside("DELETE FROM records WHERE kind=27 AND key='OS1'");
     show([&](CModalDriver &d) {
         EXPECT_EQ(Shown(d)[0], (ShownPair{"", "", false}));
     });

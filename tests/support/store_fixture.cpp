@@ -1,5 +1,7 @@
 #include "support/store_fixture.h"
 
+#include <sqlite3.h>
+
 #include <fstream>
 
 namespace vlt_test {
@@ -30,6 +32,16 @@ void StoreTest::AddServerEntry(const std::string &name, const std::string &kind)
     std::ofstream out(m_store->dataDir() + "/servers.conf", std::ios::app);
     out << name << ' ' << kind << '\n';
     EXPECT_TRUE(bool(out)) << "the configured-server list was written";
+}
+
+void StoreTest::ChangeCatalogueOutside(const std::string &sql)
+{
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open(m_store->catalogueFile().c_str(), &db), SQLITE_OK);
+    char *err = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err), SQLITE_OK) << sql << ": " << (err ? err : "");
+    sqlite3_free(err);
+    sqlite3_close(db);
 }
 
 std::string FieldText(const char *field, size_t width)

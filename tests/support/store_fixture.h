@@ -45,6 +45,9 @@ protected:
     void WriteServerList(const std::vector<std::pair<std::string, std::string>> &entries);
     // Adds an entry to the configured-server list.
     void AddServerEntry(const std::string &name, const std::string &kind);
+    // Runs SQL on the catalogue through a connection of its own, as another program (or an
+    // older one, before a rule of the server) would change it.
+    void ChangeCatalogueOutside(const std::string &sql);
 
     // The records (argument nArg) of the calls to an entry point, as the library received
     // them: every record must have the size of Record.
