@@ -408,8 +408,10 @@ void RegisterReply(void *p, const std::string &origin)
 // A large buffer taken from the system comes as pages that are each made on first write (a
 // fault and a cleared page apiece), and goes back to the system when it is freed: a list of
 // a hundred thousand records spent most of its time so. A released reply's buffer is kept
-// instead (the largest few, within kKeptBytes) and the next reply is written into it, into
-// pages that are there already.
+// instead (the largest few) and the next reply is written into it, into pages that are there
+// already. Up to kKeptBytes are kept whatever the machine; a larger buffer (a list of a
+// million records) is kept while the machine has room for it: as long as the memory it has
+// available is at least as large again, so that keeping it never pushes the machine short.
 namespace {
 
 constexpr size_t kKeepFrom = 256 * 1024;        // smaller buffers: the allocator keeps those itself
@@ -422,6 +424,36 @@ struct KeptBuffer {
 };
 std::vector<KeptBuffer> g_kept;   // under g_lock, smallest first
 size_t g_keptBytes = 0;
+size_t g_availableForTests = 0;   // 0: the machine's own
+
+// The memory the machine has available now (MemAvailable: free, and what its caches would
+// give back), or the tests' figure.
+size_t AvailableMemory()
+{
+    if (g_availableForTests)
+        return g_availableForTests;
+    if (FILE *f = std::fopen("/proc/meminfo", "re")) {
+        char line[128];
+        unsigned long long kb = 0;
+        bool found = false;
+        while (!found && std::fgets(line, sizeof line, f))
+            found = std::sscanf(line, "MemAvailable: %llu kB", &kb) == 1;
+        std::fclose(f);
+        if (found)
+            return size_t(kb) * 1024;
+    }
+    const long pages = sysconf(_SC_AVPHYS_PAGES), page = sysconf(_SC_PAGESIZE);
+    return pages > 0 && page > 0 ? size_t(pages) * size_t(page) : 0;
+}
+
+// The most bytes kept when the largest buffer kept would be `largest`: kKeptBytes, or up to
+// its size while the machine has as much again available.
+size_t KeptBound(size_t largest)
+{
+    if (largest <= kKeptBytes)
+        return kKeptBytes;
+    return std::max(kKeptBytes, std::min(largest, AvailableMemory() / 2));
+}
 
 void FreeKept(const KeptBuffer &k)
 {
@@ -466,18 +498,29 @@ void KeepReplyMemory(void *p)
     if (!p)
         return;
     const size_t bytes = malloc_usable_size(p);
-    if (bytes < kKeepFrom || bytes > kKeptBytes) {
+    if (bytes < kKeepFrom) {
         std::free(p);
         return;
     }
     std::lock_guard<std::recursive_mutex> g(g_lock);
+    const size_t bound = KeptBound(std::max(bytes, g_kept.empty() ? 0 : g_kept.back().bytes));
+    if (bytes > bound) {
+        std::free(p);
+        return;
+    }
     VLT_REPLY_POISON(p, bytes);
     auto at = std::find_if(g_kept.begin(), g_kept.end(), [bytes](const KeptBuffer &k) { return k.bytes > bytes; });
     g_kept.insert(at, KeptBuffer{p, bytes});
     g_keptBytes += bytes;
     // The smallest go first: the largest serve every list that fits.
-    while (g_kept.size() > kKeptBuffers || g_keptBytes > kKeptBytes)
+    while (g_kept.size() > kKeptBuffers || g_keptBytes > bound)
         FreeKept(TakeKept(0));
+}
+
+void SetAvailableMemoryForTests(size_t bytes)
+{
+    std::lock_guard<std::recursive_mutex> g(g_lock);
+    g_availableForTests = bytes;
 }
 
 size_t KeptReplyBytes()
@@ -565,6 +608,22 @@ void RecordReply::Prepare()
     const size_t to = std::min(bytes, from + kPrepareStep);
     TakePagesForWriting(m_data + from, m_data + to);
     m_ready = std::max(m_count + 1, to / m_size);
+}
+
+uint8_t *RecordReply::NextRecords(size_t count)
+{
+    if (count > (SIZE_MAX / m_size) - m_count)
+        throw std::bad_alloc();
+    while (m_capacity - m_count < count)
+        Grow();
+    uint8_t *first = m_data + m_size * m_count;
+    if (m_ready < m_count + count) {
+        if (count * m_size >= kPrepareFrom)   // the pages all taken in one call
+            TakePagesForWriting(first, first + count * m_size);
+        m_ready = m_count + count;
+    }
+    m_count += count;
+    return first;
 }
 
 void RecordReply::ReserveRecords(size_t count, size_t tailBytes)

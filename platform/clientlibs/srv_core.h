@@ -223,12 +223,15 @@ int32_t ReleaseReply(void *reply);
 // Memory for a reply of `bytes`: a buffer kept from a reply released before when one holds
 // it (its pages are there already), else a new one; NULL when there is none. Its bytes are
 // undefined. KeepReplyMemory takes back a buffer from TakeReplyMemory (or malloc): a large
-// one is kept for the next reply (the largest few, up to 160 MB), a small one freed.
+// one is kept for the next reply (the largest two, up to 160 MB; more, up to the largest's
+// size, while the machine has as much again available), a small one freed.
 void *TakeReplyMemory(size_t bytes);
 void KeepReplyMemory(void *p);
 // Bytes kept for the next reply (for tests), and every kept buffer given back.
 size_t KeptReplyBytes();
 void DropKeptReplyMemory();
+// Tests: the memory the machine is taken to have available (0: its own, read when needed).
+void SetAvailableMemoryForTests(size_t bytes);
 
 // Asks the system to take the pages of [from, to) (those wholly or partly inside, from the one
 // holding `from` up to the one holding `to`) for writing now, in one call instead of one fault
@@ -253,6 +256,9 @@ public:
         return m_data + m_size * m_count++;
     }
     size_t Count() const { return m_count; }
+    // The places of the next `count` records, one after the other, to be written in any
+    // order. Their bytes are undefined: the caller writes every one.
+    uint8_t *NextRecords(size_t count);
     // Room for exactly `count` records (and `tailBytes` after them, for Finish's tail), for
     // a list that counted its records first: the reply is then as large as its records and
     // is neither grown nor cut. Without it the buffer grows as records come.

@@ -139,6 +139,43 @@ TEST_F(ClientLibs, OutsideTestsAReleasedLargeReplysBufferServesTheNextReply)
     qv3test::ResetLedger();
 }
 
+// A reply larger than 160 MB (a list of a million records) is kept too while the machine has
+// as much again available, so that the next list of that size writes into pages that are
+// there already; a machine short of memory gets it back. A smaller reply released meanwhile
+// does not push the large one out.
+TEST_F(ClientLibs, OutsideTestsALargeReplyBeyond160MBIsKeptWhileTheMachineHasRoom)
+{
+    vltsrv::SetCallLogging(false);
+    vltsrv::DropKeptReplyMemory();
+    constexpr size_t MB = size_t(1) << 20;
+    struct Case {
+        size_t availableMB;
+        bool kept;
+    } cases[] = {{4096, true}, {400, true}, {300, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.availableMB);
+        vltsrv::SetAvailableMemoryForTests(c.availableMB * MB);
+        auto *first = static_cast<unsigned char *>(vltsrv::AllocReply(170 * MB, "large"));
+        std::memset(first, 0xCD, 170 * MB);
+        EXPECT_EQ(vltsrv::ReleaseReply(first), 0);
+        EXPECT_EQ(vltsrv::KeptReplyBytes() >= 170 * MB, c.kept);
+        void *small = vltsrv::AllocReply(2 * MB, "small");
+        EXPECT_EQ(vltsrv::ReleaseReply(small), 0);
+        EXPECT_EQ(vltsrv::KeptReplyBytes() >= 170 * MB, c.kept) << "the large one stays";
+        auto *second = static_cast<unsigned char *>(vltsrv::AllocReply(170 * MB, "large again"));
+        if (c.kept) {
+            EXPECT_EQ(second, first) << "the second large reply is written into the first one's memory";
+        }
+        EXPECT_EQ(second[0], 0);
+        EXPECT_EQ(second[170 * MB - 1], 0);
+        EXPECT_EQ(vltsrv::ReleaseReply(second), 0);
+        vltsrv::DropKeptReplyMemory();
+    }
+    vltsrv::SetAvailableMemoryForTests(0);
+    vltsrv::SetCallLogging(true);
+    qv3test::ResetLedger();
+}
+
 TEST_F(ClientLibs, CallLogKeepsTheLatestCalls)
 {
     for (size_t i = 0; i < qv3test::kMaxLoggedCalls + 5; ++i)

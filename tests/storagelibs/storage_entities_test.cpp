@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 
 using namespace stortest;
 
@@ -90,6 +91,39 @@ TEST_F(StorageTest, QueryAllListsEveryEntityOrderedByNameWithRecordStride)
     EXPECT_EQ(Qv3VOXFreeEntityInfo(reinterpret_cast<void *>(b.data), 5, &scratch), 0);
     // A count limits the reply.
     EXPECT_EQ(Query(h, 5, nullptr, 2).records.size(), 2u);
+}
+
+// Volumes' records are too large for an entry of the listing index: they are read from the
+// table, whose order is that of their creation, and still come in name order, each record as
+// it is read by its name, on a server with short names and on one with long ones.
+TEST_F(StorageTest, VolumesAreListedInNameOrderEachAsReadByItsName)
+{
+    for (const char *server : {kKep, kDov}) {
+        SCOPED_TRACE(server);
+        const bool dov = server == kDov;
+        QV3HANDLE h = Logon(server);
+        ASSERT_NE(h, 0u);
+        for (const char *n : {"ZVOL", "AVOL", "MVOL", "BVOL"})
+            ASSERT_EQ(Create(h, 4, MakeRecord(4, dov ? std::string("/v/") + n : n, dov, n[0])), 0);
+        const Reply all = Query(h, 4, nullptr, 0xFFFF);
+        ASSERT_EQ(all.rc, 0);
+        ASSERT_GE(all.records.size(), 4u);
+        std::vector<std::string> names;
+        for (const Bytes &r : all.records) {
+            QV3_STORAGEENTITY4 v;
+            std::memcpy(&v, r.data(), sizeof v);
+            names.push_back(dov ? Text(v.longName, sizeof v.longName) : Text(v.shortName, sizeof v.shortName));
+            const Reply one = Query(h, 4, names.back().c_str());
+            ASSERT_EQ(one.records.size(), 1u) << names.back();
+            EXPECT_EQ(one.records[0], r) << names.back();
+        }
+        EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
+        EXPECT_EQ(std::set<std::string>(names.begin(), names.end()).size(), names.size());
+        for (const char *n : {"ZVOL", "AVOL", "MVOL", "BVOL"})
+            EXPECT_EQ(std::count(names.begin(), names.end(), dov ? std::string("/v/") + n : n), 1) << n;
+        Block b;
+        EXPECT_EQ(Qv3VOXLogoffTIKU(h, &b), 0);
+    }
 }
 
 TEST_F(StorageTest, EmptyQueryAnswers9978WithoutData)

@@ -250,6 +250,11 @@ int16_t ObjServerStore::connect()
     // Foreign keys are a setting of the connection: the cascades of a delete need them.
     if (!exec("PRAGMA journal_mode=WAL") || !exec("PRAGMA synchronous=NORMAL") || !exec("PRAGMA foreign_keys=ON"))
         return QV3_SRC_STORE_FAILED;
+    // An index page keeps an entry of up to a quarter of the page (less its own bytes) in
+    // place; the rest of a larger one goes onto an overflow page of its own.
+    Stmt pageSize(m_db, "PRAGMA page_size");
+    if (pageSize.ok() && pageSize.step() == SQLITE_ROW && pageSize.integer(0) > 512)
+        m_indexEntryRoom = (size_t(pageSize.integer(0)) - 12) * 64 / 255 - 23;
     return QV3_SRC_OK;
 }
 
@@ -419,6 +424,7 @@ int16_t ObjServerStore::list(int32_t entity, vltsrv::RecordReply &reply, Bytes &
     }
     steps.clear();
     if (entity == QV3_SENTITY_6) return listWithSteps(reply, steps);
+    if (!listedInIndex(kind->size)) return listFromTable(entity, kind->size, reply);
     Stmt s(m_db, "SELECT name, record FROM entity INDEXED BY entity_listing WHERE kind = ?1 ORDER BY name");
     if (!s.ok()) return QV3_SRC_STORE_FAILED;
     s.bind(1, int64_t(entity));
@@ -433,6 +439,81 @@ int16_t ObjServerStore::list(int32_t entity, vltsrv::RecordReply &reply, Bytes &
         memcpy(reply.Next(), record, recordSize);
     }
     return r == SQLITE_DONE ? QV3_SRC_OK : QV3_SRC_STORE_FAILED;
+}
+
+bool ObjServerStore::listedInIndex(size_t recordSize) const
+{
+    return recordSize + kIndexEntryOverhead <= m_indexEntryRoom;
+}
+
+namespace {
+
+/* The reads of one list see the same entities: a read transaction around them, unless the
+ * caller's transaction holds the connection already. */
+class ReadSnapshot {
+public:
+    explicit ReadSnapshot(sqlite3 *db) : m_db(db)
+    {
+        m_own = db && sqlite3_get_autocommit(db) != 0;
+        m_ok = db && (!m_own || execSql(db, "BEGIN") == SQLITE_OK);
+    }
+    ~ReadSnapshot()
+    {
+        if (m_own && m_ok && execSql(m_db, "COMMIT") != SQLITE_OK) sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    ReadSnapshot(const ReadSnapshot &) = delete;
+    ReadSnapshot &operator=(const ReadSnapshot &) = delete;
+    bool ok() const { return m_ok; }
+
+private:
+    sqlite3 *m_db;
+    bool m_own = false, m_ok = false;
+};
+
+} // namespace
+
+// Records too large for an entry of the listing index (whose entry would then spill onto an
+// overflow page, two pages read per record) are read from the table, where each fills a page
+// of its own: the index of names gives each entity's place in name order, then one pass over
+// the table in its own order writes each record into its place in the reply.
+int16_t ObjServerStore::listFromTable(int32_t entity, size_t size, vltsrv::RecordReply &reply)
+{
+    ReadSnapshot snapshot(m_db);
+    if (!snapshot.ok()) return QV3_SRC_STORE_FAILED;
+    std::vector<std::pair<int64_t, size_t>> places;   // (id, place in name order), by id
+    {
+        Stmt names(m_db, "SELECT id FROM entity WHERE kind = ?1 ORDER BY name");
+        if (!names.ok()) return QV3_SRC_STORE_FAILED;
+        names.bind(1, int64_t(entity));
+        int r;
+        while ((r = names.step()) == SQLITE_ROW) places.emplace_back(names.integer(0), places.size());
+        if (r != SQLITE_DONE) return QV3_SRC_STORE_FAILED;
+    }
+    if (places.empty()) return QV3_SRC_OK;
+    std::sort(places.begin(), places.end());
+    uint8_t *records = reply.NextRecords(places.size());
+    Stmt s(m_db, "SELECT id, name, record FROM entity NOT INDEXED WHERE kind = ?1");
+    if (!s.ok()) return QV3_SRC_STORE_FAILED;
+    s.bind(1, int64_t(entity));
+    auto at = places.begin();
+    size_t written = 0;
+    int r;
+    while ((r = s.step()) == SQLITE_ROW) {
+        const int64_t id = s.integer(0);
+        if (at == places.end() || at->first != id)   // the table's order is mostly that of the ids
+            at = std::lower_bound(places.begin(), places.end(), std::make_pair(id, size_t(0)));
+        if (at == places.end() || at->first != id) return QV3_SRC_STORE_FAILED;
+        size_t recordSize = 0;
+        const uint8_t *record = s.blob(2, recordSize);
+        if (recordSize != size) {
+            sizeFits(m_db, "record", entity, s.text(1), recordSize, size);
+            return QV3_SRC_STORE_FAILED;
+        }
+        memcpy(records + at->second * size, record, size);
+        ++at;
+        ++written;
+    }
+    return r == SQLITE_DONE && written == places.size() ? QV3_SRC_OK : QV3_SRC_STORE_FAILED;
 }
 
 // The step lists in name order, each followed by its steps in one joined read: each record

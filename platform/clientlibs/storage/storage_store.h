@@ -118,6 +118,10 @@ public:
 private:
     ObjServerStore(const std::string &path, Platform platform) : m_path(path), m_platform(platform) {}
     int16_t listWithSteps(vltsrv::RecordReply &reply, Bytes &steps);
+    int16_t listFromTable(int32_t entity, size_t size, vltsrv::RecordReply &reply);
+    /* Whether a list of records of this size is read through the listing index (each
+     * record in its entry) rather than from the table: while the entry fits in its page. */
+    bool listedInIndex(size_t recordSize) const;
     int16_t connect();
     int16_t initialise();
     int64_t entityId(int32_t entity, const std::string &name, int16_t &rc);
@@ -129,6 +133,10 @@ private:
     std::string m_path;
     sqlite3 *m_db = nullptr;
     vltsrv::KeptCounts m_counts;   // of this connection (emptied when it is reopened)
+    /* The bytes an entry of an index keeps in its page (the rest overflows), and what an
+     * entry of the listing index holds besides the record (its header, number, name, id). */
+    size_t m_indexEntryRoom = 1002;   // that of 4096-byte pages
+    static constexpr size_t kIndexEntryOverhead = 64;
     uint64_t m_resets = 0;
     Platform m_platform;
 };
