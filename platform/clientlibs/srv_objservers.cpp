@@ -91,10 +91,11 @@ int32_t Apply(Session &s, const QV3_OBJSERVER *rec, const char *name, int32_t ac
                        {[&] {
                             return UserReferring([&](const QV3_USER &u) { return Trim(VLT_FIELD(u, objServer)) == current; });
                         },
-                        // Nor while another object server's server reference names it.
+                        // Nor while another object server's server reference names it (the report
+                        // names the reference and the server that keeps it).
                         [&]() -> MaybeReferrer {
                             if (auto r = vltstor::ReferenceToServer(current))
-                                return Referrer{kKindObjServer, r->server};
+                                return Referrer{r->type, r->name + " on " + r->server};
                             return std::nullopt;
                         },
                         [&] { return IndexClassNamingServer(current); },
@@ -171,7 +172,7 @@ int32_t SetLink(Session &s, int32_t action, const char *server, const char *enti
                         },
                         [&]() -> MaybeReferrer {
                             if (auto c = vltstor::ClassNamingCollection(n, e))
-                                return Referrer{c->type, c->name + " (" + c->server + ")"};
+                                return Referrer{c->type, c->name + " on " + c->server};
                             return std::nullopt;
                         }});
         Stmt(db.handle(), "DELETE FROM links WHERE server=? AND entity=?").bind(1, n).bind(2, e).exec();

@@ -5,6 +5,7 @@
 
 #include "srv_catalog.h"
 #include "srv_store.h"
+#include "storage/storage_kinds.h"
 #include "storage/storage_references.h"
 
 #include <cmath>
@@ -296,7 +297,14 @@ TEST_F(StorageReferences, TheLibraryServerKeepsRegistrationsAndObjectServersThat
             QV3_INUSE report;
             std::memcpy(&report, reinterpret_cast<const void *>(b.data), sizeof report);
             EXPECT_EQ(+report.objectType, 28);
-            EXPECT_NE(+report.referrerType, 0);
+            EXPECT_EQ(Text(report.objectName, sizeof report.objectName), std::string(c.server) + " " + c.collection);
+            // A user who has the collection, else the referring class with its server.
+            const std::string referrer = Text(report.referrerName, sizeof report.referrerName);
+            if (report.referrerType == 12) {
+                EXPECT_EQ(referrer.substr(0, 11), "HANDOFF on ") << referrer;
+            } else {
+                EXPECT_EQ(+report.referrerType, 25) << referrer;
+            }
             Qv3Buf_FreeReply(session, reinterpret_cast<void *>(b.data), &freed);
         }
         EXPECT_EQ(linked(c.server, c.collection), c.linkedAfter);
@@ -320,9 +328,9 @@ TEST_F(StorageReferences, TheLibraryServerKeepsRegistrationsAndObjectServersThat
     ASSERT_EQ(+del.kind, QV3_REPLY_INUSE);
     QV3_INUSE report;
     std::memcpy(&report, reinterpret_cast<const void *>(del.data), sizeof report);
-    EXPECT_EQ(+report.referrerType, 27);
+    EXPECT_EQ(+report.referrerType, 17);
     const std::string referrer = Text(report.referrerName, sizeof report.referrerName);
-    EXPECT_TRUE(referrer == kDov || referrer == kKep) << referrer;
+    EXPECT_TRUE(referrer == std::string(kLur) + " on " + kDov || referrer == std::string(kLur) + " on " + kKep) << referrer;
     Qv3Buf_FreeReply(session, reinterpret_cast<void *>(del.data), &freed);
     EXPECT_TRUE(vltsrv::objservers::IsDefined(kLur));
     Block ren;
@@ -334,3 +342,52 @@ TEST_F(StorageReferences, TheLibraryServerKeepsRegistrationsAndObjectServersThat
     std::string why;
     EXPECT_TRUE(qv3test::LedgerClean(&why)) << why;
 }
+
+// Every storage entity of the demonstration can be changed (stored again as it is: it names
+// only what exists) and deleted as an administrator's own, in the order of what names what,
+// once its collections' registrations are gone. One server per case.
+class DemonstrationStorage : public StorageTest, public ::testing::WithParamInterface<const char *> {};
+
+TEST_P(DemonstrationStorage, EveryEntityCanBeChangedAndDeletedInTheOrderOfWhatNamesWhat)
+{
+    const std::string server = GetParam();
+    const QV3HANDLE h = Logon(server.c_str());
+    ASSERT_NE(h, 0u);
+    const vltstor::Platform platform =
+        server.compare(0, 4, "OSDO") == 0 ? vltstor::Platform::Dov
+        : server.compare(0, 4, "OSKE") == 0 ? vltstor::Platform::Kep : vltstor::Platform::Lur;
+    auto names = [&](int32_t entity) {
+        std::vector<std::string> out;
+        for (const Bytes &r : Query(h, entity, "").records)
+            out.push_back(vltstor::RecordName(entity, r.data(), platform));
+        return out;
+    };
+    for (int32_t entity : {1, 2, 3, 4, 5, 6, 7, 11}) {
+        SCOPED_TRACE("changed: entity " + std::to_string(entity));
+        const Reply all = Query(h, entity, "");
+        EXPECT_FALSE(all.records.empty()) << "samples of every kind";
+        for (size_t i = 0; i < all.records.size(); ++i) {
+            Bytes record = all.records[i];
+            const std::string name = vltstor::RecordName(entity, record.data(), platform);
+            std::vector<QV3_STORAGEENTITY6STEP> steps;
+            if (entity == 6) {
+                steps = all.steps.at(i);
+                const intptr_t at = steps.empty() ? 0 : reinterpret_cast<intptr_t>(steps.data());
+                std::memcpy(record.data() + offsetof(QV3_STORAGEENTITY6, steps), &at, sizeof at);
+            }
+            EXPECT_EQ(Update(h, entity, name.c_str(), record), 0) << name;
+        }
+    }
+    // The registrations of its collections go first (a user's collection is the library
+    // server's rule, tested with the users).
+    vltsrv::Stmt(vltsrv::Catalogue().handle(), "DELETE FROM links WHERE server = ?").bind(1, server).exec();
+    for (int32_t entity : {4, 1, 2, 6, 3, 5, 11, 7}) {
+        SCOPED_TRACE("deleted: entity " + std::to_string(entity));
+        for (const std::string &name : names(entity))
+            EXPECT_EQ(Delete(h, entity, name.c_str()), 0) << name;
+        EXPECT_EQ(Query(h, entity, "").rc, QV3_SRC_NO_ENTITIES);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, DemonstrationStorage, ::testing::Values("OSDOV01", "OSKEP01", "OSLUR01", "OSDOV02", "OSKEP02"),
+                         [](const ::testing::TestParamInfo<const char *> &p) { return std::string(p.param); });
