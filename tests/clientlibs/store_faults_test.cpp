@@ -469,7 +469,10 @@ int WrongPasswords(const std::string &file, const char *user)
 // logon (which also ends the user's sessions in other programs) and the storage-management
 // logon (which also opens its session). With each SQLite call failing in turn, a failure
 // answered leaves the wrong passwords and the sessions as they were; a success has changed both.
-TEST_F(ClientLibs, ALogonThatForgetsWrongPasswordsAnswersAFailureOnlyWithNothingChanged)
+// One test per logon.
+class ForgettingLogon : public ClientLibs, public ::testing::WithParamInterface<std::size_t> {};
+
+TEST_P(ForgettingLogon, ALogonThatForgetsWrongPasswordsAnswersAFailureOnlyWithNothingChanged)
 {
     ASSERT_EQ(LogonAdmin(), 0);
     AddSpareObjects(session);
@@ -502,40 +505,45 @@ TEST_F(ClientLibs, ALogonThatForgetsWrongPasswordsAnswersAFailureOnlyWithNothing
              return int32_t(Qv3VOXLogonTIKU("OPER01", "OPER1PW", "OSDOV01", opened, &b));
          }},
     };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.what);
-        for (int n = 1;; ++n) {
-            SCOPED_TRACE("failing call " + std::to_string(n));
-            ASSERT_TRUE(saved.restoreInto(Live()));
-            const QV3HANDLE pending = c.prepare();
-            ExecOutside(file, oneWrongPassword);
-            const std::string before = storetest::CommittedContent(file);
-            const std::string sessionsBefore = SessionRows(file);
-            ASSERT_EQ(WrongPasswords(file, "OPER01"), 1);
-            qv3test::FailStoreCall(n, SQLITE_IOERR, 1);
-            QV3HANDLE opened = 0;
-            const int32_t rc = c.change(pending, &opened);
-            const bool fired = qv3test::StoreCallFailed();
-            qv3test::ClearFaults();
-            EXPECT_TRUE(sqlite3_get_autocommit(Live())) << "left inside a transaction";
-            const std::string now = storetest::CommittedContent(file);
-            if (rc == 0) {
-                EXPECT_EQ(WrongPasswords(file, "OPER01"), 0) << "success answered, but the wrong password is still counted";
-                EXPECT_NE(SessionRows(file), sessionsBefore);
-            } else {
-                EXPECT_EQ(storetest::FirstDifference(now, before), "")
-                    << "failure " << rc << " answered, but the catalogue changed";
-                EXPECT_EQ(SessionRows(file), sessionsBefore) << "failure " << rc << " answered";
-            }
-            if (opened) {
-                Block o;
-                Qv3VOXLogoffTIKU(opened, &o);
-            }
-            if (!fired) {
-                EXPECT_EQ(rc, 0);
-                break;
-            }
-            ASSERT_LT(n, 500);
+    static_assert(std::size(cases) == 2, "each logon has its test below (EachLogon)");
+    const Case &c = cases[GetParam()];
+    SCOPED_TRACE(c.what);
+    for (int n = 1;; ++n) {
+        SCOPED_TRACE("failing call " + std::to_string(n));
+        ASSERT_TRUE(saved.restoreInto(Live()));
+        const QV3HANDLE pending = c.prepare();
+        ExecOutside(file, oneWrongPassword);
+        const std::string before = storetest::CommittedContent(file);
+        const std::string sessionsBefore = SessionRows(file);
+        ASSERT_EQ(WrongPasswords(file, "OPER01"), 1);
+        qv3test::FailStoreCall(n, SQLITE_IOERR, 1);
+        QV3HANDLE opened = 0;
+        const int32_t rc = c.change(pending, &opened);
+        const bool fired = qv3test::StoreCallFailed();
+        qv3test::ClearFaults();
+        EXPECT_TRUE(sqlite3_get_autocommit(Live())) << "left inside a transaction";
+        const std::string now = storetest::CommittedContent(file);
+        if (rc == 0) {
+            EXPECT_EQ(WrongPasswords(file, "OPER01"), 0) << "success answered, but the wrong password is still counted";
+            EXPECT_NE(SessionRows(file), sessionsBefore);
+        } else {
+            EXPECT_EQ(storetest::FirstDifference(now, before), "")
+                << "failure " << rc << " answered, but the catalogue changed";
+            EXPECT_EQ(SessionRows(file), sessionsBefore) << "failure " << rc << " answered";
         }
+        if (opened) {
+            Block o;
+            Qv3VOXLogoffTIKU(opened, &o);
+        }
+        if (!fired) {
+            EXPECT_EQ(rc, 0);
+            break;
+        }
+        ASSERT_LT(n, 500);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(EachLogon, ForgettingLogon, ::testing::Values(0, 1),
+                         [](const ::testing::TestParamInfo<std::size_t> &info) {
+                             return info.param == 0 ? "ConfirmLogon" : "StorageManagementLogon";
+                         });
