@@ -905,22 +905,15 @@ int16_t ObjServerStore::findReferrer(int32_t entity, const std::string &name, Na
 int16_t ObjServerStore::classesNaming(const std::string &reference, std::vector<StoredEntity> &out)
 {
     out.clear();
-    Stmt s(m_db, "SELECT id, name, record FROM entity WHERE kind = ?1 ORDER BY name");
-    if (!s.ok()) return QV3_SRC_STORE_FAILED;
-    s.bind(1, int64_t(QV3_SENTITY_3));
-    int r;
-    while ((r = s.step()) == SQLITE_ROW) {
-        StoredEntity e;
-        e.id = s.integer(0);
-        e.name = s.text(1);
-        e.record = s.bytes(2);
-        if (!recordFits(m_db, QV3_SENTITY_3, e)) return QV3_SRC_STORE_FAILED;
+    std::vector<StoredEntity> classes;
+    if (int16_t rc = query(QV3_SENTITY_3, nullptr, UINT32_MAX, classes); rc != QV3_SRC_OK) return rc;
+    for (StoredEntity &e : classes) {
         QV3_STORAGEENTITY3 c;
         memcpy(&c, e.record.data(), sizeof c);
         if (c.kind == 2 && vltsrv::Trim(fieldText(c.entity11Name, sizeof c.entity11Name)) == reference)
             out.push_back(std::move(e));
     }
-    return r == SQLITE_DONE ? QV3_SRC_OK : QV3_SRC_STORE_FAILED;
+    return QV3_SRC_OK;
 }
 
 int16_t ObjServerStore::associate(int32_t e1, const std::string &n1, int32_t e2, const std::string &n2)
