@@ -3,6 +3,7 @@
 #include "srv_catalog_shared.h"
 #include "storage/storage_references.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace vltsrv {
@@ -45,6 +46,9 @@ int32_t Apply(Session &s, const QV3_OBJSERVER *rec, const char *name, int32_t ac
     if (action == 1 && blankInside(current))
         Fail(RC_BAD_NAME);
     Db &db = Catalogue();
+    // The other object servers' databases are changed beside the catalogue (a rename), and
+    // committed after it; declared before the catalogue's transaction, so that they end after it.
+    vltstor::StoreChanges references;
     Transaction t(db);
     RequirePriv(s, kPrivServers);
     if (action == 1) {
@@ -78,7 +82,7 @@ int32_t Apply(Session &s, const QV3_OBJSERVER *rec, const char *name, int32_t ac
                 UpdateRecord(kKindUser, ur.key, ur.key, &u, sizeof u);
             }
             // The other servers' server references follow the new name.
-            vltstor::RenameServerReferences(current, newName);
+            vltstor::RenameServerReferences(references, current, newName);
         }
     } else {
         auto stored = GetRecord(kKindObjServer, current);
@@ -104,6 +108,11 @@ int32_t Apply(Session &s, const QV3_OBJSERVER *rec, const char *name, int32_t ac
         Stmt(db.handle(), "DELETE FROM links WHERE server=?").bind(1, current).exec();
     }
     t.commit();
+    // A database that cannot commit its part once the catalogue has (its disk failed in between)
+    // keeps its references under the old name: the rename stands, and standard error says so.
+    if (!references.commit())
+        std::fprintf(stderr, "vltlom: a server reference to %s could not follow its new name %s\n", current.c_str(),
+                     std::string(ArgText(name)).c_str());
     return RC_OK;
 }
 

@@ -391,3 +391,29 @@ TEST_P(DemonstrationStorage, EveryEntityCanBeChangedAndDeletedInTheOrderOfWhatNa
 
 INSTANTIATE_TEST_SUITE_P(Servers, DemonstrationStorage, ::testing::Values("OSDOV01", "OSKEP01", "OSLUR01", "OSDOV02", "OSKEP02"),
                          [](const ::testing::TestParamInfo<const char *> &p) { return std::string(p.param); });
+
+// A rename whose carrying over fails in one object server's database (its disk refuses the write)
+// changes nothing anywhere: neither the catalogue nor the databases written before it.
+TEST_F(StorageReferences, ARenameThatCannotReachEveryReferenceChangesNothing)
+{
+    Sabotage(kKep, "CREATE TRIGGER no_rename BEFORE UPDATE ON entity WHEN NEW.kind = 11 "
+                   "BEGIN SELECT RAISE(ABORT, 'disk full'); END;");
+    char srv[9] = "VLTLIB01", usr[9] = "VLTADMIN", pw[9] = "PASSWORD";
+    Block logon;
+    ASSERT_EQ(Qv3Ses_Logon(srv, "", usr, pw, nullptr, 0, 0, 1, 0, &logon), 0);
+    const QV3HANDLE session = QV3HANDLE(logon.data);
+    Block freed;
+    Qv3Buf_FreeReply(session, reinterpret_cast<void *>(logon.count), &freed);
+    QV3_OBJSERVER os = Zeroed<QV3_OBJSERVER>();
+    os.cb = sizeof os;
+    PUT(os, name, kLur);
+    Block ren;
+    EXPECT_EQ(Qv3Adm_ApplyObjServer(session, &os, "OSLUR09", 2, 0, &ren), 6288);
+    EXPECT_TRUE(vltsrv::objservers::IsDefined(kLur));
+    EXPECT_FALSE(vltsrv::objservers::IsDefined("OSLUR09"));
+    const QV3HANDLE dov = Logon(kDov);
+    EXPECT_EQ(Query(dov, 11, kLur).records.size(), 1u) << "the database written first is as it was";
+    EXPECT_TRUE(Query(dov, 11, "OSLUR09").records.empty());
+    EXPECT_EQ(Query(m_kep, 11, kLur).records.size(), 1u);
+    Qv3Ses_Logoff(session, 0, &freed);
+}

@@ -22,9 +22,9 @@ namespace {
     throw vltsrv::ServerError{vltsrv::RC_SERVER_ERROR, vltsrv::REASON_STORE_FAILED, rc};
 }
 
-// Runs `visit` on the database of each configured object server that has one, until it
-// answers true.
-void ForEachStore(const std::function<bool(const std::string &server, ObjServerStore &store)> &visit)
+// Opens the database of each configured object server that has one and runs `visit` on it, until
+// it answers true; `visit` may keep the database (it takes the pointer).
+void ForEachStore(const std::function<bool(const std::string &server, std::unique_ptr<ObjServerStore> &store)> &visit)
 {
     const std::string dataDir = vltsrv::DataDir();
     for (const vltsrv::ServerEntry &e : vltsrv::ConfiguredServers()) {
@@ -36,7 +36,7 @@ void ForEachStore(const std::function<bool(const std::string &server, ObjServerS
         int16_t rc = QV3_SRC_OK;
         std::unique_ptr<ObjServerStore> store = ObjServerStore::open(path, platform, rc);
         if (!store) StoreFailed(rc);
-        if (visit(e.name, *store)) return;
+        if (visit(e.name, store)) return;
     }
 }
 
@@ -55,9 +55,9 @@ bool Keeps(ObjServerStore &store, int32_t entity, const std::string &name)
 std::optional<bool> KeepsCollection(const std::string &server, const std::string &collection)
 {
     std::optional<bool> kept;
-    ForEachStore([&](const std::string &name, ObjServerStore &store) {
+    ForEachStore([&](const std::string &name, std::unique_ptr<ObjServerStore> &store) {
         if (name != server) return false;
-        kept = Keeps(store, QV3_SENTITY_1, collection);
+        kept = Keeps(*store, QV3_SENTITY_1, collection);
         return true;
     });
     return kept;
@@ -66,8 +66,8 @@ std::optional<bool> KeepsCollection(const std::string &server, const std::string
 std::optional<ServerEntity> ReferenceToServer(const std::string &server)
 {
     std::optional<ServerEntity> found;
-    ForEachStore([&](const std::string &name, ObjServerStore &store) {
-        if (name == server || !Keeps(store, QV3_SENTITY_11, server)) return false;
+    ForEachStore([&](const std::string &name, std::unique_ptr<ObjServerStore> &store) {
+        if (name == server || !Keeps(*store, QV3_SENTITY_11, server)) return false;
         found = ServerEntity{name, ObjectTypeOf(QV3_SENTITY_11), server};
         return true;
     });
@@ -77,9 +77,9 @@ std::optional<ServerEntity> ReferenceToServer(const std::string &server)
 std::optional<ServerEntity> ClassNamingCollection(const std::string &server, const std::string &collection)
 {
     std::optional<ServerEntity> found;
-    ForEachStore([&](const std::string &name, ObjServerStore &store) {
+    ForEachStore([&](const std::string &name, std::unique_ptr<ObjServerStore> &store) {
         std::vector<StoredEntity> classes;
-        if (int16_t rc = store.classesNaming(server, classes); rc != QV3_SRC_OK) StoreFailed(rc);
+        if (int16_t rc = store->classesNaming(server, classes); rc != QV3_SRC_OK) StoreFailed(rc);
         for (const StoredEntity &c : classes) {
             QV3_STORAGEENTITY3 r;
             std::memcpy(&r, c.record.data(), sizeof r);
@@ -93,19 +93,45 @@ std::optional<ServerEntity> ClassNamingCollection(const std::string &server, con
     return found;
 }
 
-void RenameServerReferences(const std::string &oldName, const std::string &newName)
+struct StoreChanges::Open {
+    std::unique_ptr<ObjServerStore> store;
+    std::unique_ptr<Transaction> transaction;
+};
+
+StoreChanges::StoreChanges() = default;
+
+StoreChanges::~StoreChanges()
 {
-    ForEachStore([&](const std::string &, ObjServerStore &store) {
+    // Each transaction ends (rolled back unless committed) before its database closes.
+    for (auto &open : m_open) open->transaction.reset();
+}
+
+bool StoreChanges::commit()
+{
+    bool all = true;
+    for (auto &open : m_open)
+        if (!open->transaction->commit()) all = false;
+    return all;
+}
+
+void RenameServerReferences(StoreChanges &changes, const std::string &oldName, const std::string &newName)
+{
+    ForEachStore([&](const std::string &, std::unique_ptr<ObjServerStore> &store) {
         StoredEntity reference;
-        int16_t rc = store.find(QV3_SENTITY_11, oldName, reference, false);
+        int16_t rc = store->find(QV3_SENTITY_11, oldName, reference, false);
         if (rc == QV3_SRC_NOT_FOUND) return false;
         if (rc != QV3_SRC_OK) StoreFailed(rc);
+        auto open = std::make_unique<StoreChanges::Open>();
+        open->transaction = std::make_unique<Transaction>(*store);
+        if (!open->transaction->ok()) StoreFailed(QV3_SRC_STORE_FAILED);
         QV3_STORAGEENTITY11 r;
         std::memcpy(&r, reference.record.data(), sizeof r);
         vltsrv::CopyField(r.serverName, sizeof r.serverName, newName);
         const auto *p = reinterpret_cast<const uint8_t *>(&r);
-        rc = store.update(QV3_SENTITY_11, oldName, newName, Bytes(p, p + sizeof r), {});
+        rc = store->update(QV3_SENTITY_11, oldName, newName, Bytes(p, p + sizeof r), {});
         if (rc != QV3_SRC_OK) StoreFailed(rc);
+        open->store = std::move(store);
+        changes.m_open.push_back(std::move(open));
         return false;
     });
 }

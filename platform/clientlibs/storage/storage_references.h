@@ -9,8 +9,10 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace vltstor {
 
@@ -31,8 +33,26 @@ std::optional<ServerEntity> ReferenceToServer(const std::string &server);
 // The first referring storage class (storage entity 3 of kind 2), on any object server, that
 // names the collection registered for `server`.
 std::optional<ServerEntity> ClassNamingCollection(const std::string &server, const std::string &collection);
+// Changes written in the databases of several object servers, each inside its own transaction,
+// kept open until commit(): the caller commits them once its own change (the catalogue's) is
+// committed, so that a failure before that leaves every database as it was.
+class StoreChanges {
+public:
+    StoreChanges();
+    ~StoreChanges();   // rolls back what was not committed
+    StoreChanges(const StoreChanges &) = delete;
+    StoreChanges &operator=(const StoreChanges &) = delete;
+    // Commits each database's transaction; false when one could not be committed.
+    bool commit();
+
+private:
+    friend void RenameServerReferences(StoreChanges &, const std::string &, const std::string &);
+    struct Open;
+    std::vector<std::unique_ptr<Open>> m_open;
+};
+
 // Points every server reference that names oldName at newName (the referring storage classes
-// that name the reference follow it).
-void RenameServerReferences(const std::string &oldName, const std::string &newName);
+// that name the reference follow it), in `changes`, to be committed by the caller.
+void RenameServerReferences(StoreChanges &changes, const std::string &oldName, const std::string &newName);
 
 } // namespace vltstor
