@@ -1,7 +1,6 @@
 #include "indexclasses/SAIndexClassDefinition.h"
 
 #include "access/SAApiContext.h"
-#include "access/SAMessage.h"
 #include "access/SASession.h"
 #include "afxres.h"
 #include "library/SALanguage.h"
@@ -324,21 +323,15 @@ std::optional<CString> CSAIndexClassDefinition::UpdateValue(int nSystemClass, in
 
 // ---- saving -----------------------------------------------------------------------------------
 
-short CSAIndexClassDefinition::CreateRecord(BuiltRecord &built, short nOfClass)
+std::optional<short> CSAIndexClassDefinition::CreateRecord(BuiltRecord &built, short nOfClass)
 {
     CSAApiContext ctx;
     QV3_RESULT *pReply = ctx.CreateIndexClass(built.Get(), nOfClass, 0);
     if (pReply == NULL)
-        return 0;
+        return std::nullopt;
     const auto nNumber = static_cast<short>(pReply->data & 0xFFFF);
     pReply->data = 0;   // a number, not a buffer
     CSAApiContext::FreeResult(pReply);
-    if (nNumber == 0) {
-        // Only a number this create answered names the new class.
-        CSAMessage msg;
-        msg.SetStyle(MB_ICONEXCLAMATION);
-        msg.ShowId(MSG_NO_NEW_NUMBER);
-    }
     return nNumber;
 }
 
@@ -432,11 +425,14 @@ int CSAIndexClassDefinition::SaveNew()
     // The names in the other languages are sent with this save's own record.
     BuiltRecord built = BuildRecord();
     if (!m_bCreated) {
-        const short nNumber = CreateRecord(built, 0);
-        if (nNumber == 0)
+        const std::optional<short> nNumber = CreateRecord(built, 0);
+        if (!nNumber)
             return RESULT_NOT_CREATED;
+        // Only a number this create answered names the new class.
+        if (*nNumber == 0)
+            return RESULT_NO_NUMBER;
         // The class is on the server from here on, whatever the rest of the save gives.
-        m_nClassNumber = nNumber;
+        m_nClassNumber = *nNumber;
         m_bCreated = true;
     } else {
         // A save after a failure carries what was edited since into the class created.
@@ -549,11 +545,13 @@ int CSAIndexClassDefinition::SaveKind2New()
     BuiltRecord built = BuildKind2Record();
     if (!m_kind2.bCreated) {
         built.record.kind2ClassNo = m_nExt5Offset12;
-        const short nNumber = CreateRecord(built, m_nClassNumber);
-        if (nNumber == 0)
+        const std::optional<short> nNumber = CreateRecord(built, m_nClassNumber);
+        if (!nNumber)
             return RESULT_NOT_CREATED;
+        if (*nNumber == 0)
+            return RESULT_NO_NUMBER;
         // The kind-2 class is on the server from here on, whatever the rest of the save gives.
-        m_kind2.nClass = nNumber;
+        m_kind2.nClass = *nNumber;
         m_kind2.bCreated = true;
     } else if (!UpdateRecord(built, 2, m_kind2.nClass, 1)) {
         return FAILED;

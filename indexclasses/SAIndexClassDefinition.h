@@ -59,6 +59,8 @@ public:
         FAILED = 0,                // a call failed (shown); what was created stays created
         RESULT_NOT_CREATED = -2,   // the create failed (shown): nothing is on the server
         RESULT_BLANK_NAME = -3,    // the name is empty or blank: nothing was sent
+        RESULT_NO_NUMBER = -4,     // the create answered no number (not shown): nothing is taken
+                                   // as created; the caller shows MSG_NO_NEW_NUMBER
     };
     enum Mode : int { MODE_EXISTING = 0, MODE_NEW = 1, MODE_COPY = 2 };
 
@@ -177,7 +179,7 @@ public:
     BuiltRecord BuildRecord() const;
     // A new class or a copy: created (or, once created, updated), its extension items
     // created while it has none, its names in the other languages. SAVED, FAILED,
-    // RESULT_NOT_CREATED or RESULT_BLANK_NAME.
+    // RESULT_NOT_CREATED, RESULT_NO_NUMBER or RESULT_BLANK_NAME.
     int SaveNew();
     // An existing class: the record (flag 1 when the key fields changed, else 2), then its
     // extension items (each created while the class has none, else written). SAVED, FAILED
@@ -201,14 +203,14 @@ public:
     // Creates a kind-2 class of the edited class from m_kind2 (system class 5's class number
     // at offset 14), its class-5 item with the values page 1 gives, then its name "*" + name
     // in every other language; nClass becomes the new number. Once created, a save after a
-    // failure updates it and creates only a missing item. SAVED, FAILED, RESULT_NOT_CREATED
-    // or RESULT_BLANK_NAME.
+    // failure updates it and creates only a missing item. SAVED, FAILED, RESULT_NOT_CREATED,
+    // RESULT_NO_NUMBER or RESULT_BLANK_NAME.
     int SaveKind2New();
 
 private:
     // The create of the record (nOfClass 0: a class; else a kind-2 class of that class); the
-    // new number, or 0 when it failed (shown) or answered none (shown).
-    short CreateRecord(BuiltRecord &record, short nOfClass);
+    // number it answered (0 when none), nothing when the call failed (shown).
+    std::optional<short> CreateRecord(BuiltRecord &record, short nOfClass);
     // One update; true when it succeeded (a failure has been shown).
     bool UpdateRecord(BuiltRecord &record, int nKind, short nClass, short nFlag);
     // The record sent with strOther as its name in every language but strCode, by update of

@@ -279,6 +279,11 @@ BOOL CSAIndexSheet::SaveFourPages()
         // The class is on the server from here on, whatever the rest of the save gave.
         TakeSavedClass(m_def.SavedName());
     }
+    if (nSaved == Def::RESULT_NO_NUMBER) {
+        CSAMessage msg;
+        msg.SetStyle(MB_ICONEXCLAMATION);
+        msg.ShowId(Def::MSG_NO_NEW_NUMBER);
+    }
     if (nSaved != Def::SAVED)
         return FALSE;
     TakeSavedClass(m_def.SavedName());

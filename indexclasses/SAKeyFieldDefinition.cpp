@@ -254,11 +254,16 @@ void CSAKeyFieldDefinition::ChooseSessionLanguage(const CString &strSessionCode)
 
 QV3_KEYFIELD CSAKeyFieldDefinition::BuildKeyFieldRecord() const
 {
+    return BuildKeyFieldRecord(m_strName, m_strLangCode);
+}
+
+QV3_KEYFIELD CSAKeyFieldDefinition::BuildKeyFieldRecord(const CString &strName, const CString &strLangCode) const
+{
     QV3_KEYFIELD record;
     std::memset(&record, 0, sizeof record);
     record.cb = sizeof(QV3_KEYFIELD);
-    AfxCopyField(record.name, sizeof record.name, m_strName.Left(NAME_LENGTH).GetString());
-    AfxCopyField(record.language, sizeof record.language, m_strLangCode.Left(CODE_LENGTH).GetString());
+    AfxCopyField(record.name, sizeof record.name, strName.Left(NAME_LENGTH).GetString());
+    AfxCopyField(record.language, sizeof record.language, strLangCode.Left(CODE_LENGTH).GetString());
     const int nFirst = LimitValue(m_strFirstLimit), nSecond = LimitValue(m_strSecondLimit);
     record.lowerLimit = nFirst;
     record.upperLimit = nSecond;
@@ -298,9 +303,8 @@ unsigned short CSAKeyFieldDefinition::CreateRecord() const
     return nNumber;
 }
 
-int CSAKeyFieldDefinition::UpdateRecord(int nFlag) const
+int CSAKeyFieldDefinition::UpdateRecord(int nFlag, const QV3_KEYFIELD &record) const
 {
-    const QV3_KEYFIELD record = BuildKeyFieldRecord();
     CSAApiContext ctx;
     QV3_RESULT *pReply = ctx.UpdateKeyField(m_nNumber, &record, nFlag);
     if (pReply != NULL) {
@@ -321,28 +325,21 @@ int CSAKeyFieldDefinition::SaveNew()
         m_nNumber = nNumber;
         m_bCreated = true;
     }
-    if (UpdateRecord(1) != 0)
+    if (UpdateRecord(1, BuildKeyFieldRecord()) != 0)
         return 0;
-    const CString strName = m_strName, strChosenCode = m_strLangCode, strChosenName = m_strLangName;
-    m_strName = "*" + strName;
-    int rc = 0;
+    const CString strOtherName = "*" + m_strName;
     for (const Language &language : m_languages) {
-        if (SameStart(language.strCode, strChosenCode, CODE_LENGTH))
+        if (SameStart(language.strCode, m_strLangCode, CODE_LENGTH))
             continue;
-        m_strLangCode = language.strCode;
-        m_strLangName = language.strName;
-        if ((rc = UpdateRecord(0)) != 0)
-            break;
+        if (UpdateRecord(0, BuildKeyFieldRecord(strOtherName, language.strCode)) != 0)
+            return 0;
     }
-    m_strName = strName;
-    m_strLangCode = strChosenCode;
-    m_strLangName = strChosenName;
-    return rc == 0 ? 1 : 0;
+    return 1;
 }
 
 int CSAKeyFieldDefinition::SaveChanges()
 {
-    return UpdateRecord(m_bInUse ? 0 : 1) == 0 ? 1 : 0;
+    return UpdateRecord(m_bInUse ? 0 : 1, BuildKeyFieldRecord()) == 0 ? 1 : 0;
 }
 
 CString CSAKeyFieldDefinition::ListedNameAfterUpdate(const CString &strListed) const

@@ -132,6 +132,8 @@ public:
 
     // The 75-byte record of the chosen language's name and every value.
     QV3_KEYFIELD BuildKeyFieldRecord() const;
+    // The same values under the name given, in the language of the code given.
+    QV3_KEYFIELD BuildKeyFieldRecord(const CString &strName, const CString &strLangCode) const;
     // A new key field or a copy: created once (its number into m_nNumber), updated in the
     // chosen language (flag 1), then named "*" + name in every other language (flag 0).
     // 1 saved; 0 an update failed (the key field is created; the next save goes on with the
@@ -149,6 +151,7 @@ public:
 private:
     // The create: the new number, 0 when the call failed or gave none.
     unsigned short CreateRecord() const;
-    // One update; its return code (-1 without a record).
-    int UpdateRecord(int nFlag) const;
+    // One update of the key field m_nNumber with the record given; its return code (-1
+    // without a reply).
+    int UpdateRecord(int nFlag, const QV3_KEYFIELD &record) const;
 };

@@ -565,6 +565,10 @@ int CSAWindexClassPage1::SaveGroup()
         msg.SetStyle(MB_ICONEXCLAMATION);
         msg.ShowId(Def::MSG_NAME_EMPTY);
         GotoDlgCtrl(GetDlgItem(m_nMode == MODE_CREATE ? IDC_NAME : IDC_OTHER_NAME));
+    } else if (nResult == Def::RESULT_NO_NUMBER) {
+        CSAMessage msg;
+        msg.SetStyle(MB_ICONEXCLAMATION);
+        msg.ShowId(Def::MSG_NO_NEW_NUMBER);
     }
     return nResult == Def::SAVED ? Def::SAVED : Def::FAILED;
 }

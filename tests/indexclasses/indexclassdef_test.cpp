@@ -389,8 +389,8 @@ TEST_F(IndexClassDefTest, ACreateWhoseReplyHasNoNumberIsAFailureAndKeepsNoEarlie
     def.m_nClassNumber = 10;   // the copy's source
     qv3test::FailNext("Qv3Adm_CreateIndexClass", {.result = 0, .rc = 0});
     TakeMessageNumbers();
-    EXPECT_EQ(def.SaveNew(), Def::RESULT_NOT_CREATED);
-    EXPECT_EQ(TakeMessageNumbers(), (std::vector<int>{Def::MSG_NO_NEW_NUMBER}));
+    EXPECT_EQ(def.SaveNew(), Def::RESULT_NO_NUMBER);
+    EXPECT_TRUE(TakeMessageNumbers().empty()) << "the sheet shows it";
     EXPECT_FALSE(def.m_bCreated);
     EXPECT_TRUE(qv3test::CallsTo("Qv3Ses_CreateItem").empty()) << "nothing is done for the source's number";
     EXPECT_TRUE(qv3test::CallsTo("Qv3Adm_UpdateIndexClass").empty());

@@ -139,6 +139,33 @@ TEST_F(IndexSheetTest, ANewClassShowsTheFourPagesAndIsCreatedOnceTheRequiredPage
     EXPECT_EQ(qv3test::CallsTo("Qv3Ses_CreateItem").size(), 2u);
 }
 
+TEST_F(IndexSheetTest, ACreateThatAnswersNoNumberIsShownAndTheNextOkCreatesTheClass)
+{
+    CSAIndexClass item;
+    item.SetNew(1);
+    TestSheet sheet;
+    TakeMessageNumbers();
+    const int nResult = Run(sheet, item, [&](CModalDriver &d, TestSheet &s) {
+        d.Type(IDC_NAME, "NONUMBER");
+        s.m_general.NoteNameChanged();
+        d.ClickTab(2);
+        s.m_def.m_strLanguageCode = "ENU";
+        s.m_def.m_strAccessList = "PUBLIC";
+        s.m_def.m_entries = {{0, 2, 100}};
+        qv3test::FailNext("Qv3Adm_CreateIndexClass", {.result = 0, .rc = 0});
+        d.PressOK();
+        EXPECT_EQ(TakeMessageNumbers(), (std::vector<int>{Def::MSG_NO_NEW_NUMBER}));
+        EXPECT_FALSE(s.m_def.m_bCreated);
+        EXPECT_TRUE(d.Enabled(IDOK)) << "still open";
+        d.PressOK();
+    });
+    EXPECT_EQ(nResult, IDOK);
+    EXPECT_TRUE(TakeMessageNumbers().empty());
+    EXPECT_EQ(qv3test::CallsTo("Qv3Adm_CreateIndexClass").size(), 2u);
+    EXPECT_EQ(Def::FindNumber("NONUMBER"), item.m_nClassNumber);
+    EXPECT_NE(item.m_nClassNumber, 0);
+}
+
 TEST_F(IndexSheetTest, AnExistingClassShowsSevenTabsAndItsCaption)
 {
     CSAIndexClass item(0, "INVOICES");

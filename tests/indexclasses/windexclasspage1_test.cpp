@@ -348,7 +348,9 @@ TEST_F(WindexClassPage1Test, ANameGivenInAnotherLanguageKeepsTheKeyFieldsShown)
 struct RetryCase {
     const char *pszFails;
     int nNth;
-    size_t nCreates;   // creates of the class over both OKs
+    size_t nCreates;    // creates of the class over both OKs
+    int nResult = 6054; // the failing call's result (0: a create that answers no number)
+    int nShown = 6054;  // the message shown for it
 };
 
 TEST_F(WindexClassPage1Test, AFailedCreateKeepsTheSheetOpenAndTheNextOkCreatesNothingTwice)
@@ -356,6 +358,7 @@ TEST_F(WindexClassPage1Test, AFailedCreateKeepsTheSheetOpenAndTheNextOkCreatesNo
     const RetryCase kCases[] = {
         {"Qv3Adm_CreateIndexClass", 1, 2},
         {"Qv3Ses_CreateItem", 1, 1},
+        {"Qv3Adm_CreateIndexClass", 1, 2, 0, Def::MSG_NO_NEW_NUMBER},
     };
     for (const RetryCase &c : kCases) {
         SCOPED_TRACE(c.pszFails);
@@ -366,7 +369,7 @@ TEST_F(WindexClassPage1Test, AFailedCreateKeepsTheSheetOpenAndTheNextOkCreatesNo
         Page page;
         TakeMessageNumbers();
         qv3test::ClearCallLog();
-        qv3test::FailNth(c.pszFails, c.nNth, {.result = 6054, .rc = 6054});
+        qv3test::FailNth(c.pszFails, c.nNth, {.result = c.nResult, .rc = c.nResult});
         const int nResult = RunOnInvoices(page, [&](CModalDriver &d, PagesSheet &s) {
             EXPECT_EQ(page.m_nMode, Page::MODE_CREATE) << "without kind-2 classes the page creates";
             d.Type(Page::IDC_NAME, "RETRIED");
@@ -375,7 +378,7 @@ TEST_F(WindexClassPage1Test, AFailedCreateKeepsTheSheetOpenAndTheNextOkCreatesNo
             Add(d, "INVDATE");
             d.Type(Page::IDC_SHORT_CODE, "RT");
             d.PressOK();
-            EXPECT_EQ(TakeMessageNumbers(), std::vector<int>{6054}) << "the server's failure is shown, once";
+            EXPECT_EQ(TakeMessageNumbers(), std::vector<int>{c.nShown}) << "the failure is shown, once";
             s.SetActivePage(TAB);
             EXPECT_EQ(Str(d.Text(Page::IDC_NAME)), "RETRIED") << "what was entered stays";
             const auto names = Lines(d, Page::IDC_NAME);
