@@ -144,8 +144,8 @@ TEST_F(ClientLibs, Types22And23GetServerIdentifiersAndUniqueNames)
     Block inUse;
     EXPECT_EQ(Qv3Adm_DeleteEntity22(session, id22.c_str(), 0, &inUse), 6064);
     // The refusal reports the object and the list that names it, in a reply of its own.
-    ASSERT_EQ(inUse.kind, QV3_REPLY_INUSE);
-    ASSERT_NE(inUse.data, 0);
+    ASSERT_EQ(+inUse.kind, QV3_REPLY_INUSE);
+    ASSERT_NE(+inUse.data, 0);
     const auto *report = reinterpret_cast<const QV3_INUSE *>(inUse.data);
     EXPECT_EQ(report->cb, int32_t(sizeof(QV3_INUSE)));
     EXPECT_EQ(report->objectType, 22);
@@ -309,8 +309,8 @@ TEST_F(ClientLibs, KeyFieldsAndIndexClassesWithTheirLanguagesAndDefinitions)
 
     Block used;
     EXPECT_EQ(Qv3Adm_DeleteKeyField(session, kf, 0, &used), 6064);
-    ASSERT_EQ(used.kind, QV3_REPLY_INUSE);
-    ASSERT_NE(used.data, 0);
+    ASSERT_EQ(+used.kind, QV3_REPLY_INUSE);
+    ASSERT_NE(+used.data, 0);
     EXPECT_STREQ(reinterpret_cast<const QV3_INUSE *>(used.data)->referrerName, "ACCOUNTS");
     Release(used);
     Block usage;

@@ -284,7 +284,7 @@ TEST_F(PrivilegeRules, AccessListEntriesOfAGoneUserOrGroupAreNotInheritedByANewO
         Block refused;
         EXPECT_EQ(user ? Qv3Adm_DeleteUser(admin, "GHOST", 0, &refused) : Qv3Adm_DeleteUserGroup(admin, "GHOSTS", 0, &refused),
                   6064);
-        ASSERT_EQ(refused.kind, QV3_REPLY_INUSE);
+        ASSERT_EQ(+refused.kind, QV3_REPLY_INUSE);
         EXPECT_STREQ(reinterpret_cast<const QV3_INUSE *>(refused.data)->referrerName, "ORPHANS");
         Release(refused);
     }

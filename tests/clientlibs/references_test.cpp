@@ -266,8 +266,8 @@ TEST_P(CarriedName, OneThatExistsIsTakenOneThatDoesNotIsRefusedAndNothingIsStore
     const std::string before = storetest::CommittedContent(store->catalogueFile(), true);
     Block refused;
     EXPECT_EQ(c.call(session, c.bad, &refused), c.refused) << c.bad;
-    EXPECT_EQ(refused.rc, c.refused);
-    EXPECT_EQ(refused.data, 0) << "a refusal carries no reply";
+    EXPECT_EQ(+refused.rc, c.refused);
+    EXPECT_EQ(+refused.data, 0) << "a refusal carries no reply";
     EXPECT_TRUE(storetest::CommittedContent(store->catalogueFile(), true) == before) << "nothing stored";
     Block taken;
     const size_t outstanding = qv3test::LedgerOutstanding().size();
@@ -594,8 +594,8 @@ TEST_P(NamedObject, IsKeptWhileNamedWithTheReferrerReportedThenDeleted)
     const std::string before = storetest::CommittedContent(store->catalogueFile(), true);
     Block refused;
     EXPECT_EQ(del(session, &refused), c.refused);
-    ASSERT_EQ(refused.kind, QV3_REPLY_INUSE);
-    ASSERT_NE(refused.data, 0);
+    ASSERT_EQ(+refused.kind, QV3_REPLY_INUSE);
+    ASSERT_NE(+refused.data, 0);
     const auto *report = reinterpret_cast<const QV3_INUSE *>(refused.data);
     EXPECT_EQ(report->cb, int32_t(sizeof(QV3_INUSE)));
     EXPECT_EQ(report->objectType, c.objectType);
@@ -621,12 +621,50 @@ TEST_F(ClientLibs, DeletingOnesOwnUserIdReportsTheLogon)
     ASSERT_EQ(LogonAdmin(), 0);
     Block own;
     EXPECT_EQ(Qv3Adm_DeleteUser(session, "VLTADMIN", 0, &own), 6064);
-    ASSERT_EQ(own.kind, QV3_REPLY_INUSE);
+    ASSERT_EQ(+own.kind, QV3_REPLY_INUSE);
     const auto *report = reinterpret_cast<const QV3_INUSE *>(own.data);
     EXPECT_EQ(report->objectType, 25);
     EXPECT_STREQ(report->objectName, "VLTADMIN");
     EXPECT_EQ(report->referrerType, 0);
     Release(own);
+}
+
+// Deleting a class's own definition of kind 2 deletes only that definition: the class and its
+// extension items (with their values) stay; a kind-2 class's own items go with it.
+TEST_F(ClientLibs, DeletingAClassesOwnKind2DefinitionKeepsTheClassesExtensionItems)
+{
+    ASSERT_EQ(LogonAdmin(), 0);
+    Steps s{session};
+    const int cls = s.Class("IC1");
+    s.Extension(4, cls, 13, "kept value");
+    s.Extension(5, cls, 2, "KEPT");
+    const int kind2 = s.Class("K2", "PUBLIC", 0, "ENU", cls);
+    s.Extension(5, kind2, 2, "GOES");
+    QV3_INDEXCLASS own = Class("IC1", "PUBLIC", "ENU");
+    own.classNo = static_cast<int16_t>(cls);
+    Block u;
+    ASSERT_EQ(Qv3Adm_UpdateIndexClass(session, &own, 2, cls, 1, 0, 0, &u), 0);
+    const auto found = [&](int systemClass, int classNo) {
+        QV3_SEARCH q = Rec<QV3_SEARCH>();
+        q.classNo = static_cast<int16_t>(systemClass);
+        std::string text = "A" + std::to_string(systemClass == 4 ? 12 : 33) + " EQ " + std::to_string(classNo);
+        q.query = text.data();
+        Block b;
+        EXPECT_EQ(Qv3Ses_SearchItems(session, 0, 0, 1, 1, 128, 128, 0, 1, &q, 1, 0, &b), 0);
+        const bool hit = +b.data != 0;
+        Release(b);
+        return hit;
+    };
+    ASSERT_TRUE(found(4, cls) && found(5, cls) && found(5, kind2));
+    Block d;
+    ASSERT_EQ(Qv3Adm_DeleteIndexClass(session, 2, cls, 0, &d), 0);
+    EXPECT_TRUE(found(4, cls)) << "the class's class-4 item stays";
+    EXPECT_TRUE(found(5, cls)) << "the class's class-5 item stays";
+    Block d2;
+    ASSERT_EQ(Qv3Adm_DeleteIndexClass(session, 2, kind2, 0, &d2), 0);
+    EXPECT_FALSE(found(5, kind2)) << "a kind-2 class's own item goes with it";
+    Block probe;
+    EXPECT_EQ(Qv3Ses_ProbeIndexClass(session, cls, 0, &probe), 0) << "the class stays";
 }
 
 } // namespace
