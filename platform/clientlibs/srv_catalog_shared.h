@@ -113,7 +113,9 @@ MaybeReferrer EntityNamingAccessList(const std::string &list);
 // positions (as the index-class sheet writes them: the attribute of position 0 plus the
 // position): the object servers (class 4, positions 1, 3, 5), the type-23 object (class 4,
 // position 9) and the key fields (class 4, position 11; class 5, position 1) that a class names.
-MaybeReferrer ClassExtensionNaming(int systemClass, std::initializer_list<int> positions, const std::string &value);
+// An item of the class numbered `exceptClass` itself does not count.
+MaybeReferrer ClassExtensionNaming(int systemClass, std::initializer_list<int> positions, const std::string &value,
+                                   int64_t exceptClass = -1);
 // The first access list with an entry for which `test` holds.
 MaybeReferrer AccessListWithEntry(const std::function<bool(const QV3_ACCESSENTRY &)> &test);
 

@@ -371,6 +371,9 @@ int32_t Delete(Session &s, int32_t kind, int32_t number)
         if (IsSystemClass(number))
             Fail(RC_BUILTIN);
         StoredRecord old = Require(number);
+        // Another class's reference page names it by number.
+        RequireUnnamed(kKindIndexClass, old.key,
+                       {[&] { return ClassExtensionNaming(4, {12}, std::to_string(number), number); }});
         DeleteRecord(kKindIndexClass, old.key);
         DropTexts(kKindIndexClass, number);
         DropExtensionItems(number);
@@ -511,14 +514,15 @@ int32_t Texts(Session &, int32_t number, int role, QV3_RESULT *b)
 } // namespace indexclasses
 
 MaybeReferrer catalog_args::ClassExtensionNaming(int systemClass, std::initializer_list<int> positions,
-                                                 const std::string &value)
+                                                 const std::string &value, int64_t exceptClass)
 {
     const int32_t first = indexclasses::NumberAttribute(systemClass, systemClass == 4 ? 12 : 33);
     for (const int position : positions) {
         Stmt st(Catalogue().handle(), "SELECT n.value FROM item_attrs a JOIN items i ON i.id = a.id "
                                       "JOIN item_attrs n ON n.id = a.id AND n.attr = ? "
-                                      "WHERE i.class = ? AND a.attr = ? AND a.value = ? ORDER BY a.id LIMIT 1");
-        st.bind(1, first).bind(2, systemClass).bind(3, first + position).bind(4, value);
+                                      "WHERE i.class = ? AND a.attr = ? AND a.value = ? AND n.value <> ? "
+                                      "ORDER BY a.id LIMIT 1");
+        st.bind(1, first).bind(2, systemClass).bind(3, first + position).bind(4, value).bind(5, std::to_string(exceptClass));
         if (!st.step())
             continue;
         const int64_t number = std::atoll(st.str(0).c_str());

@@ -509,6 +509,14 @@ std::vector<Named> NamedObjects()
              return DeleteKeyField();
          },
          dropClass},
+        {"IndexClassByAReferencePage", 3, "IC2", 6064, 3, "IC1",
+         [](Steps &s) {
+             g_made.cls = s.Class("IC1");
+             g_made.kind2 = s.Class("IC2");
+             s.Extension(4, g_made.cls, 12, std::to_string(g_made.kind2));
+             return [](QV3HANDLE h, QV3_RESULT *b) { return Qv3Adm_DeleteIndexClass(h, 1, g_made.kind2, 0, b); };
+         },
+         dropClass},
         {"Type22ObjectByAType23Object", 22, "E22", 6064, 23, "E23",
          [](Steps &s) {
              g_made.id22 = s.Entity22("E22");
