@@ -14,7 +14,16 @@ samples (--json), and be put together afterwards:
 
     taskset -c 2,3 bench/each_case.py --reps 1 --json r1.json before=... after=... &
     taskset -c 4,5 bench/each_case.py --reps 1 --json r2.json before=... after=... &
-    bench/each_case.py --merge r1.json r2.json"""
+    bench/each_case.py --merge r1.json r2.json
+
+With --million the builds run their cases at 1,000,000 as well (a build that has no such size
+runs its others); narrow them with --filter, as a million objects of a kind take minutes to
+store and gigabytes of memory:
+
+    taskset -c 6,7 bench/each_case.py --million --filter '^(list|reply)/(user_groups|volumes)/1000000/' after=build/mainwin_bench
+
+Where the builds report it, a second table gives per case the memory at its start (base), its
+peak, the reply's own size, and the peak's growth over the base as a share of the reply."""
 import argparse, json, os, re, statistics, subprocess, sys, tempfile
 
 ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
@@ -22,14 +31,17 @@ ap.add_argument('--reps', type=int, default=3)
 ap.add_argument('--filter', default='^(list|reply)/', help='cases to run (a regex over their names)')
 ap.add_argument('--same', action='append', default=[], help='OLD=NEW: an earlier build calls kind NEW so')
 ap.add_argument('--json', help='write every sample here as well')
+ap.add_argument('--million', action='store_true', help='run the cases at 1,000,000 too')
 ap.add_argument('--merge', nargs='+', help='print the table of the samples these --json files hold (nothing run)')
 ap.add_argument('builds', nargs='*', help='NAME=PATH of a mainwin_bench')
 a = ap.parse_args()
 builds = [b.split('=', 1) for b in a.builds]
 rename = dict(s.split('=', 1) for s in a.same)
 
+extra = ['--million'] if a.million else []
+
 def cases(path):
-    out = subprocess.run([path, '--benchmark_list_tests'], capture_output=True, text=True).stdout.split()
+    out = subprocess.run([path, '--benchmark_list_tests'] + extra, capture_output=True, text=True).stdout.split()
     return [c for c in out if re.search(a.filter, c)]
 
 def kind_of(case):            # list/privsets/1000/manual_time -> privsets
@@ -51,13 +63,13 @@ if a.merge:
 for rep in range(0 if a.merge else a.reps):
     for name, path in builds:
         listed = cases(path)
-        groups = '|'.join(sorted({c.split('/')[0] for c in listed}))
         for kind in sorted({kind_of(c) for c in listed}):
             with tempfile.NamedTemporaryFile(suffix='.json', delete=False) as f:
                 out = f.name
-            filt = '^(%s)/%s/' % (groups, re.escape(kind))
+            # exactly the listed cases of the kind (the filter may have left out some sizes)
+            filt = '^(%s)$' % '|'.join(re.escape(c) for c in listed if kind_of(c) == kind)
             subprocess.run([path, '--benchmark_filter=' + filt, '--benchmark_out=' + out,
-                            '--benchmark_out_format=json'], capture_output=True, text=True,
+                            '--benchmark_out_format=json'] + extra, capture_output=True, text=True,
                            cwd=os.path.dirname(os.path.abspath(path)))
             try:
                 data = json.load(open(out))
@@ -71,7 +83,7 @@ for rep in range(0 if a.merge else a.reps):
                 parts = b['name'].split('/')
                 key = (name, parts[0], rename.get(parts[1], parts[1]), int(parts[2]))
                 d = samples.setdefault(key, {})
-                for c in ('list_ms', 'bare_ms', 'reply_ms', 'bare_read_ms', 'peak_MB'):
+                for c in ('list_ms', 'bare_ms', 'reply_ms', 'bare_read_ms', 'peak_MB', 'base_MB', 'reply_MB'):
                     if c in b:
                         d.setdefault(c, []).append(b[c])
             print(f'round {rep + 1}: {name} {kind} done', file=sys.stderr)
@@ -103,6 +115,21 @@ for group, t, b in (('list', 'list_ms', 'bare_ms'), ('reply', 'reply_ms', 'bare_
             ratios = [u / v for u, v in zip(d[t], d[b]) if v]
             line += f" {x:.1f} | {y:.1f} | {statistics.median(ratios):.2f} | {p:.0f} |" if p is not None else \
                     f" {x:.1f} | {y:.1f} | {statistics.median(ratios):.2f} | – |"
+        print(line)
+    print()
+mem = sorted({k[1:] for k in samples if 'reply_MB' in samples[k]})
+if mem:
+    print("| case | N |" + ''.join(f" {n} base MB | {n} peak MB | {n} reply MB | {n} (peak - base) / reply |" for n in names))
+    print('|' + '---|' * (2 + 4 * len(names)))
+    for group, kind, n in mem:
+        line = f"| {group}/{kind} | {n:,} |"
+        for name in names:
+            d = samples.get((name, group, kind, n), {})
+            base, peak, reply = med(d, 'base_MB'), med(d, 'peak_MB'), med(d, 'reply_MB')
+            if None in (base, peak, reply) or not reply:
+                line += ' – | – | – | – |'
+                continue
+            line += f" {base:.0f} | {peak:.0f} | {reply:.0f} | {(peak - base) / reply:.2f} |"
         print(line)
     print()
 print(f"(medians of {rounds} rounds; each kind in a process of its own, the builds alternating; "

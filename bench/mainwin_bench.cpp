@@ -14,6 +14,11 @@
 // A kind that cannot have 100,000 objects (languages: one per three-character code) runs at
 // its largest count and a tenth and a hundredth of it; its growth is over its last tenfold.
 //
+// With --million (asked for only: a million objects of a kind take minutes to store and
+// gigabytes of memory and disk) the list and the reply run at 1,000,000 too, for every kind
+// that can have that many; each case then also reports reply_MB, the reply's own size, and
+// base_MB, the process's memory when the case began, beside its peak.
+//
 // Conditions: every timed case first runs its operation once untimed (a warm-up: the first
 // show, reply or operation of a case pays for the process's first allocations of its size),
 // so that a case measures what a user who lists the kind again sees. For numbers free of
@@ -25,6 +30,7 @@
 //     build/mainwin_bench --benchmark_filter='reply'       (the server's reply beside the bare read)
 //     build/mainwin_bench --benchmark_filter='parts'       (the steps of a show, one by one)
 //     build/mainwin_bench --benchmark_filter='after/'      (what the user does next with the list)
+//     build/mainwin_bench --million --benchmark_filter='^(list|reply)/volumes/1000000/'
 // The reply, the steps and the operations after the show run at 10,000 and 100,000, so that
 // the growth of each can be seen; the operations have a table of their own at the end.
 #include "access/SAApiContext.h"
@@ -82,14 +88,26 @@ void ResetPeakMemory()
     std::ofstream("/proc/self/clear_refs") << "5";
 }
 
-double PeakMegabytes()
+// A figure of /proc/self/status in MB (VmHWM: the peak resident set; VmRSS: the current one).
+double StatusMegabytes(const char *field)
 {
     std::ifstream status("/proc/self/status");
     std::string line;
+    const size_t length = std::strlen(field);
     while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::strtod(line.c_str() + 6, nullptr) / 1024.0;   // kB
+        if (line.compare(0, length, field) == 0 && line.size() > length && line[length] == ':')
+            return std::strtod(line.c_str() + length + 1, nullptr) / 1024.0;   // kB
     return 0;
+}
+
+double PeakMegabytes()
+{
+    return StatusMegabytes("VmHWM");
+}
+
+double ResidentMegabytes()
+{
+    return StatusMegabytes("VmRSS");
 }
 
 // ---- the kinds -------------------------------------------------------------------------
@@ -124,7 +142,7 @@ struct ListedKind {
     size_t nameAt = SIZE_MAX;
     size_t keyAt = SIZE_MAX, keyLength = 0;
     const char *nameFormat = "OBJ%07d";   // the name of object `number`
-    int maxCount = 100000;                // the most objects the kind can have (the largest N)
+    int maxCount = 1000000;               // the most objects the kind can have (the largest N)
 };
 
 std::vector<ListedKind> g_kinds;
@@ -268,7 +286,7 @@ bool LearnKinds()
                     double codes = 1;
                     for (size_t i = 0; i < key.size(); ++i)
                         codes *= 36;
-                    k.maxCount = int(std::min<double>(codes, 100000));
+                    k.maxCount = int(std::min<double>(codes, 1000000));
                 }
             }
             k.nameAt = FindText(k.sample, first);
@@ -282,12 +300,17 @@ bool LearnKinds()
     return !g_kinds.empty();
 }
 
-const int kSizes[] = {1000, 10000, 100000};
+// The sizes listed: 1,000 to 100,000, and 1,000,000 when asked for (--million).
+constexpr int kMillion = 1000000;
+std::vector<int> g_sizes = {1000, 10000, 100000};
 
 // The sizes for a kind: 1,000 to 100,000, or for a kind that cannot have that many, its
-// largest count and a tenth and a hundredth of it.
+// largest count and a tenth and a hundredth of it; a million only for a kind that can have
+// that many (0: not run).
 int SizeFor(const ListedKind &k, int n)
 {
+    if (n > 100000)
+        return k.maxCount >= n ? n : 0;
     return k.maxCount >= 100000 ? n : int((long long)k.maxCount * n / 100000);
 }
 
@@ -496,6 +519,26 @@ double Seconds(std::chrono::steady_clock::duration d)
     return std::chrono::duration<double>(d).count();
 }
 
+void FreeReply(const ListedKind &k, CSAApiContext &ctx, QV3_RESULT *pResult)
+{
+    if (k.listing->nStorageEntity)
+        ctx.FreeStorageResult(pResult, k.listing->nStorageEntity);
+    else
+        ctx.FreeResult(pResult);
+}
+
+// The reply's own size in MB: the buffer of the kind's list reply (its records and what
+// follows them), from one query; 0 when the query answers nothing.
+double ReplyMegabytes(Installation &inst)
+{
+    CSAApiContext ctx;
+    QV3_RESULT *pResult = inst.kind->listing->pfnQuery(ctx, inst.pServer);
+    const double bytes =
+        pResult && pResult->data ? double(malloc_usable_size(reinterpret_cast<void *>(pResult->data))) : 0;
+    FreeReply(*inst.kind, ctx, pResult);
+    return bytes / (1024.0 * 1024.0);
+}
+
 // One run of a case: Google Benchmark runs a case a few times to find its iteration count,
 // then once per repetition with that count; the table takes the runs of the final count.
 struct Run {
@@ -514,7 +557,9 @@ void BM_List(benchmark::State &state, const ListedKind *k)
     }
     sqlite3 *db = nullptr;
     sqlite3_open(inst->Database(*k).c_str(), &db);
+    const double replyMB = ReplyMegabytes(*inst);
     ResetPeakMemory();
+    const double baseMB = ResidentMegabytes();
     // A first show (the warm-up) checks the rows: one per listed name, in the user exit's order.
     ShowInListPane(*inst);
     size_t nBare = BareReadAndSort(db, *k);
@@ -547,6 +592,8 @@ void BM_List(benchmark::State &state, const ListedKind *k)
     state.counters["bare_ms"] = 1000 * bareTotal / iterations;
     state.counters["ratio"] = bareTotal > 0 ? listTotal / bareTotal : 0;
     state.counters["peak_MB"] = peak;
+    state.counters["base_MB"] = baseMB;
+    state.counters["reply_MB"] = replyMB;
     state.SetItemsProcessed(state.iterations() * n);
     g_samples[{k->label, n}].push_back({state.iterations(), 1000 * listTotal / iterations, 1000 * bareTotal / iterations, peak});
 }
@@ -562,13 +609,10 @@ void BM_Reply(benchmark::State &state, const ListedKind *k)
     }
     sqlite3 *db = nullptr;
     sqlite3_open(inst->Database(*k).c_str(), &db);
-    auto release = [k](CSAApiContext &ctx, QV3_RESULT *pResult) {
-        if (k->listing->nStorageEntity)
-            ctx.FreeStorageResult(pResult, k->listing->nStorageEntity);
-        else
-            ctx.FreeResult(pResult);
-    };
+    auto release = [k](CSAApiContext &ctx, QV3_RESULT *pResult) { FreeReply(*k, ctx, pResult); };
+    const double replyMB = ReplyMegabytes(*inst);
     ResetPeakMemory();
+    const double baseMB = ResidentMegabytes();
     {
         // The warm-up: one reply and one bare read untimed.
         BareReadAndSort(db, *k, false);
@@ -598,6 +642,8 @@ void BM_Reply(benchmark::State &state, const ListedKind *k)
     state.counters["bare_read_ms"] = 1000 * bareTotal / iterations;
     state.counters["ratio"] = bareTotal > 0 ? replyTotal / bareTotal : 0;
     state.counters["peak_MB"] = PeakMegabytes();
+    state.counters["base_MB"] = baseMB;
+    state.counters["reply_MB"] = replyMB;
 }
 
 // ---- the steps of a show, one by one (for profiling) -----------------------------------
@@ -675,9 +721,9 @@ void PrintTable()
     if (g_samples.empty())
         return;
     std::printf("\n%-20s %8s %5s %10s %10s %7s %8s %11s %11s\n", "kind", "N", "runs", "list ms", "bare ms", "ratio",
-                "peak MB", "growth 10k", "bare growth");
+                "peak MB", "growth", "bare growth");
     for (const ListedKind &k : g_kinds)
-        for (int size : kSizes) {
+        for (int size : g_sizes) {
             const int n = SizeFor(k, size);
             auto it = g_samples.find({k.label, n});
             if (it == g_samples.end())
@@ -687,7 +733,7 @@ void PrintTable()
             // read and sort (which shows what the machine's caches make of the larger count).
             char growth[32] = "", bareGrowth[32] = "";
             auto small = g_samples.find({k.label, n / 10});
-            if (size == 100000 && small != g_samples.end()) {
+            if (size >= 100000 && small != g_samples.end()) {
                 const Summary tenth = Summarize(small->second);
                 if (tenth.list > 0)
                     std::snprintf(growth, sizeof growth, "%.1fx", s.list / tenth.list);
@@ -697,7 +743,8 @@ void PrintTable()
             std::printf("%-20s %8d %5d %10.1f %10.1f %7.2f %8.1f %11s %11s\n", k.label.c_str(), n, s.runs, s.list, s.bare,
                         s.bare > 0 ? s.list / s.bare : 0, s.peak, growth, bareGrowth);
         }
-    std::printf("(medians over the repetitions; list and bare timed side by side in each iteration)\n");
+    std::printf("(medians over the repetitions; list and bare timed side by side in each iteration; the growth is\n"
+                " that from a tenth of the count)\n");
 }
 
 // ---- what an administrator does next with a long list (after/) --------------------------
@@ -1038,16 +1085,18 @@ void RegisterBenchmarks()
 {
     for (const ListedKind &k : g_kinds) {
         auto *b = benchmark::RegisterBenchmark((std::string("list/") + k.label).c_str(), BM_List, &k);
-        for (int n : kSizes)
-            b->Arg(SizeFor(k, n));
+        for (int size : g_sizes)
+            if (const int n = SizeFor(k, size))
+                b->Arg(n);
         b->UseManualTime()->Unit(benchmark::kMillisecond);
     }
-    for (const ListedKind &k : g_kinds)
-        benchmark::RegisterBenchmark((std::string("reply/") + k.label).c_str(), BM_Reply, &k)
-            ->Arg(SizeFor(k, 10000))
-            ->Arg(SizeFor(k, 100000))
-            ->UseManualTime()
-            ->Unit(benchmark::kMillisecond);
+    for (const ListedKind &k : g_kinds) {
+        auto *b = benchmark::RegisterBenchmark((std::string("reply/") + k.label).c_str(), BM_Reply, &k);
+        for (int size : g_sizes)
+            if (const int n = size >= 10000 ? SizeFor(k, size) : 0)
+                b->Arg(n);
+        b->UseManualTime()->Unit(benchmark::kMillisecond);
+    }
     for (const ListedKind &k : g_kinds) {
         benchmark::RegisterBenchmark((std::string("parts/refresh/") + k.label).c_str(), BM_PartRefreshContainer, &k)
             ->Arg(SizeFor(k, 10000))
@@ -1077,6 +1126,15 @@ void RegisterBenchmarks()
 
 int main(int argc, char **argv)
 {
+    // --million (ours, taken out before the benchmark library reads the rest): the list and
+    // the reply at 1,000,000 as well.
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--million") == 0) {
+            g_sizes.push_back(kMillion);
+            std::copy(argv + i + 1, argv + argc + 1, argv + i);   // with the closing NULL
+            --argc;
+            --i;
+        }
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication app(argc, argv);
     HINSTANCE hMessages = LoadLibrary("vltmsg.dll");
