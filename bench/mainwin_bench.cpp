@@ -1135,6 +1135,7 @@ int main(int argc, char **argv)
             --argc;
             --i;
         }
+    AfxKeepFreedMemory();   // as the program does at its start (AfxWinMain)
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication app(argc, argv);
     HINSTANCE hMessages = LoadLibrary("vltmsg.dll");

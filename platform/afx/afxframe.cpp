@@ -17,7 +17,10 @@
 #include <QListView>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <climits>
+#include <cstdio>
 #include <deque>
+#include <malloc.h>
 #include <map>
 #include <memory>
 #include <set>
@@ -1038,8 +1041,44 @@ void CWinApp::OnAppExit()
 
 void CWinApp::OnHelpFinder() { WinHelp(0, HELP_FINDER); }
 
+#if !defined(__SANITIZE_ADDRESS__)
+namespace {
+
+// The memory the machine has available (MemAvailable: free, and what its caches would give
+// back), in bytes; 0 when it cannot be read.
+size_t AvailableMemory()
+{
+    FILE *f = std::fopen("/proc/meminfo", "re");
+    if (!f) return 0;
+    char line[128];
+    unsigned long long kb = 0;
+    bool found = false;
+    while (!found && std::fgets(line, sizeof line, f))
+        found = std::sscanf(line, "MemAvailable: %llu kB", &kb) == 1;
+    std::fclose(f);
+    return found ? size_t(kb) * 1024 : 0;
+}
+
+} // namespace
+#endif
+
+bool AfxKeepFreedMemory()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return false;   // the sanitizer's allocator keeps freed memory its own way
+#else
+    constexpr size_t kLeast = size_t(128) << 20;   // kept at least, whatever the machine reports
+    const size_t keep = std::min<size_t>(std::max(kLeast, AvailableMemory() / 2), size_t(INT_MAX));
+    // No block of its own mapping (M_MMAP_MAX 0): a block past the heap's end extends it, and
+    // where the heap cannot grow the allocator still maps one. The heap's free end is given
+    // back beyond `keep` (M_TRIM_THRESHOLD).
+    return mallopt(M_MMAP_MAX, 0) == 1 && mallopt(M_TRIM_THRESHOLD, int(keep)) == 1;
+#endif
+}
+
 int AfxWinMain(int argc, char **argv)
 {
+    AfxKeepFreedMemory();
     std::unique_ptr<QApplication> own;
     static int s_argc = 0;
     if (!qApp) {

@@ -509,9 +509,22 @@ bool AfxIsLiveFrame(const CFrameWnd *pFrame);
 CWnd *AfxGetMainWnd();
 BOOL AfxEnableControlContainer();
 
+// Freed memory stays with the process for its next use instead of going back to the system
+// at once: a large block (32 MB or more: the items, index and rows of a list of a million
+// objects) comes from the heap like any other rather than from a mapping of its own, and the
+// heap gives back what is free at its end only beyond half of the memory the machine has
+// available when this is called (at most 2 GB). The next list of that size then writes into
+// pages that are there already; with a mapping of its own each block came as fresh pages,
+// each made on first write (a fault and a cleared page apiece), and a second list of a
+// million objects spent most of its time so. Called by AfxWinMain first; without effect
+// where the allocator is not the C library's own (the sanitizers'). Returns whether the
+// allocator took the settings.
+bool AfxKeepFreedMemory();
+
 // The program's entry: InitApplication and InitInstance of the application object; when
 // InitInstance returns FALSE the main window (if any) is destroyed, ExitInstance runs and its
-// result is returned; otherwise Run. A QApplication is made when there is none.
+// result is returned; otherwise Run. A QApplication is made when there is none. Freed memory
+// is kept for reuse first (AfxKeepFreedMemory).
 int AfxWinMain(int argc, char **argv);
 // SIGTERM, SIGINT and SIGHUP end the program as File > Exit does: the modal windows are
 // cancelled, then the main window closes (its destruction does the clean-up). Installed
