@@ -144,10 +144,24 @@ public:
     template <typename Dialog, typename Item>
     int EditWith(CWnd *pParent, int (Item::*pfnReRead)())
     {
+        return EditWith(pfnReRead, [pParent](Item &item) { return RunDialog<Dialog>(pParent, item); });
+    }
+    // The same for a kind that opens its editor itself: runEditor(item) runs after the re-read
+    // and answers the Edit's result (a kind whose editor depends on what the re-read brought,
+    // or whose editor is not built from the parent and the item).
+    template <typename Item, typename RunEditor>
+    int EditWith(int (Item::*pfnReRead)(), RunEditor runEditor)
+    {
         Item *pItem = static_cast<Item *>(this);
         if (!IsNew() && (pItem->*pfnReRead)() != 0)
             return -1;
-        Dialog dlg(pParent, pItem);
+        return runEditor(*pItem);
+    }
+    // Dialog(pParent, item) run modally: its result.
+    template <typename Dialog, typename Item>
+    static int RunDialog(CWnd *pParent, Item &item)
+    {
+        Dialog dlg(pParent, &item);
         return int(dlg.DoModal());
     }
 

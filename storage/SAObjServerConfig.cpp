@@ -22,16 +22,12 @@ void CSAObjServerConfig::CopyFrom(const CSAObject *pSource)
 
 int CSAObjServerConfig::Edit(CWnd *)
 {
-    if (GetObjServer(FILTER_ALL) == NULL)
-        return -1;
-    if (!IsNew()) {
-        UpperText(m_strName);
-        if (Reread() != 0)
-            return -1;
-    }
-    CSAWcnfg sheet("", NULL, 0);
-    sheet.m_pConfig = this;
-    return int(sheet.DoModal());
+    // The sheet has no parent: its owner is the active modal window.
+    return EditOnServer(&CSAObjServerConfig::RereadUpper, [](CSAObjServerConfig &config) {
+        CSAWcnfg sheet("", NULL, 0);
+        sheet.m_pConfig = &config;
+        return int(sheet.DoModal());
+    });
 }
 
 void CSAObjServerConfig::BuildRecord(CSAStorageRecord<QV3_OBJSERVERCONFIG> &record) const

@@ -100,15 +100,15 @@ int CSAStorageEntity1::Delete()
 
 int CSAStorageEntity1::Edit(CWnd *pParent)
 {
-    if (GetObjServer(FILTER_ALL) == NULL)
-        return -1;
-    if (!m_bNew && Reread() != 0)
-        return -1;
-    if (!m_bNew)
+    return EditOnServer<CSAStorageEntity1Dlg>(pParent, &CSAStorageEntity1::RereadEdited);
+}
+
+int CSAStorageEntity1::RereadEdited()
+{
+    const int rc = Reread();
+    if (rc == 0)
         m_strEntityName = m_strName;
-    CSAStorageEntity1Dlg dlg(pParent);
-    dlg.m_pEntity = this;
-    return int(dlg.DoModal());
+    return rc;
 }
 
 // ---- CSAStorageEntity1Container -------------------------------------------------------------

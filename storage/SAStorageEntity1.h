@@ -69,6 +69,10 @@ public:
     short m_nLinkWord2 = 0;
     // Created on the object server, but not registered yet (the registration failed).
     BOOL m_bRegisterPending = FALSE;
+
+private:
+    // Edit's re-read: Reread, then the name read is the edited name.
+    int RereadEdited();
 };
 
 class CSAStorageEntity1Container

@@ -15,15 +15,7 @@ CSAStorageEntity11::CSAStorageEntity11(int nImage, LPCTSTR pszName) : CSAStorage
 
 int CSAStorageEntity11::Edit(CWnd *pParent)
 {
-    if (!IsNew()) {
-        UpperText(m_strName);
-        if (Reread() != 0)
-            return -1;
-    }
-    if (GetObjServer(FILTER_ALL) == NULL)
-        return -1;
-    CSAStorageEntity11Dlg dlg(pParent, this);
-    return int(dlg.DoModal());
+    return EditOnServer<CSAStorageEntity11Dlg>(pParent, &CSAStorageEntity11::RereadUpper);
 }
 
 void CSAStorageEntity11::BuildRecord(CSAStorageRecord<QV3_STORAGEENTITY11> &record) const

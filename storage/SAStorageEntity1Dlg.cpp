@@ -13,7 +13,8 @@ BEGIN_MESSAGE_MAP(CSAStorageEntity1Dlg, CSADialog)
     ON_EN_UPDATE(IDC_NAME, UpdateOK)
 END_MESSAGE_MAP()
 
-CSAStorageEntity1Dlg::CSAStorageEntity1Dlg(CWnd *pParent) : CSADialog(IDD, pParent)
+CSAStorageEntity1Dlg::CSAStorageEntity1Dlg(CWnd *pParent, CSAStorageEntity1 *pEntity)
+    : CSADialog(IDD, pParent), m_pEntity(pEntity)
 {
 }
 

@@ -30,7 +30,7 @@ public:
         IDS_NEW_CAPTION = 33158,
     };
 
-    explicit CSAStorageEntity1Dlg(CWnd *pParent);
+    CSAStorageEntity1Dlg(CWnd *pParent, CSAStorageEntity1 *pEntity);
     ~CSAStorageEntity1Dlg() override;
 
     void DoDataExchange(CDataExchange *pDX) override;

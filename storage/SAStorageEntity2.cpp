@@ -88,15 +88,7 @@ int CSAStorageEntity2::Update()
 
 int CSAStorageEntity2::Edit(CWnd *pParent)
 {
-    if (!IsNew() && GetObjServer(FILTER_ALL) != NULL) {
-        UpperText(m_strName);
-        if (Reread() != 0)
-            return -1;
-    }
-    if (GetObjServer(FILTER_ALL) == NULL)
-        return -1;
-    CSAStorageEntity2Dlg dlg(pParent, this);
-    dlg.DoModal();
+    EditOnServer<CSAStorageEntity2Dlg>(pParent, &CSAStorageEntity2::RereadUpper);
     return -1;
 }
 

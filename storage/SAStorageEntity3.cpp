@@ -84,20 +84,11 @@ int CSAStorageEntity3::Update()
 
 int CSAStorageEntity3::Edit(CWnd *pParent)
 {
-    if (!IsNew() && GetObjServer(FILTER_ALL) != NULL) {
-        UpperText(m_strName);
-        if (Reread() != 0)
-            return -1;
-    }
-    if (GetObjServer(FILTER_ALL) == NULL)
-        return -1;
-    if (IsKind2()) {
-        CSAStorageEntity3Dlg dlg(pParent, this);
-        dlg.DoModal();
-    } else {
-        CSAStorageEntity3ListDlg dlg(pParent, this);
-        dlg.DoModal();
-    }
+    // The editor follows the kind as the re-read brought it.
+    EditOnServer(&CSAStorageEntity3::RereadUpper, [pParent](CSAStorageEntity3 &item) {
+        return item.IsKind2() ? RunDialog<CSAStorageEntity3Dlg>(pParent, item)
+                              : RunDialog<CSAStorageEntity3ListDlg>(pParent, item);
+    });
     return -1;
 }
 

@@ -270,31 +270,18 @@ UINT CSAStorageEntity4::EditorFor(const CSAObjServer *pServer, int nKind)
 
 int CSAStorageEntity4::Edit(CWnd *pParent)
 {
-    const WORD wFilter = ServerFilter();
-    if (!IsNew()) {
-        if (GetObjServer(wFilter) == NULL || Reread() != 0)
-            return -1;
-    }
-    CSAObjServer *pServer = GetObjServer(wFilter);
-    switch (EditorFor(pServer, m_nKind)) {
-    case EDITOR_VOLUME: {
-        CSAStorageEntity4Dlg dlg(pParent, this);
-        dlg.DoModal();
-        break;
-    }
-    case EDITOR_MANAGED: {
-        CSAManagedStorageDlg dlg(pParent, this);
-        dlg.DoModal();
-        break;
-    }
-    case EDITOR_DRIVE: {
-        CSAStorageEntity4DovDlg dlg(pParent, this);
-        dlg.DoModal();
-        break;
-    }
-    default:
-        break;
-    }
+    // The editor follows the server's platform and the volume's kind as the re-read brought it.
+    EditOnServer(
+        &CSAStorageEntity4::Reread,
+        [pParent](CSAStorageEntity4 &item) {
+            switch (EditorFor(item.m_pServer, item.m_nKind)) {
+            case EDITOR_VOLUME: return RunDialog<CSAStorageEntity4Dlg>(pParent, item);
+            case EDITOR_MANAGED: return RunDialog<CSAManagedStorageDlg>(pParent, item);
+            case EDITOR_DRIVE: return RunDialog<CSAStorageEntity4DovDlg>(pParent, item);
+            default: return -1;
+            }
+        },
+        ServerFilter());
     return -1;
 }
 

@@ -26,16 +26,14 @@ BOOL CSAStorageEntity5::ServerHasDriveLetters() const
 
 int CSAStorageEntity5::Edit(CWnd *pParent)
 {
-    if (GetObjServer(FILTER_ALL) == NULL)
-        return -1;
-    if (!IsNew()) {
-        if (ServerHasDriveLetters())
-            UpperText(m_strName);
-        if (Reread() != 0)
-            return -1;
-    }
-    CSAStorageEntity5Dlg dlg(pParent, this);
-    return int(dlg.DoModal());
+    return EditOnServer<CSAStorageEntity5Dlg>(pParent, &CSAStorageEntity5::RereadByServerName);
+}
+
+int CSAStorageEntity5::RereadByServerName()
+{
+    if (ServerHasDriveLetters())
+        UpperText(m_strName);
+    return Reread();
 }
 
 void CSAStorageEntity5::BuildRecord(CSAStorageRecord<QV3_STORAGEENTITY5> &record) const

@@ -50,6 +50,10 @@ public:
     CString m_strCode;       // kept from the server (trailing blanks removed)
     int m_bOption = 0;
     int m_nDriveMask = 0;    // bit i: drive 'A' + i
+
+private:
+    // Edit's re-read: the name upper-cased on LUR and KEP servers, then Reread.
+    int RereadByServerName();
 };
 
 class CSAStorageEntity5Container

@@ -18,15 +18,7 @@ CSAStorageEntity6::CSAStorageEntity6(int nImage, LPCTSTR pszName) : CSAStorageEn
 
 int CSAStorageEntity6::Edit(CWnd *pParent)
 {
-    if (!IsNew() && GetObjServer(FILTER_ALL) != NULL) {
-        UpperText(m_strName);
-        if (Reread() != 0)
-            return -1;
-    }
-    if (GetObjServer(FILTER_ALL) == NULL)
-        return -1;
-    CSAStorageEntity6Dlg dlg(pParent, this);
-    dlg.DoModal();
+    EditOnServer<CSAStorageEntity6Dlg>(pParent, &CSAStorageEntity6::RereadUpper);
     return -1;
 }
 

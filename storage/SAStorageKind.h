@@ -8,7 +8,9 @@
 // The template then gives Reread, Create, Update, Delete (each logs the item's object server
 // on first and answers 0 or the already shown code of the failed call), and its container
 // CSAStorageKindContainer gives Load. The entity number and the record's size are written
-// into every record by the template.
+// into every record by the template. The kind's Edit is one call of EditOnServer: the
+// server first, then CSAObject::EditWith with the kind's re-read (Reread, RereadUpper or its
+// own) and its editor.
 #pragma once
 
 #include "access/SAApiContext.h"
@@ -100,6 +102,30 @@ public:
                 m_strName = Self().EditedName();
             return rc;
         });
+    }
+
+    // The Edit of a storage kind: the item's object server is found first (none: -1, with
+    // nothing read and no editor); then EditWith: a stored item is read again with
+    // pfnReRead, and Dialog(pParent, item) runs and answers, or runEditor(item) opens the
+    // kind's editor and answers.
+    template <typename Dialog> int EditOnServer(CWnd *pParent, int (Item::*pfnReRead)())
+    {
+        return EditOnServer(pfnReRead, [pParent](Item &item) { return RunDialog<Dialog>(pParent, item); });
+    }
+    template <typename RunEditor>
+    int EditOnServer(int (Item::*pfnReRead)(), RunEditor runEditor, WORD wFilter = FILTER_ALL)
+    {
+        if (GetObjServer(wFilter) == NULL)
+            return -1;
+        return EditWith(pfnReRead, runEditor);
+    }
+
+    // The re-read of a stored item whose name the server keeps in upper case: the name is
+    // upper-cased, then the kind's Reread runs.
+    int RereadUpper()
+    {
+        UpperText(m_strName);
+        return Self().Reread();
     }
 
     int Delete() override
