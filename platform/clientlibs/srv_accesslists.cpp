@@ -56,6 +56,30 @@ bool SameEntry(const QV3_ACCESSENTRY &a, const QV3_ACCESSENTRY &b)
 
 } // namespace
 
+} // namespace accesslists
+
+void catalog_args::RenameEntries(int32_t kind, const std::string &from, const std::string &to)
+{
+    if (from == to)
+        return;
+    auto names = [kind](const QV3_ACCESSENTRY &e, const std::string &who) { return e.kind == kind && EntryName(e) == who; };
+    for (StoredRecord &r : ListRecords(kKindAccessList)) {
+        AccessList l = DecodeAccessList(r.data);
+        if (std::none_of(l.entries.begin(), l.entries.end(), [&](const QV3_ACCESSENTRY &e) { return names(e, from); }))
+            continue;
+        l.entries.erase(std::remove_if(l.entries.begin(), l.entries.end(),
+                                       [&](const QV3_ACCESSENTRY &e) { return names(e, to); }),
+                        l.entries.end());
+        for (QV3_ACCESSENTRY &e : l.entries)
+            if (names(e, from))
+                VLT_SET(e, name, to);
+        const std::vector<uint8_t> blob = accesslists::Encode(l);
+        UpdateRecord(kKindAccessList, r.key, r.key, blob.data(), blob.size());
+    }
+}
+
+namespace accesslists {
+
 // Every access list, streamed from the store into the reply: the list records go one after
 // the other into the reply's buffer and their entries into the room kept after them (as
 // much as the last list's entries took; entries beyond it into a second buffer that Finish

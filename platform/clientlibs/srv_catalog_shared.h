@@ -107,6 +107,14 @@ MaybeReferrer ConfigurationNamingAccessList(const std::string &list);
 MaybeReferrer IndexClassNamingAccessList(const std::string &list);
 // The first stored index class or kind-2 class whose first object server is that server.
 MaybeReferrer IndexClassNamingServer(const std::string &server);
+// The index classes and kind-2 classes whose first object server is `from` name `to` instead
+// (an object server's rename). Their record keeps 8 characters of that name: a longer `to`
+// while a class names `from` fails the call (RC_BAD_NAME).
+void RenameFirstServer(const std::string &from, const std::string &to);
+// The first stored index class or kind-2 class that names the registration of `collection` for
+// `server`: as its first object server and collection, or by the registration's number on its
+// object-server page (extension values 2, 4 and 6).
+MaybeReferrer IndexClassNamingRegistration(const std::string &server, const std::string &collection, int64_t number);
 // The first stored catalogue object of type 22 or 23 that names the access list.
 MaybeReferrer EntityNamingAccessList(const std::string &list);
 // The first index class whose extension item in system class 4 or 5 holds `value` at one of the
@@ -118,6 +126,11 @@ MaybeReferrer ClassExtensionNaming(int systemClass, std::initializer_list<int> p
                                    int64_t exceptClass = -1);
 // The first access list with an entry for which `test` holds.
 MaybeReferrer AccessListWithEntry(const std::function<bool(const QV3_ACCESSENTRY &)> &test);
+// The access-list entries of `kind` (3 a user, 2 a group) for `from` are for `to` instead (a
+// rename of that user or group): the holder keeps what the lists grant it, and no entry is left
+// naming nothing. An entry a list held for `to` already (left over from a catalogue written
+// before renames carried over) gives way to the one carried.
+void RenameEntries(int32_t kind, const std::string &from, const std::string &to);
 
 // The stored users for which `test` holds.
 void UsersReferring(const std::function<bool(const QV3_USER &)> &test, std::vector<StoredRecord> *out);

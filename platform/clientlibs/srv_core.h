@@ -49,6 +49,7 @@ enum : int32_t {
     RC_KEYFIELD_LENGTH = 7023,       // the key field's lengths do not fit its data type
     RC_KEYFIELD_VALUES = 7025,       // the key field's value limits do not fit its data type
     RC_INDEXCLASS_ACCESSLIST = 7076, // the index class names an access list that does not exist
+    RC_INDEXCLASS_OBJSERVER = 7078,  // the index class's first object server is not defined
     RC_SET_BEYOND_CALLER = 6289,     // the privilege set grants a privilege the caller lacks
     RC_HOLDER_BEYOND_CALLER = 8361,  // the user, group or access-list entry holds a privilege the caller lacks
     RC_LAST_FULL_ACCOUNT = 8368,     // the last user holding every privilege: not deleted, not demoted

@@ -48,8 +48,8 @@ int32_t Rename(Session &s, const char *name, const char *newName)
     auto stored = GetRecord(kKindUserGroup, n);
     if (!stored)
         Fail(RC_NOT_FOUND);
-    // Access-list entries name the group: its members lose what the old name was granted
-    // and receive what the new name is granted.
+    // Access-list entries name the group: they follow the new name, and entries that a name
+    // outlived (in a catalogue written before renames carried over) grant the new name theirs.
     if (nn != n) {
         RequireGroupChangeable(s, n);
         RequireGrantsGrantable(s, 2, nn);
@@ -58,6 +58,7 @@ int32_t Rename(Session &s, const char *name, const char *newName)
     VLT_SET(g, name, nn);
     UpdateRecord(kKindUserGroup, n, nn, &g, sizeof g);
     Stmt(db.handle(), "UPDATE members SET grp=? WHERE grp=?").bind(1, nn).bind(2, n).exec();
+    RenameEntries(2, n, nn);
     t.commit();
     return RC_OK;
 }

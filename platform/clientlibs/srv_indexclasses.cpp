@@ -68,6 +68,17 @@ void RequireAccessList(const QV3_INDEXCLASS &r)
         Fail(RC_INDEXCLASS_ACCESSLIST);
 }
 
+// The first object server of a class or kind-2 class (the first pair of its object-server page,
+// by name) is one the catalogue defines, or none: a name that stands for no server would keep
+// nothing on the server side and open the page with that pair empty. Checked inside the
+// writing transaction.
+void RequireFirstServer(const QV3_INDEXCLASS &r)
+{
+    const std::string server = Trim(VLT_FIELD(r, text157));
+    if (!server.empty() && !RecordExists(kKindObjServer, server))
+        Fail(RC_INDEXCLASS_OBJSERVER);
+}
+
 // A stored definition as a reply: the record, then its fields, the pointer into the buffer.
 void ReplyDefinition(const std::vector<uint8_t> &blob, QV3_RESULT *b)
 {
@@ -259,6 +270,7 @@ int32_t Create(Session &s, const QV3_INDEXCLASS *rec, int32_t classNo, QV3_RESUL
             Fail(RC_EXISTS);
     }
     RequireAccessList(r);
+    RequireFirstServer(r);
     const int64_t number = FreeNumber();
     VLT_SET(r, name, name);
     if (classNo != 0) {
@@ -318,6 +330,7 @@ int32_t Update(Session &s, const QV3_INDEXCLASS *rec, int32_t kind, int32_t numb
         if (Kind2NameTaken(r.classNo, name, number))
             Fail(RC_EXISTS);
         RequireAccessList(r);
+        RequireFirstServer(r);
         if (stored)
             UpdateRecord(kKindDefinition2, key, key, blob.data(), blob.size());
         else
@@ -339,6 +352,7 @@ int32_t Update(Session &s, const QV3_INDEXCLASS *rec, int32_t kind, int32_t numb
         if (IsSystemClass(number))
             Fail(RC_BUILTIN);
         RequireAccessList(r);
+        RequireFirstServer(r);
         r.classNo = static_cast<int16_t>(number);
         VLT_SET(r, name, name);
         std::vector<uint8_t> blob = Blob(r);
@@ -559,6 +573,31 @@ MaybeReferrer catalog_args::IndexClassNamingAccessList(const std::string &list)
 MaybeReferrer catalog_args::IndexClassNamingServer(const std::string &server)
 {
     return IndexClassWhere([&](const QV3_INDEXCLASS &c) { return Trim(VLT_FIELD(c, text157)) == server; });
+}
+
+void catalog_args::RenameFirstServer(const std::string &from, const std::string &to)
+{
+    for (const int kind : {int(kKindIndexClass), int(kKindIndexClassDefinition2)})
+        for (StoredRecord &stored : ListRecords(kind)) {
+            QV3_INDEXCLASS c = Load<QV3_INDEXCLASS>(stored.data);
+            if (Trim(VLT_FIELD(c, text157)) != from)
+                continue;
+            if (to.size() >= sizeof c.text157)
+                Fail(RC_BAD_NAME);
+            VLT_SET(c, text157, to);
+            std::memcpy(stored.data.data(), &c, std::min(sizeof c, stored.data.size()));
+            UpdateRecord(kind, stored.key, stored.key, stored.data.data(), stored.data.size());
+        }
+}
+
+MaybeReferrer catalog_args::IndexClassNamingRegistration(const std::string &server, const std::string &collection,
+                                                          int64_t number)
+{
+    if (auto r = IndexClassWhere([&](const QV3_INDEXCLASS &c) {
+            return Trim(VLT_FIELD(c, text157)) == server && Trim(VLT_FIELD(c, text112)) == collection;
+        }))
+        return r;
+    return ClassExtensionNaming(4, {2, 4, 6}, std::to_string(number));
 }
 
 } // namespace vltsrv

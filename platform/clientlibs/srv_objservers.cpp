@@ -81,6 +81,8 @@ int32_t Apply(Session &s, const QV3_OBJSERVER *rec, const char *name, int32_t ac
                 VLT_SET(u, objServer, newName);
                 UpdateRecord(kKindUser, ur.key, ur.key, &u, sizeof u);
             }
+            // So do the index classes that have it as their first object server.
+            RenameFirstServer(current, newName);
             // The other servers' server references follow the new name.
             vltstor::RenameServerReferences(references, current, newName);
         }
@@ -171,8 +173,15 @@ int32_t SetLink(Session &s, int32_t action, const char *server, const char *enti
             Fail(RC_NO_COLLECTION);
         Stmt(db.handle(), "INSERT INTO links(server, entity) VALUES(?, ?)").bind(1, n).bind(2, e).exec();
     } else {
-        // A registration stays while a user has the collection as theirs, or a referring
-        // storage class of an object server names it.
+        // A registration stays while a user has the collection as theirs, a referring storage
+        // class of an object server names it, or an index class has it on its object-server page.
+        int64_t number = -1;
+        {
+            Stmt st(db.handle(), "SELECT number FROM links WHERE server=? AND entity=?");
+            st.bind(1, n).bind(2, e);
+            if (st.step())
+                number = st.i64(0);
+        }
         RequireUnnamed(kKindServerPair, n + " " + e,
                        {[&] {
                             return UserReferring([&](const QV3_USER &u) {
@@ -183,6 +192,9 @@ int32_t SetLink(Session &s, int32_t action, const char *server, const char *enti
                             if (auto c = vltstor::ClassNamingCollection(n, e))
                                 return Referrer{c->type, c->name + " on " + c->server};
                             return std::nullopt;
+                        },
+                        [&]() -> MaybeReferrer {
+                            return number < 0 ? std::nullopt : IndexClassNamingRegistration(n, e, number);
                         }});
         Stmt(db.handle(), "DELETE FROM links WHERE server=? AND entity=?").bind(1, n).bind(2, e).exec();
         if (db.changes() == 0)

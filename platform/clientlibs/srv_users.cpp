@@ -160,6 +160,8 @@ int32_t Update(Session &s, const QV3_USER *rec, int32_t mask)
     if (newId != id) {
         Stmt(db.handle(), "UPDATE passwords SET user=? WHERE user=?").bind(1, newId).bind(2, id).exec();
         Stmt(db.handle(), "UPDATE members SET usr=? WHERE usr=?").bind(1, newId).bind(2, id).exec();
+        // The access-list entries for the user follow the new ID.
+        RenameEntries(3, id, newId);
         // The user's open sessions go on under the new ID.
         Stmt(db.handle(), "UPDATE sessions SET user=? WHERE user=?").bind(1, newId).bind(2, id).exec();
     }

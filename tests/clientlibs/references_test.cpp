@@ -180,6 +180,12 @@ std::vector<Carried> CarriedNames()
              QV3_ENTITY23 l = Entity23("New", v, m, "A000000000000001");
              return Qv3Adm_CreateEntity23(h, &l, 0, b);
          }},
+        {"Type23AccessListChanged", "PUBLIC", "GHOST", 7366,
+         [](QV3HANDLE h, const std::string &v, QV3_RESULT *b) {
+             char m[QV3_ENTITY23_MEMBER_SIZE];
+             QV3_ENTITY23 l = Entity23("Renamed", v, m, "A000000000000001");
+             return Qv3Adm_UpdateEntity23(h, "B000000000000001", &l, 0, b);
+         }},
         {"Type23Member", "A000000000000001", "A000000000009999", 6054,
          [](QV3HANDLE h, const std::string &v, QV3_RESULT *b) {
              char m[QV3_ENTITY23_MEMBER_SIZE];
@@ -188,6 +194,25 @@ std::vector<Carried> CarriedNames()
          }},
         {"IndexClassAccessList", "PUBLIC", "NOSUCH", 7076,
          [](QV3HANDLE h, const std::string &v, QV3_RESULT *b) { QV3_INDEXCLASS c = Class("NEWCLASS", v, "ENU"); return Qv3Adm_CreateIndexClass(h, &c, 0, 0, 0, b); }},
+        {"IndexClassFirstObjectServer", "OSDOV01", "NOSUCH", 7078,
+         [](QV3HANDLE h, const std::string &v, QV3_RESULT *b) {
+             QV3_INDEXCLASS c = Class("NEWCLASS", "PUBLIC", "ENU");
+             std::snprintf(c.text157, sizeof c.text157, "%s", v.c_str());
+             return Qv3Adm_CreateIndexClass(h, &c, 0, 0, 0, b);
+         }},
+        {"IndexClassFirstObjectServerChanged", "OSKEP01", "NOSUCH", 7078,
+         [](QV3HANDLE h, const std::string &v, QV3_RESULT *b) {
+             QV3_INDEXCLASS c = Class("INVOICES", "PUBLIC", "ENU");
+             std::snprintf(c.text157, sizeof c.text157, "%s", v.c_str());
+             return Qv3Adm_UpdateIndexClass(h, &c, 1, 10, 1, 0, 0, b);
+         }},
+        {"Kind2ClassFirstObjectServerChanged", "OSKEP01", "NOSUCH", 7078,
+         [](QV3HANDLE h, const std::string &v, QV3_RESULT *b) {
+             QV3_INDEXCLASS c = Class("INVOICES", "PUBLIC", "ENU");
+             c.classNo = 10;
+             std::snprintf(c.text157, sizeof c.text157, "%s", v.c_str());
+             return Qv3Adm_UpdateIndexClass(h, &c, 2, 10, 1, 0, 0, b);
+         }},
         {"IndexClassLanguage", "DEU", "QQQ", 7637,
          [](QV3HANDLE h, const std::string &v, QV3_RESULT *b) { QV3_INDEXCLASS c = Class("NEWCLASS", "PUBLIC", v); return Qv3Adm_CreateIndexClass(h, &c, 0, 0, 0, b); }},
         {"IndexClassNameInALanguage", "FRA", "QQQ", 7637,
@@ -321,11 +346,12 @@ struct Steps {
     }
     // A class (of `ofClass` > 0: a kind-2 class of it) with at most one key field.
     int Class(const char *name, const char *list = "PUBLIC", int keyField = 0, const char *language = "ENU",
-              int ofClass = 0, const char *server = "")
+              int ofClass = 0, const char *server = "", const char *collection = "")
     {
         QV3_INDEXCLASSFIELD f = Field(keyField);
         QV3_INDEXCLASS c = ::Class(name, list, language, keyField ? &f : nullptr);
         std::snprintf(c.text157, sizeof c.text157, "%s", server);
+        std::snprintf(c.text112, sizeof c.text112, "%s", collection);
         Block b;
         Ok(Qv3Adm_CreateIndexClass(h, &c, ofClass, 0, 0, &b), name);
         return static_cast<int>(b.data);
@@ -378,6 +404,24 @@ struct Steps {
         std::strcpy(r.name, name);
         Block b;
         Ok(Qv3Adm_ApplyObjServer(h, &r, "", 1, 0, &b), name);
+    }
+    // Registers the collection for the server; answers the registration's number.
+    int Link(const char *server, const char *collection)
+    {
+        Block b;
+        Ok(Qv3Adm_SetStorageEntity1Link(h, 1, server, collection, "", 0, &b), collection);
+        Block q;
+        EXPECT_EQ(Qv3Adm_QueryLinkedStorageEntities1(h, server, 0, &q), 0);
+        int number = 0;
+        const auto *base = reinterpret_cast<const uint8_t *>(q.data) + QV3_ENTITY1LINK_HEADER;
+        for (intptr_t i = 0; i < q.count; ++i) {
+            QV3_ENTITY1LINK e;
+            std::memcpy(&e, base + i * sizeof e, sizeof e);
+            if (std::string(e.name) == collection)
+                number = e.number;
+        }
+        Release(q);
+        return number;
     }
     int ServerNumber(const char *name)
     {
@@ -443,6 +487,13 @@ std::function<int32_t(QV3HANDLE, QV3_RESULT *)> DeleteServer(const char *name)
         QV3_OBJSERVER r = Rec<QV3_OBJSERVER>();
         std::strcpy(r.name, name);
         return Qv3Adm_ApplyObjServer(h, &r, "", 3, 0, b);
+    };
+}
+
+std::function<int32_t(QV3HANDLE, QV3_RESULT *)> DeleteLink(const char *server, const char *collection)
+{
+    return [server, collection](QV3HANDLE h, QV3_RESULT *b) {
+        return Qv3Adm_SetStorageEntity1Link(h, 3, server, collection, "", 0, b);
     };
 }
 
@@ -580,6 +631,23 @@ std::vector<Named> NamedObjects()
              return DeleteServer("OSX");
          },
          dropClass},
+        {"RegistrationByAnIndexClassesFirstPair", 28, "OSX C.ONE", 6064, 3, "IC1",
+         [](Steps &s) {
+             s.Server("OSX");
+             s.Link("OSX", "C.ONE");
+             g_made.cls = s.Class("IC1", "PUBLIC", 0, "ENU", 0, "OSX", "C.ONE");
+             return DeleteLink("OSX", "C.ONE");
+         },
+         dropClass},
+        {"RegistrationByAnObjectServerPage", 28, "OSX C.TWO", 6064, 3, "IC1",
+         [](Steps &s) {
+             s.Server("OSX");
+             const int link = s.Link("OSX", "C.TWO");
+             g_made.cls = s.Class("IC1");
+             s.Extension(4, g_made.cls, 4, std::to_string(link));
+             return DeleteLink("OSX", "C.TWO");
+         },
+         dropClass},
     };
 }
 
@@ -635,6 +703,77 @@ TEST_F(ClientLibs, DeletingOnesOwnUserIdReportsTheLogon)
     EXPECT_STREQ(report->objectName, "VLTADMIN");
     EXPECT_EQ(report->referrerType, 0);
     Release(own);
+}
+
+// A rename carries over to what names the renamed object by name, so that the referrer still
+// names it (and still keeps it from being deleted): an access-list entry follows its user or
+// group, an index class its first object server. A new name that the referrer's field cannot
+// hold is refused, and nothing changes.
+TEST_F(ClientLibs, ARenameCarriesOverToWhatNamesTheObject)
+{
+    ASSERT_EQ(LogonAdmin(), 0);
+    Steps s{session};
+    s.User("U1", "VIEWER");
+    s.Entry("L1", 3, "U1", "VIEWER");
+    ASSERT_EQ(Qv3Adm_CreateUserGroup(session, "G1", 0, &scratch), 0);
+    s.Entry("L2", 2, "G1", "VIEWER");
+    s.Server("OSX");
+    const int cls = s.Class("IC1", "PUBLIC", 0, "ENU", 0, "OSX");
+    ASSERT_FALSE(HasFailure());
+
+    QV3_USER user = User("U1", "VIEWER");
+    std::strcpy(user.newId, "U2");
+    ASSERT_EQ(Qv3Adm_UpdateUser(session, &user, 0, 0, &scratch), 0);
+    ASSERT_EQ(Qv3Adm_RenameUserGroup(session, "G1", "G2", 0, &scratch), 0);
+    QV3_OBJSERVER server = Rec<QV3_OBJSERVER>();
+    std::strcpy(server.name, "OSX");
+    // The class keeps 8 characters of its first object server's name.
+    const std::string before = storetest::CommittedContent(store->catalogueFile(), true);
+    EXPECT_EQ(Qv3Adm_ApplyObjServer(session, &server, "OSLONGNAME", 2, 0, &scratch), 6053);
+    EXPECT_TRUE(storetest::CommittedContent(store->catalogueFile(), true) == before) << "nothing renamed";
+    ASSERT_EQ(Qv3Adm_ApplyObjServer(session, &server, "OSY", 2, 0, &scratch), 0);
+
+    struct Case {
+        const char *what;
+        std::function<int32_t(QV3_RESULT *)> remove;
+        int referrerType;
+        const char *referrer;
+    };
+    const Case cases[] = {
+        {"user", [&](QV3_RESULT *b) { return Qv3Adm_DeleteUser(session, "U2", 0, b); }, 21, "L1"},
+        {"group", [&](QV3_RESULT *b) { return Qv3Adm_DeleteUserGroup(session, "G2", 0, b); }, 21, "L2"},
+        {"object server",
+         [&](QV3_RESULT *b) {
+             QV3_OBJSERVER r = Rec<QV3_OBJSERVER>();
+             std::strcpy(r.name, "OSY");
+             return Qv3Adm_ApplyObjServer(session, &r, "", 3, 0, b);
+         },
+         3, "IC1"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Block refused;
+        EXPECT_EQ(c.remove(&refused), 6064) << "still named under its new name";
+        ASSERT_EQ(+refused.kind, QV3_REPLY_INUSE);
+        const auto *report = reinterpret_cast<const QV3_INUSE *>(refused.data);
+        EXPECT_EQ(report->referrerType, c.referrerType);
+        EXPECT_STREQ(report->referrerName, c.referrer);
+        Release(refused);
+    }
+    Block d;
+    ASSERT_EQ(Qv3Ses_QueryIndexClassDefinition(session, 1, cls, 0, &d), 0);
+    EXPECT_STREQ(reinterpret_cast<const QV3_INDEXCLASS *>(d.data)->text157, "OSY");
+    Release(d);
+    // A user made under the old ID is handed nothing that the list granted the renamed one.
+    Block entries;
+    ASSERT_EQ(Qv3Adm_QueryAccessLists(session, "L1", 0, &entries), 0);
+    ASSERT_EQ(entries.count, 1);
+    const auto *list = reinterpret_cast<const QV3_ACCESSLIST *>(entries.data);
+    ASSERT_EQ(list->entryCount, 1);
+    QV3_ACCESSENTRY *first = nullptr;
+    std::memcpy(&first, reinterpret_cast<const uint8_t *>(list) + offsetof(QV3_ACCESSLIST, entries), sizeof first);
+    EXPECT_STREQ(first->name, "U2");
+    Release(entries);
 }
 
 // Deleting a class's own definition of kind 2 deletes only that definition: the class and its

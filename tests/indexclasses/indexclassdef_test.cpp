@@ -32,7 +32,7 @@ protected:
         def.m_strLanguageCode = pszCode;
         def.m_strAccessList = "PUBLIC";
         def.m_strText112 = "Text at 112";
-        def.m_strText157 = "DOC";
+        def.m_strText157 = "OSDOV01";
         def.m_entries = {{1, 4, 101}, {0, 2, 100}};
         return def;
     }
@@ -164,7 +164,7 @@ TEST_F(IndexClassDefTest, ACreateSendsTheRecordThenTheItemsThenTheNameInEveryOth
     EXPECT_EQ(read.m_strName, "ORDERS");
     EXPECT_EQ(read.m_strAccessList, "PUBLIC");
     EXPECT_EQ(read.m_strText112, "Text at 112");
-    EXPECT_EQ(read.m_strText157, "DOC");
+    EXPECT_EQ(read.m_strText157, "OSDOV01");
     std::set<std::string> names;
     for (const auto &name : read.m_names)
         names.insert(std::string(name.strCode.GetString()) + "=" + name.strName.GetString());
@@ -323,11 +323,11 @@ TEST_F(IndexClassDefTest, ARenameAloneKeepsTheTextsRead)
     const auto update = qv3test::CallsTo("Qv3Adm_UpdateIndexClass").at(0);
     EXPECT_EQ(update.arg("flag"), "0");
     EXPECT_STREQ(RecordOf(update).text112, "Text at 112");
-    EXPECT_STREQ(RecordOf(update).text157, "DOC");
+    EXPECT_STREQ(RecordOf(update).text157, "OSDOV01");
     const Def::Summary stored = Stored(def.m_nClassNumber);
     EXPECT_EQ(stored.strName, "RENAMED");
     EXPECT_EQ(stored.strText112, "Text at 112");
-    EXPECT_EQ(stored.strText157, "DOC");
+    EXPECT_EQ(stored.strText157, "OSDOV01");
 }
 
 TEST_F(IndexClassDefTest, ABlankNameIsRefusedBeforeAnyCall)
