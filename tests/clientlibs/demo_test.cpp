@@ -229,3 +229,141 @@ TEST(Demonstration, PasswordHashesOfTheFirstStartHaveFullStrengthAndVerify)
     EXPECT_FALSE(vltsrv::VerifyPassword(hashes.at("VLTADMIN"), "FIRST2"));
     EXPECT_FALSE(vltsrv::VerifyPassword(hashes.at("CLERK01"), "FIRST1"));
 }
+
+// Every sample object of the demonstration's catalogue can be stored again as it is (it names
+// only what exists) and deleted as an administrator's own, in the order of what names what. The
+// built-ins (MAXPRIVS, VLTRESERVED, TALCONFIG, ENU, the system classes and their key fields,
+// VLTADMIN with what it names) stay; the object servers and their registrations are walked with
+// the object servers' own samples.
+TEST_F(ClientLibs, EverySampleOfTheCatalogueCanBeStoredAgainAndDeleted)
+{
+    ASSERT_EQ(LogonAdmin(), 0);
+    const QV3HANDLE h = session;
+    // Reads one record of a reply into `out` and releases the reply.
+    auto read = [&](int32_t rc, QV3_RESULT &b, void *out, size_t size) {
+        EXPECT_EQ(rc, 0);
+        if (b.data)
+            std::memcpy(out, reinterpret_cast<const void *>(b.data), size);
+        Release(b);
+    };
+    auto user = [&](const char *id) {
+        QV3_USER u{};
+        Block b;
+        read(Qv3Adm_QueryUsers(h, id, 0, &b), b, &u, sizeof u);
+        return Qv3Adm_UpdateUser(h, &u, QV3_USER_CHANGE_PRIVSET | QV3_USER_CHANGE_OBJSERVER | QV3_USER_CHANGE_COLLECTION,
+                                 0, &scratch);
+    };
+    auto keyField = [&](int number) {
+        QV3_KEYFIELD k{};
+        Block b;
+        read(Qv3Ses_QueryKeyField(h, number, 0, &b), b, &k, sizeof k);
+        return Qv3Adm_UpdateKeyField(h, number, &k, 1, 0, &scratch);
+    };
+    auto indexClass = [&](int number) {
+        Block b;
+        EXPECT_EQ(Qv3Ses_QueryIndexClassDefinition(h, 1, number, 0, &b), 0);
+        if (!b.data)
+            return int32_t(-1);
+        const QV3_INDEXCLASS c = *reinterpret_cast<const QV3_INDEXCLASS *>(b.data);   // its fields stay in the reply
+        const int32_t rc = Qv3Adm_UpdateIndexClass(h, &c, 1, number, 1, 0, 0, &scratch);
+        Release(b);
+        return rc;
+    };
+    auto config = [&](const char *name) {
+        Block b;
+        EXPECT_EQ(Qv3Adm_QueryLibServerConfigs(h, 0, &b), 0);
+        int32_t rc = -1;
+        for (intptr_t i = 0; i < b.count; ++i) {
+            const auto &c = reinterpret_cast<const QV3_LIBSRVCONFIG *>(b.data)[i];
+            if (std::string(c.name) == name)
+                rc = Qv3Adm_UpdateLibServerConfig(h, &c, 0, &scratch);
+        }
+        Release(b);
+        return rc;
+    };
+    auto entity22 = [&](const char *id) {
+        QV3_ENTITY22 e{};
+        Block b;
+        read(Qv3Adm_ReadEntity22(h, id, 0, &b), b, &e, sizeof e);
+        return Qv3Adm_UpdateEntity22(h, id, &e, 0, &scratch);
+    };
+    auto entity23 = [&](const char *id) {
+        Block b;
+        EXPECT_EQ(Qv3Adm_ReadEntity23(h, id, 1, 0, &b), 0);
+        if (!b.data)
+            return int32_t(-1);
+        const QV3_ENTITY23 l = *reinterpret_cast<const QV3_ENTITY23 *>(b.data);   // its members stay in the reply
+        const int32_t rc = Qv3Adm_UpdateEntity23(h, id, &l, 0, &scratch);
+        Release(b);
+        return rc;
+    };
+    auto entity1 = [&](const char *name) {
+        Block b;
+        EXPECT_EQ(Qv3Adm_QueryEntity1List(h, 0, 0, &b), 0);
+        int32_t rc = -1;
+        for (intptr_t i = 0; i < b.count; ++i) {
+            const auto &e = reinterpret_cast<const QV3_ENTITY1 *>(b.data)[i];
+            if (std::string(e.name) == name)
+                rc = Qv3Adm_UpdateEntity1(h, &e, 0, &scratch);
+        }
+        Release(b);
+        return rc;
+    };
+    struct Step {
+        const char *what;
+        std::function<int32_t()> call;
+    };
+    const Step steps[] = {
+        // Stored again as read.
+        {"user CLERK01", [&] { return user("CLERK01"); }},
+        {"user OPER01", [&] { return user("OPER01"); }},
+        {"group ADMINS", [&] { return Qv3Adm_RenameUserGroup(h, "ADMINS", "ADMINS", 0, &scratch); }},
+        {"group CLERKS", [&] { return Qv3Adm_RenameUserGroup(h, "CLERKS", "CLERKS", 0, &scratch); }},
+        {"access list PUBLIC", [&] { return Qv3Adm_ApplyAccessList(h, "PUBLIC", "Everyone may read", 2, nullptr, 0, 0, &scratch); }},
+        {"language DEU", [&] { return Qv3Adm_ApplyLanguage(h, 2, "DEU", "German", 0, &scratch); }},
+        {"language FRA", [&] { return Qv3Adm_ApplyLanguage(h, 2, "FRA", "French", 0, &scratch); }},
+        {"key field CUSTNO", [&] { return keyField(100); }},
+        {"key field INVDATE", [&] { return keyField(101); }},
+        {"index class INVOICES", [&] { return indexClass(10); }},
+        {"index class CONTRACTS", [&] { return indexClass(11); }},
+        {"configuration NIGHTLY", [&] { return config("NIGHTLY"); }},
+        {"configuration PUBLICDE", [&] { return config("PUBLICDE"); }},
+        {"type 22 Contracts", [&] { return entity22("A000000000000001"); }},
+        {"type 22 Invoices", [&] { return entity22("A000000000000002"); }},
+        {"type 22 Correspondence", [&] { return entity22("A000000000000003"); }},
+        {"type 23 Archive", [&] { return entity23("B000000000000001"); }},
+        {"type 23 Customer files", [&] { return entity23("B000000000000002"); }},
+        {"type 1 DOC", [&] { return entity1("DOC"); }},
+        // Deleted, what names another first.
+        {"delete type 23 Archive", [&] { return Qv3Adm_DeleteEntity23(h, "B000000000000001", 0, &scratch); }},
+        {"delete type 23 Customer files", [&] { return Qv3Adm_DeleteEntity23(h, "B000000000000002", 0, &scratch); }},
+        {"delete type 22 Contracts", [&] { return Qv3Adm_DeleteEntity22(h, "A000000000000001", 0, &scratch); }},
+        {"delete type 22 Invoices", [&] { return Qv3Adm_DeleteEntity22(h, "A000000000000002", 0, &scratch); }},
+        {"delete type 22 Correspondence", [&] { return Qv3Adm_DeleteEntity22(h, "A000000000000003", 0, &scratch); }},
+        {"delete the class index BYDATE", [&] { return Qv3Adm_DeleteClassIndex(h, 10, "BYDATE", 0, &scratch); }},
+        {"delete index class INVOICES", [&] { return Qv3Adm_DeleteIndexClass(h, 1, 10, 0, &scratch); }},
+        {"delete index class CONTRACTS", [&] { return Qv3Adm_DeleteIndexClass(h, 1, 11, 0, &scratch); }},
+        {"delete key field CUSTNO", [&] { return Qv3Adm_DeleteKeyField(h, 100, 0, &scratch); }},
+        {"delete key field INVDATE", [&] { return Qv3Adm_DeleteKeyField(h, 101, 0, &scratch); }},
+        {"delete configuration NIGHTLY", [&] { return Qv3Adm_DeleteLibServerConfig(h, "NIGHTLY", 0, &scratch); }},
+        {"delete configuration PUBLICDE", [&] { return Qv3Adm_DeleteLibServerConfig(h, "PUBLICDE", 0, &scratch); }},
+        {"delete access list PUBLIC", [&] { return Qv3Adm_ApplyAccessList(h, "PUBLIC", "", 3, nullptr, 0, 0, &scratch); }},
+        {"delete user CLERK01", [&] { return Qv3Adm_DeleteUser(h, "CLERK01", 0, &scratch); }},
+        {"delete user OPER01", [&] { return Qv3Adm_DeleteUser(h, "OPER01", 0, &scratch); }},
+        {"delete group ADMINS", [&] { return Qv3Adm_DeleteUserGroup(h, "ADMINS", 0, &scratch); }},
+        {"delete group CLERKS", [&] { return Qv3Adm_DeleteUserGroup(h, "CLERKS", 0, &scratch); }},
+        {"delete privilege set OPERATOR", [&] { return Qv3Adm_DeletePrivSet(h, "OPERATOR", 0, &scratch); }},
+        {"delete privilege set VIEWER", [&] { return Qv3Adm_DeletePrivSet(h, "VIEWER", 0, &scratch); }},
+        {"delete language DEU", [&] { return Qv3Adm_ApplyLanguage(h, 3, "DEU", "German", 0, &scratch); }},
+        {"delete language FRA", [&] { return Qv3Adm_ApplyLanguage(h, 3, "FRA", "French", 0, &scratch); }},
+    };
+    for (const Step &s : steps) {
+        SCOPED_TRACE(s.what);
+        scratch = Block();
+        EXPECT_EQ(s.call(), 0);
+        if (scratch.data)
+            Release(scratch);
+    }
+    std::string why;
+    EXPECT_TRUE(qv3test::LedgerClean(&why)) << why;
+}

@@ -339,6 +339,20 @@ TEST_F(Entity22Test, DeleteTakesTheObjectOffTheServer)
     EXPECT_EQ(after.FindByName("Doomed"), nullptr);
 }
 
+// An object that an object list (type 23) holds is not deleted: the message names the object
+// and the list, in the words of their kinds (not the logon's user ID).
+TEST_F(Entity22Test, ADeleteRefusedWhileAnObjectListHoldsItNamesThatList)
+{
+    CSAEntity22Container items;
+    ASSERT_EQ(items.Load(), 0);
+    auto *pItem = items.FindByIdentifier("A000000000000001");   // "Contracts", held by "Archive"
+    ASSERT_NE(pItem, nullptr);
+    TakeMessages();
+    EXPECT_EQ(pItem->Delete(), 6064);
+    ExpectInUseMessage(22, "Contracts", 23, "Archive");
+    EXPECT_EQ(Stored("Contracts")->m_strIdentifier, "A000000000000001") << "still there";
+}
+
 TEST_F(Entity22Test, TheAccessListChoiceHoldsEveryListByNameAndNoItemOfTheReleasedLists)
 {
     CWnd parent;

@@ -233,3 +233,24 @@ TEST_F(StorageEntity1Test, AnEntityTheObjectServerKeepsOnAFailedDeleteIsRegister
         ASSERT_EQ(ctx.DeleteStorageEntity1(&server, "DWX.CLLCT008"), 0) << c.rc;
     }
 }
+
+// The demonstration's second collection of each object server (DWX.CLLCT002 on OSDOV01 and on
+// OSKEP01; nothing names it) is changed and deleted as an administrator's own: stored again,
+// then deregistered and deleted without a message.
+TEST_F(StorageEntity1Test, TheDemonstrationsSecondCollectionIsChangedAndDeletedAsOnesOwn)
+{
+    for (const char *pszServer : {"OSDOV01", "OSKEP01"}) {
+        SCOPED_TRACE(pszServer);
+        CSAObjServer server(0, pszServer);
+        CSAStorageEntity1Container entities(&server);
+        ASSERT_EQ(entities.Load(), 0);
+        auto *pEntity = static_cast<CSAStorageEntity1 *>(entities.FindByName("DWX.CLLCT002"));
+        ASSERT_NE(pEntity, nullptr);
+        ASSERT_EQ(pEntity->Reread(), 0);
+        EXPECT_EQ(pEntity->Update(), 0);
+        EXPECT_EQ(pEntity->Delete(), 0);
+        EXPECT_TRUE(TakeMessageNumbers().empty());
+        EXPECT_FALSE(OnServer(&server).count("DWX.CLLCT002"));
+        EXPECT_FALSE(Registered(pszServer).count("DWX.CLLCT002"));
+    }
+}
