@@ -417,6 +417,7 @@ namespace {
 constexpr size_t kKeepFrom = 256 * 1024;        // smaller buffers: the allocator keeps those itself
 constexpr size_t kKeptBuffers = 2;
 constexpr size_t kKeptBytes = size_t(160) << 20;
+size_t g_keptBytesForTests = 0;   // 0: kKeptBytes
 
 struct KeptBuffer {
     void *p;
@@ -450,9 +451,10 @@ size_t AvailableMemory()
 // its size while the machine has as much again available.
 size_t KeptBound(size_t largest)
 {
-    if (largest <= kKeptBytes)
-        return kKeptBytes;
-    return std::max(kKeptBytes, std::min(largest, AvailableMemory() / 2));
+    const size_t kept = g_keptBytesForTests ? g_keptBytesForTests : kKeptBytes;
+    if (largest <= kept)
+        return kept;
+    return std::max(kept, std::min(largest, AvailableMemory() / 2));
 }
 
 void FreeKept(const KeptBuffer &k)
@@ -521,6 +523,12 @@ void SetAvailableMemoryForTests(size_t bytes)
 {
     std::lock_guard<std::recursive_mutex> g(g_lock);
     g_availableForTests = bytes;
+}
+
+void SetKeptReplyBoundForTests(size_t bytes)
+{
+    std::lock_guard<std::recursive_mutex> g(g_lock);
+    g_keptBytesForTests = bytes;
 }
 
 size_t KeptReplyBytes()

@@ -233,6 +233,9 @@ size_t KeptReplyBytes();
 void DropKeptReplyMemory();
 // Tests: the memory the machine is taken to have available (0: its own, read when needed).
 void SetAvailableMemoryForTests(size_t bytes);
+// Tests: the bytes kept whatever the machine (0: 160 MB), so that the rule is shown with
+// buffers a tenth of the size.
+void SetKeptReplyBoundForTests(size_t bytes);
 
 // Asks the system to take the pages of [from, to) (those wholly or partly inside, from the one
 // holding `from` up to the one holding `to`) for writing now, in one call instead of one fault

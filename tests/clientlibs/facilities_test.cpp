@@ -98,14 +98,20 @@ TEST_F(ClientLibs, OutsideTestsAReleasedReplyIsFreedAndASecondReleaseRefused)
     qv3test::ResetLedger();
 }
 
+// The reply-memory tests keep at most a tenth of the program's 160 MB whatever the machine, so
+// that the rule is shown with buffers a tenth of the size (a sixth of a gigabyte written a
+// few times over took most of a minute on a busy machine).
+constexpr size_t MB = size_t(1) << 20;
+constexpr size_t kTestKeptBound = 16 * MB;
+
 // Outside tests a large reply's buffer, once released, is what the next large reply is
 // written into (its pages are there already): the smallest kept buffer that holds it, else
-// the largest grown. The buffers kept stay within their bound (two, 160 MB).
+// the largest grown. The buffers kept stay within their bound (two, and the bound's bytes).
 TEST_F(ClientLibs, OutsideTestsAReleasedLargeReplysBufferServesTheNextReply)
 {
     vltsrv::SetCallLogging(false);  // as in a normal run (the test ledger holds released buffers)
     vltsrv::DropKeptReplyMemory();
-    constexpr size_t MB = size_t(1) << 20;
+    vltsrv::SetKeptReplyBoundForTests(kTestKeptBound);
     auto *a = static_cast<unsigned char *>(vltsrv::AllocReply(4 * MB, "first"));
     std::memset(a, 0xAB, 4 * MB);
     EXPECT_EQ(vltsrv::ReleaseReply(a), 0);
@@ -125,56 +131,73 @@ TEST_F(ClientLibs, OutsideTestsAReleasedLargeReplysBufferServesTheNextReply)
     EXPECT_EQ(vltsrv::KeptReplyBytes(), 0u) << "the kept one was grown for it";
     EXPECT_EQ(vltsrv::ReleaseReply(larger), 0);
 
-    // Never more than two buffers, nor more than 160 MB.
+    // Never more than two buffers, nor more than the bound.
     std::vector<void *> many;
-    for (size_t mb : {1, 2, 3, 90, 100})
+    for (size_t mb : {1, 2, 3, 9, 10})
         many.push_back(vltsrv::AllocReply(mb * MB, "many"));
     for (void *p : many)
         EXPECT_EQ(vltsrv::ReleaseReply(p), 0);
-    EXPECT_LE(vltsrv::KeptReplyBytes(), 160 * MB);
-    EXPECT_GE(vltsrv::KeptReplyBytes(), 100 * MB) << "the largest is kept";
+    EXPECT_LE(vltsrv::KeptReplyBytes(), kTestKeptBound);
+    EXPECT_GE(vltsrv::KeptReplyBytes(), 10 * MB) << "the largest is kept";
     vltsrv::DropKeptReplyMemory();
     EXPECT_EQ(vltsrv::KeptReplyBytes(), 0u);
+    vltsrv::SetKeptReplyBoundForTests(0);
     vltsrv::SetCallLogging(true);
     qv3test::ResetLedger();
 }
 
-// A reply larger than 160 MB (a list of a million records) is kept too while the machine has
-// as much again available, so that the next list of that size writes into pages that are
+// A reply larger than the bound (a list of a million records) is kept too while the machine
+// has as much again available, so that the next list of that size writes into pages that are
 // there already; a machine short of memory gets it back. A smaller reply released meanwhile
-// does not push the large one out.
-TEST_F(ClientLibs, OutsideTestsALargeReplyBeyond160MBIsKeptWhileTheMachineHasRoom)
+// does not push the large one out. One test per machine.
+struct LargeReplyMachine {
+    const char *name;
+    size_t availableMB;
+    bool kept;
+};
+
+void PrintTo(const LargeReplyMachine &m, std::ostream *os)
 {
+    *os << m.name;
+}
+
+class LargeReplyKept : public ClientLibs, public ::testing::WithParamInterface<LargeReplyMachine> {};
+
+TEST_P(LargeReplyKept, OutsideTestsAReplyBeyondTheBoundIsKeptWhileTheMachineHasRoom)
+{
+    const LargeReplyMachine &c = GetParam();
+    constexpr size_t kLarge = 17 * MB;   // just beyond the bound
     vltsrv::SetCallLogging(false);
     vltsrv::DropKeptReplyMemory();
-    constexpr size_t MB = size_t(1) << 20;
-    struct Case {
-        size_t availableMB;
-        bool kept;
-    } cases[] = {{4096, true}, {400, true}, {300, false}};
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.availableMB);
-        vltsrv::SetAvailableMemoryForTests(c.availableMB * MB);
-        auto *first = static_cast<unsigned char *>(vltsrv::AllocReply(170 * MB, "large"));
-        std::memset(first, 0xCD, 170 * MB);
-        EXPECT_EQ(vltsrv::ReleaseReply(first), 0);
-        EXPECT_EQ(vltsrv::KeptReplyBytes() >= 170 * MB, c.kept);
-        void *small = vltsrv::AllocReply(2 * MB, "small");
-        EXPECT_EQ(vltsrv::ReleaseReply(small), 0);
-        EXPECT_EQ(vltsrv::KeptReplyBytes() >= 170 * MB, c.kept) << "the large one stays";
-        auto *second = static_cast<unsigned char *>(vltsrv::AllocReply(170 * MB, "large again"));
-        if (c.kept) {
-            EXPECT_EQ(second, first) << "the second large reply is written into the first one's memory";
-        }
-        EXPECT_EQ(second[0], 0);
-        EXPECT_EQ(second[170 * MB - 1], 0);
-        EXPECT_EQ(vltsrv::ReleaseReply(second), 0);
-        vltsrv::DropKeptReplyMemory();
+    vltsrv::SetKeptReplyBoundForTests(kTestKeptBound);
+    vltsrv::SetAvailableMemoryForTests(c.availableMB * MB);
+    auto *first = static_cast<unsigned char *>(vltsrv::AllocReply(kLarge, "large"));
+    std::memset(first, 0xCD, kLarge);
+    EXPECT_EQ(vltsrv::ReleaseReply(first), 0);
+    EXPECT_EQ(vltsrv::KeptReplyBytes() >= kLarge, c.kept);
+    void *small = vltsrv::AllocReply(2 * MB, "small");
+    EXPECT_EQ(vltsrv::ReleaseReply(small), 0);
+    EXPECT_EQ(vltsrv::KeptReplyBytes() >= kLarge, c.kept) << "the large one stays";
+    auto *second = static_cast<unsigned char *>(vltsrv::AllocReply(kLarge, "large again"));
+    if (c.kept) {
+        EXPECT_EQ(second, first) << "the second large reply is written into the first one's memory";
     }
+    EXPECT_EQ(second[0], 0);
+    EXPECT_EQ(second[kLarge - 1], 0);
+    EXPECT_EQ(vltsrv::ReleaseReply(second), 0);
+    vltsrv::DropKeptReplyMemory();
     vltsrv::SetAvailableMemoryForTests(0);
+    vltsrv::SetKeptReplyBoundForTests(0);
     vltsrv::SetCallLogging(true);
     qv3test::ResetLedger();
 }
+
+// Room as much again (34 MB) or more keeps it; less gives it back.
+INSTANTIATE_TEST_SUITE_P(Machines, LargeReplyKept,
+                         ::testing::Values(LargeReplyMachine{"with_410_MB_available", 410, true},
+                                           LargeReplyMachine{"with_40_MB_available", 40, true},
+                                           LargeReplyMachine{"with_30_MB_available", 30, false}),
+                         [](const ::testing::TestParamInfo<LargeReplyMachine> &info) { return std::string(info.param.name); });
 
 TEST_F(ClientLibs, CallLogKeepsTheLatestCalls)
 {
