@@ -4,15 +4,8 @@
 #include "library/SAUserDlg.h"
 
 #include <cstdlib>
-#include <cstring>
 
 namespace {
-
-void CopyField(char *pField, size_t nSize, const CString &str)
-{
-    std::strncpy(pField, str.GetString(), nSize - 1);
-    pField[nSize - 1] = '\0';
-}
 
 CString TrimmedField(const char *pField, size_t nSize)
 {
@@ -62,16 +55,16 @@ QV3_USER *CSAUser::BuildUserRecord()
         return NULL;
     TrimText(m_strName);
     UpperText(m_strName);
-    CopyField(pRecord->id, sizeof pRecord->id, m_strName);
-    CopyField(pRecord->newId, sizeof pRecord->newId, m_strNewId);
-    CopyField(pRecord->password, sizeof pRecord->password, m_strPassword);
-    CopyField(pRecord->privSet, sizeof pRecord->privSet, m_strPrivSet);
-    CopyField(pRecord->folder, sizeof pRecord->folder, m_strFolder);
+    AfxCopyField(pRecord->id, sizeof pRecord->id, m_strName);
+    AfxCopyField(pRecord->newId, sizeof pRecord->newId, m_strNewId);
+    AfxCopyField(pRecord->password, sizeof pRecord->password, m_strPassword);
+    AfxCopyField(pRecord->privSet, sizeof pRecord->privSet, m_strPrivSet);
+    AfxCopyField(pRecord->folder, sizeof pRecord->folder, m_strFolder);
     // The second ID goes out as it is stored: a user whose second ID is the public one keeps
     // it on every save.
-    CopyField(pRecord->secondId, sizeof pRecord->secondId, m_strSecondId);
-    CopyField(pRecord->objServer, sizeof pRecord->objServer, m_strObjServer);
-    CopyField(pRecord->collection, sizeof pRecord->collection, m_strCollection);
+    AfxCopyField(pRecord->secondId, sizeof pRecord->secondId, m_strSecondId);
+    AfxCopyField(pRecord->objServer, sizeof pRecord->objServer, m_strObjServer);
+    AfxCopyField(pRecord->collection, sizeof pRecord->collection, m_strCollection);
     pRecord->cb = sizeof(QV3_USER);
     return pRecord;
 }

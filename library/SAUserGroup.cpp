@@ -5,7 +5,6 @@
 #include "library/SAUserGroupDlg.h"
 
 #include <cstdlib>
-#include <cstring>
 
 // ---- CSAUserGroup ---------------------------------------------------------------------------
 
@@ -46,7 +45,7 @@ QV3_USERGROUP *CSAUserGroup::BuildUserGroupRecord() const
     if (pRecord == NULL)
         return NULL;
     pRecord->cb = sizeof(QV3_USERGROUP);
-    std::strncpy(pRecord->name, m_strName.GetString(), sizeof pRecord->name - 1);
+    AfxCopyField(pRecord->name, sizeof pRecord->name, m_strName);
     return pRecord;
 }
 

@@ -64,8 +64,8 @@ QV3_OBJSERVERCONFIG CSAObjServerConfigDefinition::BuildConfigRecord() const
     r.value2 = m_nValue2;
     std::memcpy(r.days, m_days, sizeof r.days);
     r.value92 = m_nValue92;
-    SAWriteField(r.name, m_strNewName);
-    SAWriteField(r.text, m_strText);
+    AfxCopyField(r.name, sizeof r.name, m_strNewName.str());
+    AfxCopyField(r.text, sizeof r.text, m_strText.str());
     r.value194 = m_nValue194;
     r.value198 = m_nValue198;
     r.value200 = m_nValue200;

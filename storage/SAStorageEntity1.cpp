@@ -29,9 +29,9 @@ void CSAStorageEntity1::CopyFrom(const CSAObject *pSource)
 
 void CSAStorageEntity1::BuildRecord(CSAStorageRecord<QV3_STORAGEENTITY1> &record) const
 {
-    SAWriteField(record->name, m_strEntityName);
-    SAWriteField(record->entity2Name, m_strEntity2Name);
-    SAWriteField(record->entity6Name, m_strEntity6Name);
+    AfxCopyField(record->name, sizeof record->name, m_strEntityName.str());
+    AfxCopyField(record->entity2Name, sizeof record->entity2Name, m_strEntity2Name.str());
+    AfxCopyField(record->entity6Name, sizeof record->entity6Name, m_strEntity6Name.str());
 }
 
 void CSAStorageEntity1::ReadRecord(const QV3_STORAGEENTITY1 &record)

@@ -20,7 +20,7 @@ int CSAStorageEntity11::Edit(CWnd *pParent)
 
 void CSAStorageEntity11::BuildRecord(CSAStorageRecord<QV3_STORAGEENTITY11> &record) const
 {
-    SAWriteField(record->serverName, m_strServerName);
+    AfxCopyField(record->serverName, sizeof record->serverName, m_strServerName.str());
 }
 
 void CSAStorageEntity11::ReadRecord(const QV3_STORAGEENTITY11 &record)

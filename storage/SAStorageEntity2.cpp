@@ -20,7 +20,7 @@ CSAStorageEntity2::CSAStorageEntity2(int nImage, LPCTSTR pszName) : CSAStorageEn
 
 void CSAStorageEntity2::BuildRecord(CSAStorageRecord<QV3_STORAGEENTITY2> &record) const
 {
-    SAWriteField(record->name, m_strNewName);
+    AfxCopyField(record->name, sizeof record->name, m_strNewName.str());
 }
 
 void CSAStorageEntity2::ReadRecord(const QV3_STORAGEENTITY2 &record)

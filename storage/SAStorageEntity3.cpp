@@ -21,11 +21,11 @@ void CSAStorageEntity3::BuildRecord(CSAStorageRecord<QV3_STORAGEENTITY3> &record
 {
     record->kind = m_nKind;
     record->value = m_nValue;
-    SAWriteField(record->name, m_strNewName);
-    SAWriteField(record->entity11Name, m_strEntity11Name);
-    SAWriteField(record->entity1Name, m_strEntity1Name);
-    SAWriteField(record->text8, m_strText8);
-    SAWriteField(record->text10, m_strText10);
+    AfxCopyField(record->name, sizeof record->name, m_strNewName.str());
+    AfxCopyField(record->entity11Name, sizeof record->entity11Name, m_strEntity11Name.str());
+    AfxCopyField(record->entity1Name, sizeof record->entity1Name, m_strEntity1Name.str());
+    AfxCopyField(record->text8, sizeof record->text8, m_strText8.str());
+    AfxCopyField(record->text10, sizeof record->text10, m_strText10.str());
 }
 
 void CSAStorageEntity3::ReadRecord(const QV3_STORAGEENTITY3 &record)

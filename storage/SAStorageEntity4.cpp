@@ -75,12 +75,12 @@ int CSAStorageEntity4::ImageFor(const CSAObjServer *pServer, int nKind)
 
 void CSAStorageEntity4::BuildRecord(CSAStorageRecord<QV3_STORAGEENTITY4> &record) const
 {
-    SAWriteField(record->text255, m_strText255);
-    SAWriteField(record->longName, m_strLongName);
-    SAWriteField(record->longText, m_strLongText);
+    AfxCopyField(record->text255, sizeof record->text255, m_strText255.str());
+    AfxCopyField(record->longName, sizeof record->longName, m_strLongName.str());
+    AfxCopyField(record->longText, sizeof record->longText, m_strLongText.str());
     record->word2 = m_nWord2;
-    SAWriteField(record->entity5Name, m_strEntity5Name);
-    SAWriteField(record->shortName, m_strShortName);
+    AfxCopyField(record->entity5Name, sizeof record->entity5Name, m_strEntity5Name.str());
+    AfxCopyField(record->shortName, sizeof record->shortName, m_strShortName.str());
     record->value2 = m_nValue2;
     record->capacity = m_dCapacity;
     record->value3 = m_nValue3;
@@ -89,15 +89,15 @@ void CSAStorageEntity4::BuildRecord(CSAStorageRecord<QV3_STORAGEENTITY4> &record
     record->kind = m_nKind;
     record->word1 = m_nWord1;
     record->letter = m_cLetter;
-    SAWriteField(record->text128, m_strText128);
-    SAWriteField(record->text9, m_strText9);
-    SAWriteField(record->entity3Name, m_strEntity3Name);
+    AfxCopyField(record->text128, sizeof record->text128, m_strText128.str());
+    AfxCopyField(record->text9, sizeof record->text9, m_strText9.str());
+    AfxCopyField(record->entity3Name, sizeof record->entity3Name, m_strEntity3Name.str());
     // The name goes over the field the server's platform keeps it in; the other keeps what
     // the server gave.
     if (IsOnDov())
-        SAWriteField(record->longName, m_strNewName);
+        AfxCopyField(record->longName, sizeof record->longName, m_strNewName.str());
     else
-        SAWriteField(record->shortName, m_strNewName);
+        AfxCopyField(record->shortName, sizeof record->shortName, m_strNewName.str());
 }
 
 void CSAStorageEntity4::ReadRecord(const QV3_STORAGEENTITY4 &record)

@@ -3,6 +3,9 @@
 #include "storage/SAObjServer.h"
 #include "storage/SAStorageEntity5Dlg.h"
 
+#include <algorithm>
+#include <cstring>
+
 CSAStorageEntity5::CSAStorageEntity5()
 {
     m_nTypeCode = SA_TYPE_STORAGEENTITY5;
@@ -44,9 +47,9 @@ void CSAStorageEntity5::BuildRecord(CSAStorageRecord<QV3_STORAGEENTITY5> &record
     const int nCode = std::min(m_strCode.GetLength(), int(sizeof record->code));
     std::memcpy(record->code, m_strCode.GetString(), size_t(nCode));
     record->kind = m_nKind;
-    SAWriteField(record->name, m_strNewName);
-    SAWriteField(record->text, m_strText);
-    SAWriteField(record->longText, m_strLongText);
+    AfxCopyField(record->name, sizeof record->name, m_strNewName.str());
+    AfxCopyField(record->text, sizeof record->text, m_strText.str());
+    AfxCopyField(record->longText, sizeof record->longText, m_strLongText.str());
 }
 
 void CSAStorageEntity5::ReadRecord(const QV3_STORAGEENTITY5 &record)

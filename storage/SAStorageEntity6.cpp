@@ -38,15 +38,15 @@ void CSAStorageEntity6::BuildRecord(CSAStorageRecord<QV3_STORAGEENTITY6> &record
     QV3_STORAGEENTITY6STEP *pSteps = record.Keep<QV3_STORAGEENTITY6STEP>(names.size());
     for (size_t i = 0; i < names.size(); ++i) {
         pSteps[i].value = values[i];
-        SAWriteField(pSteps[i].entityName, *names[i]);
+        AfxCopyField(pSteps[i].entityName, sizeof pSteps[i].entityName, names[i]->str());
     }
     record->setting1 = m_nSetting1;
     record->setting2 = m_nSetting2;
     record->setting3 = m_nSetting3;
     record->steps = reinterpret_cast<intptr_t>(pSteps);
     record->stepCount = uint16_t(names.size());
-    SAWriteField(record->name, m_strNewName);
-    SAWriteField(record->code, m_strCode);
+    AfxCopyField(record->name, sizeof record->name, m_strNewName.str());
+    AfxCopyField(record->code, sizeof record->code, m_strCode.str());
 }
 
 void CSAStorageEntity6::ReadRecord(const QV3_STORAGEENTITY6 &record)

@@ -209,7 +209,7 @@ int CSAStorageEntity8Dlg::Save()
     record->currentSize = m_dCurrentSize;
     record->highPercent = m_nHigh;
     record->lowPercent = m_nLow;
-    SAWriteField(record->path, m_strPath);
+    AfxCopyField(record->path, sizeof record->path, m_strPath.str());
     CSAApiContext ctx;
     return ctx.UpdateStorageEntity8(m_pServer, record.Get());
 }

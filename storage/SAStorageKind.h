@@ -18,9 +18,7 @@
 #include "storage/SAObjServer.h"
 #include "storage/SAStorageEntityBase.h"
 
-#include <algorithm>
 #include <cstddef>
-#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -53,15 +51,6 @@ private:
     std::unique_ptr<Record> m_pRecord;
     std::vector<std::unique_ptr<unsigned char[]>> m_kept;
 };
-
-// Writes a text into a fixed NUL-terminated record field, cut to the field less its NUL (the
-// editors limit their edits to the fields, so nothing typed is cut here).
-template <std::size_t N> void SAWriteField(char (&field)[N], const CString &str)
-{
-    const std::size_t n = std::min<std::size_t>(str.GetLength(), N - 1);
-    std::memcpy(field, str.GetString(), n);
-    std::memset(field + n, 0, N - n);
-}
 
 template <typename Item, typename RecordType, int nEntity>
 class CSAStorageKind : public CSAStorageEntityBase {

@@ -249,16 +249,13 @@ CString CString::FromQString(const QString &s)
     return CString(std::move(out));
 }
 
-bool AfxCopyField(char *dst, size_t cap, const char *src)
+bool AfxCopyField(char *dst, size_t cap, std::string_view text)
 {
     if (!dst || cap == 0)
         return false;
     std::memset(dst, 0, cap);
-    if (!src)
-        return true;
-    size_t n = std::strlen(src);
-    bool fits = n < cap;
-    std::memcpy(dst, src, fits ? n : cap - 1);
+    const bool fits = text.size() < cap;
+    std::memcpy(dst, text.data(), fits ? text.size() : cap - 1);
     return fits;
 }
 

@@ -156,8 +156,15 @@ inline bool AfxIsTrimSpace(char c)
 }
 
 // Copies text into a fixed record field of cap bytes: at most cap-1 bytes, the rest
-// zero-filled, always NUL-terminated. Longer text is cut; the return value tells.
-bool AfxCopyField(char *dst, size_t cap, const char *src);
+// zero-filled, always NUL-terminated. Longer text is cut; the return value tells. Every
+// writer of a fixed record field uses it. The text is what it is given: a C string (a CString
+// passed as one included) up to its NUL; a string view (a CString's str()) whole, a NUL in it
+// and what follows included.
+bool AfxCopyField(char *dst, size_t cap, std::string_view text);
+inline bool AfxCopyField(char *dst, size_t cap, const char *src)
+{
+    return AfxCopyField(dst, cap, std::string_view(src != nullptr ? src : ""));
+}
 // Reads a fixed record field that may lack its NUL.
 CString AfxReadField(const char *src, size_t cap);
 // The same, trimmed on both sides (the white space of TrimLeft and TrimRight): the string is

@@ -57,6 +57,20 @@ TEST(CString, FieldCopyIsBoundedAndZeroFilled)
     EXPECT_EQ(AfxReadField("abcdef", 3), "abc");
 }
 
+TEST(CString, FieldCopyTakesACStringUpToItsNulAndItsStrWhole)
+{
+    const CString str(std::string("ab\0cdefg", 8));
+    char field[6];
+    std::memset(field, 'x', sizeof field);
+    EXPECT_TRUE(AfxCopyField(field, sizeof field, str));
+    EXPECT_EQ(std::string(field, 6), std::string("ab\0\0\0\0", 6));
+    std::memset(field, 'x', sizeof field);
+    EXPECT_FALSE(AfxCopyField(field, sizeof field, str.str()));
+    EXPECT_EQ(std::string(field, 6), std::string("ab\0cd\0", 6));
+    EXPECT_TRUE(AfxCopyField(field, sizeof field, std::string_view("abcde")));
+    EXPECT_EQ(std::string(field, 6), std::string("abcde\0", 6));
+}
+
 TEST(CString, TrimmedFieldReadIsReadFieldThenBothTrims)
 {
     struct Case {
