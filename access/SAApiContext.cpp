@@ -6,6 +6,7 @@
 #include "access/SASessionLink.h"
 #include "qv3api.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -645,6 +646,25 @@ int CSAApiContext::SetStorageEntity1Link(LPCSTR pszObjServer, LPCSTR pszEntity, 
 int CSAApiContext::RemoveStorageEntity1Link(LPCSTR pszObjServer, LPCSTR pszEntity)
 {
     return SetStorageEntity1Link(pszObjServer, pszEntity, ACTION_DELETE);
+}
+
+int CSAApiContext::DeregisterCollection(LPCSTR pszObjServer, LPCSTR pszEntity)
+{
+    // Object type codes of the report: a server pair (the registration) and a collection.
+    constexpr int16_t kServerPair = 28, kCollection = 7;
+    return RunAction([&](QV3HANDLE h, QV3_RESULT *pResult) {
+        const int rc = Qv3Adm_SetStorageEntity1Link(h, ACTION_DELETE, pszObjServer, pszEntity, "", 0, pResult);
+        if (rc != 0 && pResult->kind == QV3_REPLY_INUSE && pResult->data) {
+            QV3_INUSE report;
+            std::memcpy(&report, reinterpret_cast<const void *>(pResult->data), sizeof report);
+            if (report.cb == static_cast<int32_t>(sizeof report) && report.objectType == kServerPair) {
+                report.objectType = kCollection;
+                std::snprintf(report.objectName, sizeof report.objectName, "%s", pszEntity);
+                std::memcpy(reinterpret_cast<void *>(pResult->data), &report, sizeof report);
+            }
+        }
+        return rc;
+    });
 }
 
 void CSAApiContext::PrepareInstallation()

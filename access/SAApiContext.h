@@ -141,6 +141,9 @@ public:
     QV3_RESULT *QueryLinkedStorageEntities1(LPCSTR pszObjServer);
     int SetStorageEntity1Link(LPCSTR pszObjServer, LPCSTR pszEntity, int nAction);
     int RemoveStorageEntity1Link(LPCSTR pszObjServer, LPCSTR pszEntity);
+    // The deregistration that a collection's delete begins with: a refusal that reports what
+    // still names the registration is shown for the collection, the kind that was deleted.
+    int DeregisterCollection(LPCSTR pszObjServer, LPCSTR pszEntity);
     // The configured servers (needs no session). On success data points at the
     // QV3_SERVERENTRY records, count (16 bits) gives their number; the caller frees data
     // with free, sets it to 0, then calls FreeResult.

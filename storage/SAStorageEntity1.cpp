@@ -84,7 +84,7 @@ int CSAStorageEntity1::Delete()
     if (pServer == NULL)
         return -1;
     CSAApiContext ctx;
-    int rc = ctx.RemoveStorageEntity1Link(pServer->GetName(), m_strName);
+    int rc = ctx.DeregisterCollection(pServer->GetName(), m_strName);
     if (rc != 0)
         return rc;
     rc = Kind::Delete();

@@ -254,3 +254,23 @@ TEST_F(StorageEntity1Test, TheDemonstrationsSecondCollectionIsChangedAndDeletedA
         EXPECT_FALSE(Registered(pszServer).count("DWX.CLLCT002"));
     }
 }
+
+// A collection that a user has is not deleted: the message names the collection (the kind that
+// was deleted) and the user, and both servers keep it. Its server pair, deleted as such, is
+// named as the server pair.
+TEST_F(StorageEntity1Test, ARefusedDeleteNamesTheCollectionAndWhatStillNamesIt)
+{
+    CSAObjServer server(0, "OSDOV01");
+    CSAStorageEntity1Container entities(&server);
+    ASSERT_EQ(entities.Load(), 0);
+    auto *pEntity = static_cast<CSAStorageEntity1 *>(entities.FindByName("DWX.CLLCT001"));
+    ASSERT_NE(pEntity, nullptr);
+    TakeMessages();
+    EXPECT_EQ(pEntity->Delete(), 6064);
+    ExpectInUseMessage(7, "DWX.CLLCT001", 25, "OPER01");   // the first user, by ID, who has it
+    EXPECT_TRUE(OnServer(&server).count("DWX.CLLCT001"));
+    EXPECT_TRUE(Registered("OSDOV01").count("DWX.CLLCT001"));
+    CSAApiContext ctx;
+    EXPECT_EQ(ctx.RemoveStorageEntity1Link("OSDOV01", "DWX.CLLCT001"), 6064);
+    ExpectInUseMessage(28, "OSDOV01 DWX.CLLCT001", 25, "OPER01");
+}
