@@ -3,6 +3,7 @@
 #include "access/SAApiContext.h"
 
 #include "access/SAMessage.h"
+#include "access/SARecordPtr.h"
 #include "access/SASessionLink.h"
 #include "qv3api.h"
 
@@ -76,6 +77,15 @@ void CSAApiContext::FreeResultWith(QV3HANDLE hSession, QV3_RESULT *pResult)
         pResult->data = 0;
     }
     std::free(pResult);
+}
+
+void CSAApiContext::FreeServerList(QV3_RESULT *pResult)
+{
+    if (!pResult)
+        return;
+    const SARecordPtr<QV3_SERVERENTRY> pEntries(reinterpret_cast<QV3_SERVERENTRY *>(pResult->data));
+    pResult->data = 0;
+    FreeResult(pResult);
 }
 
 QV3HANDLE CSAApiContext::GetSessionHandle()
@@ -498,7 +508,7 @@ QV3_RESULT *CSAApiContext::QueryKeyFieldUsage(short nKeyField)
 
 // The key-field create and update use a block of their own whose cb stays 0. Their reply
 // is a number in the data field, cleared on failure before the block is released.
-QV3_RESULT *CSAApiContext::CreateKeyField(QV3_KEYFIELD *pRecord)
+QV3_RESULT *CSAApiContext::CreateKeyField(SARecordPtr<QV3_KEYFIELD> pRecord)
 {
     QV3_RESULT *pReply = nullptr;
     const QV3HANDLE h = GetSessionHandle();
@@ -507,7 +517,7 @@ QV3_RESULT *CSAApiContext::CreateKeyField(QV3_KEYFIELD *pRecord)
         if (!pResult) {
             SetLastAllocError();
         } else {
-            const int rc = Qv3Adm_CreateKeyField(h, pRecord, 0, pResult);
+            const int rc = Qv3Adm_CreateKeyField(h, pRecord.get(), 0, pResult);
             if (rc == 0) {
                 pReply = pResult;
             } else {
@@ -517,8 +527,7 @@ QV3_RESULT *CSAApiContext::CreateKeyField(QV3_KEYFIELD *pRecord)
             }
         }
     }
-    std::free(pRecord);  // the record was handed over: given back in every case
-    return pReply;
+    return pReply;   // the record handed over is given back with its owner, in every case
 }
 
 QV3_RESULT *CSAApiContext::UpdateKeyField(int nKeyField, const QV3_KEYFIELD *pRecord, int nFlag)
@@ -684,34 +693,34 @@ QV3_RESULT *CSAApiContext::ListServers()
         SetLastAllocError();
         return nullptr;
     }
-    size_t nSize = kFirstServerListEntries * sizeof(QV3_SERVERENTRY);
-    void *pBuffer = std::calloc(1, nSize);
+    size_t nEntries = kFirstServerListEntries;
+    SARecordPtr<QV3_SERVERENTRY> pBuffer = SAAllocRecord<QV3_SERVERENTRY>(nEntries);
     if (!pBuffer) {
         FreeResult(pResult);
         SetLastAllocError();
         return nullptr;
     }
-    int rc = Qv3Adm_ListServers(pBuffer, int(nSize), 0, pResult);
+    int rc = Qv3Adm_ListServers(pBuffer.get(), int(nEntries * sizeof(QV3_SERVERENTRY)), 0, pResult);
     if (rc == RC_BUFFER_TOO_SMALL) {
         const intptr_t nServers = pResult->data;  // a number, not a buffer
         pResult->data = 0;
-        std::free(pBuffer);
-        pBuffer = nullptr;
+        pBuffer.reset();
         if (nServers >= 0 && nServers < INT32_MAX / intptr_t(sizeof(QV3_SERVERENTRY)) - 1) {
-            nSize = size_t(nServers + 1) * sizeof(QV3_SERVERENTRY);
-            pBuffer = std::calloc(1, nSize);
+            nEntries = size_t(nServers + 1);
+            pBuffer = SAAllocRecord<QV3_SERVERENTRY>(nEntries);
         }
         if (pBuffer)
-            rc = Qv3Adm_ListServers(pBuffer, int(nSize), 0, pResult);
+            rc = Qv3Adm_ListServers(pBuffer.get(), int(nEntries * sizeof(QV3_SERVERENTRY)), 0, pResult);
     }
     if (rc == 0) {
-        // The entries lie in our buffer, which the caller frees through the data field.
-        if (reinterpret_cast<void *>(pResult->data) != pBuffer)
-            std::free(pBuffer);
+        // The entries lie in our buffer, which the caller frees through the data field
+        // (FreeServerList).
+        if (reinterpret_cast<QV3_SERVERENTRY *>(pResult->data) == pBuffer.get())
+            pBuffer.release();
         return pResult;
     }
     // Whatever the data field holds now is our own buffer or a number: never released.
-    std::free(pBuffer);
+    pBuffer.reset();
     pResult->data = 0;
     SetLastApiError(pResult, rc);
     FreeResult(pResult);

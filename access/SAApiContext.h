@@ -16,6 +16,7 @@
 // drive mask) are not buffers: take them out and set data to 0 before releasing the block.
 #pragma once
 
+#include "access/SARecordPtr.h"
 #include "afxstr.h"
 #include "afxtypes.h"
 #include "qv3records.h"
@@ -118,9 +119,9 @@ public:
     QV3_RESULT *QueryKeyFields();
     QV3_RESULT *QueryKeyFieldNames(short nKeyField);
     QV3_RESULT *QueryKeyFieldUsage(short nKeyField);
-    // Takes over the record (allocated with malloc) and frees it in every case.
+    // Takes the record over and gives it back in every case.
     // data: the new key field's number. The block's cb is 0.
-    QV3_RESULT *CreateKeyField(QV3_KEYFIELD *pRecord);
+    QV3_RESULT *CreateKeyField(SARecordPtr<QV3_KEYFIELD> pRecord);
     QV3_RESULT *UpdateKeyField(int nKeyField, const QV3_KEYFIELD *pRecord, int nFlag);
     int DeleteKeyField(short nKeyField);
     QV3_RESULT *CreateIndexClass(const QV3_INDEXCLASS *pRecord, int a, int b);  // data: number
@@ -145,9 +146,12 @@ public:
     // still names the registration is shown for the collection, the kind that was deleted.
     int DeregisterCollection(LPCSTR pszObjServer, LPCSTR pszEntity);
     // The configured servers (needs no session). On success data points at the
-    // QV3_SERVERENTRY records, count (16 bits) gives their number; the caller frees data
-    // with free, sets it to 0, then calls FreeResult.
+    // QV3_SERVERENTRY records, count (16 bits) gives their number; give the answer back with
+    // FreeServerList.
     QV3_RESULT *ListServers();
+    // Gives back an answer of ListServers (NULL: nothing): the entries' buffer is the list's
+    // own and is freed, never released through the buffer library; then the block.
+    static void FreeServerList(QV3_RESULT *pResult);
     // Lets the libraries make a first start's installation while the program starts up (the
     // splash shows meanwhile); the program calls it first.
     static void PrepareInstallation();

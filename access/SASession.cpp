@@ -102,10 +102,14 @@ short CSASession::Logon(CString userId, CString password, CString newPassword, C
     std::memset(&block, 0, sizeof block);
     int rc = 0;
 
-    char *pszServer = static_cast<char *>(std::calloc(1, kLogonBufferSize));
-    char *pszUser = static_cast<char *>(std::calloc(1, kLogonBufferSize));
-    char *pszPassword = static_cast<char *>(std::calloc(1, kLogonBufferSize));
-    char *pszNewPassword = changePassword ? static_cast<char *>(std::calloc(1, kLogonBufferSize)) : nullptr;
+    const SARecordPtr<char> serverText = SAAllocRecord<char>(kLogonBufferSize);
+    const SARecordPtr<char> userText = SAAllocRecord<char>(kLogonBufferSize);
+    const SARecordPtr<char> passwordText = SAAllocRecord<char>(kLogonBufferSize);
+    const SARecordPtr<char> newPasswordText = changePassword ? SAAllocRecord<char>(kLogonBufferSize) : nullptr;
+    char *pszServer = serverText.get();
+    char *pszUser = userText.get();
+    char *pszPassword = passwordText.get();
+    char *pszNewPassword = newPasswordText.get();
 
     if (!pszServer || !pszUser || !pszPassword || (changePassword && !pszNewPassword)) {
         rc = RC_NO_MEMORY;
@@ -155,12 +159,9 @@ short CSASession::Logon(CString userId, CString password, CString newPassword, C
         }
     }
 
+    // The passwords are wiped before their buffers go back.
     WipeBuffer(pszPassword, pszPassword ? kLogonBufferSize : 0);
     WipeBuffer(pszNewPassword, pszNewPassword ? kLogonBufferSize : 0);
-    std::free(pszServer);
-    std::free(pszUser);
-    std::free(pszPassword);
-    std::free(pszNewPassword);
 
     SetLastMessage(new CSAMessage(&block));
 
@@ -329,7 +330,7 @@ QV3_RESULT *CSASession::SearchItems(int a1, int a2, int a3, int a4, int a5, int 
     const QV3HANDLE h = GetHandle();
     if (!h)
         return nullptr;
-    auto *pRequest = static_cast<QV3_SEARCH *>(std::calloc(1, sizeof(QV3_SEARCH)));
+    const SARecordPtr<QV3_SEARCH> pRequest = SAAllocRecord<QV3_SEARCH>();
     if (!pRequest)
         return nullptr;
     char szQuery[QUERY_TEXT_MAX + 1] = {};
@@ -341,9 +342,8 @@ QV3_RESULT *CSASession::SearchItems(int a1, int a2, int a3, int a4, int a5, int 
     pRequest->classNo = nClass;
     pRequest->reserved = 0;
     QV3_RESULT *pResult = RunCall([&](QV3_RESULT *b) {
-        return Qv3Ses_SearchItems(h, 0, 0, a1, a2, a3, a4, a5, a6, pRequest, nAfter, 0, b);
+        return Qv3Ses_SearchItems(h, 0, 0, a1, a2, a3, a4, a5, a6, pRequest.get(), nAfter, 0, b);
     });
-    std::free(pRequest);
     return pResult;
 }
 

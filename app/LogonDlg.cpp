@@ -101,9 +101,7 @@ int CSALogonDlg::FillLibraryServerCombo()
         if (std::strncmp(entry.serverKind, kLibraryServerKind, kLibraryServerKindLength) == 0)
             m_comboServer.AddString(AfxReadField(entry.name, sizeof entry.name));
     }
-    std::free(reinterpret_cast<void *>(pResult->data));
-    pResult->data = 0;
-    context.FreeResult(pResult);
+    context.FreeServerList(pResult);
 
     if (m_comboServer.GetCount() > 0)
         m_comboServer.SetCurSel(0);

@@ -363,11 +363,11 @@ bool CSAIndexClassDefinition::CreateExtension(int nSystemClass, short nClass, in
 {
     const int nCount = nSystemClass == SYSTEM_CLASS_EXT4 ? EXT4_COUNT : EXT5_COUNT;
     std::vector<std::string> texts(static_cast<size_t>(nCount));
-    auto *pValues = static_cast<QV3_ATTRVALUE *>(std::calloc(size_t(nCount), sizeof(QV3_ATTRVALUE)));
-    if (pValues == NULL)
+    const SARecordPtr<QV3_ATTRVALUE> pValues = SAAllocRecord<QV3_ATTRVALUE>(size_t(nCount));
+    if (!pValues)
         return false;
     for (int p = 0; p < nCount; ++p) {
-        QV3_ATTRVALUE &value = pValues[p];
+        QV3_ATTRVALUE &value = pValues.get()[p];
         value.cb = sizeof value;
         value.attrNo = AttributeOf(nSystemClass, p);
         if (auto text = CreateValue(nSystemClass, p, nClass, bKind2)) {
@@ -376,8 +376,7 @@ bool CSAIndexClassDefinition::CreateExtension(int nSystemClass, short nClass, in
         }
     }
     CSASession session;
-    QV3_RESULT *pReply = session.CreateItem(nSystemClass, nCount, pValues, nMode);
-    std::free(pValues);
+    QV3_RESULT *pReply = session.CreateItem(nSystemClass, nCount, pValues.get(), nMode);
     const bool bCreated = pReply != NULL && pReply->data != 0;
     if (pReply != NULL)
         session.FreeResult(pReply);

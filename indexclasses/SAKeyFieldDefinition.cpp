@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -288,13 +289,13 @@ QV3_KEYFIELD CSAKeyFieldDefinition::BuildKeyFieldRecord(const CString &strName, 
 
 unsigned short CSAKeyFieldDefinition::CreateRecord() const
 {
-    // The create call takes the record over and gives it back to the allocator.
-    auto *pRecord = static_cast<QV3_KEYFIELD *>(std::malloc(sizeof(QV3_KEYFIELD)));
-    if (pRecord == NULL)
+    // The create call takes the record over and gives it back.
+    SARecordPtr<QV3_KEYFIELD> pRecord = SAAllocRecord<QV3_KEYFIELD>();
+    if (!pRecord)
         return 0;
     *pRecord = BuildKeyFieldRecord();
     CSAApiContext ctx;
-    QV3_RESULT *pReply = ctx.CreateKeyField(pRecord);
+    QV3_RESULT *pReply = ctx.CreateKeyField(std::move(pRecord));
     if (pReply == NULL)
         return 0;
     const auto nNumber = static_cast<unsigned short>(pReply->data & 0xFFFF);

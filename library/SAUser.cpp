@@ -48,11 +48,11 @@ void CSAUser::CopyFrom(const CSAObject *pSource)
     }
 }
 
-QV3_USER *CSAUser::BuildUserRecord()
+SARecordPtr<QV3_USER> CSAUser::BuildUserRecord()
 {
-    auto *pRecord = static_cast<QV3_USER *>(std::calloc(1, sizeof(QV3_USER)));
-    if (pRecord == NULL)
-        return NULL;
+    SARecordPtr<QV3_USER> pRecord = SAAllocRecord<QV3_USER>();
+    if (!pRecord)
+        return pRecord;
     TrimText(m_strName);
     UpperText(m_strName);
     AfxCopyField(pRecord->id, sizeof pRecord->id, m_strName);
@@ -82,24 +82,20 @@ void CSAUser::ReadUserRecord(const QV3_USER *pRecord)
 
 int CSAUser::Create()
 {
-    QV3_USER *pRecord = BuildUserRecord();
-    if (pRecord == NULL)
+    const SARecordPtr<QV3_USER> pRecord = BuildUserRecord();
+    if (!pRecord)
         return -1;
     CSAApiContext ctx;
-    int rc = ctx.CreateUser(pRecord);
-    std::free(pRecord);
-    return MarkCreated(rc);
+    return MarkCreated(ctx.CreateUser(pRecord.get()));
 }
 
 int CSAUser::Update(int nMask)
 {
-    QV3_USER *pRecord = BuildUserRecord();
-    if (pRecord == NULL)
+    const SARecordPtr<QV3_USER> pRecord = BuildUserRecord();
+    if (!pRecord)
         return -1;
     CSAApiContext ctx;
-    int rc = ctx.UpdateUser(pRecord, nMask);
-    std::free(pRecord);
-    return rc;
+    return ctx.UpdateUser(pRecord.get(), nMask);
 }
 
 int CSAUser::Delete()

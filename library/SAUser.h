@@ -9,6 +9,7 @@
 // Reserved IDs are listed like any other.
 #pragma once
 
+#include "access/SARecordPtr.h"
 #include "model/SAObject.h"
 
 class CSAUser : public CSAObject {
@@ -49,9 +50,9 @@ public:
     // Reads the user again by its trimmed ID: 0, the failed call's code, or 2191 (shown) when
     // no user of that ID is left.
     int RefreshFromServer();
-    // The record (malloc, zero-filled, texts cut to their fields); the caller frees it. Trims
+    // The record (zero-filled, texts cut to their fields; empty when out of memory). Trims
     // and upper-cases the name first; every other field goes out as the item holds it.
-    QV3_USER *BuildUserRecord();
+    SARecordPtr<QV3_USER> BuildUserRecord();
     void ReadUserRecord(const QV3_USER *pRecord);
 
     CString m_strCollection;

@@ -39,11 +39,11 @@ void CSAUserGroup::CopyFrom(const CSAObject *pSource)
     }
 }
 
-QV3_USERGROUP *CSAUserGroup::BuildUserGroupRecord() const
+SARecordPtr<QV3_USERGROUP> CSAUserGroup::BuildUserGroupRecord() const
 {
-    auto *pRecord = static_cast<QV3_USERGROUP *>(std::calloc(1, sizeof(QV3_USERGROUP)));
-    if (pRecord == NULL)
-        return NULL;
+    SARecordPtr<QV3_USERGROUP> pRecord = SAAllocRecord<QV3_USERGROUP>();
+    if (!pRecord)
+        return pRecord;
     pRecord->cb = sizeof(QV3_USERGROUP);
     AfxCopyField(pRecord->name, sizeof pRecord->name, m_strName);
     return pRecord;
@@ -51,23 +51,20 @@ QV3_USERGROUP *CSAUserGroup::BuildUserGroupRecord() const
 
 int CSAUserGroup::Create()
 {
-    QV3_USERGROUP *pRecord = BuildUserGroupRecord();
-    if (pRecord == NULL)
+    const SARecordPtr<QV3_USERGROUP> pRecord = BuildUserGroupRecord();
+    if (!pRecord)
         return -1;
     CSAApiContext ctx;
-    int rc = ctx.CreateUserGroup(pRecord);
-    std::free(pRecord);
-    return MarkCreated(rc);
+    return MarkCreated(ctx.CreateUserGroup(pRecord.get()));
 }
 
 int CSAUserGroup::Update()
 {
-    QV3_USERGROUP *pRecord = BuildUserGroupRecord();
-    if (pRecord == NULL)
+    const SARecordPtr<QV3_USERGROUP> pRecord = BuildUserGroupRecord();
+    if (!pRecord)
         return -1;
     CSAApiContext ctx;
-    int rc = ctx.UpdateUserGroup(pRecord, m_strNewName);
-    std::free(pRecord);
+    const int rc = ctx.UpdateUserGroup(pRecord.get(), m_strNewName);
     if (rc == 0 && !m_strNewName.IsEmpty())
         m_strName = m_strNewName;
     return rc;

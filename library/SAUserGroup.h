@@ -5,6 +5,7 @@
 // The user and group editors and the access-list editor read their choices from it.
 #pragma once
 
+#include "access/SARecordPtr.h"
 #include "model/SAObject.h"
 
 class CSAUserContainer;
@@ -33,7 +34,8 @@ public:
     int Update();
     // Reads the group and its members again: 0, the failed call's code, or 2191 (shown).
     int RefreshFromServer();
-    QV3_USERGROUP *BuildUserGroupRecord() const;
+    // The record (zero-filled, the name cut to its field; empty when out of memory).
+    SARecordPtr<QV3_USERGROUP> BuildUserGroupRecord() const;
     // A copy of the members (the caller owns it); NULL without members read.
     CSAUserContainer *CloneMembers() const;
 

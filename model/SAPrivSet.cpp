@@ -82,11 +82,11 @@ CSAObject *CSAPrivSet::NewLike()
     return EditAsCopy(new CSAPrivSet);
 }
 
-QV3_PRIVSET *CSAPrivSet::BuildRecord()
+SARecordPtr<QV3_PRIVSET> CSAPrivSet::BuildRecord()
 {
-    QV3_PRIVSET *pRecord = static_cast<QV3_PRIVSET *>(calloc(1, sizeof(QV3_PRIVSET)));
-    if (pRecord == NULL)
-        return NULL;
+    SARecordPtr<QV3_PRIVSET> pRecord = SAAllocRecord<QV3_PRIVSET>();
+    if (!pRecord)
+        return pRecord;
     AfxCopyField(pRecord->name, sizeof(pRecord->name), m_strName);
     AfxCopyField(pRecord->privs, sizeof(pRecord->privs), m_szPrivs);
     AfxCopyField(pRecord->description, sizeof(pRecord->description), m_strDescription);
@@ -149,15 +149,13 @@ int CSAPrivSet::Create()
     int rc = ctx.CallChangePrivExit(m_szPrivs, m_hWndMain, m_hWndSheet);
     if (rc != 0)
         return rc;
-    QV3_PRIVSET *pRecord = BuildRecord();
-    if (pRecord == NULL) {
+    const SARecordPtr<QV3_PRIVSET> pRecord = BuildRecord();
+    if (!pRecord) {
         CSAMessage msg;
         msg.ShowId(MSG_NO_MEMORY);
         return MSG_NO_MEMORY;
     }
-    rc = ctx.CreatePrivSet(pRecord);
-    free(pRecord);
-    return MarkCreated(rc);
+    return MarkCreated(ctx.CreatePrivSet(pRecord.get()));
 }
 
 int CSAPrivSet::Delete()

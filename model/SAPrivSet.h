@@ -4,6 +4,7 @@
 // administration library reads and changes (HasPriv<n>/SetPriv<n>).
 #pragma once
 
+#include "access/SARecordPtr.h"
 #include "afxfwd.h"
 #include "model/SAObject.h"
 
@@ -64,9 +65,9 @@ public:
     // Grants privileges 0 and 140.
     void SetDefaultPrivs();
 
-    // A zero-filled record from malloc (NULL when out of memory); the caller frees it with
-    // free(). Fields are copied bounded: Create refuses text that does not fit.
-    QV3_PRIVSET *BuildRecord();
+    // A zero-filled record (empty when out of memory). Fields are copied bounded: Create
+    // refuses text that does not fit.
+    SARecordPtr<QV3_PRIVSET> BuildRecord();
     void ReadRecord(const QV3_PRIVSET *pRecord);
     // Re-reads the set by its name; 0, or the return code of the failed (reported) query.
     int RefreshFromServer();

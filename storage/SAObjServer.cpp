@@ -70,11 +70,11 @@ void CSAObjServer::CopyFrom(const CSAObject *pSource)
     m_nPlatform = pServer->m_nPlatform;
 }
 
-QV3_OBJSERVER *CSAObjServer::BuildRecord()
+SARecordPtr<QV3_OBJSERVER> CSAObjServer::BuildRecord()
 {
-    auto *pRecord = static_cast<QV3_OBJSERVER *>(std::calloc(1, sizeof(QV3_OBJSERVER)));
-    if (pRecord == NULL)
-        return NULL;
+    SARecordPtr<QV3_OBJSERVER> pRecord = SAAllocRecord<QV3_OBJSERVER>();
+    if (!pRecord)
+        return pRecord;
     pRecord->cb = sizeof(QV3_OBJSERVER);
     pRecord->value = m_nValue;
     pRecord->flags = m_nFlags;
@@ -105,8 +105,8 @@ void CSAObjServer::ReadRecord(const QV3_OBJSERVER *pRecord)
 
 int CSAObjServer::SendRecord(int nAction)
 {
-    QV3_OBJSERVER *pRecord = BuildRecord();
-    if (pRecord == NULL) {
+    const SARecordPtr<QV3_OBJSERVER> pRecord = BuildRecord();
+    if (!pRecord) {
         CSAMessage msg;
         msg.ShowId(5001);
         return 5001;
@@ -114,11 +114,10 @@ int CSAObjServer::SendRecord(int nAction)
     CSAApiContext ctx;
     int rc = 0;
     switch (nAction) {
-    case CSAApiContext::ACTION_CREATE: rc = ctx.ApplyObjServer(pRecord, "", CSAApiContext::ACTION_CREATE); break;
-    case CSAApiContext::ACTION_UPDATE: rc = ctx.UpdateObjServer(pRecord, m_strNewName); break;
-    default: rc = ctx.DeleteObjServer(pRecord); break;
+    case CSAApiContext::ACTION_CREATE: rc = ctx.ApplyObjServer(pRecord.get(), "", CSAApiContext::ACTION_CREATE); break;
+    case CSAApiContext::ACTION_UPDATE: rc = ctx.UpdateObjServer(pRecord.get(), m_strNewName); break;
+    default: rc = ctx.DeleteObjServer(pRecord.get()); break;
     }
-    std::free(pRecord);
     return rc;
 }
 
@@ -249,10 +248,7 @@ int CSAObjServerContainer::AssignPlatforms()
         if (auto *pServer = static_cast<CSAObjServer *>(FindByName(strName)))
             pServer->SetPlatformFromKind(strKind);
     }
-    // The entries lie in the list's own buffer, which is freed here, never released.
-    std::free(reinterpret_cast<void *>(pResult->data));
-    pResult->data = 0;
-    ctx.FreeResult(pResult);
+    ctx.FreeServerList(pResult);
     return 0;
 }
 

@@ -8,6 +8,7 @@
 
 #include "access/SAApiContext.h"
 #include "access/SAPlatform.h"
+#include "access/SARecordPtr.h"
 #include "model/SAObject.h"
 
 struct QV3_OBJSERVER;
@@ -71,9 +72,9 @@ public:
     BOOL IsDovPlatform() const { return m_nPlatform == SA_PLATFORM_DOV; }
     BOOL IsKepPlatform() const { return m_nPlatform == SA_PLATFORM_KEP; }
 
-    // The definition as a record (malloc, zero-filled; the caller frees it); every text cut
-    // to its field and NUL-terminated. NULL only when out of memory.
-    QV3_OBJSERVER *BuildRecord();
+    // The definition as a record (zero-filled); every text cut to its field and
+    // NUL-terminated. Empty only when out of memory.
+    SARecordPtr<QV3_OBJSERVER> BuildRecord();
     // Takes the record's fields (not the name) and sets the platform to -1.
     void ReadRecord(const QV3_OBJSERVER *pRecord);
 

@@ -138,7 +138,7 @@ TEST_F(SAContextTest, WithoutASessionNoWrapperCallsOrShowsAnything)
         {"QueryKeyFieldNames", [](CSAApiContext &c) { return c.QueryKeyFieldNames(12); }},
         {"QueryKeyFieldUsage", [](CSAApiContext &c) { return c.QueryKeyFieldUsage(12); }},
         {"CreateKeyField",
-         [](CSAApiContext &c) { return c.CreateKeyField(static_cast<QV3_KEYFIELD *>(std::calloc(1, sizeof(QV3_KEYFIELD)))); }},
+         [](CSAApiContext &c) { return c.CreateKeyField(SAAllocRecord<QV3_KEYFIELD>()); }},
         {"UpdateKeyField", [&](CSAApiContext &c) { return c.UpdateKeyField(12, &keyField, 1); }},
         {"CreateIndexClass", [&](CSAApiContext &c) { return c.CreateIndexClass(&indexClass, 1, 2); }},
         {"UpdateIndexClass", [&](CSAApiContext &c) { return c.UpdateIndexClass(&indexClass, 1, 300, 0, 0); }},
@@ -309,7 +309,7 @@ TEST_F(SAContextTest, ANumberInTheDataFieldOfAFailedCallIsNeverReleased)
         {"Qv3Adm_CheckIndexClassChange", [](CSAApiContext &c) { return c.CheckIndexClassChange(300); }},
         {"Qv3Adm_CreateIndexClass", [&](CSAApiContext &c) { return c.CreateIndexClass(&indexClass, 0, 0); }},
         {"Qv3Adm_CreateKeyField",
-         [](CSAApiContext &c) { return c.CreateKeyField(static_cast<QV3_KEYFIELD *>(std::calloc(1, sizeof(QV3_KEYFIELD)))); }},
+         [](CSAApiContext &c) { return c.CreateKeyField(SAAllocRecord<QV3_KEYFIELD>()); }},
         {"Qv3Adm_UpdateKeyField", [&](CSAApiContext &c) { return c.UpdateKeyField(12, &keyField, 0); }},
     };
     for (const auto &[function, call] : cases) {
@@ -330,7 +330,7 @@ TEST_F(SAContextTest, TheKeyFieldCreateUsesABlockOfItsOwnAndReturnsTheNewNumber)
     qv3test::Fault answer;
     answer.data = 77;
     qv3test::FailNext("Qv3Adm_CreateKeyField", answer);
-    QV3_RESULT *pResult = context.CreateKeyField(static_cast<QV3_KEYFIELD *>(std::calloc(1, sizeof(QV3_KEYFIELD))));
+    QV3_RESULT *pResult = context.CreateKeyField(SAAllocRecord<QV3_KEYFIELD>());
     ASSERT_NE(pResult, nullptr);
     EXPECT_EQ(intptr_t(pResult->cb), 0);
     EXPECT_EQ(intptr_t(pResult->data), 77);

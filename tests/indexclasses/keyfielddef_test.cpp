@@ -13,6 +13,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 
 using vlt_test::KeyFieldFixture;
 
@@ -457,7 +458,7 @@ TEST_F(KeyFieldDefinitionTest, TheServerRefusesLimitsThatDoNotFitTheDataType)
     int n = 0;
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << "type " << c.type << " " << c.lower << ".." << c.upper);
-        auto *pRecord = static_cast<QV3_KEYFIELD *>(std::calloc(1, sizeof(QV3_KEYFIELD)));
+        SARecordPtr<QV3_KEYFIELD> pRecord = SAAllocRecord<QV3_KEYFIELD>();
         pRecord->cb = sizeof(QV3_KEYFIELD);
         pRecord->dataType = c.type;
         pRecord->lowerLimit = c.lower;
@@ -465,7 +466,7 @@ TEST_F(KeyFieldDefinitionTest, TheServerRefusesLimitsThatDoNotFitTheDataType)
         std::snprintf(pRecord->name, sizeof pRecord->name, "FIT%d", n++);
         std::strcpy(pRecord->language, "ENU");
         CSAApiContext ctx;
-        QV3_RESULT *pReply = ctx.CreateKeyField(pRecord);   // takes the record over
+        QV3_RESULT *pReply = ctx.CreateKeyField(std::move(pRecord));   // takes the record over
         EXPECT_EQ(pReply != NULL, c.wantRc == 0);
         EXPECT_EQ(ctx.GetLastErrorCode(), c.wantRc);
         if (pReply != NULL) {

@@ -179,14 +179,13 @@ TEST_F(PrivSetTest, BuildRecordFillsEveryFieldBoundedAndReadRecordTrimsTheDescri
     CSAPrivSet set(0, "NEWSET");
     set.m_strDescription = "A set";
     set.m_nFlags = 7;
-    QV3_PRIVSET *pRecord = set.BuildRecord();
-    ASSERT_NE(pRecord, nullptr);
+    SARecordPtr<QV3_PRIVSET> pRecord = set.BuildRecord();
+    ASSERT_NE(pRecord.get(), nullptr);
     EXPECT_EQ(pRecord->cb, 689);
     EXPECT_EQ(pRecord->flags, 7);
     EXPECT_STREQ(pRecord->name, "NEWSET");
     EXPECT_STREQ(pRecord->description, "A set");
     EXPECT_STREQ(pRecord->privs, set.GetPrivString());
-    free(pRecord);
 
     // Text longer than a field never runs past it: it ends at the field's last byte.
     set.SetName(CString('N', 40));
@@ -199,11 +198,10 @@ TEST_F(PrivSetTest, BuildRecordFillsEveryFieldBoundedAndReadRecordTrimsTheDescri
     AfxCopyField(pRecord->privs, sizeof(pRecord->privs), "0101");
     pRecord->flags = 3;
     CSAPrivSet read;
-    read.ReadRecord(pRecord);
+    read.ReadRecord(pRecord.get());
     EXPECT_EQ(read.m_strDescription, "padded text");
     EXPECT_STREQ(read.GetPrivString(), "0101");
     EXPECT_EQ(read.m_nFlags, 3);
-    free(pRecord);
 }
 
 TEST_F(PrivSetTest, SetPrivStringKeepsAtMost400Characters)

@@ -133,9 +133,9 @@ TEST(ObjServerRecordTest, EveryFieldIsCutToItsWidthAndZeroFilled)
     server.m_strText9 = "123456789012";
     server.m_cKind = 'S';
     server.m_strKindSText = CString('S', 70);
-    QV3_OBJSERVER *pRecord = server.BuildRecord();
-    ASSERT_NE(pRecord, nullptr);
-    const auto *p = reinterpret_cast<const unsigned char *>(pRecord);
+    const SARecordPtr<QV3_OBJSERVER> pRecord = server.BuildRecord();
+    ASSERT_NE(pRecord.get(), nullptr);
+    const auto *p = reinterpret_cast<const unsigned char *>(pRecord.get());
 
     auto expectField = [&](size_t offset, size_t width, const std::string &text) {
         ASSERT_LT(text.size(), width);
@@ -167,7 +167,7 @@ TEST(ObjServerRecordTest, EveryFieldIsCutToItsWidthAndZeroFilled)
     // Read back: every field but the name, and no platform.
     CSAObjServer copy(0, "COPY");
     copy.m_nPlatform = 3;
-    copy.ReadRecord(pRecord);
+    copy.ReadRecord(pRecord.get());
     EXPECT_EQ(copy.GetName(), "COPY");
     EXPECT_EQ(copy.m_nPlatform, -1);
     EXPECT_EQ(copy.m_nValue, 0x1234);
@@ -179,7 +179,6 @@ TEST(ObjServerRecordTest, EveryFieldIsCutToItsWidthAndZeroFilled)
     EXPECT_EQ(copy.m_strText9, "12345678");
     EXPECT_EQ(copy.m_cKind, 'S');
     EXPECT_EQ(copy.m_strKindSText, CString('S', 61));
-    std::free(pRecord);
 }
 
 TEST(ObjServerRecordTest, RecordsWithoutANameAreSkippedAndNamesTrimmed)
