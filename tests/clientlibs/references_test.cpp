@@ -150,6 +150,16 @@ std::vector<Carried> CarriedNames()
              QV3_USER u = User("NEWUSER", "VIEWER", "OSDOV01", v);
              return Qv3Adm_CreateUser(h, &u, 0, b);
          }},
+        {"UserObjectServerChanged", "OSDOV01", "NOSUCH", 8408,
+         [](QV3HANDLE h, const std::string &v, QV3_RESULT *b) {
+             QV3_USER u = User("CLERK01", "", v, "DWX.CLLCT001");
+             return Qv3Adm_UpdateUser(h, &u, QV3_USER_CHANGE_OBJSERVER | QV3_USER_CHANGE_COLLECTION, 0, b);
+         }},
+        {"UserCollectionChanged", "DWX.CLLCT002", "DWX.NONE", 8409,
+         [](QV3HANDLE h, const std::string &v, QV3_RESULT *b) {
+             QV3_USER u = User("CLERK01", "", "OSKEP01", v);
+             return Qv3Adm_UpdateUser(h, &u, QV3_USER_CHANGE_OBJSERVER | QV3_USER_CHANGE_COLLECTION, 0, b);
+         }},
         {"MembershipUser", "CLERK01", "NOSUCH", 6054,
          [](QV3HANDLE h, const std::string &v, QV3_RESULT *b) { return Qv3Adm_AddGroupMember(h, "ADMINS", v.c_str(), 0, b); }},
         {"MembershipGroup", "ADMINS", "NOSUCH", 6054,
@@ -166,6 +176,13 @@ std::vector<Carried> CarriedNames()
          [](QV3HANDLE h, const std::string &v, QV3_RESULT *b) {
              QV3_LIBSRVCONFIG c = Config("NEWCFG", "ENU", v);
              return Qv3Adm_CreateLibServerConfig(h, &c, 0, b);
+         }},
+        {"ConfigurationLanguageChanged", "FRA", "QQQ", 7637,
+         [](QV3HANDLE h, const std::string &v, QV3_RESULT *b) { QV3_LIBSRVCONFIG c = Config("NIGHTLY", v); return Qv3Adm_UpdateLibServerConfig(h, &c, 0, b); }},
+        {"ConfigurationAccessListChanged", "PUBLIC", "NOSUCH", 7366,
+         [](QV3HANDLE h, const std::string &v, QV3_RESULT *b) {
+             QV3_LIBSRVCONFIG c = Config("NIGHTLY", "ENU", v);
+             return Qv3Adm_UpdateLibServerConfig(h, &c, 0, b);
          }},
         {"Type22AccessList", "PUBLIC", "NOSUCH", 7366,
          [](QV3HANDLE h, const std::string &v, QV3_RESULT *b) { QV3_ENTITY22 e = Entity22("New", v); return Qv3Adm_CreateEntity22(h, &e, 0, b); }},
@@ -212,6 +229,17 @@ std::vector<Carried> CarriedNames()
              c.classNo = 10;
              std::snprintf(c.text157, sizeof c.text157, "%s", v.c_str());
              return Qv3Adm_UpdateIndexClass(h, &c, 2, 10, 1, 0, 0, b);
+         }},
+        {"IndexClassAccessListChanged", "PUBLIC", "NOSUCH", 7076,
+         [](QV3HANDLE h, const std::string &v, QV3_RESULT *b) {
+             QV3_INDEXCLASS c = Class("INVOICES", v, "ENU");
+             return Qv3Adm_UpdateIndexClass(h, &c, 1, 10, 1, 0, 0, b);
+         }},
+        {"IndexClassKeyFieldChanged", "100", "9999", 6054,
+         [](QV3HANDLE h, const std::string &v, QV3_RESULT *b) {
+             QV3_INDEXCLASSFIELD f = Field(Num(v));
+             QV3_INDEXCLASS c = Class("INVOICES", "PUBLIC", "ENU", &f);
+             return Qv3Adm_UpdateIndexClass(h, &c, 1, 10, 1, 0, 0, b);
          }},
         {"IndexClassLanguage", "DEU", "QQQ", 7637,
          [](QV3HANDLE h, const std::string &v, QV3_RESULT *b) { QV3_INDEXCLASS c = Class("NEWCLASS", "PUBLIC", v); return Qv3Adm_CreateIndexClass(h, &c, 0, 0, 0, b); }},
