@@ -27,11 +27,24 @@ inline std::vector<CString> SAChosenNames(const CListBox &list, const std::vecto
     return chosen;
 }
 
+// The end of a linked kind's save that answered rc: when the item was stored and some of its
+// links were not, message nIDLinksIncomplete says so and the dialog, which stays open with the
+// lists as the user left them, is captioned as the stored item it now is: the next OK sends
+// only what is missing.
+template <typename Item>
+void SAShowLinksPending(CSADialog &dlg, const Item *pItem, int rc, UINT nIDLinksIncomplete, UINT nIDNewCaption)
+{
+    if (rc == 0 || !pItem->LinksPending())
+        return;
+    CSAMessage msg;
+    msg.SetStyle(MB_ICONEXCLAMATION);
+    msg.ShowId(nIDLinksIncomplete);
+    dlg.SetItemCaption(pItem, nIDNewCaption);
+}
+
 // The OK of an editor of a linked kind: store writes the dialog's fields into the item, which
-// is then created (new) or updated, and the dialog ends on success (SaveThenEnd). When the
-// item was stored and some of its links were not, message nIDLinksIncomplete says so and the
-// dialog stays open with the lists as the user left them, captioned as the stored item it now
-// is: the next OK sends only what is missing. Answers the save's code.
+// is then created (new) or updated, and the dialog ends on success (SaveThenEnd); then
+// SAShowLinksPending. Answers the save's code.
 template <typename Item>
 int SASaveLinked(CSADialog &dlg, Item *pItem, const std::function<void()> &store, UINT nIDLinksIncomplete,
                  UINT nIDNewCaption)
@@ -40,11 +53,6 @@ int SASaveLinked(CSADialog &dlg, Item *pItem, const std::function<void()> &store
         store();
         return pItem->IsNew() ? pItem->Create() : pItem->Update();
     });
-    if (rc != 0 && pItem->LinksPending()) {
-        CSAMessage msg;
-        msg.SetStyle(MB_ICONEXCLAMATION);
-        msg.ShowId(nIDLinksIncomplete);
-        dlg.SetItemCaption(pItem, nIDNewCaption);
-    }
+    SAShowLinksPending(dlg, pItem, rc, nIDLinksIncomplete, nIDNewCaption);
     return rc;
 }

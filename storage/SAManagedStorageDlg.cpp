@@ -55,17 +55,17 @@ BOOL CSAManagedStorageDlg::OwnFieldsComplete() const
     return !GetNameText().IsEmpty();
 }
 
+void CSAManagedStorageDlg::StoreOwnFields()
+{
+    m_pItem->m_strLongText = GetNameText();
+    m_pItem->m_strNewName = CString(kPrefix) + m_pItem->m_strLongText;
+    m_pItem->m_strLongName = m_pItem->m_strNewName;
+    m_pItem->m_nKind = CSAStorageEntity4::KIND_MANAGED;
+}
+
 void CSAManagedStorageDlg::OnOK()
 {
-    const int rc = SaveVolume(
-        [this] {
-            m_pItem->m_strLongText = GetNameText();
-            m_pItem->m_strNewName = CString(kPrefix) + m_pItem->m_strLongText;
-            m_pItem->m_strLongName = m_pItem->m_strNewName;
-            m_pItem->m_nKind = CSAStorageEntity4::KIND_MANAGED;
-        },
-        IDS_NEW_CAPTION);
     // A name the server cannot keep is shortened where it was typed.
-    if (rc == CSAStorageEntity4::MSG_NAME_TOO_LONG)
+    if (SaveVolume(IDS_NEW_CAPTION) == CSAStorageEntity4::MSG_NAME_TOO_LONG)
         GotoDlgCtrl(&m_edName);
 }

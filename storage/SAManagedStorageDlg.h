@@ -35,4 +35,6 @@ public:
 
 protected:
     BOOL OwnFieldsComplete() const override;
+    // The typed name behind the prefix as the name and long name, and the managed kind.
+    void StoreOwnFields() override;
 };

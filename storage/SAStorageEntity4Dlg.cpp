@@ -44,12 +44,13 @@ BOOL CSAStorageEntity4Dlg::OwnFieldsComplete() const
     return !GetNameText().IsEmpty();
 }
 
+void CSAStorageEntity4Dlg::StoreOwnFields()
+{
+    m_pItem->m_strShortName = GetNameText();
+    m_pItem->m_strNewName = m_pItem->m_strShortName;
+}
+
 void CSAStorageEntity4Dlg::OnOK()
 {
-    SaveVolume(
-        [this] {
-            m_pItem->m_strShortName = GetNameText();
-            m_pItem->m_strNewName = m_pItem->m_strShortName;
-        },
-        IDS_NEW_CAPTION);
+    SaveVolume(IDS_NEW_CAPTION);
 }

@@ -30,4 +30,6 @@ public:
 
 protected:
     BOOL OwnFieldsComplete() const override;
+    // The name, upper-cased, as the short name and the name the save gives.
+    void StoreOwnFields() override;
 };

@@ -116,16 +116,17 @@ BOOL CSAStorageEntity4DovDlg::OwnFieldsComplete() const
     return !TrimmedText(IDC_DRIVE).IsEmpty() && !TrimmedText(IDC_LABEL).IsEmpty() && !strArea.IsEmpty();
 }
 
+void CSAStorageEntity4DovDlg::StoreOwnFields()
+{
+    m_pItem->m_strNewName = TrimmedText(IDC_DRIVE);
+    m_pItem->m_strLongName = m_pItem->m_strNewName;
+    m_pItem->m_strLongText = TrimmedText(IDC_LABEL);
+    m_pItem->m_strText255 = TrimmedText(IDC_DESCRIPTION);
+    m_cbEntity5.GetWindowText(m_pItem->m_strEntity5Name);
+    m_pItem->m_nKind = CSAStorageEntity4::KIND_ORDINARY;
+}
+
 void CSAStorageEntity4DovDlg::OnOK()
 {
-    SaveVolume(
-        [this] {
-            m_pItem->m_strNewName = TrimmedText(IDC_DRIVE);
-            m_pItem->m_strLongName = m_pItem->m_strNewName;
-            m_pItem->m_strLongText = TrimmedText(IDC_LABEL);
-            m_pItem->m_strText255 = TrimmedText(IDC_DESCRIPTION);
-            m_cbEntity5.GetWindowText(m_pItem->m_strEntity5Name);
-            m_pItem->m_nKind = CSAStorageEntity4::KIND_ORDINARY;
-        },
-        IDS_NEW_CAPTION);
+    SaveVolume(IDS_NEW_CAPTION);
 }

@@ -44,6 +44,9 @@ public:
 
 protected:
     BOOL OwnFieldsComplete() const override;
+    // The drive as the name and long name, the label, the description, the storage area and
+    // the ordinary kind.
+    void StoreOwnFields() override;
     // The storage class chosen: its storage areas that take drives fill combo 2235 (the
     // area chosen before stays chosen when it is among them).
     void OnEntity3Change() override;

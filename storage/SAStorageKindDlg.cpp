@@ -161,15 +161,15 @@ void CSAStorageKindDlg::StoreKind()
     SaveListSelection();
 }
 
-int CSAStorageKindDlg::SaveVolume(const std::function<void()> &storeFields, UINT nIDNewCaption)
+int CSAStorageKindDlg::SaveVolume(UINT nIDNewCaption)
 {
-    return SASaveLinked(
-        *this, m_pItem,
-        [&] {
-            storeFields();
-            StoreKind();
-        },
-        MSG_LINKS_INCOMPLETE, nIDNewCaption);
+    const int rc = SaveThenEnd([this] {
+        StoreOwnFields();
+        StoreKind();
+        return m_pItem->IsNew() ? m_pItem->Create() : m_pItem->Update();
+    });
+    SAShowLinksPending(*this, m_pItem, rc, MSG_LINKS_INCOMPLETE, nIDNewCaption);
+    return rc;
 }
 
 BOOL CSAStorageKindDlg::FinishInit(int rc, UINT nIDNewCaption)

@@ -5,14 +5,13 @@
 // and check box 2242 'F') and the storage groups an 'A' or 'F' volume belongs to (list 2240,
 // several chosen at once, with its label 2241).
 //
-// OK writes the dialog's own fields and this part into the volume and saves it. When the
-// volume was stored but some of its group links were not, the dialog stays open with message
-// 8543; the volume is no longer new, and the next OK sends only the links still missing.
+// OK writes the dialog's own fields and this part into the volume and saves it (SaveVolume).
+// When the volume was stored but some of its group links were not, the dialog stays open with
+// message 8543; the volume is no longer new, and the next OK sends only the links still missing.
 #pragma once
 
 #include "ui/SADialog.h"
 
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -72,15 +71,18 @@ public:
 protected:
     // The dialog's own fields are filled in (its name, and what else it asks for).
     virtual BOOL OwnFieldsComplete() const = 0;
+    // The dialog's own fields into the volume (its names and texts, and its kind number
+    // where the editor decides it).
+    virtual void StoreOwnFields() = 0;
     // Combo 2234 changed.
     virtual void OnEntity3Change();
     // A storage class is chosen and, while the list is on, at least one group.
     BOOL KindPartComplete() const;
-    // The OK of every volume editor: storeFields writes the dialog's own fields into the
-    // volume, then the kind part is stored and the volume created or updated; the dialog
-    // ends on success. When the volume is stored and some links are not, 8543 is shown
-    // and the dialog stays open. Answers the save's code.
-    int SaveVolume(const std::function<void()> &storeFields, UINT nIDNewCaption);
+    // The OK of every volume editor, read top to bottom in its body: under the wait cursor
+    // the dialog's own fields (StoreOwnFields), the kind part (StoreKind), then the volume
+    // created or updated; the dialog ends on success. When the volume is stored and some
+    // links are not, 8543 is shown and the dialog stays open. Answers the save's code.
+    int SaveVolume(UINT nIDNewCaption);
     // The end of every volume editor's OnInitDialog: the caption, OK enabled as the fields
     // stand, and, when InitKindControls answered rc other than 0, the end of the dialog
     // before it is shown. Answers TRUE.
