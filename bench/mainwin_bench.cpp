@@ -49,8 +49,8 @@
 #include "qv3testing.h"
 #include "srv_core.h"
 #include "storage/SAObjServer.h"
-#include "storage/storage_session.h"
-#include "storage/storage_store.h"
+#include "objserver/storage_session.h"
+#include "objserver/storage_store.h"
 #include "storage_codes.h"
 
 #include <QApplication>

@@ -2,8 +2,8 @@
 // storage-management library, beside the bare SQLite read of the same rows.
 #include "qv3api.h"
 #include "qv3testing.h"
-#include "storage/storage_session.h"
-#include "storage/storage_store.h"
+#include "objserver/storage_session.h"
+#include "objserver/storage_store.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>

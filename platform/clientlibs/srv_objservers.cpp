@@ -1,7 +1,7 @@
 // The object servers defined on the library server and the storage entities of type 1
 // registered for them.
 #include "srv_catalog_shared.h"
-#include "storage/storage_references.h"
+#include "objserver/storage_references.h"
 
 #include <cstdio>
 #include <cstring>

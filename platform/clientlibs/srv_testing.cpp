@@ -1,7 +1,7 @@
 // qv3testing: temporary stores.
 #include "qv3testing.h"
 #include "srv_store.h"
-#include "storage/storage_drives.h"
+#include "objserver/storage_drives.h"
 
 #include <cstdlib>
 #include <filesystem>

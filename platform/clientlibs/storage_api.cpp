@@ -6,8 +6,8 @@
 #include "qv3api.h"
 #include "srv_core.h"
 #include "storage_codes.h"
-#include "storage/storage_kinds.h"
-#include "storage/storage_session.h"
+#include "objserver/storage_kinds.h"
+#include "objserver/storage_session.h"
 #include "srv_catalog.h"
 #include "srv_store.h"
 

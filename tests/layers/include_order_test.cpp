@@ -246,7 +246,7 @@ protected:
         ASSERT_NE(mkdtemp(templ.data()), nullptr);
         m_root = templ;
         for (const char *header :
-             {"platform/afx/afxwin.h", "platform/clientlibs/qv3api.h", "platform/clientlibs/storage/storage_kinds.h",
+             {"platform/afx/afxwin.h", "platform/clientlibs/qv3api.h", "platform/clientlibs/objserver/storage_kinds.h",
               "access/SAApiContext.h", "access/SASession.h", "model/SAObject.h", "ui/SADialog.h", "storage/SAVolume.h",
               "library/SAUser.h", "indexclasses/SAIndexClass.h", "app/SAFrame.h", "tests/support/fixture.h"})
             Write(header, "// a header\n");
@@ -323,9 +323,9 @@ const Probe kProbes[] = {
     {"access/SAProbe.cpp", "#include \"model/SAObject.h\"", false},
     {"access/SASession.cpp", "#include \"model/SAObject.h\"", true},
     {"access/SASession.cpp", "#include \"ui/SADialog.h\"", false},
-    // The object server's own storage folder is the client libraries', not the system's.
-    {"platform/clientlibs/srv_probe.cpp", "#include \"storage/storage_kinds.h\"", true},
-    {"model/SAProbe.cpp", "#include \"storage/storage_kinds.h\"", true},
+    // The object servers' own folder is the client libraries', not the system's.
+    {"platform/clientlibs/srv_probe.cpp", "#include \"objserver/storage_kinds.h\"", true},
+    {"model/SAProbe.cpp", "#include \"objserver/storage_kinds.h\"", true},
     {"platform/clientlibs/srv_probe.cpp", "#include \"../../storage/SAVolume.h\"", false},
     // The framework and the client libraries do not include each other; tests are no layer.
     {"platform/clientlibs/srv_probe.cpp", "#include \"../afx/afxwin.h\"", false},

@@ -6,7 +6,7 @@
 #include "support/case_table.h"
 #include "support/store_fault_walk.h"
 
-#include "storage/storage_session.h"
+#include "objserver/storage_session.h"
 
 #include <sqlite3.h>
 

@@ -5,8 +5,8 @@
 
 #include "srv_catalog.h"
 #include "srv_store.h"
-#include "storage/storage_kinds.h"
-#include "storage/storage_references.h"
+#include "objserver/storage_kinds.h"
+#include "objserver/storage_references.h"
 
 #include <cmath>
 #include <functional>

@@ -2,7 +2,7 @@
 // the demonstration's sample entities and a restart of the servers.
 #include "storagelibs_fixture.h"
 
-#include "storage/storage_demo.h"
+#include "objserver/storage_demo.h"
 
 #include <filesystem>
 #include <fstream>

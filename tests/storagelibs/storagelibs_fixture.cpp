@@ -2,7 +2,7 @@
 #include "storagelibs_fixture.h"
 
 #include "srv_store.h"
-#include "storage/storage_session.h"
+#include "objserver/storage_session.h"
 
 #include <sqlite3.h>
 
