@@ -1,4 +1,4 @@
-// storage_api.cpp - the C entry points of the storage-management library (VLTSTOR, Qv3VOX*).
+// VLTSTOR - the storage-management library: the C entry points Qv3VOX*.
 //
 // Each entry point runs in a call scope (call log, fault injection, return code into the
 // result block) and works on the object server of its logon handle. Return codes are the
