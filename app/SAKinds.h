@@ -6,7 +6,9 @@
 // nowhere else.
 //
 // Adding a kind (every type code of the system has its row already):
-//  1. Write the kind's item, container and editor in its own files.
+//  1. Write the kind's item, container and editor in its own files, on the shared helpers
+//     (its Edit through CSAObject::EditWith; a kind kept on an object server on the template
+//     CSAStorageEntity in storage/SAStorageEntity.h, its Edit one call of EditOnServer).
 //  2. In its row in SAKinds.cpp, point pfnMakeItem and pfnMakeContainer (and a New command's
 //     pfnMakeItem, for a variant) at the new classes and set bHasEditor once the editor runs:
 //     New, Copy and Open by Name then offer the kind under the row's one privilege and server

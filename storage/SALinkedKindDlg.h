@@ -1,4 +1,4 @@
-// What the editors of the linked storage kinds (CSAStorageLinkedKind: groups, classes with
+// What the editors of the linked storage kinds (CSAStorageLinkedEntity: groups, classes with
 // areas, volumes) share in their OK: the names chosen in a list of several, and the save that
 // stays open when the item was stored but some of its links were not.
 #pragma once

@@ -6,9 +6,9 @@
 #pragma once
 
 #include "storage/SAObjServerConfigDefinition.h"
-#include "storage/SAStorageKind.h"
+#include "storage/SAStorageEntity.h"
 
-class CSAObjServerConfig : public CSAStorageKind<CSAObjServerConfig, QV3_OBJSERVERCONFIG, 7>,
+class CSAObjServerConfig : public CSAStorageEntity<CSAObjServerConfig, QV3_OBJSERVERCONFIG, 7>,
                            public CSAObjServerConfigDefinition {
 public:
     static constexpr auto kNameField = &QV3_OBJSERVERCONFIG::name;
@@ -25,17 +25,17 @@ public:
     // server was found; else the sheet's result.
     int Edit(CWnd *pParent) override;
 
-    // The record of the definition (CSAStorageKind writes entity and size again).
+    // The record of the definition (CSAStorageEntity writes entity and size again).
     void BuildRecord(CSAStorageRecord<QV3_OBJSERVERCONFIG> &record) const;
     void ReadRecord(const QV3_OBJSERVERCONFIG &record) { ReadConfigRecord(record); }
     const CString &EditedName() const { return m_strNewName; }
 };
 
 class CSAObjServerConfigContainer
-    : public CSAStorageKindContainer<CSAObjServerConfigContainer, CSAObjServerConfig,
-                                     CSAObjServerConfig::ICON_OBJSERVERCONFIG> {
+    : public CSAStorageEntityContainer<CSAObjServerConfigContainer, CSAObjServerConfig,
+                                       CSAObjServerConfig::ICON_OBJSERVERCONFIG> {
 public:
-    using CSAStorageKindContainer::CSAStorageKindContainer;
+    using CSAStorageEntityContainer::CSAStorageEntityContainer;
 
     BOOL CanCopy() override { return 0; }
 };

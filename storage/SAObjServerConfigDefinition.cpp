@@ -1,6 +1,6 @@
 #include "storage/SAObjServerConfigDefinition.h"
 
-#include "storage/SAStorageKind.h"
+#include "storage/SAStorageEntity.h"
 
 #include <cctype>
 #include <cstring>

@@ -116,7 +116,7 @@ int CSAStorageEntity1::RereadEdited()
 void CSAStorageEntity1Container::FillFromRecords(QV3_RESULT *pResult)
 {
     if (!m_bLinked) {
-        CSAStorageKindContainer::FillFromRecords(pResult);
+        CSAStorageEntityContainer::FillFromRecords(pResult);
         return;
     }
     if (pResult == NULL || pResult->data == 0 || pResult->count <= 0)

@@ -9,12 +9,12 @@
 // failed, already shown call.
 #pragma once
 
-#include "storage/SAStorageKind.h"
+#include "storage/SAStorageEntity.h"
 
 class CSAObjServer;
 
-class CSAStorageEntity1 : public CSAStorageKind<CSAStorageEntity1, QV3_STORAGEENTITY1, 1> {
-    using Kind = CSAStorageKind<CSAStorageEntity1, QV3_STORAGEENTITY1, 1>;
+class CSAStorageEntity1 : public CSAStorageEntity<CSAStorageEntity1, QV3_STORAGEENTITY1, 1> {
+    using Kind = CSAStorageEntity<CSAStorageEntity1, QV3_STORAGEENTITY1, 1>;
 
 public:
     static constexpr auto kNameField = &QV3_STORAGEENTITY1::name;
@@ -46,7 +46,7 @@ public:
     // entity included); else the dialog's result.
     int Edit(CWnd *pParent) override;
 
-    // Reads the entity again by its name (Reread of CSAStorageKind).
+    // Reads the entity again by its name (Reread of CSAStorageEntity).
     // Sends the two references under the entity's name; on 0 the name follows the edited name.
     // An entity whose registration failed when it was created is registered after the change;
     // the result is then the registration's.
@@ -76,11 +76,11 @@ private:
 };
 
 class CSAStorageEntity1Container
-    : public CSAStorageKindContainer<CSAStorageEntity1Container, CSAStorageEntity1,
-                                     CSAStorageEntity1::ICON_STORAGEENTITY1, TRUE> {
+    : public CSAStorageEntityContainer<CSAStorageEntity1Container, CSAStorageEntity1,
+                                       CSAStorageEntity1::ICON_STORAGEENTITY1, TRUE> {
 public:
     CSAStorageEntity1Container() = default;
-    explicit CSAStorageEntity1Container(CSAObjServer *pServer) : CSAStorageKindContainer(pServer) {}
+    explicit CSAStorageEntity1Container(CSAObjServer *pServer) : CSAStorageEntityContainer(pServer) {}
 
     BOOL CanCopy() override { return 0; }
     // The entities of the object server (Load), or the registration entries of LoadLinked:

@@ -3,9 +3,9 @@
 // They are created, pointed at another server (renamed with it) and deleted; never copied.
 #pragma once
 
-#include "storage/SAStorageKind.h"
+#include "storage/SAStorageEntity.h"
 
-class CSAStorageEntity11 : public CSAStorageKind<CSAStorageEntity11, QV3_STORAGEENTITY11, 11> {
+class CSAStorageEntity11 : public CSAStorageEntity<CSAStorageEntity11, QV3_STORAGEENTITY11, 11> {
 public:
     static constexpr auto kNameField = &QV3_STORAGEENTITY11::serverName;
     enum : int {
@@ -28,10 +28,10 @@ public:
 };
 
 class CSAStorageEntity11Container
-    : public CSAStorageKindContainer<CSAStorageEntity11Container, CSAStorageEntity11,
-                                     CSAStorageEntity11::ICON_STORAGEENTITY11, TRUE> {
+    : public CSAStorageEntityContainer<CSAStorageEntity11Container, CSAStorageEntity11,
+                                       CSAStorageEntity11::ICON_STORAGEENTITY11, TRUE> {
 public:
-    using CSAStorageKindContainer::CSAStorageKindContainer;
+    using CSAStorageEntityContainer::CSAStorageEntityContainer;
 
     BOOL CanCopy() override { return 0; }
 };

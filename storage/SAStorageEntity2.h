@@ -13,13 +13,13 @@
 // only what is still missing.
 #pragma once
 
-#include "storage/SAStorageLinkedKind.h"
+#include "storage/SAStorageLinkedEntity.h"
 
 #include <vector>
 
 class CSAStorageEntity2
-    : public CSAStorageLinkedKind<CSAStorageEntity2, QV3_STORAGEENTITY2, 2,
-                                  &CSAApiContext::QueryStorageEntity2Associations, SANameOrder::Ignored> {
+    : public CSAStorageLinkedEntity<CSAStorageEntity2, QV3_STORAGEENTITY2, 2,
+                                    &CSAApiContext::QueryStorageEntity2Associations, SANameOrder::Ignored> {
 public:
     static constexpr auto kNameField = &QV3_STORAGEENTITY2::name;
     enum : int {
@@ -40,7 +40,7 @@ public:
     // Opens the editor; answers -1 whatever the editor did.
     int Edit(CWnd *pParent) override;
     // Reread and LoadAssociations (the volumes of the group, into both name lists) and
-    // LinksPending come from CSAStorageLinkedKind.
+    // LinksPending come from CSAStorageLinkedEntity.
     // Sends the difference between the members read and m_names; the first failure ends
     // the work and is answered.
     int UpdateAssociations();
@@ -54,10 +54,10 @@ public:
 };
 
 class CSAStorageEntity2Container
-    : public CSAStorageKindContainer<CSAStorageEntity2Container, CSAStorageEntity2,
-                                     CSAStorageEntity2::ICON_GROUP> {
+    : public CSAStorageEntityContainer<CSAStorageEntity2Container, CSAStorageEntity2,
+                                       CSAStorageEntity2::ICON_GROUP> {
 public:
-    using CSAStorageKindContainer::CSAStorageKindContainer;
+    using CSAStorageEntityContainer::CSAStorageEntityContainer;
 
     BOOL CanDelete() override { return 1; }
     BOOL CanCopy() override { return 0; }

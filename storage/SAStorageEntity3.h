@@ -11,13 +11,13 @@
 // server now holds them are read again, and the next save sends only what is still missing.
 #pragma once
 
-#include "storage/SAStorageLinkedKind.h"
+#include "storage/SAStorageLinkedEntity.h"
 
 #include <vector>
 
 class CSAStorageEntity3
-    : public CSAStorageLinkedKind<CSAStorageEntity3, QV3_STORAGEENTITY3, 3,
-                                  &CSAApiContext::QueryStorageEntity3Associations, SANameOrder::Kept> {
+    : public CSAStorageLinkedEntity<CSAStorageEntity3, QV3_STORAGEENTITY3, 3,
+                                    &CSAApiContext::QueryStorageEntity3Associations, SANameOrder::Kept> {
 public:
     static constexpr auto kNameField = &QV3_STORAGEENTITY3::name;
     enum : int {
@@ -48,7 +48,7 @@ public:
     // the kind's editor; answers -1 whatever the editor did (the Open dialog stays open).
     int Edit(CWnd *pParent) override;
     // Reread (the record, then the links) and LoadAssociations (the areas the class is
-    // linked to, into both name lists) come from CSAStorageLinkedKind.
+    // linked to, into both name lists) come from CSAStorageLinkedEntity.
     // Sends the difference between the links read and m_names: removals first, then the
     // links to make, in order; the first failure ends the work and is answered.
     int UpdateAssociations();
@@ -71,10 +71,10 @@ public:
 };
 
 class CSAStorageEntity3Container
-    : public CSAStorageKindContainer<CSAStorageEntity3Container, CSAStorageEntity3,
-                                     CSAStorageEntity3::ICON_LIST> {
+    : public CSAStorageEntityContainer<CSAStorageEntity3Container, CSAStorageEntity3,
+                                       CSAStorageEntity3::ICON_LIST> {
 public:
-    using CSAStorageKindContainer::CSAStorageKindContainer;
+    using CSAStorageEntityContainer::CSAStorageEntityContainer;
 
     BOOL CanDelete() override { return 1; }
     BOOL CanCopy() override { return 0; }

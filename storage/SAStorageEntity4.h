@@ -18,14 +18,14 @@
 // still missing.
 #pragma once
 
-#include "storage/SAStorageLinkedKind.h"
+#include "storage/SAStorageLinkedEntity.h"
 
 #include <map>
 #include <vector>
 
 class CSAStorageEntity4
-    : public CSAStorageLinkedKind<CSAStorageEntity4, QV3_STORAGEENTITY4, 4,
-                                  &CSAApiContext::QueryStorageEntity4Associations, SANameOrder::Ignored> {
+    : public CSAStorageLinkedEntity<CSAStorageEntity4, QV3_STORAGEENTITY4, 4,
+                                    &CSAApiContext::QueryStorageEntity4Associations, SANameOrder::Ignored> {
 public:
     static constexpr auto kNameField = &QV3_STORAGEENTITY4::shortName;
     enum : int {
@@ -73,7 +73,7 @@ public:
     // the memberships.
     int Reread();
     // LoadAssociations (the groups the volume belongs to, into both name lists) and
-    // LinksPending come from CSAStorageLinkedKind.
+    // LinksPending come from CSAStorageLinkedEntity.
     // Sends the difference between the memberships read and m_names: removals first, then
     // the memberships to make; the first failure ends the work and is answered.
     int UpdateAssociations();
@@ -125,10 +125,10 @@ private:
 };
 
 class CSAStorageEntity4Container
-    : public CSAStorageKindContainer<CSAStorageEntity4Container, CSAStorageEntity4,
-                                     CSAStorageEntity4::ICON_VOLUME> {
+    : public CSAStorageEntityContainer<CSAStorageEntity4Container, CSAStorageEntity4,
+                                       CSAStorageEntity4::ICON_VOLUME> {
 public:
-    using CSAStorageKindContainer::CSAStorageKindContainer;
+    using CSAStorageEntityContainer::CSAStorageEntityContainer;
 
     BOOL CanDelete() override { return 1; }
     BOOL CanCopy() override { return 0; }

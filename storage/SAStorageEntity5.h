@@ -4,10 +4,10 @@
 // (renamed too) and deleted; this system never creates or copies them.
 #pragma once
 
-#include "storage/SAStorageKind.h"
+#include "storage/SAStorageEntity.h"
 
-class CSAStorageEntity5 : public CSAStorageKind<CSAStorageEntity5, QV3_STORAGEENTITY5, 5> {
-    using Kind = CSAStorageKind<CSAStorageEntity5, QV3_STORAGEENTITY5, 5>;
+class CSAStorageEntity5 : public CSAStorageEntity<CSAStorageEntity5, QV3_STORAGEENTITY5, 5> {
+    using Kind = CSAStorageEntity<CSAStorageEntity5, QV3_STORAGEENTITY5, 5>;
 
 public:
     static constexpr auto kNameField = &QV3_STORAGEENTITY5::name;
@@ -57,10 +57,10 @@ private:
 };
 
 class CSAStorageEntity5Container
-    : public CSAStorageKindContainer<CSAStorageEntity5Container, CSAStorageEntity5,
-                                     CSAStorageEntity5::ICON_STORAGEENTITY5> {
+    : public CSAStorageEntityContainer<CSAStorageEntity5Container, CSAStorageEntity5,
+                                       CSAStorageEntity5::ICON_STORAGEENTITY5> {
 public:
-    using CSAStorageKindContainer::CSAStorageKindContainer;
+    using CSAStorageEntityContainer::CSAStorageEntityContainer;
 
     BOOL CanDelete() override { return 1; }
     BOOL CanCopy() override { return 0; }

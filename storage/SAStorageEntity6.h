@@ -5,7 +5,7 @@
 // points at, the final entry last.
 #pragma once
 
-#include "storage/SAStorageKind.h"
+#include "storage/SAStorageEntity.h"
 
 #include <vector>
 
@@ -21,7 +21,7 @@ struct CSAStorageEntity6Step {
     BOOL IsBlank() const { return m_strName.IsEmpty() || m_nSequence == 0; }
 };
 
-class CSAStorageEntity6 : public CSAStorageKind<CSAStorageEntity6, QV3_STORAGEENTITY6, 6> {
+class CSAStorageEntity6 : public CSAStorageEntity<CSAStorageEntity6, QV3_STORAGEENTITY6, 6> {
 public:
     static constexpr auto kNameField = &QV3_STORAGEENTITY6::name;
     enum : int {
@@ -59,10 +59,10 @@ public:
 };
 
 class CSAStorageEntity6Container
-    : public CSAStorageKindContainer<CSAStorageEntity6Container, CSAStorageEntity6,
-                                     CSAStorageEntity6::ICON_STORAGEENTITY6> {
+    : public CSAStorageEntityContainer<CSAStorageEntity6Container, CSAStorageEntity6,
+                                       CSAStorageEntity6::ICON_STORAGEENTITY6> {
 public:
-    using CSAStorageKindContainer::CSAStorageKindContainer;
+    using CSAStorageEntityContainer::CSAStorageEntityContainer;
 
     BOOL CanDelete() override { return 1; }
     BOOL CanCopy() override { return 0; }

@@ -5,7 +5,7 @@
 #include "afxsvc.h"
 #include "qv3records.h"
 #include "storage/SAObjServer.h"
-#include "storage/SAStorageKind.h"
+#include "storage/SAStorageEntity.h"
 
 #include <cctype>
 #include <cmath>

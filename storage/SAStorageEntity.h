@@ -1,5 +1,6 @@
-// The kinds kept on an object server: one template writes their server work once. A kind
-//     class CSAStorageEntityN : public CSAStorageKind<CSAStorageEntityN, QV3_STORAGEENTITYN, N>
+// CSAStorageEntity: the template base of the kinds kept on an object server, which writes their
+// server work once (CSAStorageEntityBase, below it, finds the item's server). A kind
+//     class CSAStorageEntityN : public CSAStorageEntity<CSAStorageEntityN, QV3_STORAGEENTITYN, N>
 // supplies only how its record is built and read:
 //     void BuildRecord(CSAStorageRecord<Record> &record) const;  // the fields of the kind
 //     void ReadRecord(const Record &record);                       // what a re-read brings
@@ -7,7 +8,7 @@
 // and, where the list needs more than the name, ReadListed(record) for an item of the list.
 // The template then gives Reread, Create, Update, Delete (each logs the item's object server
 // on first and answers 0 or the already shown code of the failed call), and its container
-// CSAStorageKindContainer gives Load. The entity number and the record's size are written
+// CSAStorageEntityContainer gives Load. The entity number and the record's size are written
 // into every record by the template. The kind's Edit is one call of EditOnServer: the
 // server first, then CSAObject::EditWith with the kind's re-read (Reread, RereadUpper or its
 // own) and its editor.
@@ -53,7 +54,7 @@ private:
 };
 
 template <typename Item, typename RecordType, int nEntity>
-class CSAStorageKind : public CSAStorageEntityBase {
+class CSAStorageEntity : public CSAStorageEntityBase {
 public:
     using Record = RecordType;
     static constexpr int kEntity = nEntity;
@@ -186,7 +187,7 @@ private:
 // The container of a storage kind, listing the entities of its object server (logged on
 // first). Each item is Item(0, name) with the container's server, then ReadListed(record).
 template <typename Derived, typename Item, UINT nIcon, BOOL bLargeOnly = FALSE>
-class CSAStorageKindContainer : public CSAListedContainer<Derived, nIcon, bLargeOnly> {
+class CSAStorageEntityContainer : public CSAListedContainer<Derived, nIcon, bLargeOnly> {
 public:
     // The list: every entity of the kind on the server, by the item's name field.
     using Record = typename Item::Record;
@@ -198,8 +199,8 @@ public:
         return ctx.QueryStorageEntities(pServer, kStorageEntity, strAll);
     }
 
-    CSAStorageKindContainer() = default;
-    explicit CSAStorageKindContainer(CSAObjServer *pServer) { this->m_pServer = pServer; }
+    CSAStorageEntityContainer() = default;
+    explicit CSAStorageEntityContainer(CSAObjServer *pServer) { this->m_pServer = pServer; }
 
     // Every entity of the kind on the container's server: 0, or the code of the failed,
     // already shown logon or query.

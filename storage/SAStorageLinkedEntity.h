@@ -1,8 +1,8 @@
-// The storage kinds whose entity is linked to entities of another kind (groups with volumes,
-// classes with areas, volumes with groups): the bookkeeping of the links is written once.
-// A kind
-//     class CSAStorageEntityN : public CSAStorageLinkedKind<CSAStorageEntityN, QV3_STORAGEENTITYN,
-//                                                           N, &CSAApiContext::Query..., order>
+// CSAStorageLinkedEntity: the storage kinds whose entity is linked to entities of another
+// kind (groups with volumes, classes with areas, volumes with groups): the bookkeeping of the
+// links is written once. A kind
+//     class CSAStorageEntityN : public CSAStorageLinkedEntity<CSAStorageEntityN, QV3_STORAGEENTITYN,
+//                                                             N, &CSAApiContext::Query..., order>
 // keeps the names it is linked to as the server holds them (m_loadedNames) and as chosen
 // (m_names), the record as stored or read last, and whether the links of the last save could
 // not all be stored. The kind itself sends the links (UpdateAssociations): what each link
@@ -10,15 +10,15 @@
 #pragma once
 
 #include "model/SANameDifference.h"
-#include "storage/SAStorageKind.h"
+#include "storage/SAStorageEntity.h"
 
 #include <memory>
 #include <vector>
 
 template <typename Item, typename RecordType, int nEntity,
           QV3_RESULT *(CSAApiContext::*Query)(CSAStorageServer *, const CString &), SANameOrder Order>
-class CSAStorageLinkedKind : public CSAStorageKind<Item, RecordType, nEntity> {
-    using Kind = CSAStorageKind<Item, RecordType, nEntity>;
+class CSAStorageLinkedEntity : public CSAStorageEntity<Item, RecordType, nEntity> {
+    using Kind = CSAStorageEntity<Item, RecordType, nEntity>;
 
 public:
     // The record, then the links.
