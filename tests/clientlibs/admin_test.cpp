@@ -381,7 +381,7 @@ TEST_F(ClientLibs, AnObjectServerNameWithABlankInsideIsRefused)
         std::strcpy(os.name, c.name);
         Block b;
         EXPECT_EQ(Qv3Adm_ApplyObjServer(session, &os, "", 1, 0, &b), c.rc) << c.name;
-        EXPECT_EQ(b.rc, c.rc) << c.name;
+        EXPECT_EQ(+b.rc, c.rc) << c.name;
     }
     std::memset(os.name, 0, sizeof os.name);
     std::strcpy(os.name, "OSNEW");

@@ -795,9 +795,9 @@ TEST_F(ClientLibs, ARenameCarriesOverToWhatNamesTheObject)
     // A user made under the old ID is handed nothing that the list granted the renamed one.
     Block entries;
     ASSERT_EQ(Qv3Adm_QueryAccessLists(session, "L1", 0, &entries), 0);
-    ASSERT_EQ(entries.count, 1);
+    ASSERT_EQ(+entries.count, 1);
     const auto *list = reinterpret_cast<const QV3_ACCESSLIST *>(entries.data);
-    ASSERT_EQ(list->entryCount, 1);
+    ASSERT_EQ(+list->entryCount, 1);
     QV3_ACCESSENTRY *first = nullptr;
     std::memcpy(&first, reinterpret_cast<const uint8_t *>(list) + offsetof(QV3_ACCESSLIST, entries), sizeof first);
     EXPECT_STREQ(first->name, "U2");

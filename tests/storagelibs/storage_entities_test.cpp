@@ -49,7 +49,7 @@ TEST_F(StorageTest, EveryEntityNumberRoundTripsOnEveryPlatform)
             EXPECT_EQ(Create(h, e, rec), QV3_SRC_DUPLICATE);
 
             Reply one = Query(h, e, name.c_str());
-            ASSERT_EQ(one.rc, 0);
+            ASSERT_EQ(+one.rc, 0);
             ASSERT_EQ(one.records.size(), 1u);
             ExpectSameRecord(rec, one.records[0], e);
 
@@ -62,7 +62,7 @@ TEST_F(StorageTest, EveryEntityNumberRoundTripsOnEveryPlatform)
             Reply old = Query(h, e, name.c_str());
             EXPECT_TRUE(old.records.empty());
             // A KEP server answers an unknown name with an empty reply, the others with 9978.
-            EXPECT_EQ(old.rc, p.kep ? 0 : QV3_SRC_NO_ENTITIES);
+            EXPECT_EQ(+old.rc, p.kep ? 0 : QV3_SRC_NO_ENTITIES);
 
             EXPECT_EQ(Update(h, e, name.c_str(), changed), QV3_SRC_NOT_FOUND);
             ASSERT_EQ(Delete(h, e, renamed.c_str()), 0);
@@ -106,7 +106,7 @@ TEST_F(StorageTest, VolumesAreListedInNameOrderEachAsReadByItsName)
         for (const char *n : {"ZVOL", "AVOL", "MVOL", "BVOL"})
             ASSERT_EQ(Create(h, 4, MakeRecord(4, dov ? std::string("/v/") + n : n, dov, n[0])), 0);
         const Reply all = Query(h, 4, nullptr, 0xFFFF);
-        ASSERT_EQ(all.rc, 0);
+        ASSERT_EQ(+all.rc, 0);
         ASSERT_GE(all.records.size(), 4u);
         std::vector<std::string> names;
         for (const Bytes &r : all.records) {
@@ -138,10 +138,10 @@ TEST_F(StorageTest, EmptyQueryAnswers9978WithoutData)
         ASSERT_EQ(Delete(h, 7, e.name), 0);
     }
     Reply none = Query(h, 7, "");
-    EXPECT_EQ(none.rc, QV3_SRC_NO_ENTITIES);
+    EXPECT_EQ(+none.rc, QV3_SRC_NO_ENTITIES);
     EXPECT_EQ(none.blockRc, QV3_SRC_NO_ENTITIES);
     EXPECT_FALSE(none.hadData);
-    EXPECT_EQ(none.count, 0);
+    EXPECT_EQ(+none.count, 0);
     // NULL asks for all as well.
     EXPECT_EQ(Query(h, 7, nullptr, 0xFFFF).rc, QV3_SRC_NO_ENTITIES);
 }

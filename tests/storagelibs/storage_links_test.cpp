@@ -41,17 +41,17 @@ TEST_F(StorageTest, AssociatedEntitiesComeInLinkOrderFromEitherSide)
     ASSERT_EQ(Create(h, 3, MakeRecord(3, "ORDERED", false, 0)), 0);
     for (const char *d : {"OPTIC01", "DISK02", "DISK01"}) ASSERT_EQ(Associate(h, 3, "ORDERED", 5, d), 0);
     Reply r = Associated(h, 3, "ORDERED", 5);
-    ASSERT_EQ(r.rc, 0);
-    EXPECT_EQ(r.count, 3);
+    ASSERT_EQ(+r.rc, 0);
+    EXPECT_EQ(+r.count, 3);
     EXPECT_EQ(r.names, (std::vector<std::string>{"OPTIC01", "DISK02", "DISK01"}));
     // From the other side, entity 5 lists its entities 3.
     EXPECT_EQ(Associated(h, 5, "OPTIC01", 3).names, (std::vector<std::string>{"GROUP02", "ORDERED"}));
     // An entity without links: success without data.
     ASSERT_EQ(Create(h, 2, MakeRecord(2, "LONELY", false, 0)), 0);
     Reply none = Associated(h, 2, "LONELY", 4);
-    EXPECT_EQ(none.rc, 0);
+    EXPECT_EQ(+none.rc, 0);
     EXPECT_FALSE(none.hadData);
-    EXPECT_EQ(none.count, 0);
+    EXPECT_EQ(+none.count, 0);
 
     // Links follow a rename and go with a deleted entity.
     ASSERT_EQ(Update(h, 3, "ORDERED", MakeRecord(3, "RENAMED", false, 0)), 0);
