@@ -579,14 +579,7 @@ public:
                 __builtin_prefetch(reinterpret_cast<const void *>(address + 64));
             });
         m_work += m_rows.size();
-        std::vector<AfxListRow> sorted;
-        sorted.reserve(m_rows.capacity());
-        // The rows are gathered in their new order, each fetched a few rows before it moves.
-        for (size_t i = 0; i < order.size(); ++i) {
-            if (i + 8 < order.size()) __builtin_prefetch(&m_rows[order[i + 8].second]);
-            sorted.push_back(std::move(m_rows[order[i].second]));
-        }
-        m_rows.swap(sorted);
+        PermuteRows(order);
         m_focused = -1;
         if (hadFocus) {
             for (int i = 0; i < Count(); ++i)
@@ -605,6 +598,33 @@ public:
         if (m_view) m_view->viewport()->update();
     }
     static constexpr UINT kSortMark = 0x80000000u;
+
+    // Puts the rows in the sorted order in place: row k becomes the row that stood at
+    // order[k].second. Each cycle of the permutation is followed once, a row moving straight
+    // to its new place (one row held aside per cycle), so that no second array of rows is
+    // made: for a million rows that array is tens of megabytes of memory written afresh.
+    // Rows already in their place (a list that came sorted) do not move. order[k].second is
+    // set to k as row k is placed.
+    void PermuteRows(std::vector<std::pair<LPARAM, size_t>> &order)
+    {
+        for (size_t k = 0; k < order.size(); ++k) {
+            if (order[k].second == k) continue;
+            AfxListRow held = std::move(m_rows[k]);
+            size_t to = k;
+            for (;;) {
+                const size_t from = order[to].second;
+                order[to].second = to;
+                if (from == k) {
+                    m_rows[to] = std::move(held);
+                    break;
+                }
+                // The row that moves after this one is fetched while this one moves.
+                __builtin_prefetch(&m_rows[order[from].second]);
+                m_rows[to] = std::move(m_rows[from]);
+                to = from;
+            }
+        }
+    }
 
     AfxListRow *Row(int i) { return Valid(i) ? &m_rows[size_t(i)] : nullptr; }
     const AfxListRow *Row(int i) const { return Valid(i) ? &m_rows[size_t(i)] : nullptr; }

@@ -764,6 +764,73 @@ TEST(ListControlSort, StableByTheCallbackAndAsksLessForRowsInRuns)
     }
 }
 
+// The rows are put in their sorted places in the list itself, following the cycles of the
+// permutation: whatever its cycles (none, pairs, one through every row, many of any length),
+// each row arrives whole at its place: its text, image, item data and selection together,
+// and the focus with the focused row. Texts longer than a short string's inline room are
+// among them, so that a row's text is moved, not copied into the wrong row.
+int CompareData(LPARAM a, LPARAM b, LPARAM)
+{
+    return a < b ? -1 : a > b ? 1 : 0;
+}
+
+TEST(ListControlSort, EveryRowArrivesWholeWhateverTheCyclesOfTheOrder)
+{
+    RecordingParent parent;
+    CListCtrl list;
+    ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LVS_LIST, CRect(0, 0, 400, 300), &parent, 1));
+    struct Case {
+        const char *what;
+        std::vector<int> places;   // places[i]: where row i belongs after the sort
+    };
+    auto of = [](int n, auto place) {
+        std::vector<int> v(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i) v[size_t(i)] = place(i);
+        return v;
+    };
+    const int n = 1000;
+    std::vector<Case> cases = {
+        {"in order", of(n, [](int i) { return i; })},
+        {"reversed", of(n, [n](int i) { return n - 1 - i; })},
+        {"neighbours swapped", of(n, [](int i) { return i ^ 1; })},
+        {"one cycle through every row", of(n, [n](int i) { return (i + 1) % n; })},
+        {"one pair far apart, the rest in place", of(n, [n](int i) { return i == 3 ? n - 2 : i == n - 2 ? 3 : i; })},
+        {"many cycles of many lengths", of(n, [n](int i) { return int((long long)i * 7 % n); })},
+        {"random", of(n, [n](int i) { return int((unsigned(i) * 2654435761u) % 1009u) * 1000 / 1009; })},
+    };
+    for (Case &c : cases) {
+        // The places made a permutation by their ranks (the hashed places have ties).
+        std::vector<int> rank(c.places.size());
+        for (size_t i = 0; i < rank.size(); ++i) rank[i] = int(i);
+        std::stable_sort(rank.begin(), rank.end(), [&](int a, int b) { return c.places[size_t(a)] < c.places[size_t(b)]; });
+        for (size_t p = 0; p < rank.size(); ++p) c.places[size_t(rank[p])] = int(p);
+
+        list.DeleteAllItems();
+        auto textOf = [](int i) {
+            return i % 2 ? CString("R") + CString(std::to_string(i).c_str())
+                         : CString("a row whose text is longer than a short string ") + CString(std::to_string(i).c_str());
+        };
+        for (int i = 0; i < n; ++i)
+            list.InsertItem(LVIF_TEXT | LVIF_IMAGE | LVIF_PARAM, i, textOf(i), 0, 0, i % 5, LPARAM(c.places[size_t(i)]));
+        for (int i = 0; i < n; i += 3) list.SetItemState(i, LVIS_SELECTED, LVIS_SELECTED);
+        const int focused = 4;
+        list.SetItemState(focused, LVIS_FOCUSED, LVIS_FOCUSED);
+        ASSERT_TRUE(list.SortItems(CompareData, 0)) << c.what;
+        ASSERT_EQ(list.GetItemCount(), n) << c.what;
+        int wrong = 0;
+        for (int i = 0; i < n; ++i) {
+            const int p = c.places[size_t(i)];
+            if (list.GetItemData(p) != DWORD_PTR(p) || list.GetItemText(p, 0) != textOf(i) ||
+                list.GetItemImage(p) != i % 5 ||
+                list.GetItemState(p, LVIS_SELECTED) != (i % 3 == 0 ? UINT(LVIS_SELECTED) : 0u))
+                ++wrong;
+        }
+        EXPECT_EQ(wrong, 0) << c.what;
+        EXPECT_EQ(list.GetSelectedCount(), UINT((n + 2) / 3)) << c.what;
+        EXPECT_EQ(list.GetNextItem(-1, LVNI_FOCUSED), c.places[size_t(focused)]) << c.what;
+    }
+}
+
 // A callback that is no order at all (an installation's faulty comparison) still leaves
 // every row in the list exactly once. The item data are no addresses (-1, -2, ...).
 int g_coin = 0;
