@@ -84,6 +84,7 @@ namespace {
 void ResetPeakMemory()
 {
     vltsrv::DropKeptReplyMemory();   // what earlier cases kept and freed goes back to the system first
+    AfxMapBlockStore::Drop();
     malloc_trim(0);
     std::ofstream("/proc/self/clear_refs") << "5";
 }

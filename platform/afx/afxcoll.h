@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -100,6 +102,91 @@ inline UINT AfxHashKey(T *key)
     return static_cast<UINT>(reinterpret_cast<uintptr_t>(key) >> 4);
 }
 
+// The storage of the large blocks of entries that maps set aside (CMap::Reserve), kept
+// for the next block of about that size when a map lets one go: a list of a million objects
+// shown again makes its map as the one before it is deleted, and a block of that size taken
+// afresh from the system is written page by page for the first time (a fault and a cleared
+// page each: for 80 MB more than the rest of the list's work), while the block just let go
+// is as large and already in memory. One block is kept, the last one let go; a block is
+// taken for a need of at least half its size, else it is freed and the need is allocated.
+// Blocks under 4 MB are not kept (they come and go through the heap cheaply). Any thread.
+class AfxMapBlockStore {
+public:
+    static constexpr size_t kKeptFrom = size_t(4) << 20;
+
+    // Storage of at least nBytes, aligned to nAlign; *pGot is its size (more when a kept
+    // block larger than nBytes is handed out).
+    static void *Take(size_t nBytes, size_t nAlign, size_t *pGot)
+    {
+        Kept stale;
+        {
+            std::lock_guard<std::mutex> lock(Mutex());
+            Kept &k = Block();
+            if (k.p && k.nAlign == nAlign && k.nBytes >= nBytes && k.nBytes / 2 <= nBytes) {
+                *pGot = k.nBytes;
+                return std::exchange(k, Kept{}).p;
+            }
+            if (nBytes >= kKeptFrom)
+                stale = std::exchange(k, Kept{});   // not of this size: the heap may use it for this one
+        }
+        Free(stale);
+        *pGot = nBytes;
+        return ::operator new(nBytes, std::align_val_t(nAlign));
+    }
+
+    // Storage Take handed out, let go: kept (in place of the block kept before) or freed.
+    static void Give(void *p, size_t nBytes, size_t nAlign)
+    {
+        Kept stale{p, nBytes, nAlign};
+        if (p && nBytes >= kKeptFrom) {
+            std::lock_guard<std::mutex> lock(Mutex());
+            std::swap(Block(), stale);
+        }
+        Free(stale);
+    }
+
+    // The kept block goes back to the heap (for measurements that start from a clean slate,
+    // and for a process that wants its memory back).
+    static void Drop()
+    {
+        Kept k;
+        {
+            std::lock_guard<std::mutex> lock(Mutex());
+            k = std::exchange(Block(), Kept{});
+        }
+        Free(k);
+    }
+
+    // The size of the kept block (0 when none is kept).
+    static size_t KeptBytes()
+    {
+        std::lock_guard<std::mutex> lock(Mutex());
+        return Block().nBytes;
+    }
+
+private:
+    struct Kept {
+        void *p = nullptr;
+        size_t nBytes = 0;
+        size_t nAlign = 0;
+    };
+    static std::mutex &Mutex()
+    {
+        static std::mutex m;
+        return m;
+    }
+    static Kept &Block()
+    {
+        static Kept k;
+        return k;
+    }
+    static void Free(const Kept &k)
+    {
+        if (k.p)
+            ::operator delete(k.p, std::align_val_t(k.nAlign));
+    }
+};
+
 // Keys of the side index: a key is looked up through a view of it, so that a look-up by
 // LPCSTR needs no CString made. Views of text keys are their bytes.
 template <typename KEY>
@@ -141,9 +228,15 @@ class CMap : public CObject {
         CAssoc *pAssoc;
         size_t nHash;
     };
+    // A block of entries. Blocks are made whole (every entry constructed), except the block
+    // of the bucket rooms (Reserve): its entries are constructed as the rooms hand them out
+    // (each room's entries from its start up to its next free one), so that entries never
+    // used are never written, and the rest when the rooms are given up (spillBucketRooms).
     struct CBlock {
-        std::unique_ptr<CAssoc[]> pEntries;
+        CAssoc *pEntries;
         size_t nEntries;
+        size_t nBytes;    // the block's storage (AfxMapBlockStore)
+        bool bRooms;      // the bucket rooms' block, constructed room by room
     };
     // Keys given as KEY where the argument type differs (a CString key of a map taking
     // LPCSTR): looked up through their view directly, without a KEY made from the text.
@@ -193,11 +286,15 @@ public:
         const size_t nBuckets = m_nHashTableSize;
         const size_t nRoom = (nNeeded + nNeeded / 4) / nBuckets + 8;   // names spread unevenly
         spillBucketRooms();
-        addBlock(nRoom * nBuckets, false);
-        CAssoc *block = m_blocks.back().pEntries.get();
+        const size_t nEntries = nRoom * nBuckets;
+        size_t nBytes = 0;
+        CAssoc *block =
+            static_cast<CAssoc *>(AfxMapBlockStore::Take(nEntries * sizeof(CAssoc), alignof(CAssoc), &nBytes));
+        m_blocks.push_back(CBlock{block, nEntries, nBytes, true});
+        m_nFree += nEntries;
         m_bucketRooms.resize(nBuckets);
         for (size_t b = 0; b < nBuckets; ++b)
-            m_bucketRooms[b] = CRoom{block + b * nRoom, block + (b + 1) * nRoom};
+            m_bucketRooms[b] = CRoom{block + b * nRoom, block + b * nRoom, block + (b + 1) * nRoom};
     }
 
     BOOL Lookup(ARG_KEY key, VALUE &rValue) const { return lookupView(Keys::Of(key), rValue); }
@@ -294,10 +391,10 @@ public:
         m_bAddedOrder = true;
         m_bAddedHoles = false;
         m_unindexed.clear();
+        freeBlocks();
         m_bucketRooms.clear();
         m_buckets.assign(m_nHashTableSize, nullptr);
         m_slots.clear();
-        m_blocks.clear();
         m_pFree = nullptr;
         m_nCount = 0;
         m_nFree = 0;
@@ -323,12 +420,21 @@ public:
     template <class Fn>
     void ForEachValueInPlace(Fn fn) const
     {
-        for (const CBlock &block : m_blocks)
-            for (size_t i = 0; i < block.nEntries; ++i)
-                if (block.pEntries[i].bStored) {
+        auto visit = [this, &fn](const CAssoc *a, const CAssoc *end) {
+            for (; a != end; ++a)
+                if (a->bStored) {
                     ++m_nWork;
-                    fn(block.pEntries[i].value);
+                    fn(a->value);
                 }
+        };
+        for (const CBlock &block : m_blocks) {
+            if (!block.bRooms) {
+                visit(block.pEntries, block.pEntries + block.nEntries);
+                continue;
+            }
+            for (const CRoom &room : m_bucketRooms)   // the rooms lie in the block in bucket order
+                visit(room.pBegin, room.pNext);
+        }
     }
 
     // Calls fn(key, value) for every entry in the order the entries were added, when every
@@ -462,31 +568,48 @@ private:
         }
     }
 
-    // A block of n free entries, put on the free list (bFreeList) so that they are taken in
-    // address order.
-    void addBlock(size_t n, bool bFreeList = true)
+    // A block of n free entries, put on the free list so that they are taken in address order.
+    void addBlock(size_t n)
     {
-        m_blocks.push_back(CBlock{std::make_unique<CAssoc[]>(n), n});
+        size_t nBytes = 0;
+        CAssoc *block = static_cast<CAssoc *>(AfxMapBlockStore::Take(n * sizeof(CAssoc), alignof(CAssoc), &nBytes));
+        std::uninitialized_value_construct_n(block, n);
+        m_blocks.push_back(CBlock{block, n, nBytes, false});
         m_nFree += n;
-        if (!bFreeList)
-            return;
-        CAssoc *block = m_blocks.back().pEntries.get();
         for (size_t i = n; i-- > 0;) {
             block[i].pNext = m_pFree;
             m_pFree = &block[i];
         }
     }
 
-    // The entries still set aside per bucket go onto the free list.
+    // The entries still set aside per bucket are made and go onto the free list; the rooms'
+    // block is then a whole block like the others.
     void spillBucketRooms()
     {
         for (CRoom &room : m_bucketRooms)
             while (room.pNext != room.pEnd) {
-                CAssoc *a = room.pNext++;
+                CAssoc *a = new (room.pNext++) CAssoc;
                 a->pNext = m_pFree;
                 m_pFree = a;
             }
+        for (CBlock &block : m_blocks)
+            block.bRooms = false;
         m_bucketRooms.clear();
+    }
+
+    // Every entry made is destroyed and the blocks' storage let go.
+    void freeBlocks()
+    {
+        for (CBlock &block : m_blocks) {
+            if (block.bRooms) {
+                for (CRoom &room : m_bucketRooms)
+                    std::destroy(room.pBegin, room.pNext);
+            } else {
+                std::destroy_n(block.pEntries, block.nEntries);
+            }
+            AfxMapBlockStore::Give(block.pEntries, block.nBytes, alignof(CAssoc));
+        }
+        m_blocks.clear();
     }
 
     // A free entry for a key of the bucket: the next one of the bucket's room when it has
@@ -494,7 +617,7 @@ private:
     CAssoc *allocate(UINT nBucket)
     {
         if (nBucket < m_bucketRooms.size() && m_bucketRooms[nBucket].pNext != m_bucketRooms[nBucket].pEnd) {
-            CAssoc *a = m_bucketRooms[nBucket].pNext++;
+            CAssoc *a = new (m_bucketRooms[nBucket].pNext++) CAssoc;
             __builtin_prefetch(m_bucketRooms[nBucket].pNext, 1);
             --m_nFree;
             a->pNext = a->pPrev = nullptr;
@@ -599,7 +722,8 @@ private:
     std::vector<CSlot> m_slots;                     // the side index
     std::vector<CSlot> m_unindexed;                 // entries AddUnindexed added, in order
     struct CRoom {
-        CAssoc *pNext;
+        CAssoc *pBegin;   // the room's first entry
+        CAssoc *pNext;    // its next free one: those before it are made
         CAssoc *pEnd;
     };
     std::vector<CRoom> m_bucketRooms;               // per bucket: free entries set aside (Reserve)

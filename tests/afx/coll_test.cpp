@@ -1,6 +1,7 @@
 #include "afxcoll.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -232,6 +233,115 @@ TEST(CMap, HundredThousandEntriesFillAndEmptyInLinearWork)
     // scan of a bucket per insertion looks at thousands.
     EXPECT_LT(large, 12 * small) << "10k: " << small << ", 100k: " << large;
     EXPECT_LT(large, 10.0 * 100000) << "entries looked at per entry stored";
+}
+
+// Room set aside by Reserve is made entry by entry as keys come (and the rest when more
+// room is asked for), and a large room's storage is kept for the next map of that size when
+// its map goes. Whatever is made, and whichever storage a map gets, the map finds, replaces
+// and removes every key as a map without room does, walks them in the same order, and
+// destroys what it made (long keys, whose text lies outside the entry, would leak or be
+// freed twice under the sanitizer otherwise).
+TEST(CMap, ReservedRoomMadeOnUseKeepsEveryKeyAndIsReusedByTheNextMap)
+{
+    AfxMapBlockStore::Drop();
+    const int n = 70000;   // a room of more than 4 MB: kept when its map goes
+    auto keyOf = [](int i) {
+        return (i % 2 ? "a name longer than a short string's room " : "K") + std::to_string(i);
+    };
+    struct Case {
+        const char *what;
+        int reserveFirst;     // Reserve before the keys (0: none)
+        int reserveMidway;    // Reserve again after half the keys (0: none)
+    };
+    const Case cases[] = {
+        {"no room", 0, 0},
+        {"room for every key", n, 0},
+        {"room for half, more room midway", n / 2, n + 100},
+        {"room for more than every key", 2 * n, 0},
+        {"room again for every key (the kept storage)", n, 0},
+    };
+    std::vector<std::string> expectedWalk;
+    for (const Case &c : cases) {
+        NameMap m;
+        if (c.reserveFirst)
+            m.Reserve(c.reserveFirst);
+        Item *const replaced = reinterpret_cast<Item *>(uintptr_t(0x10));
+        for (int i = 0; i < n; ++i) {
+            if (i == n / 2 && c.reserveMidway)
+                m.Reserve(c.reserveMidway);
+            m.SetAt(keyOf(i).c_str(), reinterpret_cast<CObject *>(uintptr_t(i + 1) << 4));
+        }
+        for (int i = 0; i < n; i += 5)
+            m.SetAt(keyOf(i).c_str(), replaced);
+        for (int i = 1; i < n; i += 3)
+            ASSERT_TRUE(m.RemoveKey(keyOf(i).c_str())) << c.what << " " << i;
+        for (int i = n; i < n + 50; ++i)   // keys added after removals take removed entries
+            m.SetAt(keyOf(i).c_str(), reinterpret_cast<CObject *>(uintptr_t(i + 1) << 4));
+        int wrong = 0, stored = 0;
+        for (int i = 0; i < n + 50; ++i) {
+            CObject *v = nullptr;
+            const bool found = m.Lookup(keyOf(i).c_str(), v);
+            const bool removed = i < n && i % 3 == 1;
+            CObject *want = i < n && i % 5 == 0 ? replaced : reinterpret_cast<CObject *>(uintptr_t(i + 1) << 4);
+            if (found != !removed || (found && v != want))
+                ++wrong;
+            stored += !removed;
+        }
+        EXPECT_EQ(wrong, 0) << c.what;
+        EXPECT_EQ(m.GetCount(), stored) << c.what;
+        int inPlace = 0;
+        m.ForEachValueInPlace([&inPlace](CObject *) { ++inPlace; });
+        EXPECT_EQ(inPlace, stored) << c.what;
+        // The walk order is the buckets' whatever room there was.
+        const std::vector<std::string> keys = walk(m);
+        if (expectedWalk.empty())
+            expectedWalk = keys;
+        EXPECT_EQ(keys, expectedWalk) << c.what;
+        if (std::string(c.what).find("kept storage") != std::string::npos) {
+            EXPECT_EQ(AfxMapBlockStore::KeptBytes(), 0u) << "the room took the storage kept from the map before";
+        }
+    }
+    EXPECT_GE(AfxMapBlockStore::KeptBytes(), size_t(4) << 20) << "the last map's room is kept";
+    AfxMapBlockStore::Drop();
+    EXPECT_EQ(AfxMapBlockStore::KeptBytes(), 0u);
+}
+
+// The kept storage is handed out for a need of at least half its size and no more than its
+// size; a large need that it does not suit frees it first, a small one leaves it kept.
+TEST(CMap, KeptRoomStorageGoesToANeedOfItsSize)
+{
+    const size_t mb = size_t(1) << 20;
+    struct Case {
+        size_t kept, need;
+        bool taken;
+        size_t keptAfter;
+    } cases[] = {
+        {8 * mb, 8 * mb, true, 0},
+        {8 * mb, 5 * mb, true, 0},
+        {8 * mb, 4 * mb, true, 0},
+        {10 * mb, 4 * mb + mb / 2, false, 0},   // less than half: freed, the need allocated
+        {8 * mb, 4 * mb - 64, false, 8 * mb},  // a need under 4 MB leaves it kept
+        {8 * mb, 9 * mb, false, 0},          // too small: freed
+        {8 * mb, 1 * mb, false, 8 * mb},     // a small need leaves it kept
+        {2 * mb, 2 * mb, false, 0},          // under 4 MB nothing is kept
+    };
+    for (const Case &c : cases) {
+        AfxMapBlockStore::Drop();
+        size_t got = 0;
+        void *p = AfxMapBlockStore::Take(c.kept, 64, &got);
+        std::memset(p, 0x5a, c.kept);
+        AfxMapBlockStore::Give(p, got, 64);
+        void *q = AfxMapBlockStore::Take(c.need, 64, &got);
+        if (c.taken) {
+            EXPECT_EQ(q, p) << c.kept << " " << c.need;   // (a need not served so may still get the freed memory)
+        }
+        EXPECT_EQ(got, c.taken ? c.kept : c.need) << c.kept << " " << c.need;
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(q) % 64, 0u);
+        std::memset(q, 0, c.need);
+        EXPECT_EQ(AfxMapBlockStore::KeptBytes(), c.keptAfter) << c.kept << " " << c.need;
+        AfxMapBlockStore::Give(q, got, 64);
+    }
+    AfxMapBlockStore::Drop();
 }
 
 TEST(CObjectRtti, KindOfAndCreation)
