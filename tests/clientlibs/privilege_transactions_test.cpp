@@ -241,7 +241,8 @@ TEST_P(PrivilegeTakenAway, APrivilegeTakenAwayBeforeTheChangeTakesTheLockRefuses
     ASSERT_EQ(Qv3Adm_ApplyObjServer(session, &spare, "", 1, 0, &defined), 0);
     const std::string file = store->catalogueFile();
     const storetest::Saved saved(vltsrv::Catalogue().handle());
-    const std::string before = storetest::CommittedContent(file, true);
+    storetest::ContentReader content(file, true);
+    const std::string before = content();
     const Case c = Cases()[GetParam()];
     int refused = 0, done = 0;
     bool wrote = false, changedFirst = false;
@@ -255,10 +256,10 @@ TEST_P(PrivilegeTakenAway, APrivilegeTakenAwayBeforeTheChangeTakesTheLockRefuses
                 c.prepare(session);
             wrote = changedFirst = false;
             qv3test::BeforeStoreCall(n, [&] {
-                changedFirst = storetest::CommittedContent(file, true) != before;
+                changedFirst = content() != before;
                 wrote = storetest::OutsideSql(file, kDemote);
                 if (wrote && !changedFirst)
-                    demoted = storetest::CommittedContent(file, true);
+                    demoted = content();
             });
             b = Block();
             rc = c.change(session, &b);
@@ -271,7 +272,7 @@ TEST_P(PrivilegeTakenAway, APrivilegeTakenAwayBeforeTheChangeTakesTheLockRefuses
                 ++refused;
                 EXPECT_EQ(rc, 6062);
                 EXPECT_EQ(+b.reason, c.priv);
-                EXPECT_EQ(storetest::FirstDifference(storetest::CommittedContent(file, true), demoted), "");
+                EXPECT_EQ(storetest::FirstDifference(content(), demoted), "");
             } else {
                 // The change held the lock (or was written) before the privilege went.
                 ++done;

@@ -377,9 +377,10 @@ TEST_P(CatalogueFaultWalk, AFailureAtAnyStoreCallOfAChangeLeavesTheCatalogueAsIt
     const storetest::Saved saved(Live());
     const auto [row, times] = GetParam();
     const Change c = Changes()[row];
+    storetest::ContentReader stored(file, true);
     const storetest::FaultWalk walk{.file = file, .store = "catalogue", .live = Live,
                                     .change = [&] { return c.run(session); },
-                                    .stored = [&] { return storetest::CommittedContent(file, true); }};
+                                    .stored = [&] { return stored(); }};
     ASSERT_NO_FATAL_FAILURE(storetest::FailEachStoreCall(walk, before, saved, times));
     std::string why;
     EXPECT_TRUE(qv3test::LedgerClean(&why)) << why;
@@ -508,12 +509,13 @@ TEST_P(ForgettingLogon, ALogonThatForgetsWrongPasswordsAnswersAFailureOnlyWithNo
     static_assert(std::size(cases) == 2, "each logon has its test below (EachLogon)");
     const Case &c = cases[GetParam()];
     SCOPED_TRACE(c.what);
+    storetest::ContentReader content(file);
     for (int n = 1;; ++n) {
         SCOPED_TRACE("failing call " + std::to_string(n));
         ASSERT_TRUE(saved.restoreInto(Live()));
         const QV3HANDLE pending = c.prepare();
         ExecOutside(file, oneWrongPassword);
-        const std::string before = storetest::CommittedContent(file);
+        const std::string before = content();
         const std::string sessionsBefore = SessionRows(file);
         ASSERT_EQ(WrongPasswords(file, "OPER01"), 1);
         qv3test::FailStoreCall(n, SQLITE_IOERR, 1);
@@ -522,7 +524,7 @@ TEST_P(ForgettingLogon, ALogonThatForgetsWrongPasswordsAnswersAFailureOnlyWithNo
         const bool fired = qv3test::StoreCallFailed();
         qv3test::ClearFaults();
         EXPECT_TRUE(sqlite3_get_autocommit(Live())) << "left inside a transaction";
-        const std::string now = storetest::CommittedContent(file);
+        const std::string now = content();
         if (rc == 0) {
             EXPECT_EQ(WrongPasswords(file, "OPER01"), 0) << "success answered, but the wrong password is still counted";
             EXPECT_NE(SessionRows(file), sessionsBefore);

@@ -178,9 +178,10 @@ TEST_P(StorageFaultWalk, AFailureAtAnyStoreCallOfAChangeLeavesTheObjectServerAsI
     const storetest::Saved saved(live());
     const auto [row, times] = GetParam();
     const Change c = Changes()[row];
+    storetest::ContentReader stored(file);
     const storetest::FaultWalk walk{
         .file = file, .store = "database", .live = live, .change = [&] { return int32_t(c.run(h)); },
-        .stored = [&] { return storetest::CommittedContent(file); },
+        .stored = [&] { return stored(); },
         // A failure in the object server's database answers 9967; one in the library
         // server's catalogue, read for the user's privileges, 9975.
         .failed = [](int32_t rc) { EXPECT_TRUE(rc == QV3_SRC_STORE_FAILED || rc == QV3_SRC_LIBSERVER_FAILED) << rc; }};
@@ -243,11 +244,13 @@ TEST_P(StorageMemoryWalk, MemoryRunningOutForGoodInAChangeAnswersAFailureAndNoth
     const std::string file = DatabaseOf(kKep);
     DefineSpareServers();
     ASSERT_NO_FATAL_FAILURE(AddSpares(h));
-    const std::string before = storetest::CommittedContent(file);
+    storetest::ContentReader content(file);
+    storetest::WriteLockProbe writable(file);
+    const std::string before = content();
     const storetest::Saved saved(live());
     const Change c = Changes()[GetParam()];
     ASSERT_EQ(c.run(h), 0);
-    const std::string after = storetest::CommittedContent(file);
+    const std::string after = content();
     ASSERT_TRUE(saved.restoreInto(live()));
     for (int n = 1;; ++n) {
         SCOPED_TRACE("memory gone from call " + std::to_string(n));
@@ -255,14 +258,14 @@ TEST_P(StorageMemoryWalk, MemoryRunningOutForGoodInAChangeAnswersAFailureAndNoth
         const int16_t rc = c.run(h);
         const bool fired = qv3test::StoreCallFailed();
         qv3test::ClearFaults();
-        const std::string now = storetest::CommittedContent(file);
+        const std::string now = content();
         if (rc == 0) {
             EXPECT_EQ(storetest::FirstDifference(now, after), "") << "success answered, but not (or not all) stored";
         } else {
             EXPECT_TRUE(rc == QV3_SRC_STORE_FAILED || rc == QV3_SRC_LIBSERVER_FAILED) << rc;
             EXPECT_EQ(storetest::FirstDifference(now, before), "") << "failure " << rc << " answered, but the database changed";
         }
-        EXPECT_TRUE(storetest::WritableFromOutside(file));
+        EXPECT_TRUE(writable());
         // Memory is back: the session's next change is stored (a connection that could not
         // be reopened is opened again first).
         ASSERT_NE(vltstor::Session(h), nullptr);
@@ -276,7 +279,7 @@ TEST_P(StorageMemoryWalk, MemoryRunningOutForGoodInAChangeAnswersAFailureAndNoth
         }
         EXPECT_EQ(c.run(h), 0);
         ASSERT_NE(live(), nullptr);
-        EXPECT_EQ(storetest::FirstDifference(storetest::CommittedContent(file), after), "");
+        EXPECT_EQ(storetest::FirstDifference(content(), after), "");
         ASSERT_TRUE(saved.restoreInto(live()));
         ASSERT_LT(n, 2000);
     }

@@ -87,6 +87,7 @@ TEST_P(StoragePrivilegeRace, APrivilegeTakenAwayBeforeAStorageChangeIsWrittenRef
     const std::string catalogue = vltsrv::CatalogueFile(), objects = DatabaseOf(kDov);
     const Case c = Cases()[GetParam()];
     const storetest::Saved saved(vltsrv::Catalogue().handle());
+    storetest::ContentReader content(objects);
     int refused = 0, done = 0;
     std::string before;
     bool wrote = false, changedFirst = false;
@@ -96,10 +97,10 @@ TEST_P(StoragePrivilegeRace, APrivilegeTakenAwayBeforeAStorageChangeIsWrittenRef
         [&](int n) {
             const std::string name = std::to_string(n);
             c.prepare(*this, admin, name);
-            before = storetest::CommittedContent(objects);
+            before = content();
             wrote = changedFirst = false;
             qv3test::BeforeStoreCall(n, [&] {
-                changedFirst = storetest::CommittedContent(objects) != before;
+                changedFirst = content() != before;
                 wrote = storetest::OutsideSql(catalogue, kDemote);
             });
             rc = c.change(*this, deputy, name);
@@ -109,7 +110,7 @@ TEST_P(StoragePrivilegeRace, APrivilegeTakenAwayBeforeAStorageChangeIsWrittenRef
                 // Privilege 110 was gone before the change was written: refused, nothing stored.
                 ++refused;
                 EXPECT_EQ(rc, QV3_SRC_NO_PRIVILEGE);
-                EXPECT_EQ(storetest::FirstDifference(storetest::CommittedContent(objects), before), "");
+                EXPECT_EQ(storetest::FirstDifference(content(), before), "");
             } else {
                 ++done;
                 EXPECT_EQ(rc, QV3_SRC_OK);

@@ -39,11 +39,13 @@ inline std::string FailureName(int times)
 // content the saved state holds. Call it within ASSERT_NO_FATAL_FAILURE.
 inline void FailEachStoreCall(const FaultWalk &w, const std::string &before, const Saved &saved, int times)
 {
+    ContentReader content(w.file);
+    WriteLockProbe writable(w.file);
     ASSERT_EQ(w.change(), 0);
     const std::string after = w.stored();
-    ASSERT_NE(CommittedContent(w.file), before);
+    ASSERT_NE(content(), before);
     ASSERT_TRUE(saved.restoreInto(w.live()));
-    ASSERT_EQ(CommittedContent(w.file), before);
+    ASSERT_EQ(content(), before);
     int n = 1;
     for (;; ++n) {
         SCOPED_TRACE("failing call " + std::to_string(n) + " x" + std::to_string(times));
@@ -53,8 +55,8 @@ inline void FailEachStoreCall(const FaultWalk &w, const std::string &before, con
         qv3test::ClearFaults();
         ASSERT_NE(w.live(), nullptr);
         EXPECT_TRUE(sqlite3_get_autocommit(w.live())) << "left inside a transaction";
-        EXPECT_TRUE(WritableFromOutside(w.file));
-        const std::string now = CommittedContent(w.file);
+        EXPECT_TRUE(writable());
+        const std::string now = content();
         if (rc == 0) {
             EXPECT_EQ(FirstDifference(w.stored(), after), "") << "success answered, but not (or not all) stored";
         } else {
