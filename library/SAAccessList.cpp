@@ -28,7 +28,6 @@ void CSAAccessListEntry::CopyFrom(const CSAAccessListEntry &source)
 CSAAccessList::CSAAccessList()
 {
     m_nTypeCode = SA_TYPE_ACCESSLIST;
-    m_entries.reserve(10);
 }
 
 CSAAccessList::CSAAccessList(int nNumber, LPCTSTR pszName) : CSAAccessList()
@@ -52,7 +51,7 @@ void CSAAccessList::CopyFrom(const CSAObject *pSource)
         return;
     m_strDescription = pList->m_strDescription;
     DeleteEntries();
-    for (const auto &pEntry : pList->m_entries) {
+    for (const auto &pEntry : pList->Entries()) {
         auto pCopy = std::make_unique<CSAAccessListEntry>();
         pCopy->CopyFrom(*pEntry);
         m_entries.push_back(std::move(pCopy));
@@ -62,16 +61,19 @@ void CSAAccessList::CopyFrom(const CSAObject *pSource)
 void CSAAccessList::DeleteEntries()
 {
     m_entries.clear();
+    m_read.clear();
 }
 
 CSAAccessListEntry *CSAAccessList::AddEntry(std::unique_ptr<CSAAccessListEntry> pEntry)
 {
+    ReadEntries();
     m_entries.push_back(std::move(pEntry));
     return m_entries.back().get();
 }
 
 BOOL CSAAccessList::DeleteEntry(CSAAccessListEntry *pEntry)
 {
+    ReadEntries();
     auto it = std::find_if(m_entries.begin(), m_entries.end(), [pEntry](const auto &p) { return p.get() == pEntry; });
     if (it == m_entries.end())
         return FALSE;
@@ -88,7 +90,7 @@ SAAccessListRecord CSAAccessList::BuildAccessListRecord()
     record.cb = sizeof record;
     AfxCopyField(record.name, sizeof record.name, m_strName);
     AfxCopyField(record.description, sizeof record.description, m_strDescription);
-    for (const auto &pEntry : m_entries) {
+    for (const auto &pEntry : Entries()) {
         if (pEntry->m_nState == CSAAccessListEntry::STATE_KEPT)
             continue;
         QV3_ACCESSENTRY entry;
@@ -107,13 +109,12 @@ SAAccessListRecord CSAAccessList::BuildAccessListRecord()
     return out;
 }
 
-void CSAAccessList::ReadAccessListRecord(const QV3_ACCESSLIST *pRecord, const CString *pEveryone)
+void CSAAccessList::ReadAccessListRecord(const QV3_ACCESSLIST *pRecord)
 {
-    ReadAccessListRecord(pRecord, AfxReadTrimmedField(pRecord->name, sizeof pRecord->name), pEveryone);
+    ReadAccessListRecord(pRecord, AfxReadTrimmedField(pRecord->name, sizeof pRecord->name));
 }
 
-void CSAAccessList::ReadAccessListRecord(const QV3_ACCESSLIST *pRecord, const CString &strName,
-                                         const CString *pEveryone)
+void CSAAccessList::ReadAccessListRecord(const QV3_ACCESSLIST *pRecord, const CString &strName)
 {
     DeleteEntries();
     m_strName = strName;
@@ -123,28 +124,37 @@ void CSAAccessList::ReadAccessListRecord(const QV3_ACCESSLIST *pRecord, const CS
     m_strDescription = AfxReadField(pRecord->description, sizeof pRecord->description);
     const QV3_ACCESSENTRY *pEntries = pRecord->entries;
     const int32_t nCount = pRecord->entryCount;
-    if (pEntries == nullptr)
+    if (pEntries == nullptr || nCount <= 0)
         return;
-    if (nCount > 0)
-        m_entries.reserve(size_t(nCount));
-    for (int32_t i = 0; i < nCount; ++i) {
-        QV3_ACCESSENTRY record;
-        std::memcpy(&record, reinterpret_cast<const char *>(pEntries) + size_t(i) * sizeof record, sizeof record);
+    m_read.resize(size_t(nCount));
+    std::memcpy(m_read.data(), pEntries, size_t(nCount) * sizeof(QV3_ACCESSENTRY));
+}
+
+void CSAAccessList::ReadEntries() const
+{
+    if (m_read.empty())
+        return;
+    CString strEveryone;
+    m_entries.reserve(m_entries.size() + m_read.size());
+    for (const QV3_ACCESSENTRY &record : m_read) {
         auto pEntry = std::make_unique<CSAAccessListEntry>();
         pEntry->m_nKind = record.kind;
         if (record.kind != CSAAccessListEntry::KIND_EVERYONE) {
             pEntry->m_strName = AfxReadTrimmedField(record.name, sizeof record.name);
-        } else if (pEveryone != nullptr) {
-            pEntry->m_strName = *pEveryone;
         } else {
-            pEntry->m_strName = LoadResString(IDS_EVERYONE);
-            TrimText(pEntry->m_strName);
+            if (strEveryone.IsEmpty()) {
+                strEveryone = LoadResString(IDS_EVERYONE);
+                TrimText(strEveryone);
+            }
+            pEntry->m_strName = strEveryone;
         }
         pEntry->m_strServerName = pEntry->m_strName;
         pEntry->m_strPrivSet = AfxReadTrimmedField(record.privSet, sizeof record.privSet);
         pEntry->m_nState = CSAAccessListEntry::STATE_KEPT;
         m_entries.push_back(std::move(pEntry));
     }
+    m_read.clear();
+    m_read.shrink_to_fit();
 }
 
 int CSAAccessList::Apply(int nAction)
@@ -213,11 +223,9 @@ int CSAAccessListContainer::Load()
 
 void CSAAccessListContainer::FillFromRecords(QV3_RESULT *pResult)
 {
-    CString strEveryone = LoadResString(CSAAccessList::IDS_EVERYONE);
-    CSAObject::TrimText(strEveryone);
-    AddFromRecords(pResult, kNameField, [&strEveryone](const QV3_ACCESSLIST &record, const CString &strName) {
+    AddFromRecords(pResult, kNameField, [](const QV3_ACCESSLIST &record, const CString &strName) {
         auto *pList = new CSAAccessList;
-        pList->ReadAccessListRecord(&record, strName, &strEveryone);
+        pList->ReadAccessListRecord(&record, strName);
         return pList;
     });
 }

@@ -102,11 +102,12 @@ public:
     SAAccessListRecord BuildAccessListRecord();
     // Replaces every entry and the name, description and entries by the record's. A record
     // without a name leaves an item with an empty name and no entries. An everyone entry is
-    // named by string 33573 (trimmed); pEveryone, when given, is that text already loaded
-    // (a list of many records loads it once).
-    void ReadAccessListRecord(const QV3_ACCESSLIST *pRecord, const CString *pEveryone = nullptr);
+    // named by string 33573 (trimmed). The entries are kept as the record gave them and made
+    // into entries when they are first asked for (Entries, a change, a copy, the record
+    // built): a list of a million access lists makes no entry objects until one is opened.
+    void ReadAccessListRecord(const QV3_ACCESSLIST *pRecord);
     // The same for a record whose name was read (trimmed) already: strName.
-    void ReadAccessListRecord(const QV3_ACCESSLIST *pRecord, const CString &strName, const CString *pEveryone);
+    void ReadAccessListRecord(const QV3_ACCESSLIST *pRecord, const CString &strName);
 
     void DeleteEntries();
     // Appends an entry (owned from now on).
@@ -114,12 +115,20 @@ public:
     // Takes the entry out of the list and deletes it; FALSE when it is not one of the list's.
     BOOL DeleteEntry(CSAAccessListEntry *pEntry);
     using EntryArray = std::vector<std::unique_ptr<CSAAccessListEntry>, SAItemPoolAllocator<std::unique_ptr<CSAAccessListEntry>>>;
-    const EntryArray &Entries() const { return m_entries; }
+    const EntryArray &Entries() const
+    {
+        ReadEntries();
+        return m_entries;
+    }
 
     CString m_strDescription;
 
 private:
-    EntryArray m_entries;   // in insertion order
+    // The entries kept as read (m_read) are made into m_entries, after any made before.
+    void ReadEntries() const;
+
+    mutable EntryArray m_entries;   // in insertion order
+    mutable std::vector<QV3_ACCESSENTRY, SAItemPoolAllocator<QV3_ACCESSENTRY>> m_read;   // read, not yet made
 };
 
 class CSAAccessListContainer : public CSAListedContainer<CSAAccessListContainer, CSAAccessList::ICON_ACCESSLIST> {

@@ -259,6 +259,103 @@ TEST_F(AccessListTest, AChangeSendsOnlyTheChangedEntriesInOneCall)
     EXPECT_EQ(StoredLists()["PUBLIC"].description, "Clerks");
 }
 
+// A list read from a record keeps its entries as the record gave them and makes them when
+// they are first asked for. Whichever call asks first (the entries shown, one added, one
+// removed, a copy, the record built for the server, all deleted, the record read again), the
+// list then holds and sends exactly what a list whose entries were made at once holds and
+// sends: the names trimmed, everyone named by string 33573, every entry kept as read.
+TEST_F(AccessListTest, EntriesMadeWhenFirstAskedForAreTheRecordsWhateverAsksFirst)
+{
+    QV3_ACCESSENTRY raw[3];
+    std::memset(raw, 0, sizeof raw);
+    const std::tuple<int, const char *, const char *> read[3] = {
+        {CSAAccessListEntry::KIND_USER, "CLERK01   ", " OPERATOR"},
+        {CSAAccessListEntry::KIND_EVERYONE, "", "VIEWER"},
+        {CSAAccessListEntry::KIND_GROUP, "A GROUP WITH A LONG NAME", "MAXPRIVS"},
+    };
+    for (int i = 0; i < 3; ++i) {
+        raw[i].cb = sizeof raw[i];
+        raw[i].kind = std::get<0>(read[i]);
+        std::strncpy(raw[i].name, std::get<1>(read[i]), sizeof raw[i].name - 1);
+        std::strncpy(raw[i].privSet, std::get<2>(read[i]), sizeof raw[i].privSet - 1);
+    }
+    QV3_ACCESSLIST record;
+    std::memset(&record, 0, sizeof record);
+    record.cb = sizeof record;
+    std::strcpy(record.name, "LIST1");
+    std::strcpy(record.description, "a description longer than a short string");
+    record.entryCount = 3;
+    record.entries = raw;
+
+    using Held = std::vector<Entry>;
+    auto held = [](const CSAAccessList &l) {
+        Held h;
+        for (const auto &p : l.Entries()) {
+            h.emplace_back(p->m_nState, p->m_nKind, p->m_strName.GetString(), p->m_strPrivSet.GetString());
+            EXPECT_EQ(p->m_strServerName, p->m_nState == CSAAccessListEntry::STATE_ADDED ? CString() : p->m_strName);
+        }
+        return h;
+    };
+    auto sends = [](CSAAccessList &l) {
+        SAAccessListRecord out = l.BuildAccessListRecord();
+        Held h;
+        for (const QV3_ACCESSENTRY &e : out.entries)
+            h.emplace_back(+e.state, +e.kind, FieldText(e.name, sizeof e.name), FieldText(e.privSet, sizeof e.privSet));
+        return h;
+    };
+    const Held asRead = {{0, 3, "CLERK01", "OPERATOR"}, {0, 0, kEveryone, "VIEWER"}, {0, 2, "A GROUP WITH A LONG NAME", "MAXPRIVS"}};
+    struct Case {
+        const char *what;
+        std::function<void(CSAAccessList &)> act;
+        Held expected;   // held afterwards
+    };
+    const Case cases[] = {
+        {"nothing", [](CSAAccessList &) {}, asRead},
+        {"an entry added",
+         [](CSAAccessList &l) {
+             l.AddEntry(std::make_unique<CSAAccessListEntry>(CSAAccessListEntry::STATE_ADDED, CSAAccessListEntry::KIND_USER,
+                                                             "NEWUSER", "VIEWER"));
+         },
+         {asRead[0], asRead[1], asRead[2], {1, 3, "NEWUSER", "VIEWER"}}},
+        {"an entry not of the list deleted",
+         [](CSAAccessList &l) {
+             CSAAccessListEntry other;
+             EXPECT_FALSE(l.DeleteEntry(&other));
+         },
+         asRead},
+        {"the record built", [](CSAAccessList &l) { EXPECT_TRUE(l.BuildAccessListRecord().entries.empty()); }, asRead},
+        {"a copy made from it and read back",
+         [&record](CSAAccessList &l) {
+             CSAAccessList copy;
+             copy.CopyFrom(&l);
+             l.ReadAccessListRecord(&record);
+             l.CopyFrom(&copy);
+         },
+         asRead},
+        {"all deleted", [](CSAAccessList &l) { l.DeleteEntries(); }, {}},
+        {"read again", [&record](CSAAccessList &l) { l.ReadAccessListRecord(&record); }, asRead},
+    };
+    for (const Case &c : cases) {
+        CSAAccessList atOnce, onDemand;
+        atOnce.ReadAccessListRecord(&record);
+        EXPECT_EQ(held(atOnce), asRead) << c.what;   // made now
+        onDemand.ReadAccessListRecord(&record);
+        c.act(atOnce);
+        c.act(onDemand);
+        EXPECT_EQ(held(onDemand), c.expected) << c.what;
+        EXPECT_EQ(held(atOnce), c.expected) << c.what;
+        EXPECT_EQ(sends(onDemand), sends(atOnce)) << c.what;
+        EXPECT_EQ(onDemand.GetName(), "LIST1") << c.what;
+        EXPECT_EQ(onDemand.m_strDescription, "a description longer than a short string") << c.what;
+    }
+    // A removal marked on an entry made on demand is sent under the name read.
+    CSAAccessList l;
+    l.ReadAccessListRecord(&record);
+    l.Entries()[2]->m_nState = CSAAccessListEntry::STATE_REMOVED;
+    l.Entries()[2]->m_strName = "";
+    EXPECT_EQ(sends(l), (Held{{3, 2, "A GROUP WITH A LONG NAME", "MAXPRIVS"}}));
+}
+
 TEST_F(AccessListTest, ACopyIsCreatedWithEveryEntryAddedAndCanBeDeleted)
 {
     CSAAccessListContainer lists;
