@@ -122,6 +122,7 @@ TEST_F(ClientLibs, PrivilegeSetInUseIsNotDeleted)
     ASSERT_EQ(LogonAdmin(), 0);
     Block b;
     EXPECT_EQ(Qv3Adm_DeletePrivSet(session, "VIEWER", 0, &b), 6064);
+    Release(b);
 }
 
 TEST_F(ClientLibs, MutatingCallsAreRefusedWithoutThePrivilege)
@@ -295,6 +296,7 @@ TEST_F(ClientLibs, ALanguageInUseIsNotDeleted)
     for (const Case &k : cases) {
         Block d;
         EXPECT_EQ(Qv3Adm_ApplyLanguage(session, 3, k.code, "", 0, &d), k.rc) << k.code;
+        Release(d);
     }
     Block q;
     ASSERT_EQ(Qv3Adm_QueryLanguages(session, 0, &q), 0);

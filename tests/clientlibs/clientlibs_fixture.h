@@ -97,11 +97,14 @@ protected:
         }
     }
 
-    // Deletes the access list of that name; returns the server's code.
+    // Deletes the access list of that name; returns the server's code (the report of a
+    // refusal is released).
     int32_t DeleteAccessList(const char *name)
     {
         Block b;
-        return Qv3Adm_ApplyAccessList(session, name, "", 3, nullptr, 0, 0, &b);
+        const int32_t rc = Qv3Adm_ApplyAccessList(session, name, "", 3, nullptr, 0, 0, &b);
+        Release(b);
+        return rc;
     }
     // Whether the server lists an access list of that name.
     bool AccessListListed(const char *name)

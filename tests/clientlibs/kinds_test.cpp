@@ -76,6 +76,7 @@ TEST_F(ClientLibs, UsersAreCreatedRenamedAndDeletedWithTheirMemberships)
     ASSERT_EQ(LogonAdmin(), 0);
     Block own;
     EXPECT_EQ(Qv3Adm_DeleteUser(session, "VLTADMIN", 0, &own), 6064);
+    Release(own);
     Block del;
     ASSERT_EQ(Qv3Adm_DeleteUser(session, "RENAMED", 0, &del), 0);
     Block mem;

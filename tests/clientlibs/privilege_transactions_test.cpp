@@ -305,6 +305,7 @@ TEST_F(PrivilegeInTransaction, AUserRenamedMeanwhileDoesNotDeleteTheirOwnUserID)
             qv3test::BeforeStoreCall(n, [&] { renamed = storetest::OutsideSql(file, rename); });
             Block b;
             rc = Qv3Adm_DeleteUser(session, "DEPUTY2", 0, &b);
+            Release(b);
         },
         [&] {
             // Renamed first: the deputy's own ID, which stays; else there is no such user.

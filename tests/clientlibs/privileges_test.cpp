@@ -314,6 +314,7 @@ TEST_F(PrivilegeRules, AccessListEntriesOfAGoneUserOrGroupAreNotInheritedByANewO
     ASSERT_EQ(Qv3Adm_ApplyAccessList(admin, "ORPHANS", "", 2, &listed, 1, 0, &scratch), 0);
     Block d;
     EXPECT_EQ(Qv3Adm_DeletePrivSet(admin, "LISTED", 0, &d), 6064);
+    Release(d);
 }
 
 // What access lists grant a user counts as the user's own: a user whose set is small but who
@@ -445,6 +446,7 @@ TEST_F(PrivilegeRules, TheLastUserWithEveryPrivilegeIsNotDemoted)
     QV3_USER self = UserRec("ADMIN2", "OPERATOR");
     EXPECT_EQ(Qv3Adm_UpdateUser(admin2, &self, QV3_USER_CHANGE_PRIVSET, 0, &b4), 8368);
     EXPECT_EQ(Qv3Adm_DeleteUser(admin2, "ADMIN2", 0, &b5), 6064);
+    Release(b5);
     EXPECT_EQ(SetOf("ADMIN2"), "MAXPRIVS");
 }
 
