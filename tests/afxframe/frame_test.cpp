@@ -43,7 +43,7 @@ enum : UINT {
 
 std::vector<std::string> g_log;
 
-const char kMenu[] = R"(128 MENU
+const char kFrameMenu[] = R"(128 MENU
 BEGIN
     POPUP "&File"
     BEGIN
@@ -244,7 +244,7 @@ public:
     void SetUp() override
     {
         g_log.clear();
-        fx.SetBytes("MENU", 128, kMenu);
+        fx.SetBytes("MENU", 128, kFrameMenu);
         fx.SetBytes("MENU", 189, kContextMenu);
         fx.SetBytes("TOOLBAR", 181, "181 TOOLBAR 16, 15\nBEGIN\n BUTTON 32801\n SEPARATOR\n SEPARATOR\n BUTTON 32805\n BUTTON 32806\n BUTTON 59392\nEND\n");
         fx.SetBytes("ACCELERATORS", 128, "128 ACCELERATORS\nBEGIN\n \"O\", 32801, VIRTKEY, CONTROL, NOINVERT\n VK_F5, 32805, VIRTKEY\n VK_DELETE, 32808, VIRTKEY\nEND\n");
@@ -501,7 +501,7 @@ TEST_F(FrameTest, ToolbarButtonsTipsComboPlaceAndIdleUpdate)
 TEST(ToolbarAccess, AButtonWithARadioMarkIsARadioButtonToScreenReaders)
 {
     CResourceFixture fx;
-    fx.SetBytes("MENU", 128, kMenu);
+    fx.SetBytes("MENU", 128, kFrameMenu);
     fx.SetBytes("TOOLBAR", 181, "181 TOOLBAR 16, 15\nBEGIN\n BUTTON 32809\n BUTTON 59392\nEND\n");
     fx.SetString(32809, "Shows the items as a list\nList");
     TestApp app;
@@ -680,7 +680,7 @@ TEST_F(FrameTest, ExitCommandClosesTheMainWindowAndDeletesFrameAndDocument)
 TEST(AppStart, InitInstanceFalseDestroysTheMainWindowAndEndsNormally)
 {
     CResourceFixture fx;
-    fx.SetBytes("MENU", 128, kMenu);
+    fx.SetBytes("MENU", 128, kFrameMenu);
     fx.SetBytes("TOOLBAR", 181, "181 TOOLBAR 16, 15\nBEGIN\n BUTTON 32801\nEND\n");
     g_log.clear();
     TestApp app;
@@ -700,7 +700,7 @@ TEST(AppStart, InitInstanceFalseDestroysTheMainWindowAndEndsNormally)
 TEST(AppStart, RunEndsWhenTheMainWindowCloses)
 {
     CResourceFixture fx;
-    fx.SetBytes("MENU", 128, kMenu);
+    fx.SetBytes("MENU", 128, kFrameMenu);
     g_log.clear();
     fx.SetBytes("TOOLBAR", 181, "181 TOOLBAR 16, 15\nBEGIN\n BUTTON 32801\n BUTTON 32806\nEND\n");
     TestApp app;
@@ -743,7 +743,7 @@ TEST(AppStart, EndSignalsCancelModalWindowsThenEndTheProgramAsExitDoes)
     // normally through ExitInstance.
     for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
         CResourceFixture fx;
-        fx.SetBytes("MENU", 128, kMenu);
+        fx.SetBytes("MENU", 128, kFrameMenu);
         g_log.clear();
         TestApp app;
         int modalResult = -2;

@@ -6,7 +6,7 @@
 
 namespace {
 
-const char kMenu[] = R"(// main menu
+const char kMainMenu[] = R"(// main menu
 128 MENU
 BEGIN
     POPUP "&File"
@@ -30,7 +30,7 @@ END
 TEST(Menu, LoadsTreeOfPopupsEntriesAndFlags)
 {
     CResourceFixture fx;
-    fx.SetBytes("MENU", 128, kMenu);
+    fx.SetBytes("MENU", 128, kMainMenu);
     CMenu menu;
     ASSERT_TRUE(menu.LoadMenu(128)) << AfxGetLastMenuError().GetString();
     ASSERT_EQ(menu.GetMenuItemCount(), 2);
@@ -81,7 +81,7 @@ TEST(Menu, MissingAndMalformedResourcesFailWithAReason)
 TEST(Menu, LentSubMenuSurvivesTheBorrowerAndRemoval)
 {
     CMenu main;
-    ASSERT_TRUE(main.LoadMenuText(kMenu));
+    ASSERT_TRUE(main.LoadMenuText(kMainMenu));
     CMenu *file = main.GetSubMenu(0);
     {
         CMenu context;
@@ -122,7 +122,7 @@ TEST(Menu, InsertRefusesUnknownHandlesAndCycles)
 TEST(Menu, TrackPopupMenuReturnsOrSendsTheChosenCommand)
 {
     CMenu menu;
-    ASSERT_TRUE(menu.LoadMenuText(kMenu));
+    ASSERT_TRUE(menu.LoadMenuText(kMainMenu));
     std::vector<UINT> sent;
     AfxSetMenuCommandFn([&](CWnd *, UINT id) { sent.push_back(id); });
     AfxSetPopupMenuHook([](CMenu *m) { return m->GetMenuItemID(2); });

@@ -13,22 +13,22 @@
 
 namespace {
 
-std::vector<std::string> g_log;
+std::vector<std::string> g_msgLog;
 
 class CTestParent : public CWnd {
 public:
-    void OnOk() { g_log.push_back("OnOk"); }
-    void OnRange(UINT id) { g_log.push_back("range " + std::to_string(id)); }
-    void OnEditChange() { g_log.push_back("parent EN_CHANGE"); }
+    void OnOk() { g_msgLog.push_back("OnOk"); }
+    void OnRange(UINT id) { g_msgLog.push_back("range " + std::to_string(id)); }
+    void OnEditChange() { g_msgLog.push_back("parent EN_CHANGE"); }
     void OnUpdateOk(CCmdUI *pUI) { pUI->Enable(m_bOkEnabled); }
     void OnNotifyDbl(NMHDR *p, LRESULT *r)
     {
-        g_log.push_back("parent NM_DBLCLK " + std::to_string(p->idFrom));
+        g_msgLog.push_back("parent NM_DBLCLK " + std::to_string(p->idFrom));
         *r = 7;
     }
     LRESULT OnUserMsg(WPARAM w, LPARAM l)
     {
-        g_log.push_back("user " + std::to_string(w) + " " + std::to_string(l));
+        g_msgLog.push_back("user " + std::to_string(w) + " " + std::to_string(l));
         return 42;
     }
     BOOL m_bOkEnabled = TRUE;
@@ -47,13 +47,13 @@ END_MESSAGE_MAP()
 // A control that handles some of its notifications itself.
 class CReflectingCtl : public CWnd {
 public:
-    void OnChangeSelf() { g_log.push_back("self EN_CHANGE"); }
+    void OnChangeSelf() { g_msgLog.push_back("self EN_CHANGE"); }
     BOOL OnUpdateSelf()
     {
-        g_log.push_back("self EN_UPDATE");
+        g_msgLog.push_back("self EN_UPDATE");
         return FALSE;  // the parent sees it too
     }
-    void OnDblSelf(NMHDR *, LRESULT *) { g_log.push_back("self NM_DBLCLK"); }
+    void OnDblSelf(NMHDR *, LRESULT *) { g_msgLog.push_back("self NM_DBLCLK"); }
     DECLARE_MESSAGE_MAP()
 };
 
@@ -65,7 +65,7 @@ END_MESSAGE_MAP()
 
 class CDerivedParent : public CTestParent {
 public:
-    void OnOkDerived() { g_log.push_back("derived OnOk"); }
+    void OnOkDerived() { g_msgLog.push_back("derived OnOk"); }
     DECLARE_MESSAGE_MAP()
 };
 
@@ -74,7 +74,7 @@ BEGIN_MESSAGE_MAP(CDerivedParent, CTestParent)
 END_MESSAGE_MAP()
 
 struct Fixture : ::testing::Test {
-    void SetUp() override { g_log.clear(); }
+    void SetUp() override { g_msgLog.clear(); }
 };
 
 }  // namespace
@@ -88,7 +88,7 @@ TEST_F(MsgMapTest, CommandsRangesAndUnknownIds)
     EXPECT_TRUE(p.OnCmdMsg(205, CN_COMMAND, nullptr, nullptr));
     EXPECT_FALSE(p.OnCmdMsg(211, CN_COMMAND, nullptr, nullptr));
     EXPECT_FALSE(p.OnCmdMsg(300, CN_COMMAND, nullptr, nullptr));  // 300 only has EN_CHANGE
-    EXPECT_EQ(g_log, (std::vector<std::string>{"OnOk", "range 205"}));
+    EXPECT_EQ(g_msgLog, (std::vector<std::string>{"OnOk", "range 205"}));
 }
 
 TEST_F(MsgMapTest, DerivedEntryWinsOverBase)
@@ -96,7 +96,7 @@ TEST_F(MsgMapTest, DerivedEntryWinsOverBase)
     CDerivedParent p;
     EXPECT_TRUE(p.OnCmdMsg(100, CN_COMMAND, nullptr, nullptr));
     EXPECT_TRUE(p.OnCmdMsg(200, CN_COMMAND, nullptr, nullptr));
-    EXPECT_EQ(g_log, (std::vector<std::string>{"derived OnOk", "range 200"}));
+    EXPECT_EQ(g_msgLog, (std::vector<std::string>{"derived OnOk", "range 200"}));
 }
 
 TEST_F(MsgMapTest, UpdateUiWithRuleWithoutRuleAndWithoutHandler)
@@ -134,10 +134,10 @@ TEST_F(MsgMapTest, MenuCommandBlockedByItsUpdateRule)
     ASSERT_TRUE(p.Attach(&w));
     p.m_bOkEnabled = FALSE;
     p.SendCommand(100);
-    EXPECT_TRUE(g_log.empty());
+    EXPECT_TRUE(g_msgLog.empty());
     p.m_bOkEnabled = TRUE;
     p.SendCommand(100);
-    EXPECT_EQ(g_log, (std::vector<std::string>{"OnOk"}));
+    EXPECT_EQ(g_msgLog, (std::vector<std::string>{"OnOk"}));
     p.Detach();
 }
 
@@ -153,17 +153,17 @@ TEST_F(MsgMapTest, ReflectionToTheControlBeforeTheParent)
 
     ctl.NotifyParentCommand(EN_CHANGE);  // handled by the control only
     ctl.NotifyParentCommand(EN_UPDATE);  // the control answers FALSE: parent sees it too (no entry there)
-    EXPECT_EQ(g_log, (std::vector<std::string>{"self EN_CHANGE", "self EN_UPDATE"}));
+    EXPECT_EQ(g_msgLog, (std::vector<std::string>{"self EN_CHANGE", "self EN_UPDATE"}));
 
-    g_log.clear();
+    g_msgLog.clear();
     ctl.SetDlgCtrlID(301);
     NMHDR nm;
     nm.code = UINT(NM_DBLCLK);
     ctl.NotifyParent(&nm);  // ON_NOTIFY_REFLECT handles it; the parent is not asked
-    EXPECT_EQ(g_log, (std::vector<std::string>{"self NM_DBLCLK"}));
+    EXPECT_EQ(g_msgLog, (std::vector<std::string>{"self NM_DBLCLK"}));
 
     // Without the reflecting object the parent's map gets the notifications.
-    g_log.clear();
+    g_msgLog.clear();
     ctl.Detach();
     CWnd plain;
     ASSERT_TRUE(plain.Attach(edit));
@@ -173,7 +173,7 @@ TEST_F(MsgMapTest, ReflectionToTheControlBeforeTheParent)
     NMHDR nm2;
     nm2.code = UINT(NM_DBLCLK);
     EXPECT_EQ(plain.NotifyParent(&nm2), 7);
-    EXPECT_EQ(g_log, (std::vector<std::string>{"parent EN_CHANGE", "parent NM_DBLCLK 301"}));
+    EXPECT_EQ(g_msgLog, (std::vector<std::string>{"parent EN_CHANGE", "parent NM_DBLCLK 301"}));
     plain.Detach();
     parent.Detach();
 }
@@ -186,9 +186,9 @@ TEST_F(MsgMapTest, UserMessagesSentAndPosted)
     EXPECT_EQ(p.SendMessage(WM_USER + 5, 1, 2), 42);
     EXPECT_EQ(p.SendMessage(WM_USER + 6, 1, 2), 0);
     EXPECT_TRUE(p.PostMessage(WM_USER + 5, 3, 4));
-    EXPECT_EQ(g_log.size(), 1u);
+    EXPECT_EQ(g_msgLog.size(), 1u);
     QApplication::processEvents();
-    EXPECT_EQ(g_log, (std::vector<std::string>{"user 1 2", "user 3 4"}));
+    EXPECT_EQ(g_msgLog, (std::vector<std::string>{"user 1 2", "user 3 4"}));
     p.Detach();
 }
 
@@ -288,13 +288,13 @@ public:
     BOOL PreTranslateMessage(MSG *pMsg) override
     {
         if (pMsg->message == WM_KEYDOWN) {
-            g_log.push_back(m_name + " key " + std::to_string(pMsg->wParam) +
+            g_msgLog.push_back(m_name + " key " + std::to_string(pMsg->wParam) +
                             ((pMsg->lParam & KF_REPEAT_BIT) ? " repeat" : "") +
                             (GetKeyState(VK_SHIFT) < 0 ? " shift" : ""));
             return m_eat;
         }
         if (pMsg->message == WM_LBUTTONDOWN) {
-            g_log.push_back(m_name + " lbutton");
+            g_msgLog.push_back(m_name + " lbutton");
             return m_eat;
         }
         return FALSE;
@@ -323,16 +323,16 @@ TEST_F(MsgMapTest, PreTranslateWalksFromTargetToTopLevel)
     QApplication::sendEvent(edit, &press);
     QKeyEvent rep(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"), true);
     QApplication::sendEvent(edit, &rep);
-    EXPECT_EQ(g_log, (std::vector<std::string>{"edit key 9 shift", "page key 9 shift", "top key 9 shift",
+    EXPECT_EQ(g_msgLog, (std::vector<std::string>{"edit key 9 shift", "page key 9 shift", "top key 9 shift",
                                                "edit key 65 repeat", "page key 65 repeat", "top key 65 repeat"}));
     EXPECT_EQ(edit->text(), "a");  // not eaten: the edit got it
 
     // A window that eats the key stops the walk and the widget never sees it.
-    g_log.clear();
+    g_msgLog.clear();
     pageWnd.m_eat = TRUE;
     QKeyEvent b(QEvent::KeyPress, Qt::Key_B, Qt::NoModifier, QStringLiteral("b"));
     QApplication::sendEvent(edit, &b);
-    EXPECT_EQ(g_log, (std::vector<std::string>{"edit key 66", "page key 66"}));
+    EXPECT_EQ(g_msgLog, (std::vector<std::string>{"edit key 66", "page key 66"}));
     EXPECT_EQ(edit->text(), "a");
     editWnd.Detach();
     pageWnd.Detach();

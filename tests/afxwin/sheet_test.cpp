@@ -12,14 +12,14 @@
 
 namespace {
 
-std::vector<std::string> g_log;
+std::vector<std::string> g_sheetLog;
 
 class CLogPage : public CPropertyPage {
 public:
     CLogPage(UINT id, const char *name) : CPropertyPage(id), m_name(name) {}
     BOOL OnInitDialog() override
     {
-        g_log.push_back("init " + m_name);
+        g_sheetLog.push_back("init " + m_name);
         CPropertyPage::OnInitDialog();
         if (endInInit)
             GetSheet()->EndDialog(endInInit);
@@ -27,22 +27,22 @@ public:
     }
     BOOL OnSetActive() override
     {
-        g_log.push_back("active " + m_name);
+        g_sheetLog.push_back("active " + m_name);
         return CPropertyPage::OnSetActive();
     }
     BOOL OnKillActive() override
     {
-        g_log.push_back("kill " + m_name);
+        g_sheetLog.push_back("kill " + m_name);
         return killResult && CPropertyPage::OnKillActive();
     }
     BOOL OnApply() override
     {
-        g_log.push_back("apply " + m_name);
+        g_sheetLog.push_back("apply " + m_name);
         return applyResult;
     }
-    void OnReset() override { g_log.push_back("reset " + m_name); }
+    void OnReset() override { g_sheetLog.push_back("reset " + m_name); }
     BOOL OnQueryCancel() override { return queryCancel; }
-    void OnDestroy() override { g_log.push_back("destroy " + m_name); }
+    void OnDestroy() override { g_sheetLog.push_back("destroy " + m_name); }
     BOOL PreTranslateMessage(MSG *pMsg) override
     {
         // A read-only page: clicks and keys but Tab do not reach its controls.
@@ -95,7 +95,7 @@ struct SheetTest : DialogFixture {
     CPropertySheet sheet{"Sheet"};
     SheetTest()
     {
-        g_log.clear();
+        g_sheetLog.clear();
         sheet.AddPage(&p0);
         sheet.AddPage(&p1);
         sheet.AddPage(&p2);
@@ -114,7 +114,7 @@ TEST_F(SheetTest, OkAppliesOnlyTheMadePagesInPageOrder)
         m.PressOK();
     });
     EXPECT_EQ(sheet.DoModal(), IDOK);
-    EXPECT_EQ(g_log, (std::vector<std::string>{"init 0", "active 0", "kill 0", "init 2", "active 2", "kill 2", "apply 0",
+    EXPECT_EQ(g_sheetLog, (std::vector<std::string>{"init 0", "active 0", "kill 0", "init 2", "active 2", "kill 2", "apply 0",
                                                "apply 2", "destroy 0", "destroy 2"}));
     EXPECT_EQ(sheet.GetCreationOrder(), (std::vector<CPropertyPage *>{&p0, &p2}));
 }
@@ -124,15 +124,15 @@ TEST_F(SheetTest, TheFirstFalseKeepsTheSheetOpen)
     p0.applyResult = FALSE;
     AfxTestExpectModal<CPropertySheet>([&](CModalDriver &m, CPropertySheet &s) {
         m.ClickTab(1);
-        g_log.clear();
+        g_sheetLog.clear();
         m.PressOK();
-        EXPECT_EQ(g_log, (std::vector<std::string>{"kill 1", "apply 0", "active 0"}));
+        EXPECT_EQ(g_sheetLog, (std::vector<std::string>{"kill 1", "apply 0", "active 0"}));
         EXPECT_FALSE(s.IsEnding());
         EXPECT_EQ(s.GetActiveIndex(), 0);  // the page that refused is shown
         p0.applyResult = TRUE;
-        g_log.clear();
+        g_sheetLog.clear();
         m.Key(VK_RETURN);
-        EXPECT_EQ(g_log, (std::vector<std::string>{"kill 0", "apply 0", "apply 1"}));
+        EXPECT_EQ(g_sheetLog, (std::vector<std::string>{"kill 0", "apply 0", "apply 1"}));
     });
     EXPECT_EQ(sheet.DoModal(), IDOK);
 }
@@ -144,9 +144,9 @@ TEST_F(SheetTest, KillActiveFalseKeepsThePageAndStopsOk)
         m.ClickTab(1);
         EXPECT_EQ(s.GetActiveIndex(), 0);
         EXPECT_FALSE(s.SetActivePage(2));
-        g_log.clear();
+        g_sheetLog.clear();
         m.PressOK();
-        EXPECT_EQ(g_log, (std::vector<std::string>{"kill 0"}));
+        EXPECT_EQ(g_sheetLog, (std::vector<std::string>{"kill 0"}));
         EXPECT_FALSE(s.IsEnding());
         p0.killResult = TRUE;
         EXPECT_TRUE(s.SetActivePage(&p2));
@@ -167,9 +167,9 @@ TEST_F(SheetTest, CancelResetsTheMadePagesUnlessThePageRefuses)
         m.Key(VK_ESCAPE);
         EXPECT_FALSE(s.IsEnding());
         p0.queryCancel = TRUE;
-        g_log.clear();
+        g_sheetLog.clear();
         m.PressCancel();
-        EXPECT_EQ(g_log, (std::vector<std::string>{"reset 0"}));
+        EXPECT_EQ(g_sheetLog, (std::vector<std::string>{"reset 0"}));
     });
     EXPECT_EQ(sheet.DoModal(), IDCANCEL);
 }
@@ -188,7 +188,7 @@ TEST_F(SheetTest, StartPageRemovePageAndTheStartPageOnly)
         m.PressOK();
     });
     EXPECT_EQ(sheet.DoModal(), IDOK);
-    EXPECT_EQ(g_log, (std::vector<std::string>{"init 1", "active 1", "destroy 1", "init 2", "active 2", "kill 2",
+    EXPECT_EQ(g_sheetLog, (std::vector<std::string>{"init 1", "active 1", "destroy 1", "init 2", "active 2", "kill 2",
                                                "init 0", "active 0", "kill 0", "apply 0", "apply 2", "destroy 2",
                                                "destroy 0"}));  // pages go in the order they were made
     EXPECT_EQ(sheet.GetCreationOrder(), (std::vector<CPropertyPage *>{&p2, &p0}));
@@ -202,9 +202,9 @@ TEST_F(SheetTest, ApplyButtonModifiedAndCancelToClose)
         EXPECT_FALSE(m.Enabled(ID_APPLY_NOW));
         p0.SetModified();
         EXPECT_TRUE(m.Enabled(ID_APPLY_NOW));
-        g_log.clear();
+        g_sheetLog.clear();
         m.Click(ID_APPLY_NOW);  // applies and stays open
-        EXPECT_EQ(g_log, (std::vector<std::string>{"kill 0", "apply 0", "active 0"}));
+        EXPECT_EQ(g_sheetLog, (std::vector<std::string>{"kill 0", "apply 0", "active 0"}));
         EXPECT_FALSE(s.IsEnding());
         EXPECT_FALSE(m.Enabled(ID_APPLY_NOW));
         s.CancelToClose();
@@ -221,13 +221,13 @@ TEST_F(SheetTest, EndDialogFromAPageInitEndsTheSheetBeforeItShows)
 {
     p0.endInInit = 77;
     EXPECT_EQ(sheet.DoModal(), 77);  // no script needed: it never runs its loop
-    EXPECT_EQ(g_log, (std::vector<std::string>{"init 0", "active 0", "destroy 0"}));
+    EXPECT_EQ(g_sheetLog, (std::vector<std::string>{"init 0", "active 0", "destroy 0"}));
 }
 
 TEST_F(SheetTest, TheSameSheetRunsAgainWithFreshPages)
 {
     for (int run = 0; run < 2; ++run) {
-        g_log.clear();
+        g_sheetLog.clear();
         AfxTestExpectModal<CPropertySheet>([&](CModalDriver &m, CPropertySheet &) {
             m.Type(301, run ? "second" : "first");
             m.ClickTab(1);
@@ -235,7 +235,7 @@ TEST_F(SheetTest, TheSameSheetRunsAgainWithFreshPages)
         });
         EXPECT_EQ(sheet.DoModal(), IDOK);
         EXPECT_EQ(sheet.GetCreationOrder(), (std::vector<CPropertyPage *>{&p0, &p1}));
-        EXPECT_EQ(g_log.front(), "init 0");
+        EXPECT_EQ(g_sheetLog.front(), "init 0");
         EXPECT_EQ(p0.GetSafeHwnd(), nullptr);
     }
 }

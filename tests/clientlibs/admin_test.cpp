@@ -11,14 +11,6 @@
 
 namespace {
 
-QV3_PRIVSET PrivSet(const char *name, const char *privs)
-{
-    QV3_PRIVSET r = Rec<QV3_PRIVSET>();
-    std::strncpy(r.name, name, sizeof r.name - 1);
-    std::strncpy(r.privs, privs, sizeof r.privs - 1);
-    return r;
-}
-
 std::vector<std::string> PrivSetNames(QV3_RESULT &b)
 {
     std::vector<std::string> names;
@@ -70,7 +62,7 @@ TEST(Privileges, SetPadsWithZerosAndNeverWritesPast400)
 TEST_F(ClientLibs, PrivilegeSetsQueryCreateAndDelete)
 {
     ASSERT_EQ(LogonAdmin(), 0);
-    QV3_PRIVSET rec = PrivSet("AUDITORS", "1000001");
+    QV3_PRIVSET rec = PrivSetRecord("AUDITORS", "1000001");
     Block b;
     ASSERT_EQ(Qv3Adm_CreatePrivSet(session, &rec, 0, &b), 0);
 
@@ -139,7 +131,7 @@ TEST_F(ClientLibs, MutatingCallsAreRefusedWithoutThePrivilege)
 
     // A password set by an administrator: logged on with 3356.
     ASSERT_EQ(Logon("OPER01", "operpw"), 3356);
-    QV3_PRIVSET rec = PrivSet("MINE", "1");
+    QV3_PRIVSET rec = PrivSetRecord("MINE", "1");
     Block refused;
     EXPECT_EQ(Qv3Adm_CreatePrivSet(session, &rec, 0, &refused), 6062);
     EXPECT_EQ(+refused.rc, 6062);

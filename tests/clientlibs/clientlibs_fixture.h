@@ -49,6 +49,24 @@ inline QV3_ACCESSENTRY AccessEntry(int32_t state, int32_t kind, const char *name
     return e;
 }
 
+// A privilege set's record: its name and privilege string.
+inline QV3_PRIVSET PrivSetRecord(const char *name, const char *privs)
+{
+    QV3_PRIVSET r = Rec<QV3_PRIVSET>();
+    std::strncpy(r.name, name, sizeof r.name - 1);
+    std::strncpy(r.privs, privs, sizeof r.privs - 1);
+    return r;
+}
+
+// A library-server configuration's record of that name, in language ENU.
+inline QV3_LIBSRVCONFIG ConfigRecord(const char *name)
+{
+    QV3_LIBSRVCONFIG c = Rec<QV3_LIBSRVCONFIG>();
+    std::strncpy(c.name, name, sizeof c.name - 1);
+    std::strcpy(c.language, "ENU");
+    return c;
+}
+
 class ClientLibs : public ::testing::Test {
 protected:
     void SetUp() override { store = std::make_unique<qv3test::TemporaryStore>(); }

@@ -11,14 +11,6 @@
 
 namespace {
 
-QV3_LIBSRVCONFIG Config(const char *name)
-{
-    QV3_LIBSRVCONFIG c = Rec<QV3_LIBSRVCONFIG>();
-    std::strcpy(c.name, name);
-    std::strcpy(c.language, "ENU");
-    return c;
-}
-
 class Configs : public ClientLibs {
 protected:
     // The configuration of that name as the server lists it.
@@ -52,7 +44,7 @@ protected:
 TEST_F(Configs, EveryFieldIsKeptAtTheEdgesOfItsWidth)
 {
     ASSERT_EQ(LogonAdmin(), 0);
-    QV3_LIBSRVCONFIG c = Config("EDGES");
+    QV3_LIBSRVCONFIG c = ConfigRecord("EDGES");
     std::strcpy(c.keptText, "KEPT1234");
     c.value34 = 65535;
     c.value36 = INT32_MIN;
@@ -123,7 +115,7 @@ TEST_F(Configs, WritesAreRefusedWithTheFieldAtFault)
     ASSERT_TRUE(nightly);
     for (const Case &k : cases) {
         SCOPED_TRACE(k.what);
-        QV3_LIBSRVCONFIG c = Config("FRESH");
+        QV3_LIBSRVCONFIG c = ConfigRecord("FRESH");
         k.change(c);
         EXPECT_EQ(k.update ? Update(c) : Create(c), k.rc);
         EXPECT_FALSE(Stored("FRESH"));
@@ -143,7 +135,7 @@ TEST_F(Configs, WritesAreRefusedWithTheFieldAtFault)
 TEST_F(Configs, TextsAreStoredWithinTheirFields)
 {
     ASSERT_EQ(LogonAdmin(), 0);
-    QV3_LIBSRVCONFIG c = Config("  PADDED  ");
+    QV3_LIBSRVCONFIG c = ConfigRecord("  PADDED  ");
     std::memset(c.keptText, 'K', sizeof c.keptText);
     std::strcpy(c.language, "enu");
     c.choice64 = 3;
@@ -165,7 +157,7 @@ TEST_F(Configs, AnAccessListAConfigurationNamesIsNotDeleted)
     ASSERT_EQ(LogonAdmin(), 0);
     Block made;
     ASSERT_EQ(Qv3Adm_ApplyAccessList(session, "ARCHIVE", "Archive", 1, nullptr, 0, 0, &made), 0);
-    QV3_LIBSRVCONFIG archive = Config("ARCHIVED");
+    QV3_LIBSRVCONFIG archive = ConfigRecord("ARCHIVED");
     archive.choice64 = 3;
     std::strcpy(archive.accessList, "ARCHIVE");
     ASSERT_EQ(Create(archive), 0);

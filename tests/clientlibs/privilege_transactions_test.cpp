@@ -22,7 +22,7 @@ namespace {
 const char *const kDemote = "UPDATE records SET data = substr(data, 1, 288) || X'31' || zeroblob(length(data) - 289) "
                             "WHERE kind=19 AND key='DEPUTIES'";
 
-QV3_USER User(const char *id, const char *set, const char *password)
+QV3_USER UserWithPassword(const char *id, const char *set, const char *password)
 {
     QV3_USER u = Rec<QV3_USER>();
     std::strncpy(u.id, id, sizeof u.id - 1);
@@ -31,7 +31,7 @@ QV3_USER User(const char *id, const char *set, const char *password)
     return u;
 }
 
-struct Case {
+struct PrivChange {
     const char *what;
     int priv;                                        // the privilege the change needs
     std::function<int32_t(QV3HANDLE, QV3_RESULT *)> change;
@@ -40,7 +40,7 @@ struct Case {
     bool replies = false;  // a done change replies with a buffer (else a number, or nothing)
 };
 
-std::vector<Case> Cases()
+std::vector<PrivChange> PrivChanges()
 {
     // A handle that `prepare` leaves for the change (an item opened to write).
     static QV3HANDLE item = 0;
@@ -53,11 +53,11 @@ std::vector<Case> Cases()
          }},
         {"delete a privilege set", 103, [](QV3HANDLE h, QV3_RESULT *b) { return Qv3Adm_DeletePrivSet(h, "SPARE", 0, b); }},
         {"create a user", 101, [](QV3HANDLE h, QV3_RESULT *b) {
-             QV3_USER u = User("NEWUSER", "VIEWER", "PW");
+             QV3_USER u = UserWithPassword("NEWUSER", "VIEWER", "PW");
              return Qv3Adm_CreateUser(h, &u, 0, b);
          }},
         {"change a user's set", 101, [](QV3HANDLE h, QV3_RESULT *b) {
-             QV3_USER u = User("CLERK01", "OPERATOR", "");
+             QV3_USER u = UserWithPassword("CLERK01", "OPERATOR", "");
              return Qv3Adm_UpdateUser(h, &u, QV3_USER_CHANGE_PRIVSET, 0, b);
          }},
         {"delete a user", 101, [](QV3HANDLE h, QV3_RESULT *b) { return Qv3Adm_DeleteUser(h, "CLERK01", 0, b); }},
@@ -218,7 +218,7 @@ protected:
         ASSERT_EQ(Qv3Adm_CreatePrivSet(session, &spare, 0, &scratch), 0);
         // An access list that no configuration names (the demonstration's PUBLIC is named).
         ASSERT_EQ(Qv3Adm_ApplyAccessList(session, "SPAREACL", "", 1, nullptr, 0, 0, &scratch), 0);
-        QV3_USER u = User("DEPUTY", "DEPUTIES", "SECRET");
+        QV3_USER u = UserWithPassword("DEPUTY", "DEPUTIES", "SECRET");
         ASSERT_EQ(Qv3Adm_CreateUser(session, &u, 0, &scratch), 0);
         Qv3Ses_Logoff(session, 0, &scratch);
         session = 0;
@@ -243,7 +243,7 @@ TEST_P(PrivilegeTakenAway, APrivilegeTakenAwayBeforeTheChangeTakesTheLockRefuses
     const storetest::Saved saved(vltsrv::Catalogue().handle());
     storetest::ContentReader content(file, true);
     const std::string before = content();
-    const Case c = Cases()[GetParam()];
+    const PrivChange c = PrivChanges()[GetParam()];
     int refused = 0, done = 0;
     bool wrote = false, changedFirst = false;
     std::string demoted;
@@ -283,8 +283,8 @@ TEST_P(PrivilegeTakenAway, APrivilegeTakenAwayBeforeTheChangeTakesTheLockRefuses
     EXPECT_GT(done, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(EachChange, PrivilegeTakenAway, ::testing::Range<std::size_t>(0, Cases().size()),
-                         casetable::RowNames(&Cases, &Case::what));
+INSTANTIATE_TEST_SUITE_P(EachChange, PrivilegeTakenAway, ::testing::Range<std::size_t>(0, PrivChanges().size()),
+                         casetable::RowNames(&PrivChanges, &PrivChange::what));
 
 TEST_F(PrivilegeInTransaction, AUserRenamedMeanwhileDoesNotDeleteTheirOwnUserID)
 {

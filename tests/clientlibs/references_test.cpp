@@ -22,7 +22,7 @@ int Num(const std::string &text)
     return std::atoi(text.c_str());
 }
 
-QV3_USER User(const char *id, const std::string &privSet, const std::string &server = "",
+QV3_USER UserRecord(const char *id, const std::string &privSet, const std::string &server = "",
               const std::string &collection = "")
 {
     QV3_USER u = Rec<QV3_USER>();
@@ -46,7 +46,7 @@ QV3_LIBSRVCONFIG Config(const char *name, const std::string &language, const std
     return c;
 }
 
-QV3_ENTITY22 Entity22(const char *name, const std::string &list, int16_t number = -1)
+QV3_ENTITY22 Entity22Record(const char *name, const std::string &list, int16_t number = -1)
 {
     QV3_ENTITY22 e = Rec<QV3_ENTITY22>();
     std::strcpy(e.itemName, name);
@@ -92,7 +92,7 @@ QV3_INDEXCLASSFIELD Field(int number)
     return f;
 }
 
-QV3_KEYFIELD KeyField(const char *name, const std::string &language)
+QV3_KEYFIELD KeyFieldRecord(const char *name, const std::string &language)
 {
     QV3_KEYFIELD k = Rec<QV3_KEYFIELD>();
     k.dataType = 1;
@@ -137,27 +137,27 @@ std::vector<Carried> CarriedNames()
 {
     return {
         {"UserPrivilegeSet", "VIEWER", "NOSUCH", 8403,
-         [](QV3HANDLE h, const std::string &v, QV3_RESULT *b) { QV3_USER u = User("NEWUSER", v); return Qv3Adm_CreateUser(h, &u, 0, b); }},
+         [](QV3HANDLE h, const std::string &v, QV3_RESULT *b) { QV3_USER u = UserRecord("NEWUSER", v); return Qv3Adm_CreateUser(h, &u, 0, b); }},
         {"UserPrivilegeSetChanged", "OPERATOR", "NOSUCH", 8403,
          [](QV3HANDLE h, const std::string &v, QV3_RESULT *b) {
-             QV3_USER u = User("CLERK01", v);
+             QV3_USER u = UserRecord("CLERK01", v);
              return Qv3Adm_UpdateUser(h, &u, QV3_USER_CHANGE_PRIVSET, 0, b);
          }},
         {"UserObjectServer", "OSDOV01", "NOSUCH", 8408,
-         [](QV3HANDLE h, const std::string &v, QV3_RESULT *b) { QV3_USER u = User("NEWUSER", "VIEWER", v); return Qv3Adm_CreateUser(h, &u, 0, b); }},
+         [](QV3HANDLE h, const std::string &v, QV3_RESULT *b) { QV3_USER u = UserRecord("NEWUSER", "VIEWER", v); return Qv3Adm_CreateUser(h, &u, 0, b); }},
         {"UserCollection", "DWX.CLLCT001", "DWX.NONE", 8409,
          [](QV3HANDLE h, const std::string &v, QV3_RESULT *b) {
-             QV3_USER u = User("NEWUSER", "VIEWER", "OSDOV01", v);
+             QV3_USER u = UserRecord("NEWUSER", "VIEWER", "OSDOV01", v);
              return Qv3Adm_CreateUser(h, &u, 0, b);
          }},
         {"UserObjectServerChanged", "OSDOV01", "NOSUCH", 8408,
          [](QV3HANDLE h, const std::string &v, QV3_RESULT *b) {
-             QV3_USER u = User("CLERK01", "", v, "DWX.CLLCT001");
+             QV3_USER u = UserRecord("CLERK01", "", v, "DWX.CLLCT001");
              return Qv3Adm_UpdateUser(h, &u, QV3_USER_CHANGE_OBJSERVER | QV3_USER_CHANGE_COLLECTION, 0, b);
          }},
         {"UserCollectionChanged", "DWX.CLLCT002", "DWX.NONE", 8409,
          [](QV3HANDLE h, const std::string &v, QV3_RESULT *b) {
-             QV3_USER u = User("CLERK01", "", "OSKEP01", v);
+             QV3_USER u = UserRecord("CLERK01", "", "OSKEP01", v);
              return Qv3Adm_UpdateUser(h, &u, QV3_USER_CHANGE_OBJSERVER | QV3_USER_CHANGE_COLLECTION, 0, b);
          }},
         {"MembershipUser", "CLERK01", "NOSUCH", 6054,
@@ -185,10 +185,10 @@ std::vector<Carried> CarriedNames()
              return Qv3Adm_UpdateLibServerConfig(h, &c, 0, b);
          }},
         {"Type22AccessList", "PUBLIC", "NOSUCH", 7366,
-         [](QV3HANDLE h, const std::string &v, QV3_RESULT *b) { QV3_ENTITY22 e = Entity22("New", v); return Qv3Adm_CreateEntity22(h, &e, 0, b); }},
+         [](QV3HANDLE h, const std::string &v, QV3_RESULT *b) { QV3_ENTITY22 e = Entity22Record("New", v); return Qv3Adm_CreateEntity22(h, &e, 0, b); }},
         {"Type22AccessListChanged", "PUBLIC", "GHOST", 7366,
          [](QV3HANDLE h, const std::string &v, QV3_RESULT *b) {
-             QV3_ENTITY22 e = Entity22("Renamed", v);
+             QV3_ENTITY22 e = Entity22Record("Renamed", v);
              return Qv3Adm_UpdateEntity22(h, "A000000000000001", &e, 0, b);
          }},
         {"Type23AccessList", "PUBLIC", "NOSUCH", 7366,
@@ -275,9 +275,9 @@ std::vector<Carried> CarriedNames()
         {"ExtensionItemClass", "10", "998", 6054,
          [](QV3HANDLE h, const std::string &v, QV3_RESULT *b) { return Qv3Ses_CreateItem(h, 1, Num(v), 0, nullptr, 2, 0, b); }},
         {"KeyFieldLanguage", "DEU", "QQQ", 7637,
-         [](QV3HANDLE h, const std::string &v, QV3_RESULT *b) { QV3_KEYFIELD k = KeyField("NEWKEY", v); return Qv3Adm_CreateKeyField(h, &k, 0, b); }},
+         [](QV3HANDLE h, const std::string &v, QV3_RESULT *b) { QV3_KEYFIELD k = KeyFieldRecord("NEWKEY", v); return Qv3Adm_CreateKeyField(h, &k, 0, b); }},
         {"KeyFieldNameInALanguage", "FRA", "QQQ", 7637,
-         [](QV3HANDLE h, const std::string &v, QV3_RESULT *b) { QV3_KEYFIELD k = KeyField("*CLIENT", v); return Qv3Adm_UpdateKeyField(h, 100, &k, 0, 0, b); }},
+         [](QV3HANDLE h, const std::string &v, QV3_RESULT *b) { QV3_KEYFIELD k = KeyFieldRecord("*CLIENT", v); return Qv3Adm_UpdateKeyField(h, 100, &k, 0, 0, b); }},
         // Numbers that the field cannot hold name nothing, never the object of their low 16 bits.
         {"ClassNumberDeleted", "11", "65547", 6054,
          [](QV3HANDLE h, const std::string &v, QV3_RESULT *b) { return Qv3Adm_DeleteIndexClass(h, 1, Num(v), 0, b); }},
@@ -291,15 +291,15 @@ std::vector<Carried> CarriedNames()
         {"ClassNumberOfAnItem", "10", "65546", 6054,
          [](QV3HANDLE h, const std::string &v, QV3_RESULT *b) { return Qv3Ses_CreateItem(h, 1, Num(v), 0, nullptr, 2, 0, b); }},
         {"KeyFieldNumberChanged", "100", "65636", 6054,
-         [](QV3HANDLE h, const std::string &v, QV3_RESULT *b) { QV3_KEYFIELD k = KeyField("CUSTNO", "ENU"); return Qv3Adm_UpdateKeyField(h, Num(v), &k, 0, 0, b); }},
+         [](QV3HANDLE h, const std::string &v, QV3_RESULT *b) { QV3_KEYFIELD k = KeyFieldRecord("CUSTNO", "ENU"); return Qv3Adm_UpdateKeyField(h, Num(v), &k, 0, 0, b); }},
         {"Type22NumberAbove", "9999", "10000", 6052,
          [](QV3HANDLE h, const std::string &v, QV3_RESULT *b) {
-             QV3_ENTITY22 e = Entity22("New", "PUBLIC", static_cast<int16_t>(Num(v)));
+             QV3_ENTITY22 e = Entity22Record("New", "PUBLIC", static_cast<int16_t>(Num(v)));
              return Qv3Adm_CreateEntity22(h, &e, 0, b);
          }},
         {"Type22NumberBelow", "-1", "-2", 6052,
          [](QV3HANDLE h, const std::string &v, QV3_RESULT *b) {
-             QV3_ENTITY22 e = Entity22("New", "PUBLIC", static_cast<int16_t>(Num(v)));
+             QV3_ENTITY22 e = Entity22Record("New", "PUBLIC", static_cast<int16_t>(Num(v)));
              return Qv3Adm_CreateEntity22(h, &e, 0, b);
          }},
     };
@@ -360,14 +360,14 @@ struct Steps {
     }
     void User(const char *id, const char *privSet, const char *server = "")
     {
-        QV3_USER u = ::User(id, privSet, server);
+        QV3_USER u = ::UserRecord(id, privSet, server);
         Block b;
         Ok(Qv3Adm_CreateUser(h, &u, 0, &b), id);
     }
     void DropUser(const char *id) { Block b; Ok(Qv3Adm_DeleteUser(h, id, 0, &b), id); }
     int KeyField(const char *name, const char *language = "ENU")
     {
-        QV3_KEYFIELD k = ::KeyField(name, language);
+        QV3_KEYFIELD k = ::KeyFieldRecord(name, language);
         Block b;
         Ok(Qv3Adm_CreateKeyField(h, &k, 0, &b), name);
         return static_cast<int>(b.data);
@@ -402,7 +402,7 @@ struct Steps {
     }
     std::string Entity22(const char *name, const char *list = "PUBLIC")
     {
-        QV3_ENTITY22 e = ::Entity22(name, list);
+        QV3_ENTITY22 e = ::Entity22Record(name, list);
         Block b;
         Ok(Qv3Adm_CreateEntity22(h, &e, 0, &b), name);
         const std::string id = b.data ? reinterpret_cast<const char *>(b.data) : "";
@@ -749,7 +749,7 @@ TEST_F(ClientLibs, ARenameCarriesOverToWhatNamesTheObject)
     const int cls = s.Class("IC1", "PUBLIC", 0, "ENU", 0, "OSX");
     ASSERT_FALSE(HasFailure());
 
-    QV3_USER user = User("U1", "VIEWER");
+    QV3_USER user = UserRecord("U1", "VIEWER");
     std::strcpy(user.newId, "U2");
     ASSERT_EQ(Qv3Adm_UpdateUser(session, &user, 0, 0, &scratch), 0);
     ASSERT_EQ(Qv3Adm_RenameUserGroup(session, "G1", "G2", 0, &scratch), 0);

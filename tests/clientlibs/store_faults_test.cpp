@@ -43,14 +43,6 @@ QV3_USER User(const char *id, const char *privSet)
     return u;
 }
 
-QV3_PRIVSET PrivSet(const char *name, const char *privs)
-{
-    QV3_PRIVSET p = Rec<QV3_PRIVSET>();
-    std::strcpy(p.name, name);
-    std::strcpy(p.privs, privs);
-    return p;
-}
-
 QV3_ENTITY22 Entity22(const char *name)
 {
     QV3_ENTITY22 e = Rec<QV3_ENTITY22>();
@@ -86,14 +78,6 @@ QV3_INDEXCLASS IndexClass(QV3_INDEXCLASSFIELD &f, int16_t keyFieldNo, const char
     return ic;
 }
 
-QV3_LIBSRVCONFIG Config(const char *name)
-{
-    QV3_LIBSRVCONFIG c = Rec<QV3_LIBSRVCONFIG>();
-    std::strcpy(c.name, name);
-    std::strcpy(c.language, "ENU");
-    return c;
-}
-
 // The number of the kind-2 class of INVOICES that AddSpareObjects makes (the first one free
 // after the demonstration's classes).
 constexpr int32_t kSpareKind2 = 12;
@@ -109,7 +93,7 @@ std::vector<Change> Changes()
 {
     return {
         {"CreatePrivSet", [](QV3HANDLE h) {
-             QV3_PRIVSET p = PrivSet("AUDIT", "1000001");
+             QV3_PRIVSET p = PrivSetRecord("AUDIT", "1000001");
              Block b;
              return Qv3Adm_CreatePrivSet(h, &p, 0, &b);
          }},
@@ -264,12 +248,12 @@ std::vector<Change> Changes()
         // French: no texts are kept in it and nothing names it (German still has texts).
         {"ApplyLanguage delete", [](QV3HANDLE h) { Block b; return Qv3Adm_ApplyLanguage(h, 3, "FRA", "", 0, &b); }},
         {"CreateLibServerConfig", [](QV3HANDLE h) {
-             QV3_LIBSRVCONFIG c = Config("WEEKLY");
+             QV3_LIBSRVCONFIG c = ConfigRecord("WEEKLY");
              Block b;
              return Qv3Adm_CreateLibServerConfig(h, &c, 0, &b);
          }},
         {"UpdateLibServerConfig", [](QV3HANDLE h) {
-             QV3_LIBSRVCONFIG c = Config("NIGHTLY");
+             QV3_LIBSRVCONFIG c = ConfigRecord("NIGHTLY");
              c.timeout111 = 5;
              Block b;
              return Qv3Adm_UpdateLibServerConfig(h, &c, 0, &b);
@@ -321,7 +305,7 @@ void AddSpareObjects(QV3HANDLE h)
     Block b0;
     ASSERT_EQ(Qv3Adm_ApplyObjServer(h, &spare, "", 1, 0, &b0), 0);
     vlt_test::AddCollection("OSLUR01", "DWX.NEW");
-    QV3_PRIVSET p = PrivSet("SPARE", "1");
+    QV3_PRIVSET p = PrivSetRecord("SPARE", "1");
     Block b1;
     ASSERT_EQ(Qv3Adm_CreatePrivSet(h, &p, 0, &b1), 0);
     QV3_ENTITY22 e = Entity22("Loose");

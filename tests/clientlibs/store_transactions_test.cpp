@@ -45,7 +45,7 @@ bool PatchRecord(sqlite3 *db, int kind, const std::string &key, size_t offset, c
     return ok;
 }
 
-struct Case {
+struct KeptChange {
     const char *name;
     std::function<int32_t(QV3HANDLE)> change;
     std::function<bool(sqlite3 *)> outside;         // the other program's change
@@ -92,7 +92,7 @@ QV3_KEYFIELD Key100(QV3HANDLE h)
     return ReadOne<QV3_KEYFIELD>(h, [](QV3HANDLE s, QV3_RESULT *b) { return Qv3Ses_QueryKeyField(s, 100, 0, b); });
 }
 
-std::vector<Case> Cases()
+std::vector<KeptChange> KeptChanges()
 {
     return {
         {"a user's set changes while another program moves the user's collection",
@@ -161,7 +161,7 @@ TEST_P(OutsideChangeKept, AnotherProgramsChangeDuringAChangeIsKept)
     ASSERT_EQ(LogonAdmin(), 0);
     const std::string file = store->catalogueFile();
     const storetest::Saved saved(vltsrv::Catalogue().handle());
-    const Case c = Cases()[GetParam()];
+    const KeptChange c = KeptChanges()[GetParam()];
     int outsideWrote = 0;
     bool wrote = false;
     int32_t rc = 0;
@@ -185,8 +185,8 @@ TEST_P(OutsideChangeKept, AnotherProgramsChangeDuringAChangeIsKept)
     EXPECT_GT(outsideWrote, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(EachChange, OutsideChangeKept, ::testing::Range<std::size_t>(0, Cases().size()),
-                         casetable::RowNames(&Cases, &Case::name));
+INSTANTIATE_TEST_SUITE_P(EachChange, OutsideChangeKept, ::testing::Range<std::size_t>(0, KeptChanges().size()),
+                         casetable::RowNames(&KeptChanges, &KeptChange::name));
 
 namespace {
 

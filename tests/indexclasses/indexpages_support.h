@@ -17,6 +17,15 @@
 
 namespace vlt_test {
 
+// The demonstration catalogue's index classes INVOICES (key fields CUSTNO and INVDATE, index
+// BYCUSTOMER) and CONTRACTS (key field CUSTNO).
+constexpr short INVOICES = 10, CONTRACTS = 11;
+constexpr short CUSTNO = 100, INVDATE = 101;
+
+// The tabs of PagesSheet (below) that hold pages built for real: page 1, its texts and the
+// class index.
+constexpr int TAB_PAGE1 = 4, TAB_TEXTS = 5, TAB_CLASS_INDEX = 6;
+
 // A page on one of the sheet's templates without controls of its own handled.
 class StandInPage : public CSAIndexPage {
 public:

@@ -20,7 +20,7 @@
 namespace {
 
 using Def = CSAIndexClassDefinition;
-using Page = CSAIndexPage;
+using IndexPage = CSAIndexPage;
 
 constexpr int IDC_NAME = 7103;   // the name edit of the first page's template
 
@@ -76,13 +76,13 @@ public:
         for (PlainPage *p : {&m_general, &m_texts, &m_servers, &m_references, &m_page1, &m_page2, &m_indexes})
             AddIndexPage(p);
     }
-    PlainPage m_general{7100, 33392, Page::GROUP_FOUR_PAGES, FALSE, TRUE};
-    PlainPage m_texts{7200, 33393, Page::GROUP_FOUR_PAGES, FALSE};
-    PlainPage m_servers{7300, 33394, Page::GROUP_FOUR_PAGES, FALSE, TRUE};
-    PlainPage m_references{7400, 33395, Page::GROUP_FOUR_PAGES, FALSE};
-    PlainPage m_page1{7525, 33431, Page::GROUP_PAGE1, TRUE};
-    PlainPage m_page2{7550, 33432, Page::GROUP_NONE, TRUE};
-    PlainPage m_indexes{6800, 33597, Page::GROUP_CLASS_INDEX, TRUE};
+    PlainPage m_general{7100, 33392, IndexPage::GROUP_FOUR_PAGES, FALSE, TRUE};
+    PlainPage m_texts{7200, 33393, IndexPage::GROUP_FOUR_PAGES, FALSE};
+    PlainPage m_servers{7300, 33394, IndexPage::GROUP_FOUR_PAGES, FALSE, TRUE};
+    PlainPage m_references{7400, 33395, IndexPage::GROUP_FOUR_PAGES, FALSE};
+    PlainPage m_page1{7525, 33431, IndexPage::GROUP_PAGE1, TRUE};
+    PlainPage m_page2{7550, 33432, IndexPage::GROUP_NONE, TRUE};
+    PlainPage m_indexes{6800, 33597, IndexPage::GROUP_CLASS_INDEX, TRUE};
 };
 
 class IndexSheetTest : public vlt_test::KeyFieldFixture {

@@ -19,31 +19,31 @@ using vlt_test::KeyFieldFixture;
 
 namespace {
 
-using Def = CSAKeyFieldDefinition;
+using KeyDef = CSAKeyFieldDefinition;
 
 class KeyFieldDefinitionTest : public KeyFieldFixture {
 protected:
     // A definition as the sheet makes it for a new key field: the languages read, the
     // chosen language the session's, the data type's defaults.
-    static Def NewDefinition(const char *pszName, int nDataType = 1)
+    static KeyDef NewDefinition(const char *pszName, int nDataType = 1)
     {
-        Def def;
+        KeyDef def;
         EXPECT_EQ(def.ReadLanguages(), 0);
         def.ChooseSessionLanguage("ENU");
         def.m_strName = pszName;
         def.m_nDataType = nDataType;
         def.m_nSubType = 1;
-        const Def::TypeLimits limits = Def::LimitsOf(nDataType, false);
+        const KeyDef::TypeLimits limits = KeyDef::LimitsOf(nDataType, false);
         def.m_strFirstLimit = limits.pszFirstDefault;
         def.m_strSecondLimit = limits.pszSecondDefault;
         return def;
     }
     // A listed key field read as the sheet reads it.
-    static Def Existing(const char *pszName)
+    static KeyDef Existing(const char *pszName)
     {
-        Def def;
+        KeyDef def;
         def.ReadLanguages();
-        const int nNumber = Def::FindKeyFieldNumber(pszName);
+        const int nNumber = KeyDef::FindKeyFieldNumber(pszName);
         EXPECT_GE(nNumber, 0) << pszName;
         def.m_nNumber = static_cast<unsigned short>(nNumber);
         def.m_strName = pszName;
@@ -79,27 +79,27 @@ TEST(KeyFieldRulesTest, EachDataTypeHasItsGroupRangesAndDefaults)
     struct Case {
         int type;
         bool baz;
-        Def::Group group;
+        KeyDef::Group group;
         int firstLow, firstHigh, secondLow, secondHigh;
         const char *first, *second;   // nullptr: no limits
     } cases[] = {
-        {1, false, Def::GROUP_LENGTH, 1, 328, 2, 3984, "1", "32"},
-        {1, true, Def::GROUP_LENGTH, 1, 328, 2, 264, "1", "32"},
-        {2, false, Def::GROUP_LENGTH, 1, 253, 2, 254, "8", "1"},
-        {3, false, Def::GROUP_VALUE, -32768, 32767, -32768, 32767, "1", "1000"},
-        {4, false, Def::GROUP_VALUE, -32768, 32767, -32768, 32767, "1", "1000"},
-        {6, false, Def::GROUP_VALUE, 1, 14, 1, 14, "5", "2"},
-        {7, false, Def::GROUP_CODE7, 0, 0, 0, 0, nullptr, nullptr},
-        {8, false, Def::GROUP_CODE89, 0, 0, 0, 0, nullptr, nullptr},
-        {9, false, Def::GROUP_CODE89, 0, 0, 0, 0, nullptr, nullptr},
-        {5, false, Def::GROUP_NONE, 0, 0, 0, 0, nullptr, nullptr},
-        {0, false, Def::GROUP_NONE, 0, 0, 0, 0, nullptr, nullptr},
+        {1, false, KeyDef::GROUP_LENGTH, 1, 328, 2, 3984, "1", "32"},
+        {1, true, KeyDef::GROUP_LENGTH, 1, 328, 2, 264, "1", "32"},
+        {2, false, KeyDef::GROUP_LENGTH, 1, 253, 2, 254, "8", "1"},
+        {3, false, KeyDef::GROUP_VALUE, -32768, 32767, -32768, 32767, "1", "1000"},
+        {4, false, KeyDef::GROUP_VALUE, -32768, 32767, -32768, 32767, "1", "1000"},
+        {6, false, KeyDef::GROUP_VALUE, 1, 14, 1, 14, "5", "2"},
+        {7, false, KeyDef::GROUP_CODE7, 0, 0, 0, 0, nullptr, nullptr},
+        {8, false, KeyDef::GROUP_CODE89, 0, 0, 0, 0, nullptr, nullptr},
+        {9, false, KeyDef::GROUP_CODE89, 0, 0, 0, 0, nullptr, nullptr},
+        {5, false, KeyDef::GROUP_NONE, 0, 0, 0, 0, nullptr, nullptr},
+        {0, false, KeyDef::GROUP_NONE, 0, 0, 0, 0, nullptr, nullptr},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << "type " << c.type << (c.baz ? " BAZ" : ""));
-        EXPECT_EQ(Def::IsDataType(c.type), c.group != Def::GROUP_NONE);
-        EXPECT_EQ(Def::GroupOf(c.type), c.group);
-        const Def::TypeLimits limits = Def::LimitsOf(c.type, c.baz);
+        EXPECT_EQ(KeyDef::IsDataType(c.type), c.group != KeyDef::GROUP_NONE);
+        EXPECT_EQ(KeyDef::GroupOf(c.type), c.group);
+        const KeyDef::TypeLimits limits = KeyDef::LimitsOf(c.type, c.baz);
         if (c.first == nullptr) {
             EXPECT_EQ(limits.pszFirstDefault, nullptr);
             continue;
@@ -165,7 +165,7 @@ TEST(KeyFieldRulesTest, LimitsAreKeptInTheRangesOfTheirDataTypeAndPutInOrderAsAP
     for (const Case &c : cases) {
         CString strFirst = c.first, strSecond = c.second;
         const bool bChanged =
-            Def::CorrectLimits(c.type, c.baz, strFirst, strSecond, (c.how & KEEP) != 0, (c.how & ORDER) != 0);
+            KeyDef::CorrectLimits(c.type, c.baz, strFirst, strSecond, (c.how & KEEP) != 0, (c.how & ORDER) != 0);
         SCOPED_TRACE(testing::Message() << "type " << c.type << " " << c.first << ".." << c.second << " how "
                                         << c.how);
         EXPECT_EQ(strFirst, c.wantFirst);
@@ -191,7 +191,7 @@ TEST(KeyFieldRecordTest, TheRecordCarriesTheLimitsInTheMeaningOfItsDataType)
         {0, "4", "5", 4, 5},
     };
     for (const Case &c : cases) {
-        Def def;
+        KeyDef def;
         def.m_nDataType = c.type;
         def.m_strFirstLimit = c.first;
         def.m_strSecondLimit = c.second;
@@ -202,7 +202,7 @@ TEST(KeyFieldRecordTest, TheRecordCarriesTheLimitsInTheMeaningOfItsDataType)
         EXPECT_EQ(record.upperLimit, c.wantUpper);
 
         // Read back, the definition shows the limits as they were.
-        Def read;
+        KeyDef read;
         read.SetFromRecord(record);
         if (c.type == 2) {
             EXPECT_EQ(read.m_strFirstLimit, c.first);
@@ -215,7 +215,7 @@ TEST(KeyFieldRecordTest, TheRecordCarriesTheLimitsInTheMeaningOfItsDataType)
 
 TEST(KeyFieldRecordTest, NameLanguageAndAttributesAreSentAsTheRecordWants)
 {
-    Def def;
+    KeyDef def;
     def.m_strName = CString(std::string(40, 'N').c_str());
     def.m_strLangCode = "DEUX";
     def.m_nDataType = 3;
@@ -248,7 +248,7 @@ TEST(KeyFieldRecordTest, NameLanguageAndAttributesAreSentAsTheRecordWants)
     // (offset 4 zero) sets no attribute at all.
     record.attrFlag = 1;
     record.yesNoE = 0;
-    Def read;
+    KeyDef read;
     read.SetFromRecord(record);
     EXPECT_EQ(read.m_bAttributes, 1);
     EXPECT_EQ(read.m_bAttrENo, 1);
@@ -257,9 +257,9 @@ TEST(KeyFieldRecordTest, NameLanguageAndAttributesAreSentAsTheRecordWants)
     EXPECT_EQ(read.m_bAttrCSecond, 0);
     EXPECT_EQ(read.m_lAttrValue, 77);
     EXPECT_EQ(read.m_nSubType, 8);
-    EXPECT_EQ(read.GetGroup(), Def::GROUP_VALUE);
+    EXPECT_EQ(read.GetGroup(), KeyDef::GROUP_VALUE);
     record.attrFlag = 0;
-    Def bare;
+    KeyDef bare;
     bare.SetFromRecord(record);
     EXPECT_EQ(bare.m_bAttributes, 0);
     EXPECT_EQ(bare.m_bAttrENo + bare.m_bAttrEYes + bare.m_bAttrDYes + bare.m_bAttrBYes + bare.m_bAttrCFirst, 0);
@@ -272,24 +272,24 @@ TEST(KeyFieldRecordTest, NameLanguageAndAttributesAreSentAsTheRecordWants)
 
 TEST_F(KeyFieldDefinitionTest, AListedKeyFieldIsFoundByItsExactNameAndReadWithItsUsage)
 {
-    EXPECT_EQ(Def::FindKeyFieldNumber("CUSTNO"), 100);
-    EXPECT_EQ(Def::FindKeyFieldNumber("custno"), -1);
-    EXPECT_EQ(Def::FindKeyFieldNumber("NOSUCH"), -1);
+    EXPECT_EQ(KeyDef::FindKeyFieldNumber("CUSTNO"), 100);
+    EXPECT_EQ(KeyDef::FindKeyFieldNumber("custno"), -1);
+    EXPECT_EQ(KeyDef::FindKeyFieldNumber("NOSUCH"), -1);
 
-    Def custNo = Existing("CUSTNO");   // INVOICES uses it
+    KeyDef custNo = Existing("CUSTNO");   // INVOICES uses it
     EXPECT_TRUE(custNo.m_bInUse);
     EXPECT_EQ(custNo.m_nDataType, 1);
     EXPECT_EQ(custNo.m_strFirstLimit, "1");
     EXPECT_EQ(custNo.m_strSecondLimit, "10");
     EXPECT_EQ(custNo.m_strRecordLanguage, "ENU");
-    Def invDate = Existing("INVDATE");
+    KeyDef invDate = Existing("INVDATE");
     EXPECT_EQ(invDate.m_nDataType, 2);
     EXPECT_EQ(invDate.m_strFirstLimit, "8");   // the length
-    Def fresh = NewDefinition("FRESH", 6);
+    KeyDef fresh = NewDefinition("FRESH", 6);
     fresh.m_strFirstLimit = "9";
     fresh.m_strSecondLimit = "3";
     ASSERT_EQ(fresh.SaveNew(), 1);
-    Def read = Existing("FRESH");
+    KeyDef read = Existing("FRESH");
     EXPECT_FALSE(read.m_bInUse);
     EXPECT_EQ(read.m_nDataType, 6);
     EXPECT_EQ(read.m_strFirstLimit, "9");    // the digits first
@@ -305,7 +305,7 @@ TEST_F(KeyFieldDefinitionTest, ANewKeyFieldIsCreatedInTheChosenLanguageThenNamed
     for (const std::string &name : {std::string("ABC"), std::string(32, 'L')}) {
         SCOPED_TRACE(name);
         qv3test::ClearCallLog();
-        Def def = NewDefinition(name.c_str());
+        KeyDef def = NewDefinition(name.c_str());
         ASSERT_EQ(def.SaveNew(), 1);
         ASSERT_TRUE(def.m_bCreated);
         EXPECT_NE(def.m_nNumber, 0);
@@ -341,27 +341,27 @@ TEST_F(KeyFieldDefinitionTest, ANewKeyFieldIsCreatedInTheChosenLanguageThenNamed
 
 TEST_F(KeyFieldDefinitionTest, ACreateThatFailsLeavesNothingCreatedAndTheNextSaveCreates)
 {
-    Def def = NewDefinition("CUSTNO");   // taken
-    EXPECT_EQ(def.SaveNew(), Def::RESULT_NOT_CREATED);
+    KeyDef def = NewDefinition("CUSTNO");   // taken
+    EXPECT_EQ(def.SaveNew(), KeyDef::RESULT_NOT_CREATED);
     EXPECT_EQ(TakeMessageNumbers(), std::vector<int>{6057});
     EXPECT_FALSE(def.m_bCreated);
     EXPECT_TRUE(qv3test::CallsTo("Qv3Adm_UpdateKeyField").empty());
     def.m_strName = "CUSTNO9";
     EXPECT_EQ(def.SaveNew(), 1);
     EXPECT_TRUE(def.m_bCreated);
-    EXPECT_EQ(Def::FindKeyFieldNumber("CUSTNO9"), def.m_nNumber);
+    EXPECT_EQ(KeyDef::FindKeyFieldNumber("CUSTNO9"), def.m_nNumber);
 }
 
 TEST_F(KeyFieldDefinitionTest, AnUpdateFailingAtAnyStepOfACreateIsFinishedByTheNextSave)
 {
-    Def languages;
+    KeyDef languages;
     ASSERT_EQ(languages.ReadLanguages(), 0);
     const int nLanguages = int(languages.m_languages.size());
     ASSERT_GE(nLanguages, 2);
     for (int nStep = 1; nStep <= nLanguages; ++nStep) {
         SCOPED_TRACE(nStep);
         const std::string name = "HALF" + std::to_string(nStep);
-        Def def = NewDefinition(name.c_str());
+        KeyDef def = NewDefinition(name.c_str());
         qv3test::FailNth("Qv3Adm_UpdateKeyField", nStep, {.result = 6288, .rc = 6288, .reason = 8635});
         qv3test::ClearCallLog();
         EXPECT_EQ(def.SaveNew(), 0);
@@ -381,7 +381,7 @@ TEST_F(KeyFieldDefinitionTest, AnUpdateFailingAtAnyStepOfACreateIsFinishedByTheN
 
 TEST_F(KeyFieldDefinitionTest, AnExistingKeyFieldIsUpdatedInTheChosenLanguageOnlyNamesWhileInUse)
 {
-    Def spare = NewDefinition("SPARE", 2);
+    KeyDef spare = NewDefinition("SPARE", 2);
     ASSERT_EQ(spare.SaveNew(), 1);
     struct Case {
         const char *name;
@@ -389,7 +389,7 @@ TEST_F(KeyFieldDefinitionTest, AnExistingKeyFieldIsUpdatedInTheChosenLanguageOnl
     } cases[] = {{"SPARE", "1"}, {"CUSTNO", "0"}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        Def def = Existing(c.name);
+        KeyDef def = Existing(c.name);
         def.m_strFirstLimit = "4";
         qv3test::ClearCallLog();
         EXPECT_EQ(def.SaveChanges(), 1);
@@ -402,7 +402,7 @@ TEST_F(KeyFieldDefinitionTest, AnExistingKeyFieldIsUpdatedInTheChosenLanguageOnl
     EXPECT_EQ(Stored(100).upperLimit, 10);   // in use: the server keeps the definition
 
     // A failed update says so and changes nothing.
-    Def def = Existing("SPARE");
+    KeyDef def = Existing("SPARE");
     def.m_strFirstLimit = "6";
     qv3test::FailNext("Qv3Adm_UpdateKeyField", {.result = 6288, .rc = 6288, .reason = 8635});
     EXPECT_EQ(def.SaveChanges(), 0);
@@ -412,9 +412,9 @@ TEST_F(KeyFieldDefinitionTest, AnExistingKeyFieldIsUpdatedInTheChosenLanguageOnl
 
 TEST_F(KeyFieldDefinitionTest, ChoosingALanguageShowsTheNameInItAndTheListNamesTheRecordsLanguage)
 {
-    Def created = NewDefinition("ORDERNO");
+    KeyDef created = NewDefinition("ORDERNO");
     ASSERT_EQ(created.SaveNew(), 1);
-    Def def = Existing("ORDERNO");
+    KeyDef def = Existing("ORDERNO");
     def.ChooseLanguage("German");
     EXPECT_EQ(def.m_strLangCode, "DEU");
     EXPECT_EQ(def.m_strName, "*ORDERNO");
@@ -427,7 +427,7 @@ TEST_F(KeyFieldDefinitionTest, ChoosingALanguageShowsTheNameInItAndTheListNamesT
     EXPECT_EQ(def.ListedNameAfterUpdate("ORDERNO"), "ORDERNUMBER");
 
     // Without names per language the choice keeps the code and the name.
-    Def bare = NewDefinition("X");
+    KeyDef bare = NewDefinition("X");
     bare.ChooseLanguage("German");
     EXPECT_EQ(bare.m_strLangName, "German");
     EXPECT_EQ(bare.m_strLangCode, "ENU");
@@ -477,7 +477,7 @@ TEST_F(KeyFieldDefinitionTest, TheServerRefusesLimitsThatDoNotFitTheDataType)
     TakeMessageNumbers();
 
     // A change is checked the same way; a definition stored before is kept as it is.
-    Def def = NewDefinition("CHECKED", 1);
+    KeyDef def = NewDefinition("CHECKED", 1);
     ASSERT_EQ(def.SaveNew(), 1);
     QV3_KEYFIELD record = Stored(def.m_nNumber);
     record.lowerLimit = 40;   // above the maximum

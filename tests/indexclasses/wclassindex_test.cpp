@@ -14,19 +14,18 @@
 namespace {
 
 using Def = CSAIndexClassDefinition;
-using Page = CSAWClassIndex;
+using ClassIndexPage = CSAWClassIndex;
+using vlt_test::INVOICES;
 using vlt_test::PagesSheet;
-
-constexpr short INVOICES = 10;   // key fields CUSTNO (100) and INVDATE (101), index BYCUSTOMER
-constexpr int TAB = 6;
+using vlt_test::TAB_CLASS_INDEX;
 
 class WClassIndexTest : public vlt_test::IndexPagesTest {
 protected:
     void SetUp() override
     {
         IndexPagesTest::SetUp();
-        m_resources->SetString(Page::IDS_CREATE, "Create");
-        m_resources->SetString(Page::IDS_DELETE, "Delete");
+        m_resources->SetString(ClassIndexPage::IDS_CREATE, "Create");
+        m_resources->SetString(ClassIndexPage::IDS_DELETE, "Delete");
     }
     // The parts (key field, option) of the stored index, in its order.
     static std::vector<std::pair<int, int>> Stored(short nClass, const char *pszIndex)
@@ -53,12 +52,12 @@ protected:
     // Moves the key field of that name into the index.
     static void Add(CModalDriver &d, const char *pszName)
     {
-        d.ClickListItem(Page::IDC_OTHER_FIELDS, LineOf(d, Page::IDC_OTHER_FIELDS, pszName));
-        d.Click(Page::IDC_ADD);
+        d.ClickListItem(ClassIndexPage::IDC_OTHER_FIELDS, LineOf(d, ClassIndexPage::IDC_OTHER_FIELDS, pszName));
+        d.Click(ClassIndexPage::IDC_ADD);
     }
     static void Pick(CModalDriver &d, const char *pszName)
     {
-        d.ClickListItem(Page::IDC_INDEX_FIELDS, LineOf(d, Page::IDC_INDEX_FIELDS, pszName));
+        d.ClickListItem(ClassIndexPage::IDC_INDEX_FIELDS, LineOf(d, ClassIndexPage::IDC_INDEX_FIELDS, pszName));
     }
 };
 
@@ -66,27 +65,27 @@ TEST_F(WClassIndexTest, ListsTheIndexesAndShowsAnIndexsKeyFieldsInOrderOnceItIsC
 {
     CSAIndexClass item(0, "INVOICES");
     item.m_nClassNumber = INVOICES;
-    Page page;
+    ClassIndexPage page;
     PagesSheet sheet({&page});
     Run(sheet, item, [&](CModalDriver &d, PagesSheet &s) {
-        s.SetActivePage(TAB);
+        s.SetActivePage(TAB_CLASS_INDEX);
         EXPECT_EQ(s.m_nSaveMode, CSAIndexSheet::SAVE_CLASS_INDEX);
         // Before an index is chosen no index's key fields are shown.
-        EXPECT_EQ(Lines(d, Page::IDC_INDEX_NAME), (std::vector<std::string>{"BYCUSTOMER", "BYDATE"}));
-        EXPECT_EQ(std::string(d.Text(Page::IDC_INDEX_NAME).GetString()), "");
-        EXPECT_TRUE(Lines(d, Page::IDC_INDEX_FIELDS).empty());
-        EXPECT_EQ(Lines(d, Page::IDC_OTHER_FIELDS), (std::vector<std::string>{"CUSTNO", "INVDATE"}));
-        ASSERT_TRUE(d.ChooseComboText(Page::IDC_INDEX_NAME, "BYDATE"));
-        EXPECT_EQ(Lines(d, Page::IDC_INDEX_FIELDS), (std::vector<std::string>{"INVDATE"}));
-        EXPECT_EQ(Lines(d, Page::IDC_OTHER_FIELDS), (std::vector<std::string>{"CUSTNO"}));
-        EXPECT_FALSE(static_cast<CButton *>(d.Item(Page::IDC_INDEX_OPTION))->GetCheck()) << "option 2";
-        ASSERT_TRUE(d.ChooseComboText(Page::IDC_INDEX_NAME, "BYCUSTOMER"));
-        EXPECT_EQ(Lines(d, Page::IDC_INDEX_FIELDS), (std::vector<std::string>{"CUSTNO", "INVDATE"}));
-        EXPECT_TRUE(Lines(d, Page::IDC_OTHER_FIELDS).empty());
-        EXPECT_TRUE(static_cast<CButton *>(d.Item(Page::IDC_INDEX_OPTION))->GetCheck()) << "option 1";
+        EXPECT_EQ(Lines(d, ClassIndexPage::IDC_INDEX_NAME), (std::vector<std::string>{"BYCUSTOMER", "BYDATE"}));
+        EXPECT_EQ(std::string(d.Text(ClassIndexPage::IDC_INDEX_NAME).GetString()), "");
+        EXPECT_TRUE(Lines(d, ClassIndexPage::IDC_INDEX_FIELDS).empty());
+        EXPECT_EQ(Lines(d, ClassIndexPage::IDC_OTHER_FIELDS), (std::vector<std::string>{"CUSTNO", "INVDATE"}));
+        ASSERT_TRUE(d.ChooseComboText(ClassIndexPage::IDC_INDEX_NAME, "BYDATE"));
+        EXPECT_EQ(Lines(d, ClassIndexPage::IDC_INDEX_FIELDS), (std::vector<std::string>{"INVDATE"}));
+        EXPECT_EQ(Lines(d, ClassIndexPage::IDC_OTHER_FIELDS), (std::vector<std::string>{"CUSTNO"}));
+        EXPECT_FALSE(static_cast<CButton *>(d.Item(ClassIndexPage::IDC_INDEX_OPTION))->GetCheck()) << "option 2";
+        ASSERT_TRUE(d.ChooseComboText(ClassIndexPage::IDC_INDEX_NAME, "BYCUSTOMER"));
+        EXPECT_EQ(Lines(d, ClassIndexPage::IDC_INDEX_FIELDS), (std::vector<std::string>{"CUSTNO", "INVDATE"}));
+        EXPECT_TRUE(Lines(d, ClassIndexPage::IDC_OTHER_FIELDS).empty());
+        EXPECT_TRUE(static_cast<CButton *>(d.Item(ClassIndexPage::IDC_INDEX_OPTION))->GetCheck()) << "option 1";
         Pick(d, "INVDATE");
-        EXPECT_TRUE(static_cast<CButton *>(d.Item(Page::IDC_PART_OPTION2))->GetCheck());
-        EXPECT_EQ(page.m_nPendingAction, Page::ACTION_NONE);
+        EXPECT_TRUE(static_cast<CButton *>(d.Item(ClassIndexPage::IDC_PART_OPTION2))->GetCheck());
+        EXPECT_EQ(page.m_nPendingAction, ClassIndexPage::ACTION_NONE);
         EXPECT_FALSE(d.Enabled(IDOK)) << "nothing to do before an action is chosen";
         d.PressCancel();
     });
@@ -98,26 +97,26 @@ TEST_F(WClassIndexTest, ANewIndexIsCreatedWithItsPartsInTheOrderGivenThroughAddU
     const short nClass = MakeIndexClass("THREE", {nA, nB, nC});
     CSAIndexClass item(0, "THREE");
     item.m_nClassNumber = nClass;
-    Page page;
+    ClassIndexPage page;
     PagesSheet sheet({&page});
     const int nResult = Run(sheet, item, [&](CModalDriver &d, PagesSheet &s) {
-        s.SetActivePage(TAB);
-        EXPECT_EQ(page.m_nPendingAction, Page::ACTION_CREATE) << "a class without indexes starts a new one";
-        EXPECT_EQ(Lines(d, Page::IDC_OTHER_FIELDS), (std::vector<std::string>{"KA", "KB", "KC"}));
-        d.Type(Page::IDC_INDEX_NAME, "byorder");
+        s.SetActivePage(TAB_CLASS_INDEX);
+        EXPECT_EQ(page.m_nPendingAction, ClassIndexPage::ACTION_CREATE) << "a class without indexes starts a new one";
+        EXPECT_EQ(Lines(d, ClassIndexPage::IDC_OTHER_FIELDS), (std::vector<std::string>{"KA", "KB", "KC"}));
+        d.Type(ClassIndexPage::IDC_INDEX_NAME, "byorder");
         EXPECT_FALSE(d.Enabled(IDOK)) << "no key field yet";
         for (const char *pszName : {"KC", "KA", "KB"})
             Add(d, pszName);
-        EXPECT_EQ(Lines(d, Page::IDC_INDEX_FIELDS), (std::vector<std::string>{"KC", "KA", "KB"}));
+        EXPECT_EQ(Lines(d, ClassIndexPage::IDC_INDEX_FIELDS), (std::vector<std::string>{"KC", "KA", "KB"}));
         Pick(d, "KB");
-        d.Click(Page::IDC_UP);                 // KC KB KA
-        d.Click(Page::IDC_PART_OPTION2);       // KB descending
+        d.Click(ClassIndexPage::IDC_UP);                 // KC KB KA
+        d.Click(ClassIndexPage::IDC_PART_OPTION2);       // KB descending
         Pick(d, "KC");
-        d.Click(Page::IDC_DOWN);               // KB KC KA
+        d.Click(ClassIndexPage::IDC_DOWN);               // KB KC KA
         Pick(d, "KC");
-        d.Click(Page::IDC_REMOVE);             // KB KA: the one removed goes, the order stays
-        EXPECT_EQ(Lines(d, Page::IDC_INDEX_FIELDS), (std::vector<std::string>{"KB", "KA"}));
-        EXPECT_EQ(Lines(d, Page::IDC_OTHER_FIELDS), (std::vector<std::string>{"KC"}));
+        d.Click(ClassIndexPage::IDC_REMOVE);             // KB KA: the one removed goes, the order stays
+        EXPECT_EQ(Lines(d, ClassIndexPage::IDC_INDEX_FIELDS), (std::vector<std::string>{"KB", "KA"}));
+        EXPECT_EQ(Lines(d, ClassIndexPage::IDC_OTHER_FIELDS), (std::vector<std::string>{"KC"}));
         EXPECT_TRUE(d.Enabled(IDOK));
         d.PressOK();
     });
@@ -132,15 +131,15 @@ TEST_F(WClassIndexTest, AKeyFieldTheClassFlagsIsListedWithItsMark)
     const short nClass = MakeIndexClass("MARKED", {nA, nB}, {1, 0});
     CSAIndexClass item(0, "MARKED");
     item.m_nClassNumber = nClass;
-    Page page;
+    ClassIndexPage page;
     PagesSheet sheet({&page});
     const int nResult = Run(sheet, item, [&](CModalDriver &d, PagesSheet &s) {
-        s.SetActivePage(TAB);
-        EXPECT_EQ(Lines(d, Page::IDC_OTHER_FIELDS), (std::vector<std::string>{"KA*", "KB"}));
-        d.Type(Page::IDC_INDEX_NAME, "BYA");
+        s.SetActivePage(TAB_CLASS_INDEX);
+        EXPECT_EQ(Lines(d, ClassIndexPage::IDC_OTHER_FIELDS), (std::vector<std::string>{"KA*", "KB"}));
+        d.Type(ClassIndexPage::IDC_INDEX_NAME, "BYA");
         Add(d, "KA*");
-        EXPECT_EQ(Lines(d, Page::IDC_INDEX_FIELDS), (std::vector<std::string>{"KA*"}));
-        EXPECT_EQ(Lines(d, Page::IDC_OTHER_FIELDS), (std::vector<std::string>{"KB"}));
+        EXPECT_EQ(Lines(d, ClassIndexPage::IDC_INDEX_FIELDS), (std::vector<std::string>{"KA*"}));
+        EXPECT_EQ(Lines(d, ClassIndexPage::IDC_OTHER_FIELDS), (std::vector<std::string>{"KB"}));
         d.PressOK();
     });
     EXPECT_EQ(nResult, IDOK);
@@ -152,16 +151,16 @@ TEST_F(WClassIndexTest, ASinglePartIndexWhoseNameBeginsLikeAnotherIsCreatedAndTh
     CSAIndexClass item(0, "INVOICES");
     item.m_nClassNumber = INVOICES;
     {
-        Page page;
+        ClassIndexPage page;
         PagesSheet sheet({&page});
         const int nResult = Run(sheet, item, [&](CModalDriver &d, PagesSheet &s) {
-            s.SetActivePage(TAB);
-            d.ChooseComboText(Page::IDC_ACTION, "Create");
-            EXPECT_EQ(Lines(d, Page::IDC_OTHER_FIELDS), (std::vector<std::string>{"CUSTNO", "INVDATE"}));
-            d.Type(Page::IDC_INDEX_NAME, "BYC");   // begins like BYCUSTOMER
+            s.SetActivePage(TAB_CLASS_INDEX);
+            d.ChooseComboText(ClassIndexPage::IDC_ACTION, "Create");
+            EXPECT_EQ(Lines(d, ClassIndexPage::IDC_OTHER_FIELDS), (std::vector<std::string>{"CUSTNO", "INVDATE"}));
+            d.Type(ClassIndexPage::IDC_INDEX_NAME, "BYC");   // begins like BYCUSTOMER
             Add(d, "CUSTNO");
-            EXPECT_EQ(std::string(d.Text(Page::IDC_INDEX_NAME).GetString()), "BYC") << "whole names only";
-            EXPECT_EQ(Lines(d, Page::IDC_INDEX_FIELDS), (std::vector<std::string>{"CUSTNO"}));
+            EXPECT_EQ(std::string(d.Text(ClassIndexPage::IDC_INDEX_NAME).GetString()), "BYC") << "whole names only";
+            EXPECT_EQ(Lines(d, ClassIndexPage::IDC_INDEX_FIELDS), (std::vector<std::string>{"CUSTNO"}));
             EXPECT_TRUE(d.Enabled(IDOK)) << "one part is an index";
             d.PressOK();
         });
@@ -170,14 +169,14 @@ TEST_F(WClassIndexTest, ASinglePartIndexWhoseNameBeginsLikeAnotherIsCreatedAndTh
     EXPECT_EQ(Stored(INVOICES, "BYC"), (std::vector<std::pair<int, int>>{{100, 1}}));
     EXPECT_EQ(Stored(INVOICES, "BYCUSTOMER"), (std::vector<std::pair<int, int>>{{100, 1}, {101, 2}}));
 
-    Page page;
+    ClassIndexPage page;
     PagesSheet sheet({&page});
     const int nResult = Run(sheet, item, [&](CModalDriver &d, PagesSheet &s) {
-        s.SetActivePage(TAB);
-        d.ChooseComboText(Page::IDC_ACTION, "Delete");
-        ASSERT_TRUE(d.ChooseComboText(Page::IDC_INDEX_NAME, "BYC"));
-        EXPECT_EQ(Lines(d, Page::IDC_INDEX_FIELDS), (std::vector<std::string>{"CUSTNO"}));
-        EXPECT_FALSE(d.Enabled(Page::IDC_ADD));
+        s.SetActivePage(TAB_CLASS_INDEX);
+        d.ChooseComboText(ClassIndexPage::IDC_ACTION, "Delete");
+        ASSERT_TRUE(d.ChooseComboText(ClassIndexPage::IDC_INDEX_NAME, "BYC"));
+        EXPECT_EQ(Lines(d, ClassIndexPage::IDC_INDEX_FIELDS), (std::vector<std::string>{"CUSTNO"}));
+        EXPECT_FALSE(d.Enabled(ClassIndexPage::IDC_ADD));
         EXPECT_TRUE(d.Enabled(IDOK)) << "a single-part index can be deleted";
         d.PressOK();
     });
@@ -190,19 +189,19 @@ TEST_F(WClassIndexTest, ARefusedCreateKeepsTheSheetOpenWithWhatWasEntered)
 {
     CSAIndexClass item(0, "INVOICES");
     item.m_nClassNumber = INVOICES;
-    Page page;
+    ClassIndexPage page;
     PagesSheet sheet({&page});
     TakeMessageNumbers();
     const int nResult = Run(sheet, item, [&](CModalDriver &d, PagesSheet &s) {
-        s.SetActivePage(TAB);
-        d.ChooseComboText(Page::IDC_ACTION, "Create");
-        d.Type(Page::IDC_INDEX_NAME, "A_NAME_LONGER_THAN_EIGHTEEN");
+        s.SetActivePage(TAB_CLASS_INDEX);
+        d.ChooseComboText(ClassIndexPage::IDC_ACTION, "Create");
+        d.Type(ClassIndexPage::IDC_INDEX_NAME, "A_NAME_LONGER_THAN_EIGHTEEN");
         Add(d, "INVDATE");
         d.PressOK();
         EXPECT_EQ(TakeMessageNumbers(), (std::vector<int>{CSAClassIndexItem::MSG_NAME_TOO_LONG}));
-        s.SetActivePage(TAB);
-        EXPECT_EQ(Lines(d, Page::IDC_INDEX_FIELDS), (std::vector<std::string>{"INVDATE"}));
-        d.Type(Page::IDC_INDEX_NAME, "BYDAY");
+        s.SetActivePage(TAB_CLASS_INDEX);
+        EXPECT_EQ(Lines(d, ClassIndexPage::IDC_INDEX_FIELDS), (std::vector<std::string>{"INVDATE"}));
+        d.Type(ClassIndexPage::IDC_INDEX_NAME, "BYDAY");
         EXPECT_TRUE(d.Enabled(IDOK));
         d.PressOK();
     });

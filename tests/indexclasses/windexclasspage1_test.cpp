@@ -18,21 +18,22 @@
 namespace {
 
 using Def = CSAIndexClassDefinition;
-using Page = CSAWindexClassPage1;
+using Page1 = CSAWindexClassPage1;
+using vlt_test::CUSTNO;
+using vlt_test::INVDATE;
+using vlt_test::INVOICES;
 using vlt_test::PagesSheet;
-
-constexpr short INVOICES = 10;        // key fields CUSTNO (100) and INVDATE (101)
-constexpr short CUSTNO = 100, INVDATE = 101;
-constexpr int TAB = 4;
+using vlt_test::TAB_PAGE1;
+using vlt_test::TAB_TEXTS;
 
 class WindexClassPage1Test : public vlt_test::IndexPagesTest {
 protected:
     void SetUp() override
     {
         IndexPagesTest::SetUp();
-        m_resources->SetString(Page::IDS_CREATE, "Create");
-        m_resources->SetString(Page::IDS_DELETE, "Delete");
-        m_resources->SetString(Page::IDS_DELETED, "Deleted.");
+        m_resources->SetString(Page1::IDS_CREATE, "Create");
+        m_resources->SetString(Page1::IDS_DELETE, "Delete");
+        m_resources->SetString(Page1::IDS_DELETED, "Deleted.");
     }
     // A kind-2 class of INVOICES in English with these key fields, made by the definition.
     static short MakeKind2(const char *pszName, const std::vector<Def::Entry> &entries, const char *pszCode,
@@ -91,17 +92,17 @@ protected:
     }
     static void Add(CModalDriver &d, const char *pszName)
     {
-        Select(d, Page::IDC_AVAILABLE, pszName);
-        d.Click(Page::IDC_ADD);
+        Select(d, Page1::IDC_AVAILABLE, pszName);
+        d.Click(Page1::IDC_ADD);
     }
     // The sheet on INVOICES with the page shown first; the sheet's result.
-    int RunOnInvoices(Page &page, std::function<void(CModalDriver &, PagesSheet &)> script)
+    int RunOnInvoices(Page1 &page, std::function<void(CModalDriver &, PagesSheet &)> script)
     {
         CSAIndexClass item(0, "INVOICES");
         item.m_nClassNumber = INVOICES;
         PagesSheet sheet({&page});
         return Run(sheet, item, [script](CModalDriver &d, PagesSheet &s) {
-            s.SetActivePage(TAB);
+            s.SetActivePage(TAB_PAGE1);
             script(d, s);
         });
     }
@@ -121,29 +122,29 @@ TEST_F(WindexClassPage1Test, ShowsTheKind2ClassesListedForTheClassButItsOwnDefin
     ASSERT_EQ(Listed().size(), 1u);
     MakeKind2("LINES", {{0, 4, INVDATE}, {1, 2, CUSTNO}}, "LIN");
     MakeKind2("LINESX", {{0, 6, CUSTNO}}, "LX");
-    Page page;
+    Page1 page;
     RunOnInvoices(page, [&](CModalDriver &d, PagesSheet &s) {
         EXPECT_EQ(s.m_nSaveMode, CSAIndexSheet::SAVE_PAGE1);
-        EXPECT_EQ(Lines(d, Page::IDC_NAME), (std::vector<std::string>{"LINES", "LINESX"}));
-        EXPECT_EQ(Str(d.Text(Page::IDC_NAME)), "LINES");
-        EXPECT_EQ(Str(d.Text(Page::IDC_LANGUAGE)), "English (United States)");
-        EXPECT_EQ(Str(d.Text(Page::IDC_ACCESS_LIST)), "PUBLIC");
-        EXPECT_EQ(Lines(d, Page::IDC_CHOSEN), (std::vector<std::string>{"INVDATE", "CUSTNO"})) << "in the class's order";
-        EXPECT_TRUE(Lines(d, Page::IDC_AVAILABLE).empty());
-        EXPECT_EQ(Str(d.Text(Page::IDC_ID_FIELD)), "INVDATE");
-        EXPECT_EQ(Str(d.Text(Page::IDC_SHORT_CODE)), "LIN");
-        EXPECT_FALSE(d.Visible(Page::IDC_OTHER_NAME));
-        Select(d, Page::IDC_CHOSEN, "INVDATE");
-        EXPECT_EQ(d.Checked(Page::IDC_ATTRIBUTE4), BST_CHECKED);
-        Select(d, Page::IDC_CHOSEN, "CUSTNO");
-        EXPECT_EQ(d.Checked(Page::IDC_ATTRIBUTE2), BST_CHECKED);
+        EXPECT_EQ(Lines(d, Page1::IDC_NAME), (std::vector<std::string>{"LINES", "LINESX"}));
+        EXPECT_EQ(Str(d.Text(Page1::IDC_NAME)), "LINES");
+        EXPECT_EQ(Str(d.Text(Page1::IDC_LANGUAGE)), "English (United States)");
+        EXPECT_EQ(Str(d.Text(Page1::IDC_ACCESS_LIST)), "PUBLIC");
+        EXPECT_EQ(Lines(d, Page1::IDC_CHOSEN), (std::vector<std::string>{"INVDATE", "CUSTNO"})) << "in the class's order";
+        EXPECT_TRUE(Lines(d, Page1::IDC_AVAILABLE).empty());
+        EXPECT_EQ(Str(d.Text(Page1::IDC_ID_FIELD)), "INVDATE");
+        EXPECT_EQ(Str(d.Text(Page1::IDC_SHORT_CODE)), "LIN");
+        EXPECT_FALSE(d.Visible(Page1::IDC_OTHER_NAME));
+        Select(d, Page1::IDC_CHOSEN, "INVDATE");
+        EXPECT_EQ(d.Checked(Page1::IDC_ATTRIBUTE4), BST_CHECKED);
+        Select(d, Page1::IDC_CHOSEN, "CUSTNO");
+        EXPECT_EQ(d.Checked(Page1::IDC_ATTRIBUTE2), BST_CHECKED);
         EXPECT_FALSE(d.Enabled(IDOK)) << "showing is no edit";
         // The whole name chooses: LINESX is not LINES.
-        ASSERT_TRUE(d.ChooseComboText(Page::IDC_NAME, "LINESX"));
-        EXPECT_EQ(Lines(d, Page::IDC_CHOSEN), (std::vector<std::string>{"CUSTNO"}));
-        EXPECT_EQ(Lines(d, Page::IDC_AVAILABLE), (std::vector<std::string>{"INVDATE"}));
-        EXPECT_EQ(Str(d.Text(Page::IDC_SHORT_CODE)), "LX");
-        EXPECT_EQ(d.Checked(Page::IDC_ATTRIBUTE6), BST_CHECKED);
+        ASSERT_TRUE(d.ChooseComboText(Page1::IDC_NAME, "LINESX"));
+        EXPECT_EQ(Lines(d, Page1::IDC_CHOSEN), (std::vector<std::string>{"CUSTNO"}));
+        EXPECT_EQ(Lines(d, Page1::IDC_AVAILABLE), (std::vector<std::string>{"INVDATE"}));
+        EXPECT_EQ(Str(d.Text(Page1::IDC_SHORT_CODE)), "LX");
+        EXPECT_EQ(d.Checked(Page1::IDC_ATTRIBUTE6), BST_CHECKED);
         d.PressCancel();
     });
 }
@@ -160,11 +161,11 @@ TEST_F(WindexClassPage1Test, AKind2ClassIsCreatedUpdatedAndDeletedAsThePageShows
     const SaveCase kCases[] = {
         {"update: order, attribute, identifier, short code",
          [](CModalDriver &d) {
-             Select(d, Page::IDC_CHOSEN, "CUSTNO");
-             d.Click(Page::IDC_UP);
-             d.Click(Page::IDC_ATTRIBUTE6);
-             ASSERT_TRUE(d.ChooseComboText(Page::IDC_ID_FIELD, "CUSTNO"));
-             d.Type(Page::IDC_SHORT_CODE, "NEW");
+             Select(d, Page1::IDC_CHOSEN, "CUSTNO");
+             d.Click(Page1::IDC_UP);
+             d.Click(Page1::IDC_ATTRIBUTE6);
+             ASSERT_TRUE(d.ChooseComboText(Page1::IDC_ID_FIELD, "CUSTNO"));
+             d.Type(Page1::IDC_SHORT_CODE, "NEW");
              EXPECT_TRUE(d.Enabled(IDOK));
          },
          [](short nLines, short) {
@@ -177,21 +178,21 @@ TEST_F(WindexClassPage1Test, AKind2ClassIsCreatedUpdatedAndDeletedAsThePageShows
          }},
         {"update: a key field removed, the other kept",
          [](CModalDriver &d) {
-             Select(d, Page::IDC_CHOSEN, "INVDATE");
-             d.Click(Page::IDC_REMOVE);
-             EXPECT_EQ(Lines(d, Page::IDC_CHOSEN), (std::vector<std::string>{"CUSTNO"}));
-             EXPECT_EQ(Str(d.Text(Page::IDC_ID_FIELD)), "") << "the identifier went with its key field";
+             Select(d, Page1::IDC_CHOSEN, "INVDATE");
+             d.Click(Page1::IDC_REMOVE);
+             EXPECT_EQ(Lines(d, Page1::IDC_CHOSEN), (std::vector<std::string>{"CUSTNO"}));
+             EXPECT_EQ(Str(d.Text(Page1::IDC_ID_FIELD)), "") << "the identifier went with its key field";
          },
          [](short nLines, short) { EXPECT_EQ(Stored(nLines).entries, (std::vector<Def::Entry>{{1, 2, CUSTNO}})); }},
         {"create under a new name",
          [](CModalDriver &d) {
-             d.Type(Page::IDC_NAME, "HEADS");
-             ASSERT_TRUE(d.ChooseComboText(Page::IDC_LANGUAGE, "German"));
+             d.Type(Page1::IDC_NAME, "HEADS");
+             ASSERT_TRUE(d.ChooseComboText(Page1::IDC_LANGUAGE, "German"));
              Add(d, "INVDATE");
-             d.Click(Page::IDC_ATTRIBUTE2);
+             d.Click(Page1::IDC_ATTRIBUTE2);
              Add(d, "CUSTNO");
-             ASSERT_TRUE(d.ChooseComboText(Page::IDC_ID_FIELD, "CUSTNO"));
-             d.Type(Page::IDC_SHORT_CODE, "HDS");
+             ASSERT_TRUE(d.ChooseComboText(Page1::IDC_ID_FIELD, "CUSTNO"));
+             d.Type(Page1::IDC_SHORT_CODE, "HDS");
          },
          [](short nLines, short nOther) {
              const short nNew = NumberOf("HEADS");
@@ -209,10 +210,10 @@ TEST_F(WindexClassPage1Test, AKind2ClassIsCreatedUpdatedAndDeletedAsThePageShows
          }},
         {"delete the class chosen by its whole name",
          [](CModalDriver &d) {
-             ASSERT_TRUE(d.ChooseComboText(Page::IDC_MODE, "Delete"));
-             EXPECT_FALSE(d.Enabled(Page::IDC_CHOSEN)) << "nothing is edited for a class to delete";
-             d.Type(Page::IDC_NAME, "LINESX");
-             EXPECT_EQ(Lines(d, Page::IDC_CHOSEN), (std::vector<std::string>{"CUSTNO"}));
+             ASSERT_TRUE(d.ChooseComboText(Page1::IDC_MODE, "Delete"));
+             EXPECT_FALSE(d.Enabled(Page1::IDC_CHOSEN)) << "nothing is edited for a class to delete";
+             d.Type(Page1::IDC_NAME, "LINESX");
+             EXPECT_EQ(Lines(d, Page1::IDC_CHOSEN), (std::vector<std::string>{"CUSTNO"}));
          },
          [](short nLines, short) {
              EXPECT_EQ(Listed(), (std::vector<std::pair<std::string, short>>{{"LINES", nLines}}));
@@ -226,7 +227,7 @@ TEST_F(WindexClassPage1Test, AKind2ClassIsCreatedUpdatedAndDeletedAsThePageShows
         }
         const short nLines = MakeKind2("LINES", {{0, 4, INVDATE}, {1, 2, CUSTNO}}, "LIN");
         const short nOther = MakeKind2("LINESX", {{0, 6, CUSTNO}}, "LX");
-        Page page;
+        Page1 page;
         TakeMessageNumbers();
         const int nResult = RunOnInvoices(page, [&](CModalDriver &d, PagesSheet &) {
             c.script(d);
@@ -245,19 +246,19 @@ TEST_F(WindexClassPage1Test, AKeyFieldTheClassFlagsIsListedWithItsMark)
     const short nClass = MakeIndexClass("FLAGGED", {CUSTNO, INVDATE}, {0, 1});
     CSAIndexClass item(0, "FLAGGED");
     item.m_nClassNumber = nClass;
-    Page page;
+    Page1 page;
     PagesSheet sheet({&page});
     Run(sheet, item, [&](CModalDriver &d, PagesSheet &s) {
-        s.SetActivePage(TAB);
-        EXPECT_EQ(page.m_nMode, Page::MODE_CREATE) << "no kind-2 class yet";
-        EXPECT_EQ(Lines(d, Page::IDC_AVAILABLE), (std::vector<std::string>{"CUSTNO", "INVDATE*"}));
+        s.SetActivePage(TAB_PAGE1);
+        EXPECT_EQ(page.m_nMode, Page1::MODE_CREATE) << "no kind-2 class yet";
+        EXPECT_EQ(Lines(d, Page1::IDC_AVAILABLE), (std::vector<std::string>{"CUSTNO", "INVDATE*"}));
         Add(d, "INVDATE*");
-        EXPECT_EQ(Lines(d, Page::IDC_CHOSEN), (std::vector<std::string>{"INVDATE*"}));
-        EXPECT_EQ(Lines(d, Page::IDC_AVAILABLE), (std::vector<std::string>{"CUSTNO"}));
-        EXPECT_EQ(Lines(d, Page::IDC_ID_FIELD), (std::vector<std::string>{"INVDATE"}));
-        EXPECT_EQ(page.m_chosen, (std::vector<Def::Entry>{{1, Page::ATTRIBUTE_ADDED, INVDATE}}));
-        d.Click(Page::IDC_REMOVE);
-        EXPECT_EQ(Lines(d, Page::IDC_AVAILABLE), (std::vector<std::string>{"CUSTNO", "INVDATE*"}));
+        EXPECT_EQ(Lines(d, Page1::IDC_CHOSEN), (std::vector<std::string>{"INVDATE*"}));
+        EXPECT_EQ(Lines(d, Page1::IDC_AVAILABLE), (std::vector<std::string>{"CUSTNO"}));
+        EXPECT_EQ(Lines(d, Page1::IDC_ID_FIELD), (std::vector<std::string>{"INVDATE"}));
+        EXPECT_EQ(page.m_chosen, (std::vector<Def::Entry>{{1, Page1::ATTRIBUTE_ADDED, INVDATE}}));
+        d.Click(Page1::IDC_REMOVE);
+        EXPECT_EQ(Lines(d, Page1::IDC_AVAILABLE), (std::vector<std::string>{"CUSTNO", "INVDATE*"}));
         d.PressCancel();
     });
 }
@@ -267,17 +268,17 @@ TEST_F(WindexClassPage1Test, AKeyFieldTheClassFlagsIsListedWithItsMark)
 TEST_F(WindexClassPage1Test, ARefusedDeleteShowsTheHintAndKeepsTheClass)
 {
     const short nLines = MakeKind2("LINES", {{0, 4, INVDATE}}, "LIN");
-    Page page;
+    Page1 page;
     TakeMessageNumbers();
     RunOnInvoices(page, [&](CModalDriver &d, PagesSheet &s) {
-        EXPECT_EQ(Str(d.Text(Page::IDC_HINT)), "");
-        ASSERT_TRUE(d.ChooseComboText(Page::IDC_MODE, "Delete"));
+        EXPECT_EQ(Str(d.Text(Page1::IDC_HINT)), "");
+        ASSERT_TRUE(d.ChooseComboText(Page1::IDC_MODE, "Delete"));
         qv3test::FailNext("Qv3Adm_DeleteIndexClass", {.result = 6062, .rc = 6062});
         d.PressOK();
         EXPECT_FALSE(window_probe::Ended(d));
         EXPECT_EQ(TakeMessageNumbers(), (std::vector<int>{6062}));
-        s.SetActivePage(TAB);
-        EXPECT_EQ(Str(d.Text(Page::IDC_HINT)), "Deleted.") << "string 33032";
+        s.SetActivePage(TAB_PAGE1);
+        EXPECT_EQ(Str(d.Text(Page1::IDC_HINT)), "Deleted.") << "string 33032";
         d.PressCancel();
     });
     EXPECT_EQ(Listed(), (std::vector<std::pair<std::string, short>>{{"LINES", nLines}}));
@@ -286,20 +287,20 @@ TEST_F(WindexClassPage1Test, ARefusedDeleteShowsTheHintAndKeepsTheClass)
 TEST_F(WindexClassPage1Test, ANewNameStartsFromEmptyListsSoThatWhatIsShownIsWhatIsCreated)
 {
     MakeKind2("LINES", {{0, 4, INVDATE}, {1, 2, CUSTNO}}, "LIN");
-    Page page;
+    Page1 page;
     const int nResult = RunOnInvoices(page, [&](CModalDriver &d, PagesSheet &) {
-        EXPECT_EQ(Lines(d, Page::IDC_CHOSEN).size(), 2u);
-        d.Type(Page::IDC_NAME, "ONEFIELD");
-        EXPECT_EQ(page.m_nMode, Page::MODE_CREATE);
-        EXPECT_EQ(Str(d.Text(Page::IDC_MODE)), "Create");
-        EXPECT_TRUE(Lines(d, Page::IDC_CHOSEN).empty()) << "the list is emptied with the entries";
+        EXPECT_EQ(Lines(d, Page1::IDC_CHOSEN).size(), 2u);
+        d.Type(Page1::IDC_NAME, "ONEFIELD");
+        EXPECT_EQ(page.m_nMode, Page1::MODE_CREATE);
+        EXPECT_EQ(Str(d.Text(Page1::IDC_MODE)), "Create");
+        EXPECT_TRUE(Lines(d, Page1::IDC_CHOSEN).empty()) << "the list is emptied with the entries";
         EXPECT_TRUE(page.m_chosen.empty());
-        EXPECT_EQ(Lines(d, Page::IDC_AVAILABLE), (std::vector<std::string>{"CUSTNO", "INVDATE"}));
-        EXPECT_TRUE(Lines(d, Page::IDC_ID_FIELD).empty());
-        EXPECT_EQ(Str(d.Text(Page::IDC_SHORT_CODE)), "");
+        EXPECT_EQ(Lines(d, Page1::IDC_AVAILABLE), (std::vector<std::string>{"CUSTNO", "INVDATE"}));
+        EXPECT_TRUE(Lines(d, Page1::IDC_ID_FIELD).empty());
+        EXPECT_EQ(Str(d.Text(Page1::IDC_SHORT_CODE)), "");
         Add(d, "CUSTNO");
-        d.Type(Page::IDC_NAME, "ONEFIELD2");   // typing on keeps what was chosen for the new class
-        EXPECT_EQ(Lines(d, Page::IDC_CHOSEN), (std::vector<std::string>{"CUSTNO"}));
+        d.Type(Page1::IDC_NAME, "ONEFIELD2");   // typing on keeps what was chosen for the new class
+        EXPECT_EQ(Lines(d, Page1::IDC_CHOSEN), (std::vector<std::string>{"CUSTNO"}));
         d.PressOK();
     });
     EXPECT_EQ(nResult, IDOK);
@@ -309,14 +310,14 @@ TEST_F(WindexClassPage1Test, ANewNameStartsFromEmptyListsSoThatWhatIsShownIsWhat
     EXPECT_EQ(Listed().size(), 2u);
 
     // Create chosen in the action box: empty lists too, and a name box to type into.
-    Page again;
+    Page1 again;
     RunOnInvoices(again, [&](CModalDriver &d, PagesSheet &) {
-        ASSERT_TRUE(d.ChooseComboText(Page::IDC_MODE, "Create"));
-        EXPECT_TRUE(Lines(d, Page::IDC_CHOSEN).empty());
+        ASSERT_TRUE(d.ChooseComboText(Page1::IDC_MODE, "Create"));
+        EXPECT_TRUE(Lines(d, Page1::IDC_CHOSEN).empty());
         EXPECT_TRUE(again.m_chosen.empty());
-        EXPECT_EQ(Str(d.Text(Page::IDC_NAME)), "");
-        EXPECT_TRUE(d.Enabled(Page::IDC_NAME));
-        EXPECT_TRUE(d.Enabled(Page::IDC_LANGUAGE));
+        EXPECT_EQ(Str(d.Text(Page1::IDC_NAME)), "");
+        EXPECT_TRUE(d.Enabled(Page1::IDC_NAME));
+        EXPECT_TRUE(d.Enabled(Page1::IDC_LANGUAGE));
         EXPECT_FALSE(d.Enabled(IDOK)) << "no name yet";
         d.PressCancel();
     });
@@ -325,13 +326,13 @@ TEST_F(WindexClassPage1Test, ANewNameStartsFromEmptyListsSoThatWhatIsShownIsWhat
 TEST_F(WindexClassPage1Test, ANameGivenInAnotherLanguageKeepsTheKeyFieldsShown)
 {
     const short nLines = MakeKind2("LINES", {{0, 4, INVDATE}, {1, 2, CUSTNO}}, "LIN");
-    Page page;
+    Page1 page;
     const int nResult = RunOnInvoices(page, [&](CModalDriver &d, PagesSheet &) {
-        ASSERT_TRUE(d.ChooseComboText(Page::IDC_LANGUAGE, "German"));
-        EXPECT_TRUE(d.Visible(Page::IDC_OTHER_NAME));
-        EXPECT_EQ(Str(d.Text(Page::IDC_OTHER_NAME)), "*LINES") << "its name in that language";
-        d.Type(Page::IDC_OTHER_NAME, "ZEILEN");
-        EXPECT_EQ(Lines(d, Page::IDC_CHOSEN).size(), 2u);
+        ASSERT_TRUE(d.ChooseComboText(Page1::IDC_LANGUAGE, "German"));
+        EXPECT_TRUE(d.Visible(Page1::IDC_OTHER_NAME));
+        EXPECT_EQ(Str(d.Text(Page1::IDC_OTHER_NAME)), "*LINES") << "its name in that language";
+        d.Type(Page1::IDC_OTHER_NAME, "ZEILEN");
+        EXPECT_EQ(Lines(d, Page1::IDC_CHOSEN).size(), 2u);
         EXPECT_EQ(page.m_chosen.size(), 2u) << "the key fields are not dropped behind the list";
         d.PressOK();
     });
@@ -366,27 +367,27 @@ TEST_F(WindexClassPage1Test, AFailedCreateKeepsTheSheetOpenAndTheNextOkCreatesNo
             CSAIndexClass doomed;
             doomed.DeleteKind2(nNumber);
         }
-        Page page;
+        Page1 page;
         TakeMessageNumbers();
         qv3test::ClearCallLog();
         qv3test::FailNth(c.pszFails, c.nNth, {.result = c.nResult, .rc = c.nResult});
         const int nResult = RunOnInvoices(page, [&](CModalDriver &d, PagesSheet &s) {
-            EXPECT_EQ(page.m_nMode, Page::MODE_CREATE) << "without kind-2 classes the page creates";
-            d.Type(Page::IDC_NAME, "RETRIED");
+            EXPECT_EQ(page.m_nMode, Page1::MODE_CREATE) << "without kind-2 classes the page creates";
+            d.Type(Page1::IDC_NAME, "RETRIED");
             EXPECT_FALSE(d.Enabled(IDOK)) << "no access list yet";
-            ASSERT_TRUE(d.ChooseComboText(Page::IDC_ACCESS_LIST, "PUBLIC"));
+            ASSERT_TRUE(d.ChooseComboText(Page1::IDC_ACCESS_LIST, "PUBLIC"));
             Add(d, "INVDATE");
-            d.Type(Page::IDC_SHORT_CODE, "RT");
+            d.Type(Page1::IDC_SHORT_CODE, "RT");
             d.PressOK();
             EXPECT_EQ(TakeMessageNumbers(), std::vector<int>{c.nShown}) << "the failure is shown, once";
-            s.SetActivePage(TAB);
-            EXPECT_EQ(Str(d.Text(Page::IDC_NAME)), "RETRIED") << "what was entered stays";
-            const auto names = Lines(d, Page::IDC_NAME);
+            s.SetActivePage(TAB_PAGE1);
+            EXPECT_EQ(Str(d.Text(Page1::IDC_NAME)), "RETRIED") << "what was entered stays";
+            const auto names = Lines(d, Page1::IDC_NAME);
             EXPECT_EQ(std::count(names.begin(), names.end(), "RETRIED"), c.nCreates == 1 ? 1 : 0)
                 << "a class on the server is listed";
-            EXPECT_EQ(Lines(d, Page::IDC_CHOSEN), (std::vector<std::string>{"INVDATE"}));
+            EXPECT_EQ(Lines(d, Page1::IDC_CHOSEN), (std::vector<std::string>{"INVDATE"}));
             EXPECT_TRUE(d.Enabled(IDOK));
-            d.Type(Page::IDC_NAME, "RETRIED2");   // corrected before the next OK
+            d.Type(Page1::IDC_NAME, "RETRIED2");   // corrected before the next OK
             d.PressOK();
         });
         EXPECT_EQ(nResult, IDOK);
@@ -405,16 +406,16 @@ TEST_F(WindexClassPage1Test, AFailedCreateKeepsTheSheetOpenAndTheNextOkCreatesNo
 // saved with it, and a class to create starts without them.
 TEST_F(WindexClassPage1Test, TheNextPagesTextsAreSavedWithTheClassShownAndStartEmptyForANewOne)
 {
-    constexpr int TAB_TEXTS = 5, TEXT3 = 7551;
+    constexpr int TEXT3 = 7551;
     const short nLines = MakeKind2("LINES", {{0, 4, INVDATE}}, "LIN", "Old text");
     CSAIndexClass item(0, "INVOICES");
     item.m_nClassNumber = INVOICES;
     {
-        Page page;
+        Page1 page;
         CSAWindexClassPage2 texts;
         PagesSheet sheet({&page, &texts});
         const int nResult = Run(sheet, item, [&](CModalDriver &d, PagesSheet &s) {
-            s.SetActivePage(TAB);
+            s.SetActivePage(TAB_PAGE1);
             s.SetActivePage(TAB_TEXTS);
             EXPECT_EQ(Str(d.Text(TEXT3)), "Old text");
             EXPECT_FALSE(d.Enabled(IDOK));
@@ -426,12 +427,12 @@ TEST_F(WindexClassPage1Test, TheNextPagesTextsAreSavedWithTheClassShownAndStartE
     }
     EXPECT_EQ(*Stored(nLines).write5[3], "New text");
     {
-        Page page;
+        Page1 page;
         CSAWindexClassPage2 texts;
         PagesSheet sheet({&page, &texts});
         const int nResult = Run(sheet, item, [&](CModalDriver &d, PagesSheet &s) {
-            s.SetActivePage(TAB);
-            d.Type(Page::IDC_NAME, "FRESH");
+            s.SetActivePage(TAB_PAGE1);
+            d.Type(Page1::IDC_NAME, "FRESH");
             Add(d, "CUSTNO");
             s.SetActivePage(TAB_TEXTS);
             EXPECT_EQ(Str(d.Text(TEXT3)), "") << "nothing of the class shown before";
@@ -451,21 +452,21 @@ TEST_F(WindexClassPage1Test, TheNextPagesTextsAreSavedWithTheClassShownAndStartE
 TEST_F(WindexClassPage1Test, ANameAlreadyListedIsRefusedAndAnotherNameIsThenCreated)
 {
     const short nLines = MakeKind2("LINES", {{0, 4, INVDATE}}, "LIN");
-    Page page;
+    Page1 page;
     TakeMessageNumbers();
     const int nResult = RunOnInvoices(page, [&](CModalDriver &d, PagesSheet &s) {
-        d.Type(Page::IDC_NAME, "LINES");
-        EXPECT_EQ(page.m_nMode, Page::MODE_CREATE);
-        EXPECT_TRUE(Lines(d, Page::IDC_CHOSEN).empty());
+        d.Type(Page1::IDC_NAME, "LINES");
+        EXPECT_EQ(page.m_nMode, Page1::MODE_CREATE);
+        EXPECT_TRUE(Lines(d, Page1::IDC_CHOSEN).empty());
         Add(d, "CUSTNO");
-        EXPECT_EQ(Lines(d, Page::IDC_CHOSEN), (std::vector<std::string>{"CUSTNO"}));
+        EXPECT_EQ(Lines(d, Page1::IDC_CHOSEN), (std::vector<std::string>{"CUSTNO"}));
         EXPECT_EQ(Str(page.m_strNewName), "LINES");
-        EXPECT_EQ(page.m_nMode, Page::MODE_CREATE);
+        EXPECT_EQ(page.m_nMode, Page1::MODE_CREATE);
         d.PressOK();
         EXPECT_EQ(TakeMessageNumbers(), (std::vector<int>{6057}));
-        s.SetActivePage(TAB);
-        EXPECT_EQ(Lines(d, Page::IDC_CHOSEN), (std::vector<std::string>{"CUSTNO"}));
-        d.Type(Page::IDC_NAME, "LINES2");
+        s.SetActivePage(TAB_PAGE1);
+        EXPECT_EQ(Lines(d, Page1::IDC_CHOSEN), (std::vector<std::string>{"CUSTNO"}));
+        d.Type(Page1::IDC_NAME, "LINES2");
         d.PressOK();
     });
     EXPECT_EQ(nResult, IDOK);

@@ -14,9 +14,10 @@ namespace {
 using Def = CSAIndexClassDefinition;
 using vlt_test::PagesSheet;
 
-constexpr short INVOICES = 10;
+using vlt_test::INVOICES;
 // The tabs of the Related Classes page and of this page.
-constexpr int TAB_PAGE1 = 4, TAB_TEXTS = 5;
+using vlt_test::TAB_PAGE1;
+using vlt_test::TAB_TEXTS;
 
 // What the Related Classes page does for this page: reads the kind-2 class it shows (none for
 // 0) into the sheet's definition when it is opened, and saves that class on OK.

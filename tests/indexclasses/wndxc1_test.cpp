@@ -13,10 +13,10 @@
 namespace {
 
 using Def = CSAIndexClassDefinition;
-using Page = CSAWndxc1;
+using Wndxc1 = CSAWndxc1;
 using vlt_test::PagesSheet;
 
-constexpr short INVOICES = 10;   // CUSTNO (100), INVDATE (101), language ENU, access list PUBLIC
+using vlt_test::INVOICES;   // CUSTNO (100), INVDATE (101), language ENU, access list PUBLIC
 
 class Wndxc1Test : public vlt_test::IndexPagesTest {
 protected:
@@ -26,8 +26,8 @@ protected:
     }
     static void Add(CModalDriver &d, const char *pszName)
     {
-        Select(d, Page::IDC_AVAILABLE, pszName);
-        d.Click(Page::IDC_ADD);
+        Select(d, Wndxc1::IDC_AVAILABLE, pszName);
+        d.Click(Wndxc1::IDC_ADD);
     }
     static std::vector<short> Numbers(const std::vector<Def::Entry> &entries)
     {
@@ -42,15 +42,15 @@ TEST_F(Wndxc1Test, ShowsAnExistingClassAsItIsStored)
 {
     CSAIndexClass item(0, "INVOICES");
     item.m_nClassNumber = INVOICES;
-    Page page;
+    Wndxc1 page;
     PagesSheet sheet({&page});
     Run(sheet, item, [&](CModalDriver &d, PagesSheet &s) {
         EXPECT_EQ(s.m_nSaveMode, CSAIndexSheet::SAVE_FOUR_PAGES);
-        EXPECT_EQ(Str(d.Text(Page::IDC_NAME)), "INVOICES");
-        EXPECT_EQ(Str(d.Text(Page::IDC_ACCESS_LIST)), "PUBLIC");
-        EXPECT_FALSE(d.Text(Page::IDC_LANGUAGE).IsEmpty());
-        EXPECT_EQ(Lines(d, Page::IDC_CHOSEN), (std::vector<std::string>{"CUSTNO", "INVDATE"}));
-        const auto available = Lines(d, Page::IDC_AVAILABLE);
+        EXPECT_EQ(Str(d.Text(Wndxc1::IDC_NAME)), "INVOICES");
+        EXPECT_EQ(Str(d.Text(Wndxc1::IDC_ACCESS_LIST)), "PUBLIC");
+        EXPECT_FALSE(d.Text(Wndxc1::IDC_LANGUAGE).IsEmpty());
+        EXPECT_EQ(Lines(d, Wndxc1::IDC_CHOSEN), (std::vector<std::string>{"CUSTNO", "INVDATE"}));
+        const auto available = Lines(d, Wndxc1::IDC_AVAILABLE);
         EXPECT_EQ(std::count(available.begin(), available.end(), "CUSTNO"), 0);
         EXPECT_EQ(page.m_chosen, s.m_def.m_own.entries);
         EXPECT_FALSE(d.Enabled(IDOK)) << "showing is no edit";
@@ -66,16 +66,16 @@ TEST_F(Wndxc1Test, AFlaggedKeyFieldRemovedAndAddedBackKeepsItsFlag)
     const short nClass = MakeIndexClass("FLAGGED", {100, 101}, {0, 1});
     CSAIndexClass item(0, "FLAGGED");
     item.m_nClassNumber = nClass;
-    Page page;
+    Wndxc1 page;
     PagesSheet sheet({&page});
     const int nResult = Run(sheet, item, [&](CModalDriver &d, PagesSheet &) {
-        Select(d, Page::IDC_CHOSEN, "INVDATE");
-        EXPECT_EQ(d.Checked(Page::IDC_FLAG), BST_CHECKED);
-        d.Click(Page::IDC_REMOVE);
+        Select(d, Wndxc1::IDC_CHOSEN, "INVDATE");
+        EXPECT_EQ(d.Checked(Wndxc1::IDC_FLAG), BST_CHECKED);
+        d.Click(Wndxc1::IDC_REMOVE);
         Add(d, "INVDATE");
-        EXPECT_EQ(d.Checked(Page::IDC_FLAG), BST_CHECKED) << "the class's flag comes back";
+        EXPECT_EQ(d.Checked(Wndxc1::IDC_FLAG), BST_CHECKED) << "the class's flag comes back";
         Add(d, "KOTHER");
-        EXPECT_EQ(d.Checked(Page::IDC_FLAG), BST_UNCHECKED);
+        EXPECT_EQ(d.Checked(Wndxc1::IDC_FLAG), BST_UNCHECKED);
         EXPECT_EQ(page.m_chosen, (std::vector<Def::Entry>{{0, 2, 100}, {1, 2, 101}, {0, 0, nOther}}));
         d.PressOK();
     });
@@ -90,14 +90,14 @@ TEST_F(Wndxc1Test, AnIdentifierKeyFieldNumberedAbove32767IsGivenWithItsNumber)
     constexpr unsigned short WIDE = 40000;
     CSAIndexClass item(0, "INVOICES");
     item.m_nClassNumber = INVOICES;
-    Page page;
+    Wndxc1 page;
     PagesSheet sheet({&page});
     Def given;
     Run(sheet, item, [&](CModalDriver &d, PagesSheet &) {
-        auto *pIdField = static_cast<CComboBox *>(d.Item(Page::IDC_ID_FIELD));
+        auto *pIdField = static_cast<CComboBox *>(d.Item(Wndxc1::IDC_ID_FIELD));
         const int nLine = pIdField->AddString("WIDE");
         pIdField->SetItemData(nLine, DWORD_PTR(static_cast<short>(WIDE)));
-        ASSERT_TRUE(d.ChooseComboText(Page::IDC_ID_FIELD, "WIDE"));
+        ASSERT_TRUE(d.ChooseComboText(Wndxc1::IDC_ID_FIELD, "WIDE"));
         page.StoreControls(given);
         d.PressCancel();
     });
@@ -110,20 +110,20 @@ TEST_F(Wndxc1Test, TheOrderIsKeptThroughUpDownAndRemoveAndSavedAsShown)
     const short nClass = MakeIndexClass("FOUR", {nA, nB, nC, nD});
     CSAIndexClass item(0, "FOUR");
     item.m_nClassNumber = nClass;
-    Page page;
+    Wndxc1 page;
     PagesSheet sheet({&page});
     const int nResult = Run(sheet, item, [&](CModalDriver &d, PagesSheet &) {
-        EXPECT_EQ(Lines(d, Page::IDC_CHOSEN), (std::vector<std::string>{"KA", "KB", "KC", "KD"}));
-        Select(d, Page::IDC_CHOSEN, "KC");
-        d.Click(Page::IDC_UP);        // KA KC KB KD
-        Select(d, Page::IDC_CHOSEN, "KA");
-        d.Click(Page::IDC_DOWN);      // KC KA KB KD
-        Select(d, Page::IDC_CHOSEN, "KA");
-        d.Click(Page::IDC_REMOVE);    // KC KB KD: the line removed goes, not the last
-        EXPECT_EQ(Lines(d, Page::IDC_CHOSEN), (std::vector<std::string>{"KC", "KB", "KD"}));
+        EXPECT_EQ(Lines(d, Wndxc1::IDC_CHOSEN), (std::vector<std::string>{"KA", "KB", "KC", "KD"}));
+        Select(d, Wndxc1::IDC_CHOSEN, "KC");
+        d.Click(Wndxc1::IDC_UP);        // KA KC KB KD
+        Select(d, Wndxc1::IDC_CHOSEN, "KA");
+        d.Click(Wndxc1::IDC_DOWN);      // KC KA KB KD
+        Select(d, Wndxc1::IDC_CHOSEN, "KA");
+        d.Click(Wndxc1::IDC_REMOVE);    // KC KB KD: the line removed goes, not the last
+        EXPECT_EQ(Lines(d, Wndxc1::IDC_CHOSEN), (std::vector<std::string>{"KC", "KB", "KD"}));
         EXPECT_EQ(Numbers(page.m_chosen), (std::vector<short>{nC, nB, nD})) << "what is shown is what is saved";
-        Select(d, Page::IDC_CHOSEN, "KD");
-        d.Click(Page::IDC_FLAG);
+        Select(d, Wndxc1::IDC_CHOSEN, "KD");
+        d.Click(Wndxc1::IDC_FLAG);
         EXPECT_TRUE(d.Enabled(IDOK));
         d.PressOK();
     });
@@ -140,21 +140,21 @@ TEST_F(Wndxc1Test, ANewClassIsCreatedWithItsKeyFieldsInTheOrderChosenAndItsTexts
     const short nA = MakeKeyField("NA"), nB = MakeKeyField("NB"), nC = MakeKeyField("NC");
     CSAIndexClass item;
     item.SetNew(1);
-    Page page;
+    Wndxc1 page;
     CSAWndxc2 texts;
     PagesSheet sheet({&page, &texts});
     const int nResult = Run(sheet, item, [&](CModalDriver &d, PagesSheet &) {
-        EXPECT_TRUE(d.Text(Page::IDC_ACCESS_LIST).IsEmpty());
-        EXPECT_FALSE(d.Enabled(Page::IDC_FLAG)) << "no key field chosen";
-        ASSERT_TRUE(d.ChooseComboText(Page::IDC_LANGUAGE, "English (United States)"));
-        ASSERT_TRUE(d.ChooseComboText(Page::IDC_ACCESS_LIST, "PUBLIC"));
-        d.Type(Page::IDC_NAME, "NEWCLASS");
+        EXPECT_TRUE(d.Text(Wndxc1::IDC_ACCESS_LIST).IsEmpty());
+        EXPECT_FALSE(d.Enabled(Wndxc1::IDC_FLAG)) << "no key field chosen";
+        ASSERT_TRUE(d.ChooseComboText(Wndxc1::IDC_LANGUAGE, "English (United States)"));
+        ASSERT_TRUE(d.ChooseComboText(Wndxc1::IDC_ACCESS_LIST, "PUBLIC"));
+        d.Type(Wndxc1::IDC_NAME, "NEWCLASS");
         EXPECT_FALSE(d.Enabled(IDOK)) << "no key field yet";
         for (const char *pszName : {"NC", "NA", "NB"})
             Add(d, pszName);
-        d.Click(Page::IDC_FLAG);   // NB, the line added last
-        ASSERT_TRUE(d.ChooseComboText(Page::IDC_ID_FIELD, "NA"));
-        d.Type(Page::IDC_SHORT_CODE, "NEW");
+        d.Click(Wndxc1::IDC_FLAG);   // NB, the line added last
+        ASSERT_TRUE(d.ChooseComboText(Wndxc1::IDC_ID_FIELD, "NA"));
+        d.Type(Wndxc1::IDC_SHORT_CODE, "NEW");
         d.ClickTab(1);
         d.Type(7201, "A text of the new class");
         EXPECT_TRUE(d.Enabled(IDOK));
@@ -167,7 +167,7 @@ TEST_F(Wndxc1Test, ANewClassIsCreatedWithItsKeyFieldsInTheOrderChosenAndItsTexts
     const Def read = Read(short(nClass));
     EXPECT_EQ(Numbers(read.m_entries), (std::vector<short>{nC, nA, nB}));
     EXPECT_EQ(read.m_entries.at(2).nFlag, 1);
-    EXPECT_EQ(read.m_entries.at(0).nAttribute, Page::ATTRIBUTE_NEW);
+    EXPECT_EQ(read.m_entries.at(0).nAttribute, Wndxc1::ATTRIBUTE_NEW);
     EXPECT_EQ(Str(read.m_strAccessList), "PUBLIC");
     ASSERT_EQ(read.m_ext5.size(), size_t(Def::EXT5_COUNT));
     EXPECT_EQ(atoi(read.m_ext5[1].GetString()), nA);
@@ -178,13 +178,13 @@ TEST_F(Wndxc1Test, ANewClassIsCreatedWithItsKeyFieldsInTheOrderChosenAndItsTexts
 TEST_F(Wndxc1Test, ACopyShowsTheSourcesKeyFieldsWithABlankNameAndIsCreatedUnderItsNewName)
 {
     const auto pCopy = CopyOf("INVOICES", INVOICES);
-    Page page;
+    Wndxc1 page;
     PagesSheet sheet({&page});
     const int nResult = Run(sheet, *pCopy, [&](CModalDriver &d, PagesSheet &s) {
-        EXPECT_EQ(Lines(d, Page::IDC_CHOSEN), (std::vector<std::string>{"CUSTNO", "INVDATE"}));
-        EXPECT_EQ(Str(d.Text(Page::IDC_ACCESS_LIST)), "PUBLIC");
-        EXPECT_TRUE(d.Text(Page::IDC_NAME).Trim().IsEmpty());
-        d.Type(Page::IDC_NAME, "INVOICECOPY");
+        EXPECT_EQ(Lines(d, Wndxc1::IDC_CHOSEN), (std::vector<std::string>{"CUSTNO", "INVDATE"}));
+        EXPECT_EQ(Str(d.Text(Wndxc1::IDC_ACCESS_LIST)), "PUBLIC");
+        EXPECT_TRUE(d.Text(Wndxc1::IDC_NAME).Trim().IsEmpty());
+        d.Type(Wndxc1::IDC_NAME, "INVOICECOPY");
         for (int i : {1, 2, 3})
             d.ClickTab(i);
         s.SetActivePage(0);
@@ -214,30 +214,30 @@ TEST_F(Wndxc1Test, AnAccessListDeletedBeforeOkIsRefusedAndTheSheetKeepsWhatWasEn
             item.SetNew(1);
         else
             item.m_nClassNumber = nExisting;
-        Page page;
+        Wndxc1 page;
         PagesSheet sheet({&page});
         TakeMessageNumbers();
         qv3test::ClearCallLog();
         const int nResult = Run(sheet, item, [&](CModalDriver &d, PagesSheet &) {
             if (bNew) {
-                ASSERT_TRUE(d.ChooseComboText(Page::IDC_LANGUAGE, "English (United States)"));
+                ASSERT_TRUE(d.ChooseComboText(Wndxc1::IDC_LANGUAGE, "English (United States)"));
                 Add(d, "KX");
             }
-            d.Type(Page::IDC_NAME, pszName);
-            ASSERT_TRUE(d.ChooseComboText(Page::IDC_ACCESS_LIST, "GONEACL"));
+            d.Type(Wndxc1::IDC_NAME, pszName);
+            ASSERT_TRUE(d.ChooseComboText(Wndxc1::IDC_ACCESS_LIST, "GONEACL"));
             QV3_RESULT b{};
             b.cb = sizeof b;
             ASSERT_EQ(Qv3Adm_ApplyAccessList(Session()->GetHandle(), "GONEACL", "", 3, nullptr, 0, 0, &b), 0);
             ASSERT_TRUE(d.Enabled(IDOK));
             d.PressOK();
             EXPECT_EQ(TakeMessageNumbers(), std::vector<int>{7076}) << "the server's refusal is shown, once";
-            EXPECT_EQ(Str(d.Text(Page::IDC_NAME)), pszName) << "what was entered stays";
-            EXPECT_EQ(Str(d.Text(Page::IDC_ACCESS_LIST)), "GONEACL");
-            EXPECT_EQ(Lines(d, Page::IDC_CHOSEN), (std::vector<std::string>{"KX"}));
+            EXPECT_EQ(Str(d.Text(Wndxc1::IDC_NAME)), pszName) << "what was entered stays";
+            EXPECT_EQ(Str(d.Text(Wndxc1::IDC_ACCESS_LIST)), "GONEACL");
+            EXPECT_EQ(Lines(d, Wndxc1::IDC_CHOSEN), (std::vector<std::string>{"KX"}));
             EXPECT_EQ(Def::FindNumber(pszName), -1) << "nothing stored";
             EXPECT_EQ(Str(Read(nExisting).m_strName), "KEPTCLASS");
             EXPECT_EQ(Str(Read(nExisting).m_strAccessList), "PUBLIC");
-            ASSERT_TRUE(d.ChooseComboText(Page::IDC_ACCESS_LIST, "PUBLIC"));
+            ASSERT_TRUE(d.ChooseComboText(Wndxc1::IDC_ACCESS_LIST, "PUBLIC"));
             d.PressOK();
         });
         EXPECT_EQ(nResult, IDOK);

@@ -13,7 +13,7 @@ namespace {
 using Def = CSAIndexClassDefinition;
 using vlt_test::PagesSheet;
 
-constexpr short INVOICES = 10;
+using vlt_test::INVOICES;
 
 class Wndxc2Test : public vlt_test::IndexPagesTest {
 protected:

@@ -23,10 +23,10 @@
 namespace {
 
 using Def = CSAIndexClassDefinition;
-using Page = CSAWndxc3;
+using Wndxc3 = CSAWndxc3;
 using vlt_test::PagesSheet;
 
-constexpr short INVOICES = 10;
+using vlt_test::INVOICES;
 
 // What a pair shows: the server, the collection, and whether the collection can be chosen.
 struct ShownPair {
@@ -84,12 +84,12 @@ protected:
             str.Format("%u", unsigned(static_cast<unsigned short>(pItem->m_nLinkWord1)));
         return str;
     }
-    static std::array<ShownPair, Page::PAIR_COUNT> Shown(CModalDriver &d)
+    static std::array<ShownPair, Wndxc3::PAIR_COUNT> Shown(CModalDriver &d)
     {
-        std::array<ShownPair, Page::PAIR_COUNT> shown;
+        std::array<ShownPair, Wndxc3::PAIR_COUNT> shown;
         for (size_t p = 0; p < shown.size(); ++p)
-            shown[p] = {Str(d.Text(Page::s_pairs[p].nServer)), Str(d.Text(Page::s_pairs[p].nItem)),
-                        bool(d.Enabled(Page::s_pairs[p].nItem))};
+            shown[p] = {Str(d.Text(Wndxc3::s_pairs[p].nServer)), Str(d.Text(Wndxc3::s_pairs[p].nItem)),
+                        bool(d.Enabled(Wndxc3::s_pairs[p].nItem))};
         return shown;
     }
     // INVOICES with the first pair (OSDOV01, DWX.CLLCT002) in its record, the second
@@ -150,16 +150,16 @@ TEST_F(Wndxc3Test, ShowsAndGivesThePairsOfANewAnExistingAndACopiedClass)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.pszName);
-        Page page;
+        Wndxc3 page;
         PagesSheet sheet({&page});
         Def given;
         Run(sheet, *c.pItem, [&](CModalDriver &d, PagesSheet &) {
             d.ClickTab(2);
             EXPECT_EQ(Shown(d), c.shown);
-            const std::vector<CString> servers = d.Items(Page::s_pairs[0].nServer);
+            const std::vector<CString> servers = d.Items(Wndxc3::s_pairs[0].nServer);
             for (const char *pszServer : {"OSDOV01", "OSKEP01", "OSLUR01"})
                 EXPECT_NE(std::find(servers.begin(), servers.end(), CString(pszServer)), servers.end()) << pszServer;
-            for (const Page::Pair &pair : Page::s_pairs) {
+            for (const Wndxc3::Pair &pair : Wndxc3::s_pairs) {
                 EXPECT_TRUE(d.Enabled(pair.nServer));
                 EXPECT_EQ(d.Items(pair.nServer), servers) << "every pair offers every server";
             }
@@ -189,7 +189,7 @@ TEST_F(Wndxc3Test, ANewClassSaysWhatItStillNeedsBeforeOk)
     CSAIndexClass item;
     item.SetNew(1);
     CSAWndxc1 first;
-    Page page;
+    Wndxc3 page;
     PagesSheet sheet({&first, &page});
     Run(sheet, item, [&](CModalDriver &d, PagesSheet &) {
         EXPECT_EQ(Str(d.Text(HINT)),
@@ -217,7 +217,7 @@ TEST_F(Wndxc3Test, ANewClassKeepsItsFirstPairInTheRecordAndTheOthersInItsExtensi
     CSAIndexClass item;
     item.SetNew(1);
     CSAWndxc1 first;
-    Page page;
+    Wndxc3 page;
     PagesSheet sheet({&first, &page});
     const int nResult = Run(sheet, item, [&](CModalDriver &d, PagesSheet &) {
         FillFirstPage(d);
@@ -248,7 +248,7 @@ TEST_F(Wndxc3Test, ANewClassKeepsItsFirstPairInTheRecordAndTheOthersInItsExtensi
     // number, and the first pair stays.
     CSAIndexClass again(0, "NEWOS");
     again.m_nClassNumber = short(nClass);
-    Page page2;
+    Wndxc3 page2;
     PagesSheet sheet2({&page2});
     const int nAgain = Run(sheet2, again, [&](CModalDriver &d, PagesSheet &) {
         d.ClickTab(2);
@@ -275,7 +275,7 @@ TEST_F(Wndxc3Test, ACopyIsConfirmedOnceThePageWasSeenAndTakesThePairsItShows)
     GiveInvoicesServers();
     const auto pCopy = CopyOf("INVOICES", INVOICES);
     CSAWndxc1 first;
-    Page page;
+    Wndxc3 page;
     PagesSheet sheet({&first, &page});
     const int nResult = Run(sheet, *pCopy, [&](CModalDriver &d, PagesSheet &) {
         d.Type(CSAWndxc1::IDC_NAME, "INVCOPY");
@@ -306,7 +306,7 @@ TEST_F(Wndxc3Test, AServerWithoutCollectionsTakesNoCollectionNumberOfTheServerCh
     ASSERT_EQ(ctx.RemoveStorageEntity1Link("OSEMPTY", "DWX.CLLCT001"), 0);
     CSAIndexClass fresh;
     fresh.SetNew(1);
-    Page page;
+    Wndxc3 page;
     PagesSheet sheet({&page});
     Def first, second;
     Run(sheet, fresh, [&](CModalDriver &d, PagesSheet &) {
@@ -335,7 +335,7 @@ TEST_F(Wndxc3Test, NamesAreChosenExactlyNeverByTheirBeginning)
     CSAIndexClass item(0, "INVOICES");
     item.m_nClassNumber = INVOICES;
     auto show = [&](std::function<void(CModalDriver &)> script) {
-        Page page;
+        Wndxc3 page;
         PagesSheet sheet({&page});
         Run(sheet, item, [&](CModalDriver &d, PagesSheet &) {
             d.ClickTab(2);
@@ -380,7 +380,7 @@ TEST_F(Wndxc3Test, AFirstServerOrCollectionTheRecordCannotKeepIsRefusedAndTheOth
     Register("OSDOV01", {strLong.c_str()});
     CSAIndexClass item;
     item.SetNew(1);
-    Page page;
+    Wndxc3 page;
     PagesSheet sheet({&page});
     Run(sheet, item, [&](CModalDriver &d, PagesSheet &) {
         d.ClickTab(2);
@@ -398,7 +398,7 @@ TEST_F(Wndxc3Test, AFirstServerOrCollectionTheRecordCannotKeepIsRefusedAndTheOth
     });
     const std::vector<vlt_test::ShownMessage> shown = TakeMessages();
     ASSERT_EQ(shown.size(), 2u);
-    EXPECT_EQ(shown[0].number, Page::MSG_NAME_TOO_LONG_FOR_RECORD);
+    EXPECT_EQ(shown[0].number, Wndxc3::MSG_NAME_TOO_LONG_FOR_RECORD);
     EXPECT_EQ(shown[0].arg1, strLong);
     EXPECT_EQ(shown[0].arg2, "44");
     EXPECT_EQ(shown[1].arg1, "OSLONGNAME");

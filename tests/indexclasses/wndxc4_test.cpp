@@ -19,12 +19,12 @@
 namespace {
 
 using Def = CSAIndexClassDefinition;
-using Page = CSAWndxc4;
+using Wndxc4 = CSAWndxc4;
 using vlt_test::PagesSheet;
 
-constexpr short INVOICES = 10;    // CUSTNO (100), INVDATE (101)
-constexpr short CONTRACTS = 11;   // CUSTNO (100)
-constexpr short CUSTNO = 100;
+using vlt_test::CONTRACTS;   // CUSTNO (100)
+using vlt_test::CUSTNO;
+using vlt_test::INVOICES;    // CUSTNO (100), INVDATE (101)
 
 class Wndxc4Test : public vlt_test::IndexPagesTest {
 protected:
@@ -65,20 +65,20 @@ protected:
     {
         Def def = Read(nClass);
         for (size_t i = 0; i < values.size(); ++i)
-            def.m_write4[Page::POS_NUMBER + i] = values[i];
+            def.m_write4[Wndxc4::POS_NUMBER + i] = values[i];
         ASSERT_EQ(def.SaveChanges(), Def::SAVED);
     }
     static std::vector<std::string> References(const Def &def)
     {
         std::vector<std::string> out;
-        for (int p = Page::POS_NUMBER; p <= Page::POS_CLASS; ++p)
+        for (int p = Wndxc4::POS_NUMBER; p <= Wndxc4::POS_CLASS; ++p)
             out.push_back(size_t(p) < def.m_ext4.size() ? def.m_ext4[size_t(p)].GetString() : "<none>");
         return out;
     }
     static std::vector<std::string> Given(const Def &def)
     {
         std::vector<std::string> out;
-        for (int p = Page::POS_NUMBER; p <= Page::POS_CLASS; ++p) {
+        for (int p = Wndxc4::POS_NUMBER; p <= Wndxc4::POS_CLASS; ++p) {
             const auto &value = def.m_write4[size_t(p)];
             out.push_back(value ? value->GetString() : "<not given>");
         }
@@ -130,26 +130,26 @@ TEST_F(Wndxc4Test, ShowsAndGivesTheReferencesOfAnExistingClassACopyAndANewClass)
         ASSERT_EQ(std::count(listed.begin(), listed.end(), pszList), 1) << pszList;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.pszName);
-        Page page;
+        Wndxc4 page;
         PagesSheet sheet({&page});
         Def given;
         Run(sheet, *c.pItem, [&](CModalDriver &d, PagesSheet &) {
             d.ClickTab(3);
-            EXPECT_EQ(Str(d.Text(Page::IDC_NUMBER)), c.pszNumber);
-            EXPECT_EQ(d.Checked(Page::IDC_ENTITY_REF), 1);
-            EXPECT_EQ(d.Checked(Page::IDC_IN_ORDER), c.nInOrder);
-            EXPECT_EQ(d.Checked(Page::IDC_ANY_ORDER), c.nAnyOrder);
-            EXPECT_EQ(Str(d.Text(Page::IDC_ENTITY)), c.pszList);
-            EXPECT_EQ(Lines(d, Page::IDC_ENTITY), listed);
-            EXPECT_EQ(d.Checked(Page::IDC_CLASS_REF), c.bClassRef ? 1 : 0);
-            EXPECT_EQ(d.Enabled(Page::IDC_KEY_FIELD), c.bClassRef);
-            EXPECT_EQ(d.Enabled(Page::IDC_CLASS), c.bClassRef);
-            EXPECT_EQ(Str(d.Text(Page::IDC_KEY_FIELD)), c.pszKeyField);
-            EXPECT_EQ(Str(d.Text(Page::IDC_CLASS)), c.pszClass);
+            EXPECT_EQ(Str(d.Text(Wndxc4::IDC_NUMBER)), c.pszNumber);
+            EXPECT_EQ(d.Checked(Wndxc4::IDC_ENTITY_REF), 1);
+            EXPECT_EQ(d.Checked(Wndxc4::IDC_IN_ORDER), c.nInOrder);
+            EXPECT_EQ(d.Checked(Wndxc4::IDC_ANY_ORDER), c.nAnyOrder);
+            EXPECT_EQ(Str(d.Text(Wndxc4::IDC_ENTITY)), c.pszList);
+            EXPECT_EQ(Lines(d, Wndxc4::IDC_ENTITY), listed);
+            EXPECT_EQ(d.Checked(Wndxc4::IDC_CLASS_REF), c.bClassRef ? 1 : 0);
+            EXPECT_EQ(d.Enabled(Wndxc4::IDC_KEY_FIELD), c.bClassRef);
+            EXPECT_EQ(d.Enabled(Wndxc4::IDC_CLASS), c.bClassRef);
+            EXPECT_EQ(Str(d.Text(Wndxc4::IDC_KEY_FIELD)), c.pszKeyField);
+            EXPECT_EQ(Str(d.Text(Wndxc4::IDC_CLASS)), c.pszClass);
             if (c.bClassRef) {
-                EXPECT_EQ(Lines(d, Page::IDC_KEY_FIELD), (std::vector<std::string>{"CUSTNO", "INVDATE"}));
+                EXPECT_EQ(Lines(d, Wndxc4::IDC_KEY_FIELD), (std::vector<std::string>{"CUSTNO", "INVDATE"}));
                 // The class itself (the source of a copy) is never offered.
-                EXPECT_EQ(Lines(d, Page::IDC_CLASS), std::vector<std::string>{"CONTRACTS"});
+                EXPECT_EQ(Lines(d, Wndxc4::IDC_CLASS), std::vector<std::string>{"CONTRACTS"});
             }
             page.StoreControls(given);
             d.PressCancel();
@@ -163,40 +163,40 @@ TEST_F(Wndxc4Test, AnExistingClassIsSavedWithTheReferencesChosenAndShowsThemWhen
     CSAIndexClass item(0, "CONTRACTS");
     item.m_nClassNumber = CONTRACTS;
     {
-        Page page;
+        Wndxc4 page;
         PagesSheet sheet({&page});
         const int nResult = Run(sheet, item, [&](CModalDriver &d, PagesSheet &) {
             d.ClickTab(3);
             // CONTRACTS has no object-list value: the box is unchecked, its controls disabled.
-            EXPECT_EQ(d.Checked(Page::IDC_ENTITY_REF), 0);
-            EXPECT_FALSE(d.Enabled(Page::IDC_ENTITY));
-            EXPECT_EQ(Str(d.Text(Page::IDC_NUMBER)), "1");
-            d.Type(Page::IDC_NUMBER, "31999");
-            d.Click(Page::IDC_ENTITY_REF);
-            EXPECT_EQ(d.Checked(Page::IDC_IN_ORDER), 1);
-            d.Click(Page::IDC_ANY_ORDER);
-            ASSERT_TRUE(d.ChooseComboText(Page::IDC_ENTITY, "Archive B"));
-            d.Click(Page::IDC_CLASS_REF);
-            EXPECT_FALSE(d.Enabled(Page::IDC_CLASS)) << "no key field chosen yet";
-            ASSERT_TRUE(d.ChooseComboText(Page::IDC_KEY_FIELD, "CUSTNO"));
+            EXPECT_EQ(d.Checked(Wndxc4::IDC_ENTITY_REF), 0);
+            EXPECT_FALSE(d.Enabled(Wndxc4::IDC_ENTITY));
+            EXPECT_EQ(Str(d.Text(Wndxc4::IDC_NUMBER)), "1");
+            d.Type(Wndxc4::IDC_NUMBER, "31999");
+            d.Click(Wndxc4::IDC_ENTITY_REF);
+            EXPECT_EQ(d.Checked(Wndxc4::IDC_IN_ORDER), 1);
+            d.Click(Wndxc4::IDC_ANY_ORDER);
+            ASSERT_TRUE(d.ChooseComboText(Wndxc4::IDC_ENTITY, "Archive B"));
+            d.Click(Wndxc4::IDC_CLASS_REF);
+            EXPECT_FALSE(d.Enabled(Wndxc4::IDC_CLASS)) << "no key field chosen yet";
+            ASSERT_TRUE(d.ChooseComboText(Wndxc4::IDC_KEY_FIELD, "CUSTNO"));
             EXPECT_FALSE(d.Enabled(IDOK)) << "the index class is chosen next";
-            EXPECT_EQ(Lines(d, Page::IDC_CLASS), std::vector<std::string>{"INVOICES"});
-            ASSERT_TRUE(d.ChooseComboText(Page::IDC_CLASS, "INVOICES"));
+            EXPECT_EQ(Lines(d, Wndxc4::IDC_CLASS), std::vector<std::string>{"INVOICES"});
+            ASSERT_TRUE(d.ChooseComboText(Wndxc4::IDC_CLASS, "INVOICES"));
             EXPECT_TRUE(d.Enabled(IDOK));
             d.PressOK();
         });
         EXPECT_EQ(nResult, IDOK);
     }
     EXPECT_EQ(References(Read(CONTRACTS)), (std::vector<std::string>{"31999", "2", ArchiveB(), "1", "100", "10"}));
-    Page page;
+    Wndxc4 page;
     PagesSheet sheet({&page});
     Run(sheet, item, [&](CModalDriver &d, PagesSheet &) {
         d.ClickTab(3);
-        EXPECT_EQ(Str(d.Text(Page::IDC_NUMBER)), "31999");
-        EXPECT_EQ(d.Checked(Page::IDC_ANY_ORDER), 1);
-        EXPECT_EQ(Str(d.Text(Page::IDC_ENTITY)), "Archive B");
-        EXPECT_EQ(Str(d.Text(Page::IDC_KEY_FIELD)), "CUSTNO");
-        EXPECT_EQ(Str(d.Text(Page::IDC_CLASS)), "INVOICES");
+        EXPECT_EQ(Str(d.Text(Wndxc4::IDC_NUMBER)), "31999");
+        EXPECT_EQ(d.Checked(Wndxc4::IDC_ANY_ORDER), 1);
+        EXPECT_EQ(Str(d.Text(Wndxc4::IDC_ENTITY)), "Archive B");
+        EXPECT_EQ(Str(d.Text(Wndxc4::IDC_KEY_FIELD)), "CUSTNO");
+        EXPECT_EQ(Str(d.Text(Wndxc4::IDC_CLASS)), "INVOICES");
         d.PressCancel();
     });
 }
@@ -213,7 +213,7 @@ TEST_F(Wndxc4Test, AnIndexClassNumberedAbove32767IsGivenWithItsNumber)
     for (CSAIndexClass *pItem : {&existing, &fresh}) {
         SCOPED_TRACE(pItem == &fresh ? "new" : "existing");
         CSAWndxc1 general;
-        Page page;
+        Wndxc4 page;
         PagesSheet sheet({&general, &page});
         Def given;
         Run(sheet, *pItem, [&](CModalDriver &d, PagesSheet &) {
@@ -223,13 +223,13 @@ TEST_F(Wndxc4Test, AnIndexClassNumberedAbove32767IsGivenWithItsNumber)
                 d.Click(CSAWndxc1::IDC_ADD);
             }
             d.ClickTab(3);
-            if (d.Checked(Page::IDC_CLASS_REF) == 0)
-                d.Click(Page::IDC_CLASS_REF);
-            ASSERT_TRUE(d.ChooseComboText(Page::IDC_KEY_FIELD, "CUSTNO"));
-            auto *pClasses = static_cast<CComboBox *>(d.Item(Page::IDC_CLASS));
+            if (d.Checked(Wndxc4::IDC_CLASS_REF) == 0)
+                d.Click(Wndxc4::IDC_CLASS_REF);
+            ASSERT_TRUE(d.ChooseComboText(Wndxc4::IDC_KEY_FIELD, "CUSTNO"));
+            auto *pClasses = static_cast<CComboBox *>(d.Item(Wndxc4::IDC_CLASS));
             const int nLine = pClasses->AddString("WIDE");
             pClasses->SetItemData(nLine, DWORD_PTR(static_cast<short>(WIDE)));
-            ASSERT_TRUE(d.ChooseComboText(Page::IDC_CLASS, "WIDE"));
+            ASSERT_TRUE(d.ChooseComboText(Wndxc4::IDC_CLASS, "WIDE"));
             page.StoreControls(given);
             d.PressCancel();
         });
@@ -242,7 +242,7 @@ TEST_F(Wndxc4Test, ANewClassIsCreatedWithTheReferencesChosen)
     CSAIndexClass item;
     item.SetNew(1);
     CSAWndxc1 general;
-    Page page;
+    Wndxc4 page;
     PagesSheet sheet({&general, &page});
     const int nResult = Run(sheet, item, [&](CModalDriver &d, PagesSheet &) {
         ASSERT_TRUE(d.ChooseComboText(CSAWndxc1::IDC_LANGUAGE, "English (United States)"));
@@ -252,13 +252,13 @@ TEST_F(Wndxc4Test, ANewClassIsCreatedWithTheReferencesChosen)
         d.ClickListItem(CSAWndxc1::IDC_AVAILABLE, pAvailable->FindStringExact(-1, "CUSTNO"));
         d.Click(CSAWndxc1::IDC_ADD);
         d.ClickTab(3);
-        EXPECT_EQ(Lines(d, Page::IDC_KEY_FIELD), std::vector<std::string>{"CUSTNO"}) << "the key fields chosen";
-        d.ClickSpin(Page::IDC_SPIN, true);
-        EXPECT_EQ(Str(d.Text(Page::IDC_NUMBER)), "2");
-        d.Click(Page::IDC_CLASS_REF);
-        ASSERT_TRUE(d.ChooseComboText(Page::IDC_KEY_FIELD, "CUSTNO"));
-        EXPECT_EQ(Sorted(Lines(d, Page::IDC_CLASS)), (std::vector<std::string>{"CONTRACTS", "INVOICES"}));
-        ASSERT_TRUE(d.ChooseComboText(Page::IDC_CLASS, "CONTRACTS"));
+        EXPECT_EQ(Lines(d, Wndxc4::IDC_KEY_FIELD), std::vector<std::string>{"CUSTNO"}) << "the key fields chosen";
+        d.ClickSpin(Wndxc4::IDC_SPIN, true);
+        EXPECT_EQ(Str(d.Text(Wndxc4::IDC_NUMBER)), "2");
+        d.Click(Wndxc4::IDC_CLASS_REF);
+        ASSERT_TRUE(d.ChooseComboText(Wndxc4::IDC_KEY_FIELD, "CUSTNO"));
+        EXPECT_EQ(Sorted(Lines(d, Wndxc4::IDC_CLASS)), (std::vector<std::string>{"CONTRACTS", "INVOICES"}));
+        ASSERT_TRUE(d.ChooseComboText(Wndxc4::IDC_CLASS, "CONTRACTS"));
         EXPECT_TRUE(d.Enabled(IDOK));
         d.PressOK();
     });
@@ -273,15 +273,15 @@ TEST_F(Wndxc4Test, AnUncheckedBoxForgetsWhatStoodUnderItAndTheSaveClearsIt)
     GiveReferences(INVOICES, {"250", "2", m_strArchiveB, "1", "100", "11"});
     CSAIndexClass item(0, "INVOICES");
     item.m_nClassNumber = INVOICES;
-    Page page;
+    Wndxc4 page;
     PagesSheet sheet({&page});
     const int nResult = Run(sheet, item, [&](CModalDriver &d, PagesSheet &) {
         d.ClickTab(3);
-        d.Click(Page::IDC_CLASS_REF);
-        EXPECT_FALSE(d.Enabled(Page::IDC_CLASS));
-        EXPECT_TRUE(d.Text(Page::IDC_KEY_FIELD).IsEmpty());
-        d.Click(Page::IDC_ENTITY_REF);
-        EXPECT_FALSE(d.Enabled(Page::IDC_ENTITY));
+        d.Click(Wndxc4::IDC_CLASS_REF);
+        EXPECT_FALSE(d.Enabled(Wndxc4::IDC_CLASS));
+        EXPECT_TRUE(d.Text(Wndxc4::IDC_KEY_FIELD).IsEmpty());
+        d.Click(Wndxc4::IDC_ENTITY_REF);
+        EXPECT_FALSE(d.Enabled(Wndxc4::IDC_ENTITY));
         EXPECT_TRUE(d.Enabled(IDOK));
         d.PressOK();
     });
@@ -297,19 +297,19 @@ TEST_F(Wndxc4Test, ACheckBoxAloneIsAnEditThatIsSaved)
     ASSERT_TRUE(Read(nPlain).m_ext4.empty());
     CSAIndexClass item(0, "PLAIN");
     item.m_nClassNumber = nPlain;
-    Page page;
+    Wndxc4 page;
     PagesSheet sheet({&page});
     const int nResult = Run(sheet, item, [&](CModalDriver &d, PagesSheet &) {
         d.ClickTab(3);
         EXPECT_FALSE(d.Enabled(IDOK));
-        d.Click(Page::IDC_CLASS_REF);
+        d.Click(Wndxc4::IDC_CLASS_REF);
         EXPECT_TRUE(d.Enabled(IDOK));
         d.PressOK();
     });
     EXPECT_EQ(nResult, IDOK);
     const Def read = Read(nPlain);
     ASSERT_EQ(read.m_ext4.size(), size_t(Def::EXT4_COUNT));
-    EXPECT_EQ(Str(read.m_ext4[Page::POS_REF_FLAG]), "1");
+    EXPECT_EQ(Str(read.m_ext4[Wndxc4::POS_REF_FLAG]), "1");
 }
 
 TEST_F(Wndxc4Test, AnotherKeyFieldOrOneTheClassLostForgetsTheIndexClass)
@@ -320,28 +320,28 @@ TEST_F(Wndxc4Test, AnotherKeyFieldOrOneTheClassLostForgetsTheIndexClass)
     CSAIndexClass item(0, "INVOICES");
     item.m_nClassNumber = INVOICES;
     CSAWndxc1 general;
-    Page page;
+    Wndxc4 page;
     PagesSheet sheet({&general, &page});
     Def given;
     Run(sheet, item, [&](CModalDriver &d, PagesSheet &) {
         d.ClickTab(3);
-        EXPECT_EQ(Sorted(Lines(d, Page::IDC_CLASS)), (std::vector<std::string>{"CONTRACTS", "REGIONS"}));
-        ASSERT_TRUE(d.ChooseComboText(Page::IDC_KEY_FIELD, "INVDATE"));
-        EXPECT_TRUE(d.Items(Page::IDC_CLASS).empty()) << "no other class contains INVDATE";
+        EXPECT_EQ(Sorted(Lines(d, Wndxc4::IDC_CLASS)), (std::vector<std::string>{"CONTRACTS", "REGIONS"}));
+        ASSERT_TRUE(d.ChooseComboText(Wndxc4::IDC_KEY_FIELD, "INVDATE"));
+        EXPECT_TRUE(d.Items(Wndxc4::IDC_CLASS).empty()) << "no other class contains INVDATE";
         EXPECT_TRUE(page.m_strClassNumber.IsEmpty());
         EXPECT_EQ(page.m_nClassNumber, 0);
-        ASSERT_TRUE(d.ChooseComboText(Page::IDC_KEY_FIELD, "CUSTNO"));
-        ASSERT_TRUE(d.ChooseComboText(Page::IDC_CLASS, "REGIONS"));
+        ASSERT_TRUE(d.ChooseComboText(Wndxc4::IDC_KEY_FIELD, "CUSTNO"));
+        ASSERT_TRUE(d.ChooseComboText(Wndxc4::IDC_CLASS, "REGIONS"));
         // CUSTNO is removed on the first page: the reference through it goes with it.
         d.ClickTab(0);
         auto *pChosen = static_cast<CListBox *>(d.Item(CSAWndxc1::IDC_CHOSEN));
         d.ClickListItem(CSAWndxc1::IDC_CHOSEN, pChosen->FindStringExact(-1, "CUSTNO"));
         d.Click(CSAWndxc1::IDC_REMOVE);
         d.ClickTab(3);
-        EXPECT_EQ(Lines(d, Page::IDC_KEY_FIELD), std::vector<std::string>{"INVDATE"});
-        EXPECT_TRUE(d.Text(Page::IDC_KEY_FIELD).IsEmpty());
-        EXPECT_TRUE(d.Items(Page::IDC_CLASS).empty());
-        EXPECT_FALSE(d.Enabled(Page::IDC_CLASS));
+        EXPECT_EQ(Lines(d, Wndxc4::IDC_KEY_FIELD), std::vector<std::string>{"INVDATE"});
+        EXPECT_TRUE(d.Text(Wndxc4::IDC_KEY_FIELD).IsEmpty());
+        EXPECT_TRUE(d.Items(Wndxc4::IDC_CLASS).empty());
+        EXPECT_FALSE(d.Enabled(Wndxc4::IDC_CLASS));
         page.StoreControls(given);
         d.PressCancel();
     });
@@ -352,20 +352,20 @@ TEST_F(Wndxc4Test, ANumberOutsideOneTo31999IsRefusedWithAMessageAndNothingIsSent
 {
     CSAIndexClass item(0, "INVOICES");
     item.m_nClassNumber = INVOICES;
-    Page page;
+    Wndxc4 page;
     PagesSheet sheet({&page});
     const int nResult = Run(sheet, item, [&](CModalDriver &d, PagesSheet &) {
         d.ClickTab(3);
         for (const char *pszNumber : {"0", "32000"}) {
             SCOPED_TRACE(pszNumber);
-            d.Type(Page::IDC_NUMBER, pszNumber);
+            d.Type(Wndxc4::IDC_NUMBER, pszNumber);
             qv3test::ClearCallLog();
             d.PressOK();
-            EXPECT_EQ(TakeMessageNumbers(), std::vector<int>{Page::MSG_BAD_VALUE});
+            EXPECT_EQ(TakeMessageNumbers(), std::vector<int>{Wndxc4::MSG_BAD_VALUE});
             EXPECT_TRUE(qv3test::CallsTo("Qv3Adm_UpdateIndexClass").empty());
-            EXPECT_EQ(d.FocusID(), Page::IDC_NUMBER);
+            EXPECT_EQ(d.FocusID(), Wndxc4::IDC_NUMBER);
         }
-        d.Type(Page::IDC_NUMBER, "31999");
+        d.Type(Wndxc4::IDC_NUMBER, "31999");
         d.PressOK();
     });
     EXPECT_EQ(nResult, IDOK);
@@ -376,7 +376,7 @@ TEST_F(Wndxc4Test, ACopyIsReadyOnlyOnceTheReferencePageWasOpened)
 {
     const auto pCopy = CopyOf("INVOICES", INVOICES);
     CSAWndxc1 general;
-    Page page;
+    Wndxc4 page;
     PagesSheet sheet({&general, &page});
     Run(sheet, *pCopy, [&](CModalDriver &d, PagesSheet &s) {
         d.Type(CSAWndxc1::IDC_NAME, "INVOICECOPY");

@@ -18,25 +18,25 @@ using namespace library_test;
 
 namespace {
 
-using D = CSAAccessListDlg;
+using ListDlg = CSAAccessListDlg;
 
 // One entry as the server keeps it or as it was sent: state, kind, name, privilege set.
 using Entry = std::tuple<int, int, std::string, std::string>;
 
-struct Stored {
+struct StoredList {
     std::string description;
     std::vector<Entry> entries;
-    bool operator==(const Stored &) const = default;
+    bool operator==(const StoredList &) const = default;
 };
 
-std::map<std::string, Stored> StoredLists()
+std::map<std::string, StoredList> StoredLists()
 {
     CSAAccessListContainer lists;
     EXPECT_EQ(lists.Load(), 0);
-    std::map<std::string, Stored> stored;
+    std::map<std::string, StoredList> stored;
     lists.ForEachItem([&](const CString &strKey, CSAObject *pItem) {
         auto *pList = static_cast<CSAAccessList *>(pItem);
-        Stored &s = stored[strKey.GetString()];
+        StoredList &s = stored[strKey.GetString()];
         s.description = pList->m_strDescription.GetString();
         for (const auto &pEntry : pList->Entries())
             s.entries.emplace_back(pEntry->m_nState, pEntry->m_nKind, pEntry->m_strName.GetString(),
@@ -82,17 +82,17 @@ bool Offers(CModalDriver &d, int nID, const char *text)
 
 void AddEntry(CModalDriver &d, const char *who, const char *privSet)
 {
-    ASSERT_TRUE(d.ChooseComboText(D::IDC_WHO, who)) << who;
-    ASSERT_TRUE(d.ChooseComboText(D::IDC_PRIVSET, privSet)) << privSet;
-    ASSERT_TRUE(d.Enabled(D::IDC_ADD));
-    d.Click(D::IDC_ADD);
+    ASSERT_TRUE(d.ChooseComboText(ListDlg::IDC_WHO, who)) << who;
+    ASSERT_TRUE(d.ChooseComboText(ListDlg::IDC_PRIVSET, privSet)) << privSet;
+    ASSERT_TRUE(d.Enabled(ListDlg::IDC_ADD));
+    d.Click(ListDlg::IDC_ADD);
 }
 
 void RemoveLine(CModalDriver &d, int nLine)
 {
-    d.ClickListItem(D::IDC_ENTRIES, nLine);
-    ASSERT_TRUE(d.Enabled(D::IDC_REMOVE));
-    d.Click(D::IDC_REMOVE);
+    d.ClickListItem(ListDlg::IDC_ENTRIES, nLine);
+    ASSERT_TRUE(d.Enabled(ListDlg::IDC_REMOVE));
+    d.Click(ListDlg::IDC_REMOVE);
 }
 
 using window_probe::Ended;
@@ -150,42 +150,42 @@ TEST_F(AccessListTest, ANewListIsCreatedWithAUserAGroupAndEveryone)
 {
     CSAAccessList list;
     list.SetNew(1);
-    AfxTestExpectModal(D::IDD, [&](CModalDriver &d) {
+    AfxTestExpectModal(ListDlg::IDD, [&](CModalDriver &d) {
         EXPECT_FALSE(d.Enabled(IDOK));
-        d.Type(D::IDC_NAME, "   ");
+        d.Type(ListDlg::IDC_NAME, "   ");
         EXPECT_FALSE(d.Enabled(IDOK)) << "blanks are no name";
-        d.Type(D::IDC_NAME, " Payroll ");
+        d.Type(ListDlg::IDC_NAME, " Payroll ");
         EXPECT_TRUE(d.Enabled(IDOK)) << "OK follows typing in the name";
         for (const char *who : {"CLERKS", "ADMINS", "CLERK01", "OPER01", "VLTADMIN", kEveryone})
-            EXPECT_TRUE(Offers(d, D::IDC_WHO, who)) << who;
+            EXPECT_TRUE(Offers(d, ListDlg::IDC_WHO, who)) << who;
         // No blank item: the boxes start without a choice.
-        for (int nID : {int(D::IDC_WHO), int(D::IDC_PRIVSET)}) {
+        for (int nID : {int(ListDlg::IDC_WHO), int(ListDlg::IDC_PRIVSET)}) {
             EXPECT_FALSE(Offers(d, nID, " ")) << nID;
             EXPECT_EQ(d.Text(nID), "") << nID;
         }
-        EXPECT_FALSE(d.Enabled(D::IDC_ADD));
-        ASSERT_TRUE(d.ChooseComboText(D::IDC_WHO, "CLERK01"));
-        EXPECT_FALSE(d.Enabled(D::IDC_ADD)) << "no privilege set chosen";
+        EXPECT_FALSE(d.Enabled(ListDlg::IDC_ADD));
+        ASSERT_TRUE(d.ChooseComboText(ListDlg::IDC_WHO, "CLERK01"));
+        EXPECT_FALSE(d.Enabled(ListDlg::IDC_ADD)) << "no privilege set chosen";
         AddEntry(d, "CLERK01", "VIEWER");
         // The boxes keep their choice; the one with an entry cannot be added twice.
-        EXPECT_EQ(d.Text(D::IDC_WHO), "CLERK01");
-        EXPECT_EQ(d.Text(D::IDC_PRIVSET), "VIEWER");
-        EXPECT_FALSE(d.Enabled(D::IDC_ADD)) << "CLERK01 has an entry";
-        d.Click(D::IDC_ADD);
-        EXPECT_EQ(d.Items(D::IDC_ENTRIES).size(), 1u);
+        EXPECT_EQ(d.Text(ListDlg::IDC_WHO), "CLERK01");
+        EXPECT_EQ(d.Text(ListDlg::IDC_PRIVSET), "VIEWER");
+        EXPECT_FALSE(d.Enabled(ListDlg::IDC_ADD)) << "CLERK01 has an entry";
+        d.Click(ListDlg::IDC_ADD);
+        EXPECT_EQ(d.Items(ListDlg::IDC_ENTRIES).size(), 1u);
         AddEntry(d, "CLERKS", "OPERATOR");
         // Another user with the set still chosen: the same set.
-        ASSERT_TRUE(d.ChooseComboText(D::IDC_WHO, "OPER01"));
-        EXPECT_EQ(d.Text(D::IDC_PRIVSET), "OPERATOR");
-        EXPECT_TRUE(d.Enabled(D::IDC_ADD));
+        ASSERT_TRUE(d.ChooseComboText(ListDlg::IDC_WHO, "OPER01"));
+        EXPECT_EQ(d.Text(ListDlg::IDC_PRIVSET), "OPERATOR");
+        EXPECT_TRUE(d.Enabled(ListDlg::IDC_ADD));
         // Selecting an entry shows its user or group and its set.
-        d.ClickListItem(D::IDC_ENTRIES, 0);
-        EXPECT_EQ(d.Text(D::IDC_WHO), "CLERK01");
-        EXPECT_EQ(d.Text(D::IDC_PRIVSET), "VIEWER");
-        EXPECT_FALSE(d.Enabled(D::IDC_ADD));
+        d.ClickListItem(ListDlg::IDC_ENTRIES, 0);
+        EXPECT_EQ(d.Text(ListDlg::IDC_WHO), "CLERK01");
+        EXPECT_EQ(d.Text(ListDlg::IDC_PRIVSET), "VIEWER");
+        EXPECT_FALSE(d.Enabled(ListDlg::IDC_ADD));
         AddEntry(d, kEveryone, "VIEWER");
-        d.Type(D::IDC_DESCRIPTION, " Pay slips ");
-        EXPECT_EQ(d.Items(D::IDC_ENTRIES),
+        d.Type(ListDlg::IDC_DESCRIPTION, " Pay slips ");
+        EXPECT_EQ(d.Items(ListDlg::IDC_ENTRIES),
                   (std::vector<CString>{"CLERK01\tVIEWER", "CLERKS\tOPERATOR", "STR 33573\tVIEWER"}));
         d.PressOK();
     });
@@ -199,7 +199,7 @@ TEST_F(AccessListTest, ANewListIsCreatedWithAUserAGroupAndEveryone)
                                                  {1, 0, kEveryone, "VIEWER"}}));
     auto stored = StoredLists();
     ASSERT_EQ(stored.count("Payroll"), 1u);
-    EXPECT_EQ(stored["Payroll"], (Stored{"Pay slips", {{0, 3, "CLERK01", "VIEWER"},
+    EXPECT_EQ(stored["Payroll"], (StoredList{"Pay slips", {{0, 3, "CLERK01", "VIEWER"},
                                                         {0, 2, "CLERKS", "OPERATOR"},
                                                         {0, 0, kEveryone, "VIEWER"}}}));
 }
@@ -207,33 +207,33 @@ TEST_F(AccessListTest, ANewListIsCreatedWithAUserAGroupAndEveryone)
 TEST_F(AccessListTest, AChangeSendsOnlyTheChangedEntriesInOneCall)
 {
     CSAAccessList list(0, "PUBLIC");
-    AfxTestExpectModal(D::IDD, [&](CModalDriver &d) {
-        EXPECT_EQ(d.Text(D::IDC_NAME), "PUBLIC");
-        EXPECT_FALSE(d.Enabled(D::IDC_NAME)) << "the name of a stored list never changes";
-        EXPECT_EQ(d.Text(D::IDC_DESCRIPTION), "Everyone may read");
-        EXPECT_EQ(d.Items(D::IDC_ENTRIES), (std::vector<CString>{"STR 33573\tVIEWER", "CLERKS\tOPERATOR"}));
+    AfxTestExpectModal(ListDlg::IDD, [&](CModalDriver &d) {
+        EXPECT_EQ(d.Text(ListDlg::IDC_NAME), "PUBLIC");
+        EXPECT_FALSE(d.Enabled(ListDlg::IDC_NAME)) << "the name of a stored list never changes";
+        EXPECT_EQ(d.Text(ListDlg::IDC_DESCRIPTION), "Everyone may read");
+        EXPECT_EQ(d.Items(ListDlg::IDC_ENTRIES), (std::vector<CString>{"STR 33573\tVIEWER", "CLERKS\tOPERATOR"}));
         // The selected entry, the last one listed, shows in the boxes; it has its entry.
-        EXPECT_EQ(d.Selection(D::IDC_ENTRIES), std::vector<int>{1});
-        EXPECT_EQ(d.Text(D::IDC_WHO), "CLERKS");
-        EXPECT_EQ(d.Text(D::IDC_PRIVSET), "OPERATOR");
-        EXPECT_FALSE(d.Enabled(D::IDC_ADD));
-        d.ClickListItem(D::IDC_ENTRIES, 0);
-        EXPECT_EQ(d.Text(D::IDC_WHO), kEveryone);
-        EXPECT_EQ(d.Text(D::IDC_PRIVSET), "VIEWER");
+        EXPECT_EQ(d.Selection(ListDlg::IDC_ENTRIES), std::vector<int>{1});
+        EXPECT_EQ(d.Text(ListDlg::IDC_WHO), "CLERKS");
+        EXPECT_EQ(d.Text(ListDlg::IDC_PRIVSET), "OPERATOR");
+        EXPECT_FALSE(d.Enabled(ListDlg::IDC_ADD));
+        d.ClickListItem(ListDlg::IDC_ENTRIES, 0);
+        EXPECT_EQ(d.Text(ListDlg::IDC_WHO), kEveryone);
+        EXPECT_EQ(d.Text(ListDlg::IDC_PRIVSET), "VIEWER");
         // The group's set replaced: its entry removed and added again.
         RemoveLine(d, 1);
-        EXPECT_EQ(d.Text(D::IDC_WHO), "CLERKS") << "the removed one stays chosen";
-        EXPECT_TRUE(d.Enabled(D::IDC_ADD)) << "a removed name can be added again";
+        EXPECT_EQ(d.Text(ListDlg::IDC_WHO), "CLERKS") << "the removed one stays chosen";
+        EXPECT_TRUE(d.Enabled(ListDlg::IDC_ADD)) << "a removed name can be added again";
         AddEntry(d, "CLERKS", "VIEWER");
         // Added and removed again before OK: nothing is sent for it.
         AddEntry(d, "OPER01", "VIEWER");
         RemoveLine(d, 2);
-        EXPECT_TRUE(Offers(d, D::IDC_WHO, "OPER01"));
-        EXPECT_EQ(d.Selection(D::IDC_ENTRIES), std::vector<int>{1}) << "the selection moves to the new last line";
+        EXPECT_TRUE(Offers(d, ListDlg::IDC_WHO, "OPER01"));
+        EXPECT_EQ(d.Selection(ListDlg::IDC_ENTRIES), std::vector<int>{1}) << "the selection moves to the new last line";
         RemoveLine(d, 0);
-        EXPECT_TRUE(Offers(d, D::IDC_WHO, kEveryone));
-        EXPECT_EQ(d.Items(D::IDC_ENTRIES), std::vector<CString>{"CLERKS\tVIEWER"});
-        d.Type(D::IDC_DESCRIPTION, "Clerks only");
+        EXPECT_TRUE(Offers(d, ListDlg::IDC_WHO, kEveryone));
+        EXPECT_EQ(d.Items(ListDlg::IDC_ENTRIES), std::vector<CString>{"CLERKS\tVIEWER"});
+        d.Type(ListDlg::IDC_DESCRIPTION, "Clerks only");
         d.PressOK();
     });
     EXPECT_EQ(list.Edit(nullptr), IDOK);
@@ -242,13 +242,13 @@ TEST_F(AccessListTest, AChangeSendsOnlyTheChangedEntriesInOneCall)
     EXPECT_EQ(sent.entries, (std::vector<Entry>{{3, 0, kEveryone, "VIEWER"},
                                                  {3, 2, "CLERKS", "OPERATOR"},
                                                  {1, 2, "CLERKS", "VIEWER"}}));
-    EXPECT_EQ(StoredLists()["PUBLIC"], (Stored{"Clerks only", {{0, 2, "CLERKS", "VIEWER"}}}));
+    EXPECT_EQ(StoredLists()["PUBLIC"], (StoredList{"Clerks only", {{0, 2, "CLERKS", "VIEWER"}}}));
 
     // Opened again: a change of the description only sends no entries.
     qv3test::ClearCallLog();
-    AfxTestExpectModal(D::IDD, [&](CModalDriver &d) {
-        EXPECT_EQ(d.Items(D::IDC_ENTRIES), std::vector<CString>{"CLERKS\tVIEWER"});
-        d.Type(D::IDC_DESCRIPTION, "Clerks");
+    AfxTestExpectModal(ListDlg::IDD, [&](CModalDriver &d) {
+        EXPECT_EQ(d.Items(ListDlg::IDC_ENTRIES), std::vector<CString>{"CLERKS\tVIEWER"});
+        d.Type(ListDlg::IDC_DESCRIPTION, "Clerks");
         d.PressOK();
     });
     EXPECT_EQ(list.Edit(nullptr), IDOK);
@@ -362,11 +362,11 @@ TEST_F(AccessListTest, ACopyIsCreatedWithEveryEntryAddedAndCanBeDeleted)
     ASSERT_EQ(lists.Load(), 0);
     CSAObject *pPublic = lists.FindByName("PUBLIC");
     ASSERT_NE(pPublic, nullptr);
-    AfxTestExpectModal(D::IDD, [&](CModalDriver &d) {
-        EXPECT_EQ(d.Text(D::IDC_NAME), "");
-        EXPECT_TRUE(d.Enabled(D::IDC_NAME));
-        EXPECT_EQ(d.Items(D::IDC_ENTRIES), (std::vector<CString>{"STR 33573\tVIEWER", "CLERKS\tOPERATOR"}));
-        d.Type(D::IDC_NAME, "PUBLIC2");
+    AfxTestExpectModal(ListDlg::IDD, [&](CModalDriver &d) {
+        EXPECT_EQ(d.Text(ListDlg::IDC_NAME), "");
+        EXPECT_TRUE(d.Enabled(ListDlg::IDC_NAME));
+        EXPECT_EQ(d.Items(ListDlg::IDC_ENTRIES), (std::vector<CString>{"STR 33573\tVIEWER", "CLERKS\tOPERATOR"}));
+        d.Type(ListDlg::IDC_NAME, "PUBLIC2");
         d.PressOK();
     });
     std::unique_ptr<CSAObject> pCopy(pPublic->NewLike());
@@ -391,15 +391,15 @@ TEST_F(AccessListTest, TheEditorOffersOnlySetsWithinTheUsersOwnPrivileges)
     LogOnAsListManager();
     CSAAccessList list;
     list.SetNew(1);
-    AfxTestExpectModal(D::IDD, [&](CModalDriver &d) {
-        EXPECT_EQ(d.Items(D::IDC_PRIVSET), (std::vector<CString>{"ACLSET", "VIEWER", "VLTRESERVED"}));
+    AfxTestExpectModal(ListDlg::IDD, [&](CModalDriver &d) {
+        EXPECT_EQ(d.Items(ListDlg::IDC_PRIVSET), (std::vector<CString>{"ACLSET", "VIEWER", "VLTRESERVED"}));
         d.PressCancel();
     });
     EXPECT_EQ(list.Edit(nullptr), IDCANCEL);
     // Without the user's own set nothing is offered.
     SASetSessionPrivSetProvider(nullptr);
-    AfxTestExpectModal(D::IDD, [&](CModalDriver &d) {
-        EXPECT_EQ(d.Items(D::IDC_PRIVSET), std::vector<CString>{});
+    AfxTestExpectModal(ListDlg::IDD, [&](CModalDriver &d) {
+        EXPECT_EQ(d.Items(ListDlg::IDC_PRIVSET), std::vector<CString>{});
         d.PressCancel();
     });
     EXPECT_EQ(list.Edit(nullptr), IDCANCEL);
@@ -425,12 +425,12 @@ TEST_F(AccessListTest, TheServerRefusesEntriesBeyondTheCallerAndNothingIsLost)
     };
     for (const Case &c : cases) {
         CSAAccessList list(0, "PUBLIC");
-        AfxTestExpectModal(D::IDD, [&](CModalDriver &d) {
+        AfxTestExpectModal(ListDlg::IDD, [&](CModalDriver &d) {
             c.change(d);
             d.PressOK();
             EXPECT_EQ(TakeMessageNumbers(), std::vector<int>{c.message}) << c.what;
             EXPECT_FALSE(Ended(d)) << c.what;
-            EXPECT_EQ(d.Items(D::IDC_ENTRIES), c.lines) << c.what;
+            EXPECT_EQ(d.Items(ListDlg::IDC_ENTRIES), c.lines) << c.what;
             d.PressCancel();
         });
         EXPECT_EQ(list.Edit(nullptr), IDCANCEL) << c.what;
@@ -592,15 +592,15 @@ TEST_F(AccessListTest, AFailedLoadOfTheUsersLeavesOnlyTheGroupsToChoose)
 {
     CSAAccessList list(0, "PUBLIC");
     qv3test::FailNext("Qv3Adm_QueryUsers", {.result = 6288});
-    AfxTestExpectModal(D::IDD, [&](CModalDriver &d) {
+    AfxTestExpectModal(ListDlg::IDD, [&](CModalDriver &d) {
         EXPECT_EQ(TakeMessageNumbers().size(), 1u);
         // The groups only (the group with an entry among them); everyone needs the users.
-        EXPECT_EQ(d.Items(D::IDC_WHO), (std::vector<CString>{"ADMINS", "CLERKS"}));
-        EXPECT_EQ(d.Items(D::IDC_ENTRIES).size(), 2u);
+        EXPECT_EQ(d.Items(ListDlg::IDC_WHO), (std::vector<CString>{"ADMINS", "CLERKS"}));
+        EXPECT_EQ(d.Items(ListDlg::IDC_ENTRIES).size(), 2u);
         // The entry for everyone cannot be shown in the box: it has no choice then.
-        d.ClickListItem(D::IDC_ENTRIES, 0);
-        EXPECT_EQ(d.Text(D::IDC_WHO), "");
-        EXPECT_EQ(d.Text(D::IDC_PRIVSET), "VIEWER");
+        d.ClickListItem(ListDlg::IDC_ENTRIES, 0);
+        EXPECT_EQ(d.Text(ListDlg::IDC_WHO), "");
+        EXPECT_EQ(d.Text(ListDlg::IDC_PRIVSET), "VIEWER");
         d.PressCancel();
     });
     EXPECT_EQ(list.Edit(nullptr), IDCANCEL);

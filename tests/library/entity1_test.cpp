@@ -15,10 +15,10 @@ using namespace library_test;
 
 namespace {
 
-enum : int { IDC_NAME = CSAEntity1Dlg::IDC_NAME, IDC_TEXT = CSAEntity1Dlg::IDC_TEXT };
+using Dlg1 = CSAEntity1Dlg;
 
 // name -> (number, text) of every type-1 object on the server.
-std::map<std::string, std::pair<int, std::string>> Stored()
+std::map<std::string, std::pair<int, std::string>> StoredEntities1()
 {
     CSAEntity1Container entities;
     EXPECT_EQ(entities.Load(), 0);
@@ -30,7 +30,7 @@ std::map<std::string, std::pair<int, std::string>> Stored()
     return stored;
 }
 
-QV3_ENTITY1 SentRecord(const char *pszEntryPoint)
+QV3_ENTITY1 SentEntity1(const char *pszEntryPoint)
 {
     std::vector<qv3test::Call> calls = qv3test::CallsTo(pszEntryPoint);
     QV3_ENTITY1 record{};
@@ -55,21 +55,21 @@ TEST_F(Entity1Test, ANewObjectIsCreatedWithItsNameTrimmedAndItsCaseKept)
     entity.SetNew(1);
     AfxTestExpectModal(CSAEntity1Dlg::IDD, [&](CModalDriver &d) {
         EXPECT_FALSE(d.Enabled(IDOK));
-        d.Type(IDC_NAME, "    ");
+        d.Type(Dlg1::IDC_NAME, "    ");
         EXPECT_FALSE(d.Enabled(IDOK)) << "blanks are no name";
-        d.Type(IDC_NAME, " Memo01 ");
+        d.Type(Dlg1::IDC_NAME, " Memo01 ");
         EXPECT_TRUE(d.Enabled(IDOK));
-        d.Type(IDC_TEXT, "  Notes of the week ");
+        d.Type(Dlg1::IDC_TEXT, "  Notes of the week ");
         d.PressOK();
     });
     EXPECT_EQ(entity.Edit(nullptr), IDOK);
     EXPECT_FALSE(entity.IsNew());
-    QV3_ENTITY1 sent = SentRecord("Qv3Adm_CreateEntity1");
+    QV3_ENTITY1 sent = SentEntity1("Qv3Adm_CreateEntity1");
     EXPECT_EQ(sent.cb, 56);
     EXPECT_EQ(sent.number, 0);
     EXPECT_EQ(FieldText(sent.name, sizeof sent.name), "Memo01");
     EXPECT_EQ(FieldText(sent.text, sizeof sent.text), "Notes of the week");
-    auto stored = Stored();
+    auto stored = StoredEntities1();
     ASSERT_EQ(stored.count("Memo01"), 1u);
     EXPECT_EQ(stored["Memo01"].second, "Notes of the week");
     EXPECT_NE(stored["Memo01"].first, 0) << "the server numbers it";
@@ -80,13 +80,13 @@ TEST_F(Entity1Test, ANameInUseKeepsTheDialogOpenWithTheTypedValues)
     CSAEntity1 entity;
     entity.SetNew(1);
     AfxTestExpectModal(CSAEntity1Dlg::IDD, [&](CModalDriver &d) {
-        d.Type(IDC_NAME, "DOC");
-        d.Type(IDC_TEXT, "other");
+        d.Type(Dlg1::IDC_NAME, "DOC");
+        d.Type(Dlg1::IDC_TEXT, "other");
         d.PressOK();
         EXPECT_EQ(TakeMessageNumbers(), std::vector<int>{6057});
         EXPECT_FALSE(Ended(d));
-        EXPECT_EQ(d.Text(IDC_NAME), "DOC");
-        EXPECT_EQ(d.Text(IDC_TEXT), "other");
+        EXPECT_EQ(d.Text(Dlg1::IDC_NAME), "DOC");
+        EXPECT_EQ(d.Text(Dlg1::IDC_TEXT), "other");
         d.PressCancel();
     });
     EXPECT_EQ(entity.Edit(nullptr), IDCANCEL);
@@ -95,7 +95,7 @@ TEST_F(Entity1Test, ANameInUseKeepsTheDialogOpenWithTheTypedValues)
 
 TEST_F(Entity1Test, AStoredObjectChangesItsTextOnlyWithPrivilege111)
 {
-    const auto before = Stored().at("DOC");
+    const auto before = StoredEntities1().at("DOC");
     struct Case {
         const char *privileges;
         bool textEditable;
@@ -106,26 +106,26 @@ TEST_F(Entity1Test, AStoredObjectChangesItsTextOnlyWithPrivilege111)
         CSAEntity1 entity(0, "DOC");
         std::string shown;
         AfxTestExpectModal(CSAEntity1Dlg::IDD, [&](CModalDriver &d) {
-            shown = d.Text(IDC_TEXT).GetString();
+            shown = d.Text(Dlg1::IDC_TEXT).GetString();
             // The read-only name is shown as such and does not take the first focus: the
             // text does when it can be changed, else OK.
-            EXPECT_TRUE(d.Item(IDC_NAME)->GetStyle() & ES_READONLY);
-            EXPECT_EQ(bool(d.Item(IDC_TEXT)->GetStyle() & ES_READONLY), !c.textEditable);
-            EXPECT_EQ(d.FocusID(), c.textEditable ? int(IDC_TEXT) : int(IDOK)) << c.privileges;
-            d.Type(IDC_NAME, "RENAMED");
-            EXPECT_EQ(d.Text(IDC_NAME), "DOC") << "the name of a stored object never changes";
-            d.Type(IDC_TEXT, " Changed text ");
-            EXPECT_EQ(d.Text(IDC_TEXT) == " Changed text ", c.textEditable) << c.privileges;
+            EXPECT_TRUE(d.Item(Dlg1::IDC_NAME)->GetStyle() & ES_READONLY);
+            EXPECT_EQ(bool(d.Item(Dlg1::IDC_TEXT)->GetStyle() & ES_READONLY), !c.textEditable);
+            EXPECT_EQ(d.FocusID(), c.textEditable ? int(Dlg1::IDC_TEXT) : int(IDOK)) << c.privileges;
+            d.Type(Dlg1::IDC_NAME, "RENAMED");
+            EXPECT_EQ(d.Text(Dlg1::IDC_NAME), "DOC") << "the name of a stored object never changes";
+            d.Type(Dlg1::IDC_TEXT, " Changed text ");
+            EXPECT_EQ(d.Text(Dlg1::IDC_TEXT) == " Changed text ", c.textEditable) << c.privileges;
             EXPECT_TRUE(d.Enabled(IDOK));
             d.PressOK();
         });
         EXPECT_EQ(entity.Edit(nullptr), IDOK) << c.privileges;
-        QV3_ENTITY1 sent = SentRecord("Qv3Adm_UpdateEntity1");
+        QV3_ENTITY1 sent = SentEntity1("Qv3Adm_UpdateEntity1");
         EXPECT_EQ(FieldText(sent.name, sizeof sent.name), "DOC");
         EXPECT_EQ(sent.number, before.first) << "the number stays the one read";
         EXPECT_EQ(FieldText(sent.text, sizeof sent.text), c.textEditable ? "Changed text" : shown) << c.privileges;
     }
-    EXPECT_EQ(Stored().at("DOC"), std::make_pair(before.first, std::string("Changed text")));
+    EXPECT_EQ(StoredEntities1().at("DOC"), std::make_pair(before.first, std::string("Changed text")));
 }
 
 TEST_F(Entity1Test, AnObjectNoLongerListedOpensNothing)
@@ -152,22 +152,22 @@ TEST_F(Entity1Test, DeleteIsRefusedAndTheObjectStays)
     EXPECT_NE(pDoc->Delete(), 0) << "nothing may be reported deleted that was not";
     EXPECT_EQ(TakeMessageNumbers(), std::vector<int>{CSAEntity1::MSG_NOT_DELETED});
     EXPECT_TRUE(qv3test::CallLog().empty());
-    EXPECT_EQ(Stored().count("DOC"), 1u);
+    EXPECT_EQ(StoredEntities1().count("DOC"), 1u);
 }
 
 TEST_F(Entity1Test, ARefusedUpdateKeepsTheDialogOpenWithTheTypedTextAndTheStoredTextAsItWas)
 {
-    const auto before = Stored().at("DOC");
+    const auto before = StoredEntities1().at("DOC");
     CSAEntity1 entity(0, "DOC");
     qv3test::FailNext("Qv3Adm_UpdateEntity1", {.result = 6062, .rc = 6062, .reason = 111});
     AfxTestExpectModal(CSAEntity1Dlg::IDD, [&](CModalDriver &d) {
-        d.Type(IDC_TEXT, "Changed text");
+        d.Type(Dlg1::IDC_TEXT, "Changed text");
         d.PressOK();
         EXPECT_EQ(TakeMessageNumbers(), std::vector<int>{6062});
         EXPECT_FALSE(Ended(d));
-        EXPECT_EQ(d.Text(IDC_TEXT), "Changed text");
+        EXPECT_EQ(d.Text(Dlg1::IDC_TEXT), "Changed text");
         d.PressCancel();
     });
     EXPECT_EQ(entity.Edit(nullptr), IDCANCEL);
-    EXPECT_EQ(Stored().at("DOC"), before);
+    EXPECT_EQ(StoredEntities1().at("DOC"), before);
 }

@@ -16,10 +16,10 @@ using namespace library_test;
 
 namespace {
 
-using D = CSAEntity22Dlg;
+using Dlg22 = CSAEntity22Dlg;
 using window_probe::Ended;
 
-QV3_ENTITY22 SentRecord(const char *pszEntryPoint, size_t nRecordArg)
+QV3_ENTITY22 SentEntity22(const char *pszEntryPoint, size_t nRecordArg)
 {
     std::vector<qv3test::Call> calls = qv3test::CallsTo(pszEntryPoint);
     QV3_ENTITY22 record{};
@@ -33,7 +33,7 @@ QV3_ENTITY22 SentRecord(const char *pszEntryPoint, size_t nRecordArg)
 }
 
 // The object of that name as the server holds it, read through a fresh item.
-std::unique_ptr<CSAEntity22> Stored(const char *pszName)
+std::unique_ptr<CSAEntity22> StoredEntity22(const char *pszName)
 {
     auto pItem = std::make_unique<CSAEntity22>(0, pszName);
     EXPECT_EQ(pItem->ReRead(), 0) << pszName;
@@ -66,17 +66,17 @@ TEST_F(Entity22Test, ANewObjectIsSentWithItsDefaultsAndItsNameTrimmedWithItsCase
 {
     CSAEntity22 item;
     item.SetNew(1);
-    AfxTestExpectModal(D::IDD, [&](CModalDriver &d) {
-        EXPECT_EQ(d.Text(D::IDC_VALUE), "0");
-        EXPECT_EQ(d.Checked(D::IDC_SWITCH), BST_CHECKED);
-        EXPECT_EQ(d.Checked(D::IDC_OPTION_OFF), BST_CHECKED);
-        EXPECT_EQ(d.Checked(D::IDC_HAS_NUMBER), BST_UNCHECKED);
-        EXPECT_FALSE(d.Enabled(D::IDC_NUMBER));
-        EXPECT_FALSE(d.Enabled(D::IDC_TEXT113));
+    AfxTestExpectModal(Dlg22::IDD, [&](CModalDriver &d) {
+        EXPECT_EQ(d.Text(Dlg22::IDC_VALUE), "0");
+        EXPECT_EQ(d.Checked(Dlg22::IDC_SWITCH), BST_CHECKED);
+        EXPECT_EQ(d.Checked(Dlg22::IDC_OPTION_OFF), BST_CHECKED);
+        EXPECT_EQ(d.Checked(Dlg22::IDC_HAS_NUMBER), BST_UNCHECKED);
+        EXPECT_FALSE(d.Enabled(Dlg22::IDC_NUMBER));
+        EXPECT_FALSE(d.Enabled(Dlg22::IDC_TEXT113));
         EXPECT_FALSE(d.Enabled(IDOK));
-        d.Type(D::IDC_NAME, "  Monthly Reports ");
+        d.Type(Dlg22::IDC_NAME, "  Monthly Reports ");
         EXPECT_FALSE(d.Enabled(IDOK)) << "no access list yet";
-        EXPECT_TRUE(d.ChooseComboText(D::IDC_ACCESSLIST, "PUBLIC"));
+        EXPECT_TRUE(d.ChooseComboText(Dlg22::IDC_ACCESSLIST, "PUBLIC"));
         EXPECT_TRUE(d.Enabled(IDOK));
         d.PressOK();
     });
@@ -84,7 +84,7 @@ TEST_F(Entity22Test, ANewObjectIsSentWithItsDefaultsAndItsNameTrimmedWithItsCase
     EXPECT_FALSE(item.IsNewOrCopy());
     EXPECT_FALSE(item.m_strIdentifier.IsEmpty());
     EXPECT_EQ(item.GetName(), "Monthly Reports");
-    const QV3_ENTITY22 sent = SentRecord("Qv3Adm_CreateEntity22", 1);
+    const QV3_ENTITY22 sent = SentEntity22("Qv3Adm_CreateEntity22", 1);
     EXPECT_EQ(int(sent.cb), 556);
     EXPECT_EQ(FieldText(sent.itemName, sizeof sent.itemName), "Monthly Reports");
     EXPECT_EQ(FieldText(sent.accessList, sizeof sent.accessList), "PUBLIC");
@@ -93,7 +93,7 @@ TEST_F(Entity22Test, ANewObjectIsSentWithItsDefaultsAndItsNameTrimmedWithItsCase
     EXPECT_EQ(int(sent.option109), 0);
     EXPECT_EQ(FieldText(sent.text113, sizeof sent.text113), "");
 
-    auto pStored = Stored("Monthly Reports");
+    auto pStored = StoredEntity22("Monthly Reports");
     EXPECT_EQ(pStored->m_strIdentifier, item.m_strIdentifier);
     EXPECT_EQ(pStored->m_strAccessList, "PUBLIC");
     EXPECT_EQ(pStored->m_nNumber103, -1);
@@ -123,17 +123,17 @@ TEST_F(Entity22Test, TheNumberAndItsTextsAreAcceptedOnlyTogether)
         item.SetNew(1);
         const std::string name = "Numbered" + std::to_string(n++);
         bool ok = false;
-        AfxTestExpectModal(D::IDD, [&](CModalDriver &d) {
-            d.Type(D::IDC_NAME, name.c_str());
-            d.ChooseComboText(D::IDC_ACCESSLIST, "PUBLIC");
+        AfxTestExpectModal(Dlg22::IDD, [&](CModalDriver &d) {
+            d.Type(Dlg22::IDC_NAME, name.c_str());
+            d.ChooseComboText(Dlg22::IDC_ACCESSLIST, "PUBLIC");
             if (c.number) {
-                d.Click(D::IDC_HAS_NUMBER);
-                EXPECT_EQ(d.Text(D::IDC_NUMBER), "10");
-                EXPECT_TRUE(d.Enabled(D::IDC_TEXT113));
+                d.Click(Dlg22::IDC_HAS_NUMBER);
+                EXPECT_EQ(d.Text(Dlg22::IDC_NUMBER), "10");
+                EXPECT_TRUE(d.Enabled(Dlg22::IDC_TEXT113));
                 if (*c.number)
-                    d.Type(D::IDC_NUMBER, c.number);
-                d.Type(D::IDC_TEXT113, c.text113);
-                d.Type(D::IDC_TEXT146, c.text146);
+                    d.Type(Dlg22::IDC_NUMBER, c.number);
+                d.Type(Dlg22::IDC_TEXT113, c.text113);
+                d.Type(Dlg22::IDC_TEXT146, c.text146);
             }
             ok = d.Enabled(IDOK);
             if (ok)
@@ -145,7 +145,7 @@ TEST_F(Entity22Test, TheNumberAndItsTextsAreAcceptedOnlyTogether)
         EXPECT_EQ(ok, c.okEnabled) << name;
         if (!c.okEnabled)
             continue;
-        const QV3_ENTITY22 sent = SentRecord("Qv3Adm_CreateEntity22", 1);
+        const QV3_ENTITY22 sent = SentEntity22("Qv3Adm_CreateEntity22", 1);
         EXPECT_EQ(int(sent.number103), c.sentNumber) << name;
         EXPECT_EQ(FieldText(sent.text113, sizeof sent.text113), c.text113) << name;
         EXPECT_EQ(FieldText(sent.text146, sizeof sent.text146), c.text146) << name;
@@ -156,37 +156,37 @@ TEST_F(Entity22Test, UncheckingTheNumberSendsNoneAndEmptiesBothTexts)
 {
     CreateObject("Ledger", 77, "Ledger text", "LDG");
     CSAEntity22 item(0, "Ledger");
-    AfxTestExpectModal(D::IDD, [&](CModalDriver &d) {
-        EXPECT_EQ(d.Text(D::IDC_NUMBER), "77");
-        EXPECT_EQ(d.Text(D::IDC_TEXT113), "Ledger text");
-        EXPECT_EQ(d.Text(D::IDC_VALUE), "77") << "the server's number for the object";
-        EXPECT_FALSE(d.Enabled(D::IDC_ACCESSLIST)) << "the access list of a stored object is fixed";
-        d.Click(D::IDC_HAS_NUMBER);
-        EXPECT_FALSE(d.Enabled(D::IDC_TEXT113));
+    AfxTestExpectModal(Dlg22::IDD, [&](CModalDriver &d) {
+        EXPECT_EQ(d.Text(Dlg22::IDC_NUMBER), "77");
+        EXPECT_EQ(d.Text(Dlg22::IDC_TEXT113), "Ledger text");
+        EXPECT_EQ(d.Text(Dlg22::IDC_VALUE), "77") << "the server's number for the object";
+        EXPECT_FALSE(d.Enabled(Dlg22::IDC_ACCESSLIST)) << "the access list of a stored object is fixed";
+        d.Click(Dlg22::IDC_HAS_NUMBER);
+        EXPECT_FALSE(d.Enabled(Dlg22::IDC_TEXT113));
         d.PressOK();
     });
     EXPECT_EQ(item.Edit(nullptr), IDOK);
-    const QV3_ENTITY22 sent = SentRecord("Qv3Adm_UpdateEntity22", 2);
+    const QV3_ENTITY22 sent = SentEntity22("Qv3Adm_UpdateEntity22", 2);
     EXPECT_EQ(int(sent.number103), -1);
     EXPECT_EQ(FieldText(sent.text113, sizeof sent.text113), "");
     EXPECT_EQ(FieldText(sent.text146, sizeof sent.text146), "");
-    EXPECT_EQ(Stored("Ledger")->m_nNumber103, -1);
+    EXPECT_EQ(StoredEntity22("Ledger")->m_nNumber103, -1);
 }
 
 TEST_F(Entity22Test, TypedTextsStayWithinTheirFields)
 {
     CSAEntity22 item;
     item.SetNew(1);
-    AfxTestExpectModal(D::IDD, [&](CModalDriver &d) {
-        d.Type(D::IDC_NAME, std::string(90, 'N').c_str());
-        EXPECT_EQ(d.Text(D::IDC_NAME).GetLength(), 80);
-        d.Click(D::IDC_HAS_NUMBER);
-        d.Type(D::IDC_NUMBER, "123456");
-        EXPECT_EQ(d.Text(D::IDC_NUMBER), "1234");
-        d.Type(D::IDC_TEXT113, std::string(40, 'T').c_str());
-        EXPECT_EQ(d.Text(D::IDC_TEXT113).GetLength(), 32);
-        d.Type(D::IDC_TEXT146, "123456789012");
-        EXPECT_EQ(d.Text(D::IDC_TEXT146), "12345678");
+    AfxTestExpectModal(Dlg22::IDD, [&](CModalDriver &d) {
+        d.Type(Dlg22::IDC_NAME, std::string(90, 'N').c_str());
+        EXPECT_EQ(d.Text(Dlg22::IDC_NAME).GetLength(), 80);
+        d.Click(Dlg22::IDC_HAS_NUMBER);
+        d.Type(Dlg22::IDC_NUMBER, "123456");
+        EXPECT_EQ(d.Text(Dlg22::IDC_NUMBER), "1234");
+        d.Type(Dlg22::IDC_TEXT113, std::string(40, 'T').c_str());
+        EXPECT_EQ(d.Text(Dlg22::IDC_TEXT113).GetLength(), 32);
+        d.Type(Dlg22::IDC_TEXT146, "123456789012");
+        EXPECT_EQ(d.Text(Dlg22::IDC_TEXT146), "12345678");
         d.PressCancel();
     });
     EXPECT_EQ(item.Edit(nullptr), IDCANCEL);
@@ -222,10 +222,10 @@ TEST_F(Entity22Test, AnAccessListThatIsTooLongOrMissingIsRefusedWithItsMessage)
         CSAEntity22 item;
         item.SetNew(1);
         qv3test::ClearCallLog();
-        AfxTestExpectModal(D::IDD, [&](CModalDriver &d) {
-            d.Type(D::IDC_NAME, "Refused");
-            d.Type(D::IDC_ACCESSLIST, c.typed);
-            EXPECT_EQ(d.Text(D::IDC_ACCESSLIST), c.typed) << "the whole text is kept";
+        AfxTestExpectModal(Dlg22::IDD, [&](CModalDriver &d) {
+            d.Type(Dlg22::IDC_NAME, "Refused");
+            d.Type(Dlg22::IDC_ACCESSLIST, c.typed);
+            EXPECT_EQ(d.Text(Dlg22::IDC_ACCESSLIST), c.typed) << "the whole text is kept";
             d.PressOK();
             const std::vector<vlt_test::ShownMessage> shown = TakeMessages();
             ASSERT_EQ(shown.size(), 1u);
@@ -233,10 +233,10 @@ TEST_F(Entity22Test, AnAccessListThatIsTooLongOrMissingIsRefusedWithItsMessage)
             if (!c.sent) {
                 EXPECT_EQ(shown[0].arg1, c.typed);
                 EXPECT_EQ(shown[0].arg2, "17");
-                EXPECT_EQ(d.FocusID(), int(D::IDC_ACCESSLIST));
+                EXPECT_EQ(d.FocusID(), int(Dlg22::IDC_ACCESSLIST));
             }
             EXPECT_FALSE(Ended(d));
-            EXPECT_EQ(d.Text(D::IDC_ACCESSLIST), c.typed);
+            EXPECT_EQ(d.Text(Dlg22::IDC_ACCESSLIST), c.typed);
             d.PressCancel();
         });
         EXPECT_EQ(item.Edit(nullptr), IDCANCEL);
@@ -254,20 +254,20 @@ TEST_F(Entity22Test, AnItemOpenedByAnotherNameSavesTheObjectOfThatName)
     const CString first = CreateObject("First");
     const CString second = CreateObject("Second");
     CSAEntity22 prototype(0, "First");
-    AfxTestExpectModal(D::IDD, [&](CModalDriver &d) { d.PressCancel(); });
+    AfxTestExpectModal(Dlg22::IDD, [&](CModalDriver &d) { d.PressCancel(); });
     EXPECT_EQ(prototype.Edit(nullptr), IDCANCEL);
     EXPECT_EQ(prototype.m_strIdentifier, first);
 
     prototype.SetName("Second");
-    AfxTestExpectModal(D::IDD, [&](CModalDriver &d) {
-        EXPECT_EQ(d.Text(D::IDC_NAME), "Second");
-        d.Type(D::IDC_NAME, "Second renamed");
+    AfxTestExpectModal(Dlg22::IDD, [&](CModalDriver &d) {
+        EXPECT_EQ(d.Text(Dlg22::IDC_NAME), "Second");
+        d.Type(Dlg22::IDC_NAME, "Second renamed");
         d.PressOK();
     });
     EXPECT_EQ(prototype.Edit(nullptr), IDOK);
     EXPECT_EQ(qv3test::CallsTo("Qv3Adm_UpdateEntity22").at(0).arg(1), std::string(second.GetString()));
-    EXPECT_EQ(Stored("Second renamed")->m_strIdentifier, second);
-    EXPECT_EQ(Stored("First")->m_strIdentifier, first) << "the object opened before is untouched";
+    EXPECT_EQ(StoredEntity22("Second renamed")->m_strIdentifier, second);
+    EXPECT_EQ(StoredEntity22("First")->m_strIdentifier, first) << "the object opened before is untouched";
 }
 
 TEST_F(Entity22Test, AnObjectNoLongerListedIsReportedAndNeitherOpenedNorDeleted)
@@ -290,22 +290,22 @@ TEST_F(Entity22Test, ACopyGetsANewNameAndIdentifierAndTheSourceStays)
     ASSERT_EQ(items.Load(), 0);
     CSAObject *pSource = items.FindByName("Template");
     ASSERT_NE(pSource, nullptr);
-    AfxTestExpectModal(D::IDD, [&](CModalDriver &d) {
-        EXPECT_EQ(d.Text(D::IDC_NAME), "");
-        EXPECT_EQ(d.Text(D::IDC_VALUE), "0");
-        EXPECT_TRUE(d.Enabled(D::IDC_ACCESSLIST));
-        EXPECT_EQ(d.Text(D::IDC_NUMBER), "5");
-        d.Type(D::IDC_NAME, "Template copy");
+    AfxTestExpectModal(Dlg22::IDD, [&](CModalDriver &d) {
+        EXPECT_EQ(d.Text(Dlg22::IDC_NAME), "");
+        EXPECT_EQ(d.Text(Dlg22::IDC_VALUE), "0");
+        EXPECT_TRUE(d.Enabled(Dlg22::IDC_ACCESSLIST));
+        EXPECT_EQ(d.Text(Dlg22::IDC_NUMBER), "5");
+        d.Type(Dlg22::IDC_NAME, "Template copy");
         d.PressOK();
     });
     std::unique_ptr<CSAObject> pCopy(pSource->NewLike());
     ASSERT_NE(pCopy, nullptr);
     auto *pEntity = static_cast<CSAEntity22 *>(pCopy.get());
     EXPECT_NE(pEntity->m_strIdentifier, source);
-    auto pStored = Stored("Template copy");
+    auto pStored = StoredEntity22("Template copy");
     EXPECT_EQ(pStored->m_nNumber103, 5);
     EXPECT_EQ(pStored->m_strText113, "Five");
-    EXPECT_EQ(Stored("Template")->m_strIdentifier, source);
+    EXPECT_EQ(StoredEntity22("Template")->m_strIdentifier, source);
 }
 
 TEST_F(Entity22Test, ARefusedSaveKeepsTheDialogOpenAndTheStoredObjectAsItWas)
@@ -313,17 +313,17 @@ TEST_F(Entity22Test, ARefusedSaveKeepsTheDialogOpenAndTheStoredObjectAsItWas)
     CreateObject("Kept");
     CSAEntity22 item(0, "Kept");
     qv3test::FailNext("Qv3Adm_UpdateEntity22", {.result = 6062, .rc = 6062, .reason = 105});
-    AfxTestExpectModal(D::IDD, [&](CModalDriver &d) {
-        d.Type(D::IDC_NAME, "Changed");
+    AfxTestExpectModal(Dlg22::IDD, [&](CModalDriver &d) {
+        d.Type(Dlg22::IDC_NAME, "Changed");
         d.PressOK();
         EXPECT_EQ(TakeMessageNumbers(), std::vector<int>{6062});
         EXPECT_FALSE(Ended(d));
-        EXPECT_EQ(d.Text(D::IDC_NAME), "Changed");
+        EXPECT_EQ(d.Text(Dlg22::IDC_NAME), "Changed");
         d.PressCancel();
     });
     EXPECT_EQ(item.Edit(nullptr), IDCANCEL);
     EXPECT_EQ(item.GetName(), "Kept");
-    Stored("Kept");
+    StoredEntity22("Kept");
 }
 
 TEST_F(Entity22Test, DeleteTakesTheObjectOffTheServer)
@@ -331,7 +331,7 @@ TEST_F(Entity22Test, DeleteTakesTheObjectOffTheServer)
     CreateObject("Doomed");
     CSAEntity22Container items;
     ASSERT_EQ(items.Load(), 0);
-    auto *pItem = items.FindByIdentifier(Stored("Doomed")->m_strIdentifier);
+    auto *pItem = items.FindByIdentifier(StoredEntity22("Doomed")->m_strIdentifier);
     ASSERT_NE(pItem, nullptr);
     EXPECT_EQ(pItem->Delete(), 0);
     CSAEntity22Container after;
@@ -350,7 +350,7 @@ TEST_F(Entity22Test, ADeleteRefusedWhileAnObjectListHoldsItNamesThatList)
     TakeMessages();
     EXPECT_EQ(pItem->Delete(), 6064);
     ExpectInUseMessage(22, "Contracts", 23, "Archive");
-    EXPECT_EQ(Stored("Contracts")->m_strIdentifier, "A000000000000001") << "still there";
+    EXPECT_EQ(StoredEntity22("Contracts")->m_strIdentifier, "A000000000000001") << "still there";
 }
 
 TEST_F(Entity22Test, TheAccessListChoiceHoldsEveryListByNameAndNoItemOfTheReleasedLists)

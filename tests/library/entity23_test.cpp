@@ -16,10 +16,10 @@ using namespace library_test;
 
 namespace {
 
-using D = CSAEntity23Dlg;
+using Dlg23 = CSAEntity23Dlg;
 using window_probe::Ended;
 
-std::unique_ptr<CSAEntity23> Stored(const char *pszName)
+std::unique_ptr<CSAEntity23> StoredEntity23(const char *pszName)
 {
     auto pItem = std::make_unique<CSAEntity23>(0, pszName);
     EXPECT_EQ(pItem->ReRead(), 0) << pszName;
@@ -74,7 +74,7 @@ protected:
     // Index of the available entry of that name (the list is sorted).
     static int Available(CModalDriver &d, const char *pszName)
     {
-        std::vector<CString> items = d.Items(D::IDC_AVAILABLE);
+        std::vector<CString> items = d.Items(Dlg23::IDC_AVAILABLE);
         for (size_t i = 0; i < items.size(); ++i)
             if (items[i] == pszName)
                 return int(i);
@@ -84,25 +84,25 @@ protected:
     // Adds the available object of that name before the selected member (or at the end).
     static void Add(CModalDriver &d, const char *pszName)
     {
-        d.ClickListItem(D::IDC_AVAILABLE, Available(d, pszName));
-        d.Click(D::IDC_ADD);
+        d.ClickListItem(Dlg23::IDC_AVAILABLE, Available(d, pszName));
+        d.Click(Dlg23::IDC_ADD);
     }
     // A new object of those members, in order, through the dialog.
     void CreateList(const char *pszName, std::initializer_list<const char *> members)
     {
         CSAEntity23 item;
         item.SetNew(1);
-        AfxTestExpectModal(D::IDD, [&](CModalDriver &d) {
-            d.Type(D::IDC_NAME, pszName);
-            d.ChooseComboText(D::IDC_ACCESSLIST, "PUBLIC");
-            d.Click(D::IDC_SWITCH);   // checked: sends 1
+        AfxTestExpectModal(Dlg23::IDD, [&](CModalDriver &d) {
+            d.Type(Dlg23::IDC_NAME, pszName);
+            d.ChooseComboText(Dlg23::IDC_ACCESSLIST, "PUBLIC");
+            d.Click(Dlg23::IDC_SWITCH);   // checked: sends 1
             for (const char *m : members) {
-                if (!d.Items(D::IDC_CHOSEN).empty())
-                    d.ClickListItem(D::IDC_CHOSEN, int(d.Items(D::IDC_CHOSEN).size()) - 1);
+                if (!d.Items(Dlg23::IDC_CHOSEN).empty())
+                    d.ClickListItem(Dlg23::IDC_CHOSEN, int(d.Items(Dlg23::IDC_CHOSEN).size()) - 1);
                 Add(d, m);
                 // Add inserts before the selection: move the new member to the end.
-                while (d.Selection(D::IDC_CHOSEN) != std::vector<int>{int(d.Items(D::IDC_CHOSEN).size()) - 1})
-                    d.Click(D::IDC_DOWN);
+                while (d.Selection(Dlg23::IDC_CHOSEN) != std::vector<int>{int(d.Items(Dlg23::IDC_CHOSEN).size()) - 1})
+                    d.Click(Dlg23::IDC_DOWN);
             }
             d.PressOK();
         });
@@ -118,38 +118,38 @@ TEST_F(Entity23Test, MembersAreSentInTheOrderShownWithDuplicatesMovesAndRemovals
     const std::vector<std::string> listed = vlt_test::Names(objects);   // every type-22 object, by name
     CSAEntity23 item;
     item.SetNew(1);
-    AfxTestExpectModal(D::IDD, [&](CModalDriver &d) {
+    AfxTestExpectModal(Dlg23::IDD, [&](CModalDriver &d) {
         EXPECT_FALSE(d.Enabled(IDOK));
-        EXPECT_EQ(d.Checked(D::IDC_SWITCH), BST_UNCHECKED) << "only a stored object or a copy sets the switch";
-        d.Type(D::IDC_NAME, "  Quarterly Set ");
-        d.ChooseComboText(D::IDC_ACCESSLIST, "PUBLIC");
+        EXPECT_EQ(d.Checked(Dlg23::IDC_SWITCH), BST_UNCHECKED) << "only a stored object or a copy sets the switch";
+        d.Type(Dlg23::IDC_NAME, "  Quarterly Set ");
+        d.ChooseComboText(Dlg23::IDC_ACCESSLIST, "PUBLIC");
         EXPECT_FALSE(d.Enabled(IDOK)) << "no member yet";
         Add(d, "Alpha");   // Alpha
         EXPECT_TRUE(d.Enabled(IDOK));
         Add(d, "Beta");    // Beta Alpha (before the selected Alpha)
         Add(d, "Gamma");   // Gamma Beta Alpha
         Add(d, "Gamma");   // Gamma Gamma Beta Alpha
-        EXPECT_EQ(d.Items(D::IDC_CHOSEN), (std::vector<CString>{"Gamma", "Gamma", "Beta", "Alpha"}));
+        EXPECT_EQ(d.Items(Dlg23::IDC_CHOSEN), (std::vector<CString>{"Gamma", "Gamma", "Beta", "Alpha"}));
         std::vector<std::string> available;
-        for (const CString &strName : d.Items(D::IDC_AVAILABLE))
+        for (const CString &strName : d.Items(Dlg23::IDC_AVAILABLE))
             available.emplace_back(strName.GetString());
         std::sort(available.begin(), available.end());
         EXPECT_EQ(available, listed) << "Add copies: the objects stay available";
-        d.ClickListItem(D::IDC_CHOSEN, 3);
-        d.Click(D::IDC_UP);   // Gamma Gamma Alpha Beta
-        d.Click(D::IDC_UP);   // Gamma Alpha Gamma Beta
-        d.ClickListItem(D::IDC_CHOSEN, 0);
-        d.Click(D::IDC_DOWN);   // Alpha Gamma Gamma Beta
-        d.ClickListItem(D::IDC_CHOSEN, 2);
-        d.Click(D::IDC_REMOVE);   // Alpha Gamma Beta
-        EXPECT_EQ(d.Items(D::IDC_CHOSEN), (std::vector<CString>{"Alpha", "Gamma", "Beta"}));
+        d.ClickListItem(Dlg23::IDC_CHOSEN, 3);
+        d.Click(Dlg23::IDC_UP);   // Gamma Gamma Alpha Beta
+        d.Click(Dlg23::IDC_UP);   // Gamma Alpha Gamma Beta
+        d.ClickListItem(Dlg23::IDC_CHOSEN, 0);
+        d.Click(Dlg23::IDC_DOWN);   // Alpha Gamma Gamma Beta
+        d.ClickListItem(Dlg23::IDC_CHOSEN, 2);
+        d.Click(Dlg23::IDC_REMOVE);   // Alpha Gamma Beta
+        EXPECT_EQ(d.Items(Dlg23::IDC_CHOSEN), (std::vector<CString>{"Alpha", "Gamma", "Beta"}));
         d.PressOK();
     });
     EXPECT_EQ(item.Edit(nullptr), IDOK);
     EXPECT_EQ(item.GetName(), "Quarterly Set");
     EXPECT_EQ(SentMemberCount("Qv3Adm_CreateEntity23", 1), 3u);
 
-    auto pStored = Stored("Quarterly Set");
+    auto pStored = StoredEntity23("Quarterly Set");
     EXPECT_EQ(pStored->m_strIdentifier, item.m_strIdentifier);
     EXPECT_EQ(Members(*pStored), (std::vector<std::string>{Id("Alpha"), Id("Gamma"), Id("Beta")}));
     EXPECT_EQ(pStored->m_nChoice53, CSAEntity23::CHOICE_OFF) << "an untouched switch sends 2";
@@ -193,22 +193,22 @@ TEST_F(Entity23Test, TheRecordCarriesTheMembersAsZeroFilledEntriesOf17Bytes)
 TEST_F(Entity23Test, AStoredObjectShowsItsMembersInOrderAndKeepsThemFixed)
 {
     CreateList("Fixed", {"Gamma", "Alpha", "Beta"});
-    EXPECT_EQ(Members(*Stored("Fixed")), (std::vector<std::string>{Id("Gamma"), Id("Alpha"), Id("Beta")}));
+    EXPECT_EQ(Members(*StoredEntity23("Fixed")), (std::vector<std::string>{Id("Gamma"), Id("Alpha"), Id("Beta")}));
     qv3test::ClearCallLog();
     CSAEntity23 item(0, "Fixed");
-    AfxTestExpectModal(D::IDD, [&](CModalDriver &d) {
-        EXPECT_EQ(d.Items(D::IDC_CHOSEN), (std::vector<CString>{"Gamma", "Alpha", "Beta"}));
-        EXPECT_EQ(d.Text(D::IDC_NAME), "Fixed");
-        EXPECT_FALSE(d.Enabled(D::IDC_ACCESSLIST));
-        for (int id : {D::IDC_ADD, D::IDC_REMOVE, D::IDC_UP, D::IDC_DOWN})
+    AfxTestExpectModal(Dlg23::IDD, [&](CModalDriver &d) {
+        EXPECT_EQ(d.Items(Dlg23::IDC_CHOSEN), (std::vector<CString>{"Gamma", "Alpha", "Beta"}));
+        EXPECT_EQ(d.Text(Dlg23::IDC_NAME), "Fixed");
+        EXPECT_FALSE(d.Enabled(Dlg23::IDC_ACCESSLIST));
+        for (int id : {Dlg23::IDC_ADD, Dlg23::IDC_REMOVE, Dlg23::IDC_UP, Dlg23::IDC_DOWN})
             EXPECT_FALSE(d.Enabled(id)) << id;
-        EXPECT_EQ(d.Checked(D::IDC_SWITCH), BST_CHECKED);
-        d.Type(D::IDC_NAME, "Fixed renamed");
+        EXPECT_EQ(d.Checked(Dlg23::IDC_SWITCH), BST_CHECKED);
+        d.Type(Dlg23::IDC_NAME, "Fixed renamed");
         d.PressOK();
     });
     EXPECT_EQ(item.Edit(nullptr), IDOK);
     EXPECT_EQ(SentMemberCount("Qv3Adm_UpdateEntity23", 2), 3u);
-    auto pStored = Stored("Fixed renamed");
+    auto pStored = StoredEntity23("Fixed renamed");
     EXPECT_EQ(Members(*pStored), (std::vector<std::string>{Id("Gamma"), Id("Alpha"), Id("Beta")}));
     EXPECT_EQ(pStored->m_strIdentifier, item.m_strIdentifier);
 }
@@ -217,9 +217,9 @@ TEST_F(Entity23Test, AMemberDeletedMeanwhileIsReportedAndNeverSaved)
 {
     CSAEntity23 item;
     item.SetNew(1);
-    AfxTestExpectModal(D::IDD, [&](CModalDriver &d) {
-        d.Type(D::IDC_NAME, "Dangling");
-        d.ChooseComboText(D::IDC_ACCESSLIST, "PUBLIC");
+    AfxTestExpectModal(Dlg23::IDD, [&](CModalDriver &d) {
+        d.Type(Dlg23::IDC_NAME, "Dangling");
+        d.ChooseComboText(Dlg23::IDC_ACCESSLIST, "PUBLIC");
         Add(d, "Beta");
         Add(d, "Alpha");
         // Another administrator deletes Beta while the dialog is open.
@@ -231,13 +231,13 @@ TEST_F(Entity23Test, AMemberDeletedMeanwhileIsReportedAndNeverSaved)
         EXPECT_EQ(CallCount("Qv3Adm_CreateEntity23"), 0u);
         EXPECT_FALSE(Ended(d));
         // Without it the object saves.
-        d.ClickListItem(D::IDC_CHOSEN, 1);
-        d.Click(D::IDC_REMOVE);
+        d.ClickListItem(Dlg23::IDC_CHOSEN, 1);
+        d.Click(Dlg23::IDC_REMOVE);
         d.PressOK();
         EXPECT_TRUE(Ended(d));
     });
     EXPECT_EQ(item.Edit(nullptr), IDOK);
-    EXPECT_EQ(Members(*Stored("Dangling")), std::vector<std::string>{Id("Alpha")});
+    EXPECT_EQ(Members(*StoredEntity23("Dangling")), std::vector<std::string>{Id("Alpha")});
 
     // The server itself refuses an identifier that names no type-22 object.
     CSAEntity23 direct;
@@ -265,17 +265,17 @@ TEST_F(Entity23Test, AnAccessListThatIsTooLongOrMissingIsRefusedWithItsMessage)
         CSAEntity23 item;
         item.SetNew(1);
         qv3test::ClearCallLog();
-        AfxTestExpectModal(D::IDD, [&](CModalDriver &d) {
-            d.Type(D::IDC_NAME, "Refused");
-            d.Type(D::IDC_ACCESSLIST, typed);
+        AfxTestExpectModal(Dlg23::IDD, [&](CModalDriver &d) {
+            d.Type(Dlg23::IDC_NAME, "Refused");
+            d.Type(Dlg23::IDC_ACCESSLIST, typed);
             Add(d, "Alpha");
             d.PressOK();
             EXPECT_EQ(TakeMessageNumbers(), std::vector<int>{message});
             if (message == 8562) {
-                EXPECT_EQ(d.FocusID(), int(D::IDC_ACCESSLIST));
+                EXPECT_EQ(d.FocusID(), int(Dlg23::IDC_ACCESSLIST));
             }
             EXPECT_FALSE(window_probe::Ended(d));
-            EXPECT_EQ(d.Text(D::IDC_ACCESSLIST), typed);
+            EXPECT_EQ(d.Text(Dlg23::IDC_ACCESSLIST), typed);
             d.PressCancel();
         });
         EXPECT_EQ(item.Edit(nullptr), IDCANCEL);
@@ -290,19 +290,19 @@ TEST_F(Entity23Test, AnItemOpenedByAnotherNameSavesTheObjectOfThatName)
 {
     CreateList("One", {"Alpha"});
     CreateList("Two", {"Beta"});
-    const CString two = Stored("Two")->m_strIdentifier;
+    const CString two = StoredEntity23("Two")->m_strIdentifier;
     CSAEntity23 prototype(0, "One");
-    AfxTestExpectModal(D::IDD, [&](CModalDriver &d) { d.PressCancel(); });
+    AfxTestExpectModal(Dlg23::IDD, [&](CModalDriver &d) { d.PressCancel(); });
     EXPECT_EQ(prototype.Edit(nullptr), IDCANCEL);
     prototype.SetName("Two");
-    AfxTestExpectModal(D::IDD, [&](CModalDriver &d) {
-        EXPECT_EQ(d.Items(D::IDC_CHOSEN), std::vector<CString>{"Beta"});
-        d.Type(D::IDC_NAME, "Two renamed");
+    AfxTestExpectModal(Dlg23::IDD, [&](CModalDriver &d) {
+        EXPECT_EQ(d.Items(Dlg23::IDC_CHOSEN), std::vector<CString>{"Beta"});
+        d.Type(Dlg23::IDC_NAME, "Two renamed");
         d.PressOK();
     });
     EXPECT_EQ(prototype.Edit(nullptr), IDOK);
-    EXPECT_EQ(Stored("Two renamed")->m_strIdentifier, two);
-    EXPECT_EQ(Members(*Stored("One")), std::vector<std::string>{Id("Alpha")});
+    EXPECT_EQ(StoredEntity23("Two renamed")->m_strIdentifier, two);
+    EXPECT_EQ(Members(*StoredEntity23("One")), std::vector<std::string>{Id("Alpha")});
 }
 
 TEST_F(Entity23Test, ACopyKeepsTheMembersAndGetsItsOwnIdentifier)
@@ -312,18 +312,18 @@ TEST_F(Entity23Test, ACopyKeepsTheMembersAndGetsItsOwnIdentifier)
     ASSERT_EQ(lists.Load(), 0);
     CSAObject *pSource = lists.FindByName("Source");
     ASSERT_NE(pSource, nullptr);
-    AfxTestExpectModal(D::IDD, [&](CModalDriver &d) {
-        EXPECT_EQ(d.Text(D::IDC_NAME), "");
-        EXPECT_EQ(d.Items(D::IDC_CHOSEN), (std::vector<CString>{"Beta", "Alpha"}));
-        EXPECT_TRUE(d.Enabled(D::IDC_ADD));
-        d.Type(D::IDC_NAME, "Source copy");
+    AfxTestExpectModal(Dlg23::IDD, [&](CModalDriver &d) {
+        EXPECT_EQ(d.Text(Dlg23::IDC_NAME), "");
+        EXPECT_EQ(d.Items(Dlg23::IDC_CHOSEN), (std::vector<CString>{"Beta", "Alpha"}));
+        EXPECT_TRUE(d.Enabled(Dlg23::IDC_ADD));
+        d.Type(Dlg23::IDC_NAME, "Source copy");
         d.PressOK();
     });
     std::unique_ptr<CSAObject> pCopy(pSource->NewLike());
     ASSERT_NE(pCopy, nullptr);
-    auto pStored = Stored("Source copy");
+    auto pStored = StoredEntity23("Source copy");
     EXPECT_EQ(Members(*pStored), (std::vector<std::string>{Id("Beta"), Id("Alpha")}));
-    EXPECT_NE(pStored->m_strIdentifier, Stored("Source")->m_strIdentifier);
+    EXPECT_NE(pStored->m_strIdentifier, StoredEntity23("Source")->m_strIdentifier);
 }
 
 TEST_F(Entity23Test, AnObjectNoLongerListedIsReportedAndNeitherOpenedNorDeleted)
@@ -353,7 +353,7 @@ TEST_F(Entity23Test, MoreMembersThanTheRecordCanCountAreRefusedBeforeAnyCall)
     fresh.SetNew(1);
     fresh.m_strListName = "Too long";
     fresh.m_strAccessList = "PUBLIC";
-    std::unique_ptr<CSAEntity23> stored = Stored("Counted");
+    std::unique_ptr<CSAEntity23> stored = StoredEntity23("Counted");
     for (CSAEntity23 *pItem : {&fresh, stored.get()}) {
         SCOPED_TRACE(pItem == &fresh ? "create" : "update");
         pItem->m_arrMembers.SetSize(nTooMany);
@@ -366,7 +366,7 @@ TEST_F(Entity23Test, MoreMembersThanTheRecordCanCountAreRefusedBeforeAnyCall)
         EXPECT_EQ(TakeMessageNumbers(), std::vector<int>{CSAEntity23::MSG_TOO_MANY_MEMBERS});
         EXPECT_TRUE(qv3test::CallLog().empty()) << "nothing is asked of the server";
     }
-    EXPECT_EQ(Members(*Stored("Counted")), std::vector<std::string>{Id("Alpha")});
+    EXPECT_EQ(Members(*StoredEntity23("Counted")), std::vector<std::string>{Id("Alpha")});
     // As many as the count can say are sent whole.
     stored->m_arrMembers.SetSize(CSAEntity23::MAX_MEMBERS);
     EXPECT_EQ(int(stored->BuildEntity23Record().record.memberCount), int(CSAEntity23::MAX_MEMBERS));

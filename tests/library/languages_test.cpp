@@ -17,7 +17,7 @@ using namespace library_test;
 
 namespace {
 
-enum : int { IDC_NAME = CSALanguageDlg::IDC_NAME, IDC_CODE = CSALanguageDlg::IDC_CODE };
+using LanguageDlg = CSALanguageDlg;
 
 // name -> code of every language on the server.
 std::map<std::string, std::string> StoredLanguages()
@@ -53,13 +53,13 @@ TEST_F(LanguageTest, ANewLanguageIsStoredTrimmedAndUpperCased)
     CSALanguage language;
     language.SetNew(1);
     AfxTestExpectModal(CSALanguageDlg::IDD, [&](CModalDriver &d) {
-        EXPECT_EQ(d.Text(IDC_CODE), "");
-        EXPECT_TRUE(d.Enabled(IDC_CODE));
-        EXPECT_EQ(d.FocusID(), IDC_CODE) << "a new language starts with its code";
+        EXPECT_EQ(d.Text(LanguageDlg::IDC_CODE), "");
+        EXPECT_TRUE(d.Enabled(LanguageDlg::IDC_CODE));
+        EXPECT_EQ(d.FocusID(), LanguageDlg::IDC_CODE) << "a new language starts with its code";
         EXPECT_FALSE(d.Enabled(IDOK));
         d.TypeKeys("itaX");   // the field takes three characters
-        EXPECT_EQ(d.Text(IDC_CODE), "ITA");
-        d.Type(IDC_NAME, "  italian  ");
+        EXPECT_EQ(d.Text(LanguageDlg::IDC_CODE), "ITA");
+        d.Type(LanguageDlg::IDC_NAME, "  italian  ");
         EXPECT_TRUE(d.Enabled(IDOK));
         d.PressOK();
     });
@@ -96,11 +96,11 @@ TEST_F(LanguageTest, ANewCodeIsThreeLettersThatNoOtherLanguageHas)
     CSALanguage language;
     language.SetNew(1);
     AfxTestExpectModal(CSALanguageDlg::IDD, [&](CModalDriver &d) {
-        d.Type(IDC_NAME, "Portuguese");
+        d.Type(LanguageDlg::IDC_NAME, "Portuguese");
         for (const Case &c : cases) {
             SCOPED_TRACE(c.code);
-            d.Type(IDC_CODE, c.code);
-            d.Click(IDC_NAME);
+            d.Type(LanguageDlg::IDC_CODE, c.code);
+            d.Click(LanguageDlg::IDC_NAME);
             d.PressOK();
             if (c.message == 0)
                 break;
@@ -109,7 +109,7 @@ TEST_F(LanguageTest, ANewCodeIsThreeLettersThatNoOtherLanguageHas)
             EXPECT_EQ(shown[0].number, c.message);
             EXPECT_EQ(shown[0].arg1, c.arg1);
             EXPECT_EQ(shown[0].arg2, c.arg2);
-            EXPECT_EQ(d.FocusID(), IDC_CODE) << "the code is at fault";
+            EXPECT_EQ(d.FocusID(), LanguageDlg::IDC_CODE) << "the code is at fault";
             EXPECT_FALSE(window_probe::Ended(d));
             EXPECT_EQ(CallCount("Qv3Adm_ApplyLanguage"), 0u) << "nothing is sent";
         }
@@ -125,12 +125,12 @@ TEST_F(LanguageTest, ACodeTakenMeanwhilePutsTheFocusOnTheCode)
     CSALanguage language;
     language.SetNew(1);
     AfxTestExpectModal(CSALanguageDlg::IDD, [&](CModalDriver &d) {
-        d.Type(IDC_CODE, "nld");
-        d.Type(IDC_NAME, "Dutch");
+        d.Type(LanguageDlg::IDC_CODE, "nld");
+        d.Type(LanguageDlg::IDC_NAME, "Dutch");
         qv3test::FailNext("Qv3Adm_ApplyLanguage", {.result = 6057, .rc = 6057});
         d.PressOK();
         EXPECT_EQ(TakeMessageNumbers(), std::vector<int>{6057});
-        EXPECT_EQ(d.FocusID(), IDC_CODE);
+        EXPECT_EQ(d.FocusID(), LanguageDlg::IDC_CODE);
         d.PressCancel();
     });
     EXPECT_EQ(language.Edit(nullptr), IDCANCEL);
@@ -153,8 +153,8 @@ TEST_F(LanguageTest, BlankNamesOrCodesKeepOKOff)
         CSALanguage language;
         language.SetNew(1);
         AfxTestExpectModal(CSALanguageDlg::IDD, [&](CModalDriver &d) {
-            d.Type(IDC_NAME, c.name);
-            d.Type(IDC_CODE, c.code);
+            d.Type(LanguageDlg::IDC_NAME, c.name);
+            d.Type(LanguageDlg::IDC_CODE, c.code);
             EXPECT_EQ(bool(d.Enabled(IDOK)), c.ok) << "[" << c.code << "] [" << c.name << "]";
             d.PressCancel();
         });
@@ -167,15 +167,15 @@ TEST_F(LanguageTest, AnExistingLanguageKeepsItsCodeAndOKWaitsForAnEditOfTheName)
 {
     std::unique_ptr<CSALanguage> pLanguage = Listed("French");
     AfxTestExpectModal(CSALanguageDlg::IDD, [&](CModalDriver &d) {
-        EXPECT_EQ(d.Text(IDC_CODE), "FRA");
-        EXPECT_EQ(d.Text(IDC_NAME), "FRENCH");   // the field shows capitals
-        EXPECT_EQ(d.FocusID(), IDC_NAME) << "not the read-only code";
+        EXPECT_EQ(d.Text(LanguageDlg::IDC_CODE), "FRA");
+        EXPECT_EQ(d.Text(LanguageDlg::IDC_NAME), "FRENCH");   // the field shows capitals
+        EXPECT_EQ(d.FocusID(), LanguageDlg::IDC_NAME) << "not the read-only code";
         EXPECT_FALSE(d.Enabled(IDOK));
-        d.Type(IDC_CODE, "XYZ");
-        EXPECT_EQ(d.Text(IDC_CODE), "FRA") << "the code is read-only";
-        d.Type(IDC_NAME, "FRENCH");
+        d.Type(LanguageDlg::IDC_CODE, "XYZ");
+        EXPECT_EQ(d.Text(LanguageDlg::IDC_CODE), "FRA") << "the code is read-only";
+        d.Type(LanguageDlg::IDC_NAME, "FRENCH");
         EXPECT_TRUE(d.Enabled(IDOK)) << "an edit that restores the text still counts";
-        d.Type(IDC_NAME, " francais ");
+        d.Type(LanguageDlg::IDC_NAME, " francais ");
         d.PressOK();
     });
     EXPECT_EQ(pLanguage->Edit(nullptr), IDOK);
@@ -198,13 +198,13 @@ TEST_F(LanguageTest, ANameInUseShowsItsMessageAndPutsTheOldValuesBack)
     ASSERT_EQ(created.Create(), 0);
     std::unique_ptr<CSALanguage> pLanguage = Listed("French");
     AfxTestExpectModal(CSALanguageDlg::IDD, [&](CModalDriver &d) {
-        d.Type(IDC_CODE, "ESP");
-        d.Type(IDC_NAME, "spanish");
+        d.Type(LanguageDlg::IDC_CODE, "ESP");
+        d.Type(LanguageDlg::IDC_NAME, "spanish");
         d.PressOK();
         EXPECT_EQ(TakeMessageNumbers(), std::vector<int>{8185});
         EXPECT_FALSE(window_probe::Ended(d));
-        EXPECT_EQ(d.FocusID(), IDC_NAME);
-        EXPECT_EQ(d.Text(IDC_NAME), "SPANISH");
+        EXPECT_EQ(d.FocusID(), LanguageDlg::IDC_NAME);
+        EXPECT_EQ(d.Text(LanguageDlg::IDC_NAME), "SPANISH");
         EXPECT_EQ(pLanguage->m_strLangName, "French");
         EXPECT_EQ(pLanguage->m_strLangCode, "FRA");
         d.PressCancel();
@@ -233,7 +233,7 @@ TEST_F(LanguageTest, ALanguageIsReadAgainByTheNameItIsStoredUnder)
         CSALanguage language(0, c.name);
         if (c.opened) {
             AfxTestExpectModal(CSALanguageDlg::IDD, [&](CModalDriver &d) {
-                EXPECT_EQ(d.Text(IDC_CODE), c.opened) << c.name;
+                EXPECT_EQ(d.Text(LanguageDlg::IDC_CODE), c.opened) << c.name;
                 d.PressCancel();
             });
             EXPECT_EQ(language.Edit(nullptr), IDCANCEL) << c.name;

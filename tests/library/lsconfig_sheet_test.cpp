@@ -24,7 +24,7 @@ using P3 = CSAWlcfg3;
 using P4 = CSAWlcfg4;
 
 // The configuration as the server lists it; nothing when it is not listed.
-std::optional<QV3_LIBSRVCONFIG> Stored(const char *pszName)
+std::optional<QV3_LIBSRVCONFIG> StoredConfig(const char *pszName)
 {
     CSALibServerConfigContainer configs;
     EXPECT_EQ(configs.Load(), 0);
@@ -43,11 +43,11 @@ bool SameRecord(const QV3_LIBSRVCONFIG &a, const QV3_LIBSRVCONFIG &b)
 void Put(const QV3_LIBSRVCONFIG &record)
 {
     CSAApiContext ctx;
-    const int rc = Stored(record.name) ? ctx.UpdateLibServerConfig(&record) : ctx.CreateLibServerConfig(&record);
+    const int rc = StoredConfig(record.name) ? ctx.UpdateLibServerConfig(&record) : ctx.CreateLibServerConfig(&record);
     ASSERT_EQ(rc, 0);
 }
 
-CPropertySheet &Sheet(CModalDriver &d) { return *static_cast<CPropertySheet *>(d.Window()); }
+using window_probe::Sheet;
 
 using window_probe::Caption;
 
@@ -103,7 +103,7 @@ TEST_F(LibServerConfigSheetTest, ANewConfigurationFromPageOneAloneGetsEveryDefau
     EXPECT_FALSE(pConfig->IsNew());
     EXPECT_EQ(pConfig->GetName(), "FRESH");
     ASSERT_EQ(CallCount("Qv3Adm_CreateLibServerConfig"), 1u);
-    const auto stored = Stored("FRESH");
+    const auto stored = StoredConfig("FRESH");
     ASSERT_TRUE(stored);
     Def defaults;
     defaults.m_strConfigName = "FRESH";
@@ -163,7 +163,7 @@ TEST_P(NumberEditsTest, EveryNumberRoundTripsThroughItsEdit)
             continue;
         ++rows;
         SCOPED_TRACE(std::to_string(c.id) + " [" + c.text + "]");
-        const auto before = Stored("NIGHTLY");
+        const auto before = StoredConfig("NIGHTLY");
         ASSERT_TRUE(before);
         qv3test::ClearCallLog();
         const int nResult = EditListed("NIGHTLY", [&](CModalDriver &d) {
@@ -184,11 +184,11 @@ TEST_P(NumberEditsTest, EveryNumberRoundTripsThroughItsEdit)
         if (c.shown == nullptr) {
             EXPECT_EQ(nResult, IDCANCEL);
             EXPECT_EQ(CallCount("Qv3Adm_UpdateLibServerConfig"), 0u);
-            EXPECT_TRUE(SameRecord(*Stored("NIGHTLY"), *before));
+            EXPECT_TRUE(SameRecord(*StoredConfig("NIGHTLY"), *before));
             continue;
         }
         EXPECT_EQ(nResult, IDOK);
-        const auto after = Stored("NIGHTLY");
+        const auto after = StoredConfig("NIGHTLY");
         ASSERT_TRUE(after);
         EXPECT_EQ(c.field(*after), c.stored);
         EXPECT_TRUE(TakeMessageNumbers().empty());
@@ -218,7 +218,7 @@ TEST_F(LibServerConfigSheetTest, ALowerLimitAboveTheUpperKeepsPageThreeWithTheFo
         SetText(d, P3::IDC_UPPER_LIMIT, "1");
         d.PressOK();
     });
-    const auto after = Stored("NIGHTLY");
+    const auto after = StoredConfig("NIGHTLY");
     ASSERT_TRUE(after);
     EXPECT_EQ(+after->lowerLimit, 0u);
     EXPECT_EQ(+after->upperLimit, 1u);
@@ -235,7 +235,7 @@ TEST_F(LibServerConfigSheetTest, ADisabledValueNeverBlocksOk)
     } cases[] = {{"", -1}, {"abc", -1}, {"70000", -1}, {"42", 42}};
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string("[") + c.text + "]");
-        QV3_LIBSRVCONFIG on = *Stored("NIGHTLY");
+        QV3_LIBSRVCONFIG on = *StoredConfig("NIGHTLY");
         on.switch91 = 1;
         on.value97 = 9;
         Put(on);
@@ -252,7 +252,7 @@ TEST_F(LibServerConfigSheetTest, ADisabledValueNeverBlocksOk)
         });
         EXPECT_EQ(nResult, IDOK);
         EXPECT_TRUE(TakeMessageNumbers().empty());
-        const auto after = Stored("NIGHTLY");
+        const auto after = StoredConfig("NIGHTLY");
         ASSERT_TRUE(after);
         EXPECT_EQ(+after->switch91, 0);
         EXPECT_EQ(+after->value97, c.stored < 0 ? 9 : c.stored);
@@ -263,7 +263,7 @@ TEST_F(LibServerConfigSheetTest, ADisabledValueNeverBlocksOk)
 // fields as read.
 TEST_F(LibServerConfigSheetTest, OnlyTheHighestOpenedPageSendsAndUnopenedPagesKeepTheirFields)
 {
-    QV3_LIBSRVCONFIG odd = *Stored("NIGHTLY");
+    QV3_LIBSRVCONFIG odd = *StoredConfig("NIGHTLY");
     odd.value107 = 123456;   // page 2, never opened
     odd.switch99 = 1;        // page 4, never opened
     std::strcpy(odd.keptText, "KEPT 8");   // the two fields no page shows
@@ -278,7 +278,7 @@ TEST_F(LibServerConfigSheetTest, OnlyTheHighestOpenedPageSendsAndUnopenedPagesKe
         d.PressOK();
     });
     EXPECT_EQ(CallCount("Qv3Adm_UpdateLibServerConfig"), 1u);
-    const auto after = Stored("NIGHTLY");
+    const auto after = StoredConfig("NIGHTLY");
     ASSERT_TRUE(after);
     EXPECT_EQ(+after->count52, 9);
     EXPECT_EQ(+after->value95, 77);
@@ -313,7 +313,7 @@ TEST_F(LibServerConfigSheetTest, ChecksLanguageAndAccessListAreStoredFromTheirPa
         d.Click(P4::IDC_CHOICE85_A1);   // with B0: 3
         d.PressOK();
     });
-    const auto after = Stored("NIGHTLY");
+    const auto after = StoredConfig("NIGHTLY");
     ASSERT_TRUE(after);
     EXPECT_EQ(+after->flags, 2);
     EXPECT_STREQ(after->language, "DEU");
@@ -334,15 +334,15 @@ TEST_F(LibServerConfigSheetTest, ChecksLanguageAndAccessListAreStoredFromTheirPa
         EXPECT_FALSE(d.Enabled(P4::IDC_ACCESSLIST));
         d.PressOK();
     });
-    EXPECT_EQ(+Stored("NIGHTLY")->choice64, 1);
-    EXPECT_STREQ(Stored("NIGHTLY")->accessList, "");
+    EXPECT_EQ(+StoredConfig("NIGHTLY")->choice64, 1);
+    EXPECT_STREQ(StoredConfig("NIGHTLY")->accessList, "");
 }
 
 // A stored choice that no button stands for is shown with nothing (or the access-list button)
 // checked and kept; a click chooses anew.
 TEST_F(LibServerConfigSheetTest, ARadioChoiceOutsideItsButtonsIsShownAndKept)
 {
-    QV3_LIBSRVCONFIG odd = *Stored("NIGHTLY");
+    QV3_LIBSRVCONFIG odd = *StoredConfig("NIGHTLY");
     odd.choice123 = 9;
     odd.choice85 = 7;
     odd.choice64 = 6;
@@ -357,7 +357,7 @@ TEST_F(LibServerConfigSheetTest, ARadioChoiceOutsideItsButtonsIsShownAndKept)
         d.ClickTab(0);
         d.PressOK();
     });
-    auto after = Stored("NIGHTLY");
+    auto after = StoredConfig("NIGHTLY");
     EXPECT_EQ(+after->choice123, 9);
     EXPECT_EQ(+after->choice85, 7);
     EXPECT_EQ(+after->choice64, 6);
@@ -369,14 +369,14 @@ TEST_F(LibServerConfigSheetTest, ARadioChoiceOutsideItsButtonsIsShownAndKept)
         d.Click(P4::IDC_CHOICE85_B1);
         d.PressOK();
     });
-    after = Stored("NIGHTLY");
+    after = StoredConfig("NIGHTLY");
     EXPECT_EQ(+after->choice123, 2);
     EXPECT_EQ(+after->choice85, 2);
 }
 
 TEST_F(LibServerConfigSheetTest, TheBuiltInConfigurationIsShownReadOnlyAndNeverSent)
 {
-    const auto before = Stored("TALCONFIG");
+    const auto before = StoredConfig("TALCONFIG");
     const int nResult = EditListed("TALCONFIG", [&](CModalDriver &d) {
         EXPECT_FALSE(d.Enabled(IDOK));
         EXPECT_EQ(d.Text(P1::IDC_NAME), "TALCONFIG");
@@ -396,7 +396,7 @@ TEST_F(LibServerConfigSheetTest, TheBuiltInConfigurationIsShownReadOnlyAndNeverS
     });
     EXPECT_EQ(nResult, IDCANCEL);
     EXPECT_EQ(CallCount("Qv3Adm_UpdateLibServerConfig"), 0u);
-    EXPECT_TRUE(SameRecord(*Stored("TALCONFIG"), *before));
+    EXPECT_TRUE(SameRecord(*StoredConfig("TALCONFIG"), *before));
 }
 
 // A save the server refuses keeps the sheet with page 1 and the focus on the name; what was
@@ -422,7 +422,7 @@ TEST_F(LibServerConfigSheetTest, ARefusedCreateKeepsEverythingTyped)
     EXPECT_EQ(nResult, IDOK);
     EXPECT_EQ(pConfig->GetName(), "OTHER");
     EXPECT_EQ(pConfig->m_nValue95, 42);
-    const auto stored = Stored("OTHER");
+    const auto stored = StoredConfig("OTHER");
     ASSERT_TRUE(stored);
     EXPECT_EQ(+stored->count52, 12);
     EXPECT_EQ(+stored->value95, 42);
@@ -450,7 +450,7 @@ TEST_F(LibServerConfigSheetTest, ACopyStartsWithoutANameAndKeepsEveryOtherField)
     QV3_LIBSRVCONFIG expected = pSource->BuildLibServerConfigRecord();
     std::memset(expected.name, 0, sizeof expected.name);
     std::strcpy(expected.name, "PUBLICFR");
-    EXPECT_TRUE(SameRecord(*Stored("PUBLICFR"), expected));
+    EXPECT_TRUE(SameRecord(*StoredConfig("PUBLICFR"), expected));
 
     // A copy cancelled leaves nothing behind.
     AfxTestExpectModal<CSAWlscfg>([](CModalDriver &d, CSAWlscfg &) { d.PressCancel(); });

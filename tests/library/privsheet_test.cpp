@@ -26,7 +26,7 @@ namespace {
 using Privs = std::set<int>;
 
 enum : int {
-    IDC_NAME = 6226, IDC_DESCRIPTION = 6227,
+    IDC_SET_NAME = 6226, IDC_DESCRIPTION = 6227,
     BOX_100 = 6228, BOX_150 = 6229, BOX_151 = 6230,
     A1 = 6241, A2 = 6240, A3 = 6239,
     B1 = 6244, B2 = 6243, B3 = 6242,
@@ -63,7 +63,7 @@ std::string Boxes(CModalDriver &d, const std::vector<int> &ids)
     return s;
 }
 
-CPropertySheet &Sheet(CModalDriver &d) { return *static_cast<CPropertySheet *>(d.Window()); }
+using window_probe::Sheet;
 
 // The shell rung: the packed templates, and the sheet installed for CSAPrivSet::Edit as the
 // application installs it.
@@ -227,7 +227,7 @@ TEST_F(PrivSheetTest, ACopyShowsEachGroupAtItsHighestGrantedLevel)
         SCOPED_TRACE(k.name);
         Seed(k.name, k.privs);
         EXPECT_FALSE(CopyOf(k.name, [&](CModalDriver &d) {
-            EXPECT_EQ(d.Text(IDC_NAME), "");   // a copy gets a name of its own
+            EXPECT_EQ(d.Text(IDC_SET_NAME), "");   // a copy gets a name of its own
             EXPECT_EQ(Boxes(d, {A1, A2, A3}), k.a);
             EXPECT_EQ(Boxes(d, {B1, B2, B3}), k.b);
             d.ClickTab(PAGE2);
@@ -262,7 +262,7 @@ TEST_F(PrivSheetTest, ANewSetGrantsWhatItsShownPagesShow)
     for (const Case &k : cases) {
         SCOPED_TRACE(k.name);
         EXPECT_EQ(NewSet([&](CModalDriver &d) {
-                      d.Type(IDC_NAME, (std::string("  ") + k.name + " ").c_str());
+                      d.Type(IDC_SET_NAME, (std::string("  ") + k.name + " ").c_str());
                       d.Type(IDC_DESCRIPTION, "  made by the test ");
                       k.act(d);
                       d.PressOK();
@@ -320,7 +320,7 @@ TEST_F(PrivSheetTest, ACopyChangesOnlyWhatTheUserChanged)
         SCOPED_TRACE(k.name);
         EXPECT_TRUE(CopyOf("SOURCE", [&](CModalDriver &d) {
             EXPECT_FALSE(d.Enabled(IDOK));
-            d.Type(IDC_NAME, k.name);
+            d.Type(IDC_SET_NAME, k.name);
             k.act(d);
             d.PressOK();
         }));
@@ -336,10 +336,10 @@ TEST_F(PrivSheetTest, ACopyKeepsItsSourcesDescriptionAndTheNameFitsItsField)
     seeded.m_strDescription = "Clerks of the letters office";
     ASSERT_EQ(seeded.Create(), 0);
     EXPECT_TRUE(CopyOf("DESCRIBED", [&](CModalDriver &d) {
-        EXPECT_EQ(d.Text(IDC_NAME), "") << "a copy takes a name of its own";
+        EXPECT_EQ(d.Text(IDC_SET_NAME), "") << "a copy takes a name of its own";
         EXPECT_EQ(d.Text(IDC_DESCRIPTION), "Clerks of the letters office");
-        d.Type(IDC_NAME, "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123");   // 30 characters typed
-        EXPECT_EQ(d.Text(IDC_NAME), "ABCDEFGHIJKLMNOPQRSTUVWXYZ") << "the record holds 26";
+        d.Type(IDC_SET_NAME, "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123");   // 30 characters typed
+        EXPECT_EQ(d.Text(IDC_SET_NAME), "ABCDEFGHIJKLMNOPQRSTUVWXYZ") << "the record holds 26";
         d.PressOK();
     }));
     CSAPrivSet copy(0, "ABCDEFGHIJKLMNOPQRSTUVWXYZ");
@@ -364,7 +364,7 @@ TEST_F(PrivSheetTest, Checking104AsksFor100)
         SCOPED_TRACE(k.name);
         m_recorder->Clear();
         EXPECT_EQ(NewSet([&](CModalDriver &d) {
-                      d.Type(IDC_NAME, k.name);
+                      d.Type(IDC_SET_NAME, k.name);
                       d.ClickTab(PAGE5);
                       m_recorder->ScriptMessageBox(k.answer);
                       d.Click(BOX_104);
@@ -403,7 +403,7 @@ TEST_F(PrivSheetTest, Checking104AsksFor100)
 TEST_F(PrivSheetTest, TheUserExitsVetoKeepsTheSheetOpenAndSendsNothing)
 {
     EXPECT_EQ(NewSet([&](CModalDriver &d) {
-                  d.Type(IDC_NAME, "VETOED");
+                  d.Type(IDC_SET_NAME, "VETOED");
                   qv3test::FailNext("Qv3ExitChangeApplPriv", {.result = 77});
                   d.PressOK();
                   EXPECT_FALSE(Sheet(d).IsEnding());
@@ -425,19 +425,19 @@ TEST_F(PrivSheetTest, TheUserExitsVetoKeepsTheSheetOpenAndSendsNothing)
 TEST_F(PrivSheetTest, ANameTheServerRefusesTakesTheFocusOnPageOne)
 {
     EXPECT_EQ(NewSet([&](CModalDriver &d) {
-                  d.Type(IDC_NAME, "maxprivs");    // taken (upper-cased before it is sent)
+                  d.Type(IDC_SET_NAME, "maxprivs");    // taken (upper-cased before it is sent)
                   d.ClickTab(PAGE3);
                   d.Click(BOX_168);
                   d.PressOK();
                   EXPECT_FALSE(Sheet(d).IsEnding());
                   EXPECT_EQ(MessageNumbers().size(), 1u);
                   EXPECT_EQ(Sheet(d).GetActiveIndex(), PAGE1);
-                  EXPECT_EQ(d.FocusID(), IDC_NAME);
+                  EXPECT_EQ(d.FocusID(), IDC_SET_NAME);
                   // A box cleared between the two attempts stays out.
                   d.ClickTab(PAGE3);
                   d.Click(BOX_168);
                   d.ClickTab(PAGE1);
-                  d.Type(IDC_NAME, "FREENAME");
+                  d.Type(IDC_SET_NAME, "FREENAME");
                   d.PressOK();
               }),
               IDOK);
@@ -453,9 +453,9 @@ TEST_F(PrivSheetTest, OKNeedsANameAndTheCaptionNamesANewSet)
     EXPECT_EQ(NewSet([&](CModalDriver &d) {
                   EXPECT_EQ(window_probe::Caption(d), "New Privilege Set Properties");
                   EXPECT_FALSE(d.Enabled(IDOK));
-                  d.Type(IDC_NAME, "   ");
+                  d.Type(IDC_SET_NAME, "   ");
                   EXPECT_FALSE(d.Enabled(IDOK));
-                  d.Type(IDC_NAME, "x");
+                  d.Type(IDC_SET_NAME, "x");
                   EXPECT_TRUE(d.Enabled(IDOK));
                   // Help is the sheet's wherever it is asked for.
                   EXPECT_EQ(static_cast<CSAWpriv &>(*d.Window()).m_nHelpContext, 6200u);
@@ -474,15 +474,15 @@ TEST_F(PrivSheetTest, AnExistingSetIsReReadAndShownReadOnly)
     CSAPrivSet set(0, "maxprivs");
     AfxTestExpectModal<CSAWpriv>([&](CModalDriver &d, CSAWpriv &) {
         EXPECT_EQ(window_probe::Caption(d), "MAXPRIVS Properties");
-        EXPECT_EQ(d.Text(IDC_NAME), "MAXPRIVS");
+        EXPECT_EQ(d.Text(IDC_SET_NAME), "MAXPRIVS");
         EXPECT_FALSE(d.Enabled(IDOK));
-        EXPECT_NE(d.FocusID(), IDC_NAME) << "a read-only field does not take the first focus";
+        EXPECT_NE(d.FocusID(), IDC_SET_NAME) << "a read-only field does not take the first focus";
         // The edits are read-only, as screen readers report them.
-        for (int id : {IDC_NAME, IDC_DESCRIPTION})
+        for (int id : {IDC_SET_NAME, IDC_DESCRIPTION})
             EXPECT_TRUE(d.Item(id)->GetStyle() & ES_READONLY) << id;
         size_t nBeeps = m_recorder->beeps.size();
-        d.Type(IDC_NAME, "OTHER");
-        EXPECT_EQ(d.Text(IDC_NAME), "MAXPRIVS");
+        d.Type(IDC_SET_NAME, "OTHER");
+        EXPECT_EQ(d.Text(IDC_SET_NAME), "MAXPRIVS");
         EXPECT_GT(m_recorder->beeps.size(), nBeeps);
         // Every box shows what the set grants and is disabled.
         const int firstBoxes[] = {BOX_150, BOX_161, BOX_168, BOX_1, BOX_104};

@@ -23,8 +23,8 @@ using namespace library_test;
 
 namespace {
 
-using D = CSAUserDlg;
-using G = CSAUserGroupDlg;
+using UserDlg = CSAUserDlg;
+using GroupDlg = CSAUserGroupDlg;
 
 using window_probe::Ended;
 
@@ -104,19 +104,19 @@ TEST_F(UserTest, ANewUserIsCreatedThenJoinsItsGroups)
 {
     CSAUser user;
     user.SetNew(1);
-    AfxTestExpectModal(D::IDD, [&](CModalDriver &d) {
-        EXPECT_EQ(d.Text(D::IDC_USERID), "");
+    AfxTestExpectModal(UserDlg::IDD, [&](CModalDriver &d) {
+        EXPECT_EQ(d.Text(UserDlg::IDC_USERID), "");
         EXPECT_FALSE(d.Enabled(IDOK));
-        EXPECT_EQ(d.Selection(D::IDC_PRIVSET), std::vector<int>{0});
-        EXPECT_EQ(d.Selection(D::IDC_OBJSERVER), std::vector<int>{0});
-        EXPECT_EQ(d.Items(D::IDC_COLLECTION), (std::vector<CString>{"DWX.CLLCT001", "DWX.CLLCT002"}));
-        EXPECT_EQ(d.Items(D::IDC_MEMBER_OF), std::vector<CString>{});
-        d.Type(D::IDC_USERID, "  newu ");
+        EXPECT_EQ(d.Selection(UserDlg::IDC_PRIVSET), std::vector<int>{0});
+        EXPECT_EQ(d.Selection(UserDlg::IDC_OBJSERVER), std::vector<int>{0});
+        EXPECT_EQ(d.Items(UserDlg::IDC_COLLECTION), (std::vector<CString>{"DWX.CLLCT001", "DWX.CLLCT002"}));
+        EXPECT_EQ(d.Items(UserDlg::IDC_MEMBER_OF), std::vector<CString>{});
+        d.Type(UserDlg::IDC_USERID, "  newu ");
         EXPECT_FALSE(d.Enabled(IDOK)) << "no password yet";
-        d.Type(D::IDC_PASSWORD, "secret");
+        d.Type(UserDlg::IDC_PASSWORD, "secret");
         EXPECT_TRUE(d.Enabled(IDOK));
-        ClickEntry(d, D::IDC_AVAILABLE_GROUPS, "CLERKS");
-        d.Click(D::IDC_ADD);
+        ClickEntry(d, UserDlg::IDC_AVAILABLE_GROUPS, "CLERKS");
+        d.Click(UserDlg::IDC_ADD);
         d.PressOK();
     });
     EXPECT_EQ(user.Edit(nullptr), IDOK);
@@ -136,14 +136,14 @@ TEST_F(UserTest, ANewUserIsCreatedThenJoinsItsGroups)
 TEST_F(UserTest, ACopyOpensWithoutIdAndPasswordAndJoinsTheSourcesGroups)
 {
     CSAUser source(0, "OPER01");
-    AfxTestExpectModal(D::IDD, [&](CModalDriver &d) {
-        EXPECT_EQ(d.Text(D::IDC_USERID), "");
-        EXPECT_EQ(d.Text(D::IDC_PASSWORD), "");
-        EXPECT_EQ(d.Items(D::IDC_MEMBER_OF), std::vector<CString>{"CLERKS"});
-        EXPECT_EQ(d.Text(D::IDC_PRIVSET), "OPERATOR");
-        EXPECT_EQ(d.Text(D::IDC_OBJSERVER), "OSDOV01");
-        d.Type(D::IDC_USERID, "OPER02");
-        d.Type(D::IDC_PASSWORD, "pw2");
+    AfxTestExpectModal(UserDlg::IDD, [&](CModalDriver &d) {
+        EXPECT_EQ(d.Text(UserDlg::IDC_USERID), "");
+        EXPECT_EQ(d.Text(UserDlg::IDC_PASSWORD), "");
+        EXPECT_EQ(d.Items(UserDlg::IDC_MEMBER_OF), std::vector<CString>{"CLERKS"});
+        EXPECT_EQ(d.Text(UserDlg::IDC_PRIVSET), "OPERATOR");
+        EXPECT_EQ(d.Text(UserDlg::IDC_OBJSERVER), "OSDOV01");
+        d.Type(UserDlg::IDC_USERID, "OPER02");
+        d.Type(UserDlg::IDC_PASSWORD, "pw2");
         d.PressOK();
     });
     CSAObject *pCopy = source.NewLike();
@@ -160,15 +160,15 @@ TEST_F(UserTest, ACopyOpensWithoutIdAndPasswordAndJoinsTheSourcesGroups)
 TEST_F(UserTest, ARenameSendsOneUpdateThenRemovalsThenAdditionsUnderTheNewId)
 {
     CSAUser user(0, "CLERK01");
-    AfxTestExpectModal(D::IDD, [&](CModalDriver &d) {
+    AfxTestExpectModal(UserDlg::IDD, [&](CModalDriver &d) {
         // The password edit shows the server's placeholder, never a password.
-        EXPECT_EQ(d.Text(D::IDC_PASSWORD), "********");
+        EXPECT_EQ(d.Text(UserDlg::IDC_PASSWORD), "********");
         EXPECT_FALSE(d.Enabled(IDOK));
-        d.Type(D::IDC_USERID, "CLERK02");
-        ClickEntry(d, D::IDC_MEMBER_OF, "CLERKS");
-        d.Click(D::IDC_REMOVE);
-        ClickEntry(d, D::IDC_AVAILABLE_GROUPS, "ADMINS");
-        d.Click(D::IDC_ADD);
+        d.Type(UserDlg::IDC_USERID, "CLERK02");
+        ClickEntry(d, UserDlg::IDC_MEMBER_OF, "CLERKS");
+        d.Click(UserDlg::IDC_REMOVE);
+        ClickEntry(d, UserDlg::IDC_AVAILABLE_GROUPS, "ADMINS");
+        d.Click(UserDlg::IDC_ADD);
         d.PressOK();
     });
     EXPECT_EQ(user.Edit(nullptr), IDOK);
@@ -186,8 +186,8 @@ TEST_F(UserTest, ARenameSendsOneUpdateThenRemovalsThenAdditionsUnderTheNewId)
 TEST_F(UserTest, OnlyATypedPasswordIsSentWithItsBit)
 {
     CSAUser user(0, "CLERK01");
-    AfxTestExpectModal(D::IDD, [&](CModalDriver &d) {
-        d.Type(D::IDC_PASSWORD, "newpw");
+    AfxTestExpectModal(UserDlg::IDD, [&](CModalDriver &d) {
+        d.Type(UserDlg::IDC_PASSWORD, "newpw");
         d.PressOK();
     });
     EXPECT_EQ(user.Edit(nullptr), IDOK);
@@ -210,18 +210,18 @@ TEST_F(UserTest, APasswordClickedIntoAndTypedGoesOutWhateverItSays)
         SCOPED_TRACE(c.pszTyped);
         qv3test::ClearCallLog();
         CSAUser user(0, "CLERK01");
-        AfxTestExpectModal(D::IDD, [&](CModalDriver &d) {
-            ASSERT_EQ(d.Text(D::IDC_PASSWORD), "********");
+        AfxTestExpectModal(UserDlg::IDD, [&](CModalDriver &d) {
+            ASSERT_EQ(d.Text(UserDlg::IDC_PASSWORD), "********");
             if (c.bByTab) {
-                d.Click(D::IDC_USERID);
+                d.Click(UserDlg::IDC_USERID);
                 d.Key(VK_TAB);
             } else {
-                d.Click(D::IDC_PASSWORD);
+                d.Click(UserDlg::IDC_PASSWORD);
             }
-            ASSERT_EQ(d.FocusID(), int(D::IDC_PASSWORD));
+            ASSERT_EQ(d.FocusID(), int(UserDlg::IDC_PASSWORD));
             // Entered, the field holds its placeholder selected: typing replaces it.
             d.TypeKeys(c.pszTyped);
-            EXPECT_EQ(d.Text(D::IDC_PASSWORD), c.pszTyped);
+            EXPECT_EQ(d.Text(UserDlg::IDC_PASSWORD), c.pszTyped);
             EXPECT_TRUE(d.Enabled(IDOK));
             d.PressOK();
         });
@@ -243,8 +243,8 @@ TEST_F(UserTest, TheSecondIdGoesOutAsStored)
     qv3test::ClearCallLog();
 
     CSAUser user(0, "CLERK01");
-    AfxTestExpectModal(D::IDD, [&](CModalDriver &d) {
-        d.Type(D::IDC_PASSWORD, "reset1");
+    AfxTestExpectModal(UserDlg::IDD, [&](CModalDriver &d) {
+        d.Type(UserDlg::IDC_PASSWORD, "reset1");
         d.PressOK();
     });
     EXPECT_EQ(user.Edit(nullptr), IDOK);
@@ -259,14 +259,14 @@ TEST_F(UserTest, AFailedMembershipCallKeepsTheDialogOpenAndTheNextOKSendsTheRest
 {
     CSAUser user(0, "CLERK01");
     qv3test::FailNext("Qv3Adm_AddGroupMember", {.result = 6304, .rc = 6304});
-    AfxTestExpectModal(D::IDD, [&](CModalDriver &d) {
-        d.Type(D::IDC_USERID, "CLERK03");
-        ClickEntry(d, D::IDC_AVAILABLE_GROUPS, "ADMINS");
-        d.Click(D::IDC_ADD);
+    AfxTestExpectModal(UserDlg::IDD, [&](CModalDriver &d) {
+        d.Type(UserDlg::IDC_USERID, "CLERK03");
+        ClickEntry(d, UserDlg::IDC_AVAILABLE_GROUPS, "ADMINS");
+        d.Click(UserDlg::IDC_ADD);
         d.PressOK();
         // The failed call's message, then the report that the save is incomplete.
-        EXPECT_EQ(TakeMessageNumbers(), (std::vector<int>{6304, D::MSG_MEMBERSHIPS_INCOMPLETE}));
-        EXPECT_EQ(d.Items(D::IDC_MEMBER_OF), (std::vector<CString>{"ADMINS", "CLERKS"}));
+        EXPECT_EQ(TakeMessageNumbers(), (std::vector<int>{6304, UserDlg::MSG_MEMBERSHIPS_INCOMPLETE}));
+        EXPECT_EQ(d.Items(UserDlg::IDC_MEMBER_OF), (std::vector<CString>{"ADMINS", "CLERKS"}));
         EXPECT_TRUE(d.Enabled(IDOK));
         qv3test::ClearCallLog();
         d.PressOK();
@@ -313,15 +313,15 @@ TEST_F(UserTest, OnlySetsWithinTheAdministratorsOwnAreOfferedAndTheStoredOneIsFo
     UserPrivileges("0,1,2,3,101,102,110");
     qv3test::ClearCallLog();
     CSAUser user(0, "OPER01");
-    AfxTestExpectModal(D::IDD, [&](CModalDriver &d) {
-        std::vector<CString> sets = d.Items(D::IDC_PRIVSET);
+    AfxTestExpectModal(UserDlg::IDD, [&](CModalDriver &d) {
+        std::vector<CString> sets = d.Items(UserDlg::IDC_PRIVSET);
         EXPECT_EQ(std::count(sets.begin(), sets.end(), CString("OPERATOR")), 0);
         EXPECT_EQ(std::count(sets.begin(), sets.end(), CString("MAXPRIVS")), 0);
         EXPECT_EQ(std::count(sets.begin(), sets.end(), CString("OPERATORS")), 1);
         // The stored set is not offered, and OPERATORS is not taken for it.
-        EXPECT_EQ(d.Selection(D::IDC_PRIVSET), std::vector<int>{});
-        ClickEntry(d, D::IDC_AVAILABLE_GROUPS, "ADMINS");
-        d.Click(D::IDC_ADD);
+        EXPECT_EQ(d.Selection(UserDlg::IDC_PRIVSET), std::vector<int>{});
+        ClickEntry(d, UserDlg::IDC_AVAILABLE_GROUPS, "ADMINS");
+        d.Click(UserDlg::IDC_ADD);
         d.PressOK();
     });
     EXPECT_EQ(user.Edit(nullptr), IDOK);
@@ -386,16 +386,16 @@ TEST_F(UserGroupTest, ANewGroupIsCreatedWithItsMembers)
 {
     CSAUserGroup group;
     group.SetNew(1);
-    AfxTestExpectModal(G::IDD, [&](CModalDriver &d) {
+    AfxTestExpectModal(GroupDlg::IDD, [&](CModalDriver &d) {
         EXPECT_FALSE(d.Enabled(IDOK));
-        d.Type(G::IDC_NAME, "   ");
+        d.Type(GroupDlg::IDC_NAME, "   ");
         EXPECT_FALSE(d.Enabled(IDOK)) << "a name of blanks is no name";
-        d.Type(G::IDC_NAME, " ops ");
+        d.Type(GroupDlg::IDC_NAME, " ops ");
         EXPECT_TRUE(d.Enabled(IDOK));
-        ClickEntry(d, G::IDC_AVAILABLE_USERS, "OPER01");
-        d.Click(G::IDC_ADD);
-        ClickEntry(d, G::IDC_AVAILABLE_USERS, "CLERK01");
-        d.Click(G::IDC_ADD);
+        ClickEntry(d, GroupDlg::IDC_AVAILABLE_USERS, "OPER01");
+        d.Click(GroupDlg::IDC_ADD);
+        ClickEntry(d, GroupDlg::IDC_AVAILABLE_USERS, "CLERK01");
+        d.Click(GroupDlg::IDC_ADD);
         d.PressOK();
     });
     EXPECT_EQ(group.Edit(nullptr), IDOK);
@@ -409,19 +409,19 @@ TEST_F(UserGroupTest, ANewGroupIsCreatedWithItsMembers)
 TEST_F(UserGroupTest, ARenameAndMemberChangesUseTheNewName)
 {
     CSAUserGroup group(0, "CLERKS");
-    AfxTestExpectModal(G::IDD, [&](CModalDriver &d) {
-        EXPECT_EQ(d.Items(G::IDC_MEMBERS), (std::vector<CString>{"CLERK01", "OPER01"}));
+    AfxTestExpectModal(GroupDlg::IDD, [&](CModalDriver &d) {
+        EXPECT_EQ(d.Items(GroupDlg::IDC_MEMBERS), (std::vector<CString>{"CLERK01", "OPER01"}));
         EXPECT_FALSE(d.Enabled(IDOK));
-        d.Type(G::IDC_NAME, "STAFF");
-        ClickEntry(d, G::IDC_MEMBERS, "OPER01");
-        d.Click(G::IDC_REMOVE);
-        ClickEntry(d, G::IDC_AVAILABLE_USERS, "VLTADMIN");
-        d.Click(G::IDC_ADD);
+        d.Type(GroupDlg::IDC_NAME, "STAFF");
+        ClickEntry(d, GroupDlg::IDC_MEMBERS, "OPER01");
+        d.Click(GroupDlg::IDC_REMOVE);
+        ClickEntry(d, GroupDlg::IDC_AVAILABLE_USERS, "VLTADMIN");
+        d.Click(GroupDlg::IDC_ADD);
         // Out and back in: no call for it.
-        ClickEntry(d, G::IDC_MEMBERS, "CLERK01");
-        d.Click(G::IDC_REMOVE);
-        ClickEntry(d, G::IDC_AVAILABLE_USERS, "CLERK01");
-        d.Click(G::IDC_ADD);
+        ClickEntry(d, GroupDlg::IDC_MEMBERS, "CLERK01");
+        d.Click(GroupDlg::IDC_REMOVE);
+        ClickEntry(d, GroupDlg::IDC_AVAILABLE_USERS, "CLERK01");
+        d.Click(GroupDlg::IDC_ADD);
         d.PressOK();
     });
     EXPECT_EQ(group.Edit(nullptr), IDOK);
@@ -434,11 +434,11 @@ TEST_F(UserGroupTest, ARenameAndMemberChangesUseTheNewName)
 TEST_F(UserGroupTest, ACopyIsCreatedWithTheSourcesMembers)
 {
     CSAUserGroup source(0, "CLERKS");
-    AfxTestExpectModal(G::IDD, [&](CModalDriver &d) {
-        EXPECT_EQ(d.Text(G::IDC_NAME), "");
-        EXPECT_EQ(d.Items(G::IDC_MEMBERS), (std::vector<CString>{"CLERK01", "OPER01"}));
+    AfxTestExpectModal(GroupDlg::IDD, [&](CModalDriver &d) {
+        EXPECT_EQ(d.Text(GroupDlg::IDC_NAME), "");
+        EXPECT_EQ(d.Items(GroupDlg::IDC_MEMBERS), (std::vector<CString>{"CLERK01", "OPER01"}));
         EXPECT_FALSE(d.Enabled(IDOK));
-        d.Type(G::IDC_NAME, "CLERKS2");
+        d.Type(GroupDlg::IDC_NAME, "CLERKS2");
         EXPECT_TRUE(d.Enabled(IDOK));
         d.PressOK();
     });
@@ -452,14 +452,14 @@ TEST_F(UserGroupTest, AFailedMemberCallKeepsTheDialogOpenAndTheNextOKSendsTheRes
 {
     CSAUserGroup group(0, "CLERKS");
     qv3test::FailNext("Qv3Adm_RemoveGroupMember", {.result = 6304, .rc = 6304});
-    AfxTestExpectModal(G::IDD, [&](CModalDriver &d) {
-        ClickEntry(d, G::IDC_MEMBERS, "OPER01");
-        d.Click(G::IDC_REMOVE);
-        ClickEntry(d, G::IDC_AVAILABLE_USERS, "VLTADMIN");
-        d.Click(G::IDC_ADD);
+    AfxTestExpectModal(GroupDlg::IDD, [&](CModalDriver &d) {
+        ClickEntry(d, GroupDlg::IDC_MEMBERS, "OPER01");
+        d.Click(GroupDlg::IDC_REMOVE);
+        ClickEntry(d, GroupDlg::IDC_AVAILABLE_USERS, "VLTADMIN");
+        d.Click(GroupDlg::IDC_ADD);
         d.PressOK();
-        EXPECT_EQ(TakeMessageNumbers(), (std::vector<int>{6304, G::MSG_MEMBERSHIPS_INCOMPLETE}));
-        EXPECT_EQ(d.Items(G::IDC_MEMBERS), (std::vector<CString>{"CLERK01", "VLTADMIN"}));
+        EXPECT_EQ(TakeMessageNumbers(), (std::vector<int>{6304, GroupDlg::MSG_MEMBERSHIPS_INCOMPLETE}));
+        EXPECT_EQ(d.Items(GroupDlg::IDC_MEMBERS), (std::vector<CString>{"CLERK01", "VLTADMIN"}));
         qv3test::ClearCallLog();
         d.PressOK();
     });
@@ -495,9 +495,9 @@ TEST_F(UserTest, ARefusedCreateOrUpdateKeepsTheDialogWithWhatWasTypedAndSendsNoM
         int nFocus;            // the field the code names; 0: none in particular
     };
     const Case cases[] = {
-        {nullptr, "Qv3Adm_CreateUser", 8405, D::IDC_USERID},
-        {nullptr, "Qv3Adm_CreateUser", 6245, D::IDC_PASSWORD},
-        {"CLERK01", "Qv3Adm_UpdateUser", 8403, D::IDC_PRIVSET},
+        {nullptr, "Qv3Adm_CreateUser", 8405, UserDlg::IDC_USERID},
+        {nullptr, "Qv3Adm_CreateUser", 6245, UserDlg::IDC_PASSWORD},
+        {"CLERK01", "Qv3Adm_UpdateUser", 8403, UserDlg::IDC_PRIVSET},
         {"CLERK01", "Qv3Adm_UpdateUser", 6288, 0},
     };
     for (const Case &c : cases) {
@@ -506,17 +506,17 @@ TEST_F(UserTest, ARefusedCreateOrUpdateKeepsTheDialogWithWhatWasTypedAndSendsNoM
         user.SetNew(c.pszUser == nullptr);
         qv3test::ClearCallLog();
         qv3test::FailNext(c.pszEntry, {.result = c.rc, .rc = c.rc});
-        AfxTestExpectModal(D::IDD, [&](CModalDriver &d) {
-            d.Type(D::IDC_USERID, "CLERK09");
-            d.Type(D::IDC_PASSWORD, "pw9");
-            ClickEntry(d, D::IDC_AVAILABLE_GROUPS, "ADMINS");
-            d.Click(D::IDC_ADD);
+        AfxTestExpectModal(UserDlg::IDD, [&](CModalDriver &d) {
+            d.Type(UserDlg::IDC_USERID, "CLERK09");
+            d.Type(UserDlg::IDC_PASSWORD, "pw9");
+            ClickEntry(d, UserDlg::IDC_AVAILABLE_GROUPS, "ADMINS");
+            d.Click(UserDlg::IDC_ADD);
             d.PressOK();
             EXPECT_EQ(TakeMessageNumbers().size(), 1u);
             EXPECT_FALSE(Ended(d));
-            EXPECT_EQ(d.Text(D::IDC_USERID), "CLERK09");
-            EXPECT_EQ(d.Text(D::IDC_PASSWORD), "pw9");
-            EXPECT_GE(window_probe::EntryIndex(d, D::IDC_MEMBER_OF, "ADMINS"), 0);
+            EXPECT_EQ(d.Text(UserDlg::IDC_USERID), "CLERK09");
+            EXPECT_EQ(d.Text(UserDlg::IDC_PASSWORD), "pw9");
+            EXPECT_GE(window_probe::EntryIndex(d, UserDlg::IDC_MEMBER_OF, "ADMINS"), 0);
             if (c.nFocus != 0) {
                 EXPECT_EQ(d.FocusID(), c.nFocus);
             }
@@ -549,16 +549,16 @@ TEST_F(UserGroupTest, ARefusedCreateOrRenameKeepsTheDialogWithWhatWasTypedAndSen
         group.SetNew(c.pszGroup == nullptr);
         qv3test::ClearCallLog();
         qv3test::FailNext(c.pszEntry, {.result = 6057, .rc = 6057});
-        AfxTestExpectModal(G::IDD, [&](CModalDriver &d) {
-            d.Type(G::IDC_NAME, "STAFF");
-            ClickEntry(d, G::IDC_AVAILABLE_USERS, "VLTADMIN");
-            d.Click(G::IDC_ADD);
+        AfxTestExpectModal(GroupDlg::IDD, [&](CModalDriver &d) {
+            d.Type(GroupDlg::IDC_NAME, "STAFF");
+            ClickEntry(d, GroupDlg::IDC_AVAILABLE_USERS, "VLTADMIN");
+            d.Click(GroupDlg::IDC_ADD);
             d.PressOK();
             EXPECT_EQ(TakeMessageNumbers(), std::vector<int>{6057});
             EXPECT_FALSE(Ended(d));
-            EXPECT_EQ(d.Text(G::IDC_NAME), "STAFF");
-            EXPECT_GE(window_probe::EntryIndex(d, G::IDC_MEMBERS, "VLTADMIN"), 0);
-            EXPECT_EQ(d.FocusID(), G::IDC_NAME);
+            EXPECT_EQ(d.Text(GroupDlg::IDC_NAME), "STAFF");
+            EXPECT_GE(window_probe::EntryIndex(d, GroupDlg::IDC_MEMBERS, "VLTADMIN"), 0);
+            EXPECT_EQ(d.FocusID(), GroupDlg::IDC_NAME);
             d.PressCancel();
         });
         EXPECT_EQ(group.Edit(nullptr), IDCANCEL);

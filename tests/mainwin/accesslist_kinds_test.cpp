@@ -12,7 +12,7 @@
 
 using namespace vlt_test;
 
-using D = CSAAccessListDlg;
+using ListDlg = CSAAccessListDlg;
 
 class AccessListKindTest : public MainWindowTest {
 protected:
@@ -30,8 +30,8 @@ TEST_F(AccessListKindTest, OpenByNameShowsTheList)
     AfxTestExpectModal(CSAOpenDlg::IDD, [](CModalDriver &d) {
         ASSERT_TRUE(d.ChooseComboText(CSAOpenDlg::IDC_KIND, "STR 33053"));
         d.Type(CSAOpenDlg::IDC_NAME, " PUBLIC ");
-        AfxTestExpectModal(D::IDD, [](CModalDriver &s) {
-            EXPECT_EQ(s.Text(D::IDC_DESCRIPTION), "Everyone may read");
+        AfxTestExpectModal(ListDlg::IDD, [](CModalDriver &s) {
+            EXPECT_EQ(s.Text(ListDlg::IDC_DESCRIPTION), "Everyone may read");
             s.PressCancel();
         });
         d.PressOK();

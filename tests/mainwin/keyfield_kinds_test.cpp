@@ -14,7 +14,7 @@ using namespace vlt_test;
 
 namespace {
 
-using P1 = CSAWKypg1;
+using KeyFieldPage1 = CSAWKypg1;
 
 class KeyFieldKindsTest : public MainWindowTest {
 protected:
@@ -40,7 +40,7 @@ TEST_F(KeyFieldKindsTest, ANewNameInTheListsLanguageShowsInTheListAtOnce)
     OpenTreeItem("STR 33045");
     SelectRows({"CUSTNO"});
     ExpectSheet([](CModalDriver &d) {
-        d.Type(P1::IDC_NAME, "CUSTNUMBER");
+        d.Type(KeyFieldPage1::IDC_NAME, "CUSTNUMBER");
         d.PressOK();
     });
     EXPECT_TRUE(AfxTestRunCommand(m_pFrame, CSplitterFrame::CMD_PROPERTIES));
@@ -49,9 +49,9 @@ TEST_F(KeyFieldKindsTest, ANewNameInTheListsLanguageShowsInTheListAtOnce)
 
     SelectRows({"CUSTNUMBER"});
     ExpectSheet([](CModalDriver &d) {
-        EXPECT_EQ(d.Text(P1::IDC_NAME), "CUSTNUMBER");
-        ASSERT_TRUE(d.ChooseComboText(P1::IDC_LANGUAGE, "German"));
-        d.Type(P1::IDC_NAME, "KUNDENNR");
+        EXPECT_EQ(d.Text(KeyFieldPage1::IDC_NAME), "CUSTNUMBER");
+        ASSERT_TRUE(d.ChooseComboText(KeyFieldPage1::IDC_LANGUAGE, "German"));
+        d.Type(KeyFieldPage1::IDC_NAME, "KUNDENNR");
         d.PressOK();
     });
     EXPECT_TRUE(AfxTestRunCommand(m_pFrame, CSplitterFrame::CMD_PROPERTIES));

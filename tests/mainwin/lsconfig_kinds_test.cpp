@@ -13,7 +13,7 @@
 
 using namespace vlt_test;
 
-using P1 = CSAWlcfg1;
+using ConfigPage1 = CSAWlcfg1;
 
 class LibServerConfigKindTest : public MainWindowTest {
 protected:
@@ -54,8 +54,8 @@ TEST_F(LibServerConfigKindTest, OpenByNameShowsTheConfiguration)
         ASSERT_TRUE(d.ChooseComboText(CSAOpenDlg::IDC_KIND, "STR 33040"));
         d.Type(CSAOpenDlg::IDC_NAME, " publicde ");
         Expect([](CModalDriver &s) {
-            EXPECT_EQ(s.Text(P1::IDC_NAME), "PUBLICDE");
-            EXPECT_EQ(s.Text(P1::IDC_TIMEOUT115), "90.5");
+            EXPECT_EQ(s.Text(ConfigPage1::IDC_NAME), "PUBLICDE");
+            EXPECT_EQ(s.Text(ConfigPage1::IDC_TIMEOUT115), "90.5");
             s.PressCancel();
         });
         d.PressOK();

@@ -5,6 +5,7 @@
 #include "support/mainwin_fixture.h"
 #include "support/object_probe.h"
 
+#include "app/DeleteItemsDlg.h"
 #include "app/ObjServerLink.h"
 #include "qv3records.h"
 #include "storage/SAObjServer.h"
@@ -19,7 +20,6 @@ namespace {
 enum : UINT {
     ID_NEW_OBJSERVER = 32813,
     STRING_OBJSERVERS = 33087,   // the tree item of the object-server list
-    IDD_DELETE = 180,
 };
 
 using window_probe::Contains;
@@ -104,7 +104,7 @@ TEST_F(ObjServerEndToEndTest, ARenamedServerFollowsInListAndTreeAndADeletedOneLe
     for (int i = 0; i < ListCtrl().GetItemCount(); ++i)
         ListCtrl().SetItemState(i, 0, LVIS_SELECTED);
     ListCtrl().SetItemState(RowOf("OSNEW02"), LVIS_SELECTED, LVIS_SELECTED);
-    AfxTestExpectModal(IDD_DELETE, [&](CModalDriver &d) {
+    AfxTestExpectModal(CSADeleteItemsDlg::IDD, [&](CModalDriver &d) {
         EXPECT_EQ(d.Items(181), (std::vector<CString>{"OSNEW02"}));
         d.PressOK();
     });

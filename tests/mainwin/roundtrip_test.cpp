@@ -14,6 +14,7 @@
 #include "support/object_probe.h"
 #include "support/window_probe.h"
 
+#include "app/DeleteItemsDlg.h"
 #include "app/OpenDlg.h"
 #include "app/SAKinds.h"
 #include "indexclasses/SAIndexSheet.h"
@@ -54,8 +55,6 @@
 using namespace vlt_test;
 
 namespace {
-
-enum : UINT { IDD_DELETE = 180, IDC_DELETE_ITEMS = 181 };
 
 // The rows chosen in a list box, as "0,2".
 std::string ChosenRows(CModalDriver &d, int nID)
@@ -914,8 +913,8 @@ TEST_P(KindRoundTripTest, NewPropertiesCopyOpenRefreshAndDeleteThroughTheMainWin
         }
         EXPECT_EQ(Enabled(CSplitterFrame::CMD_DELETE), r.bDeletable);
         if (r.bDeletable) {
-            AfxTestExpectModal(IDD_DELETE, [&](CModalDriver &d) {
-                std::vector<CString> items = d.Items(IDC_DELETE_ITEMS);
+            AfxTestExpectModal(CSADeleteItemsDlg::IDD, [&](CModalDriver &d) {
+                std::vector<CString> items = d.Items(CSADeleteItemsDlg::IDC_ITEMS);
                 std::sort(items.begin(), items.end());
                 std::sort(expected.begin(), expected.end());
                 EXPECT_EQ(items, expected);

@@ -19,7 +19,7 @@ using namespace vlt_test;
 
 namespace {
 
-using Dlg = CSAStorageEntity11Dlg;
+using Dlg11 = CSAStorageEntity11Dlg;
 
 class StorageEntity11Test : public ShellTest {
 protected:
@@ -107,12 +107,12 @@ TEST_F(StorageEntity11Test, TheEditorOffersEveryOtherServerAndCreatesTheReferenc
     CSAStorageEntity11 ref;
     ref.SetNew(1);
     ref.m_pServer = &m_server;
-    AfxTestExpectModal(Dlg::IDD, [&](CModalDriver &d) {
-        const std::vector<CString> offered = d.Items(Dlg::IDC_SERVER);
+    AfxTestExpectModal(Dlg11::IDD, [&](CModalDriver &d) {
+        const std::vector<CString> offered = d.Items(Dlg11::IDC_SERVER);
         EXPECT_EQ(std::count(offered.begin(), offered.end(), CString("OSDOV01")), 0) << "not its own server";
         EXPECT_EQ(std::count(offered.begin(), offered.end(), CString("OSLUR01")), 1) << "every platform";
         EXPECT_FALSE(d.Enabled(IDOK));
-        EXPECT_TRUE(d.ChooseComboText(Dlg::IDC_SERVER, "OSKEP01"));
+        EXPECT_TRUE(d.ChooseComboText(Dlg11::IDC_SERVER, "OSKEP01"));
         EXPECT_TRUE(d.Enabled(IDOK));
         d.PressOK();
     });
@@ -146,8 +146,8 @@ TEST_F(StorageEntity11Test, AReferenceIsShownWithItsExactServerAndNeverWithOneTh
             vltsrv::DeleteRecord(vltsrv::kKindObjServer, c.reference);
         CSAStorageEntity11 ref(0, c.reference);
         ref.m_pServer = &m_server;
-        AfxTestExpectModal(Dlg::IDD, [&](CModalDriver &d) {
-            EXPECT_EQ(d.Text(Dlg::IDC_SERVER), c.shown) << c.reference;
+        AfxTestExpectModal(Dlg11::IDD, [&](CModalDriver &d) {
+            EXPECT_EQ(d.Text(Dlg11::IDC_SERVER), c.shown) << c.reference;
             EXPECT_EQ(d.Enabled(IDOK), *c.shown != 0) << c.reference;
             d.PressCancel();
         });

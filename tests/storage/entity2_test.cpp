@@ -19,10 +19,10 @@ using namespace vlt_test;
 
 namespace {
 
-using Dlg = CSAStorageEntity2Dlg;
+using Dlg2 = CSAStorageEntity2Dlg;
 
 // The storage calls that write, each with the name it was sent under.
-std::vector<std::string> Writes()
+std::vector<std::string> Entity2Writes()
 {
     return StorageWrites(ITEM_NAME);
 }
@@ -41,7 +41,7 @@ TEST_F(StorageEntity2Test, AGroupIsCreatedRenamedAndDeletedWithItsMembers)
     p->m_names = CStrings({"VOL002", "VOL003"});
     qv3test::ClearCallLog();
     ASSERT_EQ(p->Create(), 0);
-    EXPECT_EQ(Writes(), (std::vector<std::string>{"CreateEntity ", "AssociateEntity GROUP01", "AssociateEntity VOL002",
+    EXPECT_EQ(Entity2Writes(), (std::vector<std::string>{"CreateEntity ", "AssociateEntity GROUP01", "AssociateEntity VOL002",
                                                   "AssociateEntity GROUP02", "AssociateEntity VOL003"}));
     EXPECT_FALSE(p->IsNew());
 
@@ -51,7 +51,7 @@ TEST_F(StorageEntity2Test, AGroupIsCreatedRenamedAndDeletedWithItsMembers)
     pRename->m_strNewName = "DOCSET08";
     qv3test::ClearCallLog();
     ASSERT_EQ(pRename->Update(), 0);
-    EXPECT_EQ(Writes(), std::vector<std::string>{"UpdateEntity DOCSET09"});
+    EXPECT_EQ(Entity2Writes(), std::vector<std::string>{"UpdateEntity DOCSET09"});
     EXPECT_EQ(Stored("DOCSET08")->m_names, CStrings({"VOL002", "VOL003"}));
     EXPECT_EQ(pRename->Delete(), 0);
     CSAStorageEntity2Container groups(&m_server);
@@ -85,7 +85,7 @@ TEST_F(StorageEntity2Test, TheMembersAreWrittenAsTheDifferenceRemovalsFirst)
         p->m_names = c.wanted;
         qv3test::ClearCallLog();
         EXPECT_EQ(p->Update(), 0);
-        EXPECT_EQ(Writes(), c.writes);
+        EXPECT_EQ(Entity2Writes(), c.writes);
         EXPECT_EQ(Stored("DOCSET01")->m_names, c.wanted);
     }
 }
@@ -111,15 +111,15 @@ TEST_F(StorageEntity2Test, TheGroupsValidForAPlanAreChosenByTheServer)
 TEST_F(StorageEntity2Test, TheEditorShowsTheVolumesInColumnsAndTheMembersByExactName)
 {
     auto p = Stored("DOCSET01");
-    AfxTestExpectModal(Dlg::IDD, [&](CModalDriver &d) {
-        const std::vector<CString> lines = d.Items(Dlg::IDC_VOLUMES);
+    AfxTestExpectModal(Dlg2::IDD, [&](CModalDriver &d) {
+        const std::vector<CString> lines = d.Items(Dlg2::IDC_VOLUMES);
         ASSERT_EQ(lines.size(), 4u);
         EXPECT_EQ(lines[0], "GROUP01\tA\tVOL001");
         std::vector<CString> chosen;
-        for (int i : d.Selection(Dlg::IDC_VOLUMES))
+        for (int i : d.Selection(Dlg2::IDC_VOLUMES))
             chosen.push_back(lines[i]);
         EXPECT_EQ(chosen, CStrings({"GROUP01\tA\tVOL001"}));
-        EXPECT_EQ(d.Text(Dlg::IDC_NAME), "DOCSET01");
+        EXPECT_EQ(d.Text(Dlg2::IDC_NAME), "DOCSET01");
         d.PressCancel();
     });
     EXPECT_EQ(p->Edit(nullptr), -1);
@@ -128,20 +128,20 @@ TEST_F(StorageEntity2Test, TheEditorShowsTheVolumesInColumnsAndTheMembersByExact
 TEST_F(StorageEntity2Test, AFailedLinkAfterTheUpdateKeepsTheEditorOpenAndTheNextOkSendsOnlyTheMissingLink)
 {
     auto p = Stored("DOCSET02");
-    AfxTestExpectModal(Dlg::IDD, [&](CModalDriver &d) {
-        const std::vector<CString> lines = d.Items(Dlg::IDC_VOLUMES);
-        d.ClickListItem(Dlg::IDC_VOLUMES, 0);   // VOL001
-        d.ClickListItem(Dlg::IDC_VOLUMES, 1);   // VOL002
+    AfxTestExpectModal(Dlg2::IDD, [&](CModalDriver &d) {
+        const std::vector<CString> lines = d.Items(Dlg2::IDC_VOLUMES);
+        d.ClickListItem(Dlg2::IDC_VOLUMES, 0);   // VOL001
+        d.ClickListItem(Dlg2::IDC_VOLUMES, 1);   // VOL002
         qv3test::FailNth("Qv3VOXAssociateEntity", 3, {.result = 9964, .rc = 9964});
         qv3test::ClearCallLog();
         d.PressOK();
-        EXPECT_EQ(Writes(), (std::vector<std::string>{"AssociateEntity GROUP01", "AssociateEntity VOL001",
+        EXPECT_EQ(Entity2Writes(), (std::vector<std::string>{"AssociateEntity GROUP01", "AssociateEntity VOL001",
                                                       "AssociateEntity GROUP01"}));
-        EXPECT_EQ(TakeMessageNumbers(), (std::vector<int>{9964, Dlg::MSG_LINKS_INCOMPLETE}));
-        EXPECT_EQ(d.Selection(Dlg::IDC_VOLUMES).size(), 3u) << "the choice stays as it was left";
+        EXPECT_EQ(TakeMessageNumbers(), (std::vector<int>{9964, Dlg2::MSG_LINKS_INCOMPLETE}));
+        EXPECT_EQ(d.Selection(Dlg2::IDC_VOLUMES).size(), 3u) << "the choice stays as it was left";
         qv3test::ClearCallLog();
         d.PressOK();
-        EXPECT_EQ(Writes(), (std::vector<std::string>{"AssociateEntity GROUP01", "AssociateEntity VOL002"}));
+        EXPECT_EQ(Entity2Writes(), (std::vector<std::string>{"AssociateEntity GROUP01", "AssociateEntity VOL002"}));
     });
     EXPECT_EQ(p->Edit(nullptr), -1);
     auto pRead = Stored("DOCSET02");

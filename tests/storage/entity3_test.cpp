@@ -28,7 +28,7 @@ using RefDlg = CSAStorageEntity3Dlg;
 
 // The storage calls that write: a link by the area linked, the class's own writes by their
 // function alone.
-std::vector<std::string> Writes()
+std::vector<std::string> Entity3Writes()
 {
     return StorageWrites(LINKED_NAME);
 }
@@ -94,7 +94,7 @@ TEST_F(StorageEntity3Test, TheLinksAreWrittenAsTheDifferenceAndAnUnchangedClassM
         pClass->m_names = c.wanted;
         qv3test::ClearCallLog();
         EXPECT_EQ(pClass->Update(), 0);
-        EXPECT_EQ(Writes(), c.writes);
+        EXPECT_EQ(Entity3Writes(), c.writes);
         EXPECT_EQ(Stored("GROUP01")->m_names, c.wanted) << "the server holds the links in the wanted order";
     }
 }
@@ -106,7 +106,7 @@ TEST_F(StorageEntity3Test, BothKindsAreCreatedRenamedAndDeleted)
     pList->m_names = CStrings({"OPTIC01", "DISK02"});
     qv3test::ClearCallLog();
     ASSERT_EQ(pList->Create(), 0);
-    EXPECT_EQ(Writes(), (std::vector<std::string>{"CreateEntity", "AssociateEntity OPTIC01", "AssociateEntity DISK02"}));
+    EXPECT_EQ(Entity3Writes(), (std::vector<std::string>{"CreateEntity", "AssociateEntity OPTIC01", "AssociateEntity DISK02"}));
     EXPECT_FALSE(pList->IsNew());
 
     auto pReferring = New(TRUE);
@@ -118,7 +118,7 @@ TEST_F(StorageEntity3Test, BothKindsAreCreatedRenamedAndDeleted)
     pReferring->m_nValue = -42;
     qv3test::ClearCallLog();
     ASSERT_EQ(pReferring->Create(), 0);
-    EXPECT_EQ(Writes(), std::vector<std::string>{"CreateEntity"});
+    EXPECT_EQ(Entity3Writes(), std::vector<std::string>{"CreateEntity"});
     EXPECT_EQ(pReferring->GetNumber(), 1);
     const auto pRead = Stored("HAND02");
     EXPECT_TRUE(pRead->IsKind2());
@@ -130,7 +130,7 @@ TEST_F(StorageEntity3Test, BothKindsAreCreatedRenamedAndDeleted)
     pRename->m_strNewName = "GROUP08";
     qv3test::ClearCallLog();
     ASSERT_EQ(pRename->Update(), 0);
-    EXPECT_EQ(Writes(), std::vector<std::string>{"UpdateEntity"});
+    EXPECT_EQ(Entity3Writes(), std::vector<std::string>{"UpdateEntity"});
     EXPECT_EQ(qv3test::CallsTo("Qv3VOXUpdateEntity")[0].arg("name"), "GROUP09");
     EXPECT_EQ(Stored("GROUP08")->m_names, CStrings({"OPTIC01", "DISK02"}));
 
@@ -157,12 +157,12 @@ TEST_F(StorageEntity3Test, AFailedLinkAfterTheCreateKeepsTheEditorOpenAndTheNext
         qv3test::FailNth("Qv3VOXAssociateEntity", 2, {.result = 9964, .rc = 9964});
         qv3test::ClearCallLog();
         d.PressOK();
-        EXPECT_EQ(Writes(), (std::vector<std::string>{"CreateEntity", "AssociateEntity DISK01", "AssociateEntity DISK02"}));
+        EXPECT_EQ(Entity3Writes(), (std::vector<std::string>{"CreateEntity", "AssociateEntity DISK01", "AssociateEntity DISK02"}));
         EXPECT_EQ(TakeMessageNumbers(), (std::vector<int>{9964, ListDlg::MSG_LINKS_INCOMPLETE}));
         EXPECT_EQ(d.Items(ListDlg::IDC_CHOSEN), CStrings({"DISK01", "DISK02"})) << "the dialog stays as it was left";
         qv3test::ClearCallLog();
         d.PressOK();
-        EXPECT_EQ(Writes(), std::vector<std::string>{"AssociateEntity DISK02"});
+        EXPECT_EQ(Entity3Writes(), std::vector<std::string>{"AssociateEntity DISK02"});
     });
     EXPECT_EQ(pClass->Edit(nullptr), -1) << "the editor's result is never the item's";
     EXPECT_FALSE(pClass->IsNew());
@@ -180,7 +180,7 @@ TEST_F(StorageEntity3Test, LinksTheAreaListCannotShowAreKeptAndOnlyWhatIsRemoved
         EXPECT_EQ(d.Items(ListDlg::IDC_CHOSEN), CStrings({"DISK01", "DISK02"}));
         qv3test::ClearCallLog();
         d.PressOK();
-        EXPECT_TRUE(Writes().empty()) << "nothing changed, nothing sent";
+        EXPECT_TRUE(Entity3Writes().empty()) << "nothing changed, nothing sent";
     });
     // The re-read's query of the class is the first; the dialog's list of areas the second.
     qv3test::FailNth("Qv3VOXQueryEntityInfo", 2, {.result = 9964, .rc = 9964});
@@ -194,7 +194,7 @@ TEST_F(StorageEntity3Test, LinksTheAreaListCannotShowAreKeptAndOnlyWhatIsRemoved
         d.Click(ListDlg::IDC_REMOVE);
         qv3test::ClearCallLog();
         d.PressOK();
-        EXPECT_EQ(Writes(), std::vector<std::string>{"DisassociateEntity DISK02"});
+        EXPECT_EQ(Entity3Writes(), std::vector<std::string>{"DisassociateEntity DISK02"});
     });
     EXPECT_EQ(pClass->Edit(nullptr), -1);
     EXPECT_EQ(Stored("GROUP01")->m_names, CStrings({"DISK01"}));
@@ -282,12 +282,12 @@ TEST_F(StorageEntity3Test, AFailedLinkAfterAnUpdateIsReportedAndTheNextSaveSends
     qv3test::FailNext("Qv3VOXAssociateEntity", {.result = 9964, .rc = 9964});
     qv3test::ClearCallLog();
     EXPECT_EQ(pClass->Update(), 9964) << "the failed link is the answer: the editor stays open";
-    EXPECT_EQ(Writes(), (std::vector<std::string>{"UpdateEntity", "DisassociateEntity DISK01", "AssociateEntity OPTIC01"}));
+    EXPECT_EQ(Entity3Writes(), (std::vector<std::string>{"UpdateEntity", "DisassociateEntity DISK01", "AssociateEntity OPTIC01"}));
     EXPECT_TRUE(pClass->LinksPending());
     EXPECT_EQ(TakeMessageNumbers(), std::vector<int>{9964});
     qv3test::ClearCallLog();
     EXPECT_EQ(pClass->Update(), 0);
-    EXPECT_EQ(Writes(), std::vector<std::string>{"AssociateEntity OPTIC01"}) << "the class itself is stored already";
+    EXPECT_EQ(Entity3Writes(), std::vector<std::string>{"AssociateEntity OPTIC01"}) << "the class itself is stored already";
     EXPECT_FALSE(pClass->LinksPending());
     EXPECT_EQ(Stored("GROUP01")->m_names, CStrings({"DISK02", "OPTIC01"}));
     EXPECT_EQ(Stored("GROUP01")->m_strText8, "CHANGED");

@@ -35,7 +35,7 @@ using ManagedDlg = CSAManagedStorageDlg;
 using DriveDlg = CSAStorageEntity4DovDlg;
 
 // The storage calls that write: "<function> <name 1> <name 2>" for the links.
-std::vector<std::string> Writes()
+std::vector<std::string> Entity4Writes()
 {
     return StorageWrites(BOTH_LINK_NAMES);
 }
@@ -172,7 +172,7 @@ TEST_F(StorageEntity4Test, AVolumeIsCreatedOnEachPlatformWithTheLetterChosenAndI
             writes.push_back("AssociateEntity " + std::string(g.GetString()) + " GROUP01");
             writes.push_back("AssociateEntity " + std::string(g.GetString()) + " " + c.pszName);
         }
-        EXPECT_EQ(Writes(), writes) << c.pszName;
+        EXPECT_EQ(Entity4Writes(), writes) << c.pszName;
         EXPECT_FALSE(p->IsNew());
         EXPECT_EQ(p->GetName(), c.pszName);
         EXPECT_EQ(p->GetNumber(), CSAStorageEntity4::ImageFor(c.pServer, c.nKind));
@@ -225,7 +225,7 @@ TEST_F(StorageEntity4Test, TheMembershipsAreWrittenAsTheDifferenceRemovalsFirst)
         p->m_names = c.wanted;
         qv3test::ClearCallLog();
         EXPECT_EQ(p->Update(), 0);
-        EXPECT_EQ(Writes(), c.writes) << c.pszClass << " " << c.wanted.size();
+        EXPECT_EQ(Entity4Writes(), c.writes) << c.pszClass << " " << c.wanted.size();
         const auto pRead = Stored(m_kep, "VOL001");
         EXPECT_EQ(std::set<CString>(pRead->m_names.begin(), pRead->m_names.end()),
                   std::set<CString>(c.wanted.begin(), c.wanted.end()));
@@ -244,7 +244,7 @@ TEST_F(StorageEntity4Test, AFailedLinkAfterTheCreateIsAnsweredAndTheNextSaveSend
     EXPECT_EQ(TakeMessageNumbers(), std::vector<int>{9964});
     qv3test::ClearCallLog();
     EXPECT_EQ(p->Update(), 0);
-    EXPECT_EQ(Writes(), (std::vector<std::string>{"AssociateEntity DOCSET02 GROUP01", "AssociateEntity DOCSET02 VOL010"}));
+    EXPECT_EQ(Entity4Writes(), (std::vector<std::string>{"AssociateEntity DOCSET02 GROUP01", "AssociateEntity DOCSET02 VOL010"}));
     EXPECT_FALSE(p->LinksPending());
     EXPECT_EQ(Stored(m_kep, "VOL010")->m_names, CStrings({"DOCSET01", "DOCSET02"}));
 }
@@ -264,7 +264,7 @@ TEST_F(StorageEntity4Test, ARefusedLinkOfAnUpdateLeavesTheVolumeAsItWas)
     EXPECT_EQ(p->Update(), 9964);
     EXPECT_EQ(TakeMessageNumbers(), std::vector<int>{9964});
     EXPECT_FALSE(p->LinksPending()) << "the volume was not stored";
-    const std::vector<std::string> writes = Writes();
+    const std::vector<std::string> writes = Entity4Writes();
     EXPECT_FALSE(writes.empty());
     EXPECT_EQ(std::count(writes.begin(), writes.end(), "UpdateEntity"), 0);
     EXPECT_EQ(p->GetName(), "VOL001");
@@ -272,7 +272,7 @@ TEST_F(StorageEntity4Test, ARefusedLinkOfAnUpdateLeavesTheVolumeAsItWas)
 
     qv3test::ClearCallLog();
     EXPECT_EQ(p->Update(), 0);
-    EXPECT_EQ(Writes().back(), "UpdateEntity");
+    EXPECT_EQ(Entity4Writes().back(), "UpdateEntity");
     EXPECT_EQ(p->GetName(), "VOL001R");
     auto pRead = Stored(m_kep, "VOL001R");
     EXPECT_EQ(pRead->m_strEntity3Name, "GROUP02");
@@ -287,7 +287,7 @@ TEST_F(StorageEntity4Test, ANameTooLongForTheServersFieldIsRefusedBeforeAnyCall)
     qv3test::ClearCallLog();
     EXPECT_EQ(p->Create(), CSAStorageEntity4::MSG_NAME_TOO_LONG);
     EXPECT_EQ(TakeMessageNumbers(), std::vector<int>{CSAStorageEntity4::MSG_NAME_TOO_LONG});
-    EXPECT_TRUE(Writes().empty());
+    EXPECT_TRUE(Entity4Writes().empty());
     EXPECT_TRUE(p->IsNew());
     p->m_strNewName = name33.substr(1).c_str();   // 32 characters fit
     EXPECT_EQ(p->Create(), 0);
@@ -399,7 +399,7 @@ TEST_F(StorageEntity4Test, AVolumeIsCreatedThroughEachEditorWithTheLetterChosen)
         EXPECT_TRUE(window_probe::Ended(d));
     });
     EXPECT_EQ(pLur->Edit(nullptr), -1);
-    EXPECT_EQ(Writes(), (std::vector<std::string>{"CreateEntity", "AssociateEntity DOCSET01 GROUP02",
+    EXPECT_EQ(Entity4Writes(), (std::vector<std::string>{"CreateEntity", "AssociateEntity DOCSET01 GROUP02",
                                                   "AssociateEntity DOCSET01 VOL009", "AssociateEntity DOCSET02 GROUP02",
                                                   "AssociateEntity DOCSET02 VOL009"}));
     auto pRead = Stored(m_lur, "VOL009");
@@ -523,7 +523,7 @@ TEST_F(StorageEntity4Test, TheGroupsAreSavedAsTheDifferenceAndTheLetterAsChosen)
             EXPECT_TRUE(window_probe::Ended(d));
         });
         EXPECT_EQ(p->Edit(nullptr), -1);
-        EXPECT_EQ(Writes(), c.writes);
+        EXPECT_EQ(Entity4Writes(), c.writes);
         auto pRead = Stored(m_kep, "VOL001");
         EXPECT_EQ(pRead->m_cLetter, c.cLetter);
         EXPECT_EQ(std::set<CString>(pRead->m_names.begin(), pRead->m_names.end()),
@@ -559,7 +559,7 @@ TEST_F(StorageEntity4Test, AFailedGroupLinkKeepsTheEditorOpenAndTheNextOkSendsOn
         qv3test::ClearCallLog();
         d.PressOK();
         EXPECT_FALSE(window_probe::Ended(d));
-        EXPECT_EQ(Writes(), (std::vector<std::string>{"CreateEntity", "AssociateEntity DOCSET01 GROUP01",
+        EXPECT_EQ(Entity4Writes(), (std::vector<std::string>{"CreateEntity", "AssociateEntity DOCSET01 GROUP01",
                                                       "AssociateEntity DOCSET01 VOL010",
                                                       "AssociateEntity DOCSET02 GROUP01"}));
         EXPECT_EQ(TakeMessageNumbers(), (std::vector<int>{9964, Base::MSG_LINKS_INCOMPLETE}));
@@ -568,7 +568,7 @@ TEST_F(StorageEntity4Test, AFailedGroupLinkKeepsTheEditorOpenAndTheNextOkSendsOn
         qv3test::ClearCallLog();
         d.PressOK();
         EXPECT_TRUE(window_probe::Ended(d));
-        EXPECT_EQ(Writes(), (std::vector<std::string>{"AssociateEntity DOCSET02 GROUP01", "AssociateEntity DOCSET02 VOL010"}));
+        EXPECT_EQ(Entity4Writes(), (std::vector<std::string>{"AssociateEntity DOCSET02 GROUP01", "AssociateEntity DOCSET02 VOL010"}));
     });
     EXPECT_EQ(p->Edit(nullptr), -1);
     EXPECT_FALSE(p->IsNew());
@@ -588,7 +588,7 @@ TEST_F(StorageEntity4Test, AManagedNameTooLongForAKepServerIsRefusedWithItsMessa
         d.PressOK();
         EXPECT_FALSE(window_probe::Ended(d));
         EXPECT_EQ(TakeMessageNumbers(), std::vector<int>{CSAStorageEntity4::MSG_NAME_TOO_LONG});
-        EXPECT_TRUE(Writes().empty());
+        EXPECT_TRUE(Entity4Writes().empty());
         EXPECT_EQ(d.FocusID(), int(ManagedDlg::IDC_NAME));
         d.Type(ManagedDlg::IDC_NAME, std::string(26, 'M').c_str());
         d.PressOK();
@@ -632,7 +632,7 @@ TEST_F(StorageEntity4Test, ADriveVolumeKeepsItsOwnDriveWhenOnlyALongerNameIsOffe
         qv3test::ClearCallLog();
         d.PressOK();
         EXPECT_TRUE(window_probe::Ended(d));
-        EXPECT_TRUE(Writes().empty()) << "nothing changed, nothing sent";
+        EXPECT_TRUE(Entity4Writes().empty()) << "nothing changed, nothing sent";
     });
     EXPECT_EQ(p->Edit(nullptr), -1);
     EXPECT_EQ(Stored(m_dov, strShort.GetString())->m_strLongName, strShort);
@@ -667,7 +667,7 @@ TEST_F(StorageEntity4Test, TheEditorChoosesTheVolumesGroupsByTheirExactNames)
         qv3test::ClearCallLog();
         d.PressOK();
         EXPECT_TRUE(window_probe::Ended(d));
-        EXPECT_TRUE(Writes().empty()) << "nothing changed, nothing sent";
+        EXPECT_TRUE(Entity4Writes().empty()) << "nothing changed, nothing sent";
     });
     EXPECT_EQ(p->Edit(nullptr), -1);
     EXPECT_EQ(Stored(m_kep, "VOL002")->m_names, CStrings({"docset01"}));
@@ -715,7 +715,7 @@ TEST_F(StorageEntity4Test, AGroupKeepsItsLinkToTheClassWhileAnotherMemberBelongs
             EXPECT_TRUE(window_probe::Ended(d));
         });
         EXPECT_EQ(p->Edit(nullptr), -1);
-        EXPECT_EQ(Writes(), c.writes);
+        EXPECT_EQ(Entity4Writes(), c.writes);
         EXPECT_EQ(validForPlan01(), c.bStillValid);
     }
 }

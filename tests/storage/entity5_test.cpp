@@ -19,7 +19,7 @@ using namespace vlt_test;
 
 namespace {
 
-using Dlg = CSAStorageEntity5Dlg;
+using Dlg5 = CSAStorageEntity5Dlg;
 
 // Each test names the server (and its platform) it works on.
 class StorageEntity5Test : public StorageKindTest<CSAStorageEntity5> {
@@ -130,17 +130,17 @@ TEST_F(StorageEntity5Test, TheDriveListOffersTheServersDrivesAndKeepsThoseItNoLo
     pSetup->m_nDriveMask |= 1 << 25;
     ASSERT_EQ(pSetup->Update(), 0);
 
-    const CString strGone = CString("Z") + LoadResString(Dlg::IDS_DRIVE_GONE).Left(Dlg::DRIVE_NOTE_LENGTH);
+    const CString strGone = CString("Z") + LoadResString(Dlg5::IDS_DRIVE_GONE).Left(Dlg5::DRIVE_NOTE_LENGTH);
     CSAStorageEntity5 area(0, "disk01");   // opened by a name typed in lower case
     area.m_pServer = &m_server;
-    AfxTestExpectModal(Dlg::IDD, [&](CModalDriver &d) {
-        EXPECT_EQ(d.Text(Dlg::IDC_NAME), "DISK01");
-        EXPECT_EQ(d.Items(Dlg::IDC_DRIVES), (std::vector<CString>{"C", "D", "E", "F", strGone}));
-        EXPECT_EQ(d.Selection(Dlg::IDC_DRIVES), (std::vector<int>{0, 4}));
-        EXPECT_TRUE(d.Enabled(Dlg::IDC_DRIVES));
-        d.ClickListItem(Dlg::IDC_DRIVES, 4);   // Z deselected
-        d.ClickListItem(Dlg::IDC_DRIVES, 3);   // F chosen
-        d.Type(Dlg::IDC_NAME, "disk05");
+    AfxTestExpectModal(Dlg5::IDD, [&](CModalDriver &d) {
+        EXPECT_EQ(d.Text(Dlg5::IDC_NAME), "DISK01");
+        EXPECT_EQ(d.Items(Dlg5::IDC_DRIVES), (std::vector<CString>{"C", "D", "E", "F", strGone}));
+        EXPECT_EQ(d.Selection(Dlg5::IDC_DRIVES), (std::vector<int>{0, 4}));
+        EXPECT_TRUE(d.Enabled(Dlg5::IDC_DRIVES));
+        d.ClickListItem(Dlg5::IDC_DRIVES, 4);   // Z deselected
+        d.ClickListItem(Dlg5::IDC_DRIVES, 3);   // F chosen
+        d.Type(Dlg5::IDC_NAME, "disk05");
         d.PressOK();
     });
     EXPECT_EQ(area.Edit(nullptr), IDOK);
@@ -167,15 +167,15 @@ TEST_F(StorageEntity5Test, DovServersAndDrivelessAreasTakeNoDriveLetters)
         CSAStorageEntity5 area(0, c.area);
         area.m_pServer = &m_server;
         qv3test::ClearCallLog();
-        AfxTestExpectModal(Dlg::IDD, [&](CModalDriver &d) {
-            EXPECT_FALSE(d.Enabled(Dlg::IDC_DRIVES)) << c.server;
-            EXPECT_FALSE(d.Enabled(Dlg::IDC_DRIVES_LABEL)) << c.server;
-            EXPECT_TRUE(d.Items(Dlg::IDC_DRIVES).empty()) << c.server;
+        AfxTestExpectModal(Dlg5::IDD, [&](CModalDriver &d) {
+            EXPECT_FALSE(d.Enabled(Dlg5::IDC_DRIVES)) << c.server;
+            EXPECT_FALSE(d.Enabled(Dlg5::IDC_DRIVES_LABEL)) << c.server;
+            EXPECT_TRUE(d.Items(Dlg5::IDC_DRIVES).empty()) << c.server;
             // The option does not wait for a drive the list cannot offer.
-            if (!d.Checked(Dlg::IDC_OPTION))
-                d.Click(Dlg::IDC_OPTION);
+            if (!d.Checked(Dlg5::IDC_OPTION))
+                d.Click(Dlg5::IDC_OPTION);
             EXPECT_TRUE(d.Enabled(IDOK)) << c.server;
-            d.Type(Dlg::IDC_NAME, c.typed);
+            d.Type(Dlg5::IDC_NAME, c.typed);
             d.PressOK();
         });
         EXPECT_EQ(area.Edit(nullptr), IDOK) << c.server;
@@ -190,26 +190,26 @@ TEST_F(StorageEntity5Test, TheOptionNeedsADriveAndTheEditsHoldWhatTheRecordHolds
     Server("OSKEP01", SA_PLATFORM_KEP);
     CSAStorageEntity5 area(0, "DISK02");
     area.m_pServer = &m_server;
-    AfxTestExpectModal(Dlg::IDD, [&](CModalDriver &d) {
-        EXPECT_EQ(d.Checked(Dlg::IDC_OPTION), BST_CHECKED);
-        EXPECT_EQ(d.Selection(Dlg::IDC_DRIVES), (std::vector<int>{1}));   // D, the second drive
-        d.ClickListItem(Dlg::IDC_DRIVES, 1);
+    AfxTestExpectModal(Dlg5::IDD, [&](CModalDriver &d) {
+        EXPECT_EQ(d.Checked(Dlg5::IDC_OPTION), BST_CHECKED);
+        EXPECT_EQ(d.Selection(Dlg5::IDC_DRIVES), (std::vector<int>{1}));   // D, the second drive
+        d.ClickListItem(Dlg5::IDC_DRIVES, 1);
         EXPECT_FALSE(d.Enabled(IDOK)) << "the option with no drive chosen";
-        d.Click(Dlg::IDC_OPTION);
+        d.Click(Dlg5::IDC_OPTION);
         EXPECT_TRUE(d.Enabled(IDOK));
-        d.Type(Dlg::IDC_NAME, "   ");
+        d.Type(Dlg5::IDC_NAME, "   ");
         EXPECT_FALSE(d.Enabled(IDOK)) << "a blank name";
-        d.Type(Dlg::IDC_NAME, "ABCDEFGHIJ");
-        EXPECT_EQ(d.Text(Dlg::IDC_NAME), "ABCDEFGH");
-        d.Type(Dlg::IDC_TEXT, std::string(90, 't').c_str());
-        EXPECT_EQ(d.Text(Dlg::IDC_TEXT).GetLength(), CSAStorageEntity5::TEXT_LENGTH);
-        d.Type(Dlg::IDC_LONGTEXT, std::string(140, 'l').c_str());
-        EXPECT_EQ(d.Text(Dlg::IDC_LONGTEXT).GetLength(), CSAStorageEntity5::LONGTEXT_LENGTH);
+        d.Type(Dlg5::IDC_NAME, "ABCDEFGHIJ");
+        EXPECT_EQ(d.Text(Dlg5::IDC_NAME), "ABCDEFGH");
+        d.Type(Dlg5::IDC_TEXT, std::string(90, 't').c_str());
+        EXPECT_EQ(d.Text(Dlg5::IDC_TEXT).GetLength(), CSAStorageEntity5::TEXT_LENGTH);
+        d.Type(Dlg5::IDC_LONGTEXT, std::string(140, 'l').c_str());
+        EXPECT_EQ(d.Text(Dlg5::IDC_LONGTEXT).GetLength(), CSAStorageEntity5::LONGTEXT_LENGTH);
         // A refused update keeps the dialog open with what was typed.
         qv3test::FailNext("Qv3VOXUpdateEntity", {.result = 9964, .rc = 9964});
         d.PressOK();
         EXPECT_EQ(TakeMessageNumbers(), std::vector<int>{9964});
-        EXPECT_EQ(d.Text(Dlg::IDC_NAME), "ABCDEFGH");
+        EXPECT_EQ(d.Text(Dlg5::IDC_NAME), "ABCDEFGH");
         d.PressOK();
     });
     EXPECT_EQ(area.Edit(nullptr), IDOK);

@@ -17,7 +17,7 @@ using namespace vlt_test;
 
 namespace {
 
-using Dlg = CSAStorageEntity6Dlg;
+using Dlg6 = CSAStorageEntity6Dlg;
 
 // The steps as "<class>=<value>", the final entry last as the server keeps it.
 std::vector<std::string> Steps(const CSAStorageEntity6 &list)
@@ -34,23 +34,23 @@ protected:
     void SetUp() override
     {
         StorageKindTest::SetUp();
-        m_strNone = LoadResString(Dlg::IDS_NO_VALUE);
+        m_strNone = LoadResString(Dlg6::IDS_NO_VALUE);
     }
     // Row r: its sequence text, its class and its value text.
     static void SetRow(CModalDriver &d, int r, const char *pszSequence, const char *pszClass, const char *pszValue)
     {
-        d.Type(Dlg::IDC_SEQUENCE + r, pszSequence);
+        d.Type(Dlg6::IDC_SEQUENCE + r, pszSequence);
         if (*pszClass) {
-            EXPECT_TRUE(d.ChooseComboText(Dlg::IDC_STEP + r, pszClass)) << pszClass;
+            EXPECT_TRUE(d.ChooseComboText(Dlg6::IDC_STEP + r, pszClass)) << pszClass;
         }
-        d.Type(Dlg::IDC_VALUE + r, pszValue);
+        d.Type(Dlg6::IDC_VALUE + r, pszValue);
     }
     static std::vector<std::string> Rows(CModalDriver &d)
     {
         std::vector<std::string> out;
-        for (int r = 0; r < Dlg::ROWS; ++r)
-            out.push_back(d.Text(Dlg::IDC_SEQUENCE + r).str() + " " + d.Text(Dlg::IDC_STEP + r).str() + " " +
-                          d.Text(Dlg::IDC_VALUE + r).str());
+        for (int r = 0; r < Dlg6::ROWS; ++r)
+            out.push_back(d.Text(Dlg6::IDC_SEQUENCE + r).str() + " " + d.Text(Dlg6::IDC_STEP + r).str() + " " +
+                          d.Text(Dlg6::IDC_VALUE + r).str());
         return out;
     }
     CString m_strNone;
@@ -93,25 +93,25 @@ TEST_F(StorageEntity6Test, AnExistingListShowsItsStepsAndItsFinalEntryApart)
 {
     auto pList = std::make_unique<CSAStorageEntity6>(0, "plan01");
     pList->m_pServer = &m_server;
-    AfxTestExpectModal(Dlg::IDD, [&](CModalDriver &d) {
-        EXPECT_EQ(d.Text(Dlg::IDC_NAME), "PLAN01");
+    AfxTestExpectModal(Dlg6::IDD, [&](CModalDriver &d) {
+        EXPECT_EQ(d.Text(Dlg6::IDC_NAME), "PLAN01");
         EXPECT_EQ(Rows(d), (std::vector<std::string>{"1 GROUP01 30", "2 GROUP02 " + m_strNone.str(),
                                                      "3  " + m_strNone.str(), "4  " + m_strNone.str(),
                                                      "5  " + m_strNone.str()}));
-        EXPECT_EQ(d.Text(Dlg::IDC_FINAL), "HANDOFF");
-        const std::vector<CString> classes = d.Items(Dlg::IDC_STEP);
+        EXPECT_EQ(d.Text(Dlg6::IDC_FINAL), "HANDOFF");
+        const std::vector<CString> classes = d.Items(Dlg6::IDC_STEP);
         EXPECT_EQ(std::set<CString>(classes.begin(), classes.end()), (std::set<CString>{"GROUP01", "GROUP02"}))
             << "the steps offer the classes of kind 1";
-        EXPECT_FALSE(d.Enabled(Dlg::IDC_PREVIOUS));
-        EXPECT_TRUE(d.Enabled(Dlg::IDC_NEXT));
-        d.Click(Dlg::IDC_NEXT);
-        EXPECT_TRUE(d.Enabled(Dlg::IDC_PREVIOUS));
-        EXPECT_FALSE(d.Enabled(Dlg::IDC_NEXT)) << "a page without any class";
+        EXPECT_FALSE(d.Enabled(Dlg6::IDC_PREVIOUS));
+        EXPECT_TRUE(d.Enabled(Dlg6::IDC_NEXT));
+        d.Click(Dlg6::IDC_NEXT);
+        EXPECT_TRUE(d.Enabled(Dlg6::IDC_PREVIOUS));
+        EXPECT_FALSE(d.Enabled(Dlg6::IDC_NEXT)) << "a page without any class";
         EXPECT_TRUE(d.Enabled(IDOK)) << "the final entry";
-        EXPECT_TRUE(d.ChooseComboText(Dlg::IDC_FINAL, ""));
+        EXPECT_TRUE(d.ChooseComboText(Dlg6::IDC_FINAL, ""));
         EXPECT_FALSE(d.Enabled(IDOK)) << "no step on the page shown and no final entry";
-        EXPECT_TRUE(d.ChooseComboText(Dlg::IDC_FINAL, "HANDOFF"));
-        d.Click(Dlg::IDC_PREVIOUS);
+        EXPECT_TRUE(d.ChooseComboText(Dlg6::IDC_FINAL, "HANDOFF"));
+        d.Click(Dlg6::IDC_PREVIOUS);
         qv3test::ClearCallLog();
         d.PressOK();
     });
@@ -122,20 +122,20 @@ TEST_F(StorageEntity6Test, AnExistingListShowsItsStepsAndItsFinalEntryApart)
 TEST_F(StorageEntity6Test, AnInsertedStepIsSortedIntoPlaceAndTheStepsNumberedAgain)
 {
     auto pList = New();
-    AfxTestExpectModal(Dlg::IDD, [&](CModalDriver &d) {
+    AfxTestExpectModal(Dlg6::IDD, [&](CModalDriver &d) {
         EXPECT_EQ(Rows(d)[0], "1  " + m_strNone.str());
-        d.Type(Dlg::IDC_NAME, "plan07");
+        d.Type(Dlg6::IDC_NAME, "plan07");
         SetRow(d, 0, "1", "GROUP01", "10");
         CString strKeyword = m_strNone;
         strKeyword.MakeLower();   // the value edits upper-case what is typed
         SetRow(d, 1, "2", "GROUP02", strKeyword);
         SetRow(d, 2, "1.5", "GROUP02", "0");
         SetRow(d, 3, "", "GROUP01", "4");   // no number: dropped
-        d.Click(Dlg::IDC_SORT);
+        d.Click(Dlg6::IDC_SORT);
         EXPECT_EQ(Rows(d), (std::vector<std::string>{"1 GROUP01 10", "2 GROUP02 " + m_strNone.str(),
                                                      "3 GROUP02 " + m_strNone.str(), "4  " + m_strNone.str(),
                                                      "5  " + m_strNone.str()}));
-        EXPECT_TRUE(d.ChooseComboText(Dlg::IDC_FINAL, "HANDOFF"));
+        EXPECT_TRUE(d.ChooseComboText(Dlg6::IDC_FINAL, "HANDOFF"));
         d.PressOK();
     });
     EXPECT_EQ(pList->Edit(nullptr), -1);
@@ -147,8 +147,8 @@ TEST_F(StorageEntity6Test, AnInsertedStepIsSortedIntoPlaceAndTheStepsNumberedAga
 TEST_F(StorageEntity6Test, ARefusedSaveKeepsTheRowsAndBlankStepsNeverReachTheServer)
 {
     auto pList = New();
-    AfxTestExpectModal(Dlg::IDD, [&](CModalDriver &d) {
-        d.Type(Dlg::IDC_NAME, "PLAN06");
+    AfxTestExpectModal(Dlg6::IDD, [&](CModalDriver &d) {
+        d.Type(Dlg6::IDC_NAME, "PLAN06");
         SetRow(d, 0, "1", "GROUP01", "3");
         qv3test::FailNext("Qv3VOXCreateEntity", {.result = 9964, .rc = 9964});
         d.PressOK();
@@ -170,17 +170,17 @@ TEST_F(StorageEntity6Test, NumbersThatCannotBeReadAreRefusedWithTheFocusOnThem)
         int nField;   // the field typed into (row 0)
         const char *text;
     };
-    const Case cases[] = {{Dlg::IDC_SEQUENCE, "400"}, {Dlg::IDC_SEQUENCE, "1.234"}, {Dlg::IDC_SEQUENCE, "x"},
-                          {Dlg::IDC_VALUE, "12x"},     {Dlg::IDC_VALUE, "NONEX"},    {Dlg::IDC_VALUE, "99999999999"}};
+    const Case cases[] = {{Dlg6::IDC_SEQUENCE, "400"}, {Dlg6::IDC_SEQUENCE, "1.234"}, {Dlg6::IDC_SEQUENCE, "x"},
+                          {Dlg6::IDC_VALUE, "12x"},     {Dlg6::IDC_VALUE, "NONEX"},    {Dlg6::IDC_VALUE, "99999999999"}};
     for (const Case &c : cases) {
         auto pList = New();
-        AfxTestExpectModal(Dlg::IDD, [&](CModalDriver &d) {
-            d.Type(Dlg::IDC_NAME, "PLAN05");
+        AfxTestExpectModal(Dlg6::IDD, [&](CModalDriver &d) {
+            d.Type(Dlg6::IDC_NAME, "PLAN05");
             SetRow(d, 0, "1", "GROUP01", "1");
             d.Type(c.nField, c.text);
             qv3test::ClearCallLog();
             d.PressOK();
-            EXPECT_EQ(TakeMessageNumbers(), std::vector<int>{Dlg::MSG_BAD_VALUE}) << c.text;
+            EXPECT_EQ(TakeMessageNumbers(), std::vector<int>{Dlg6::MSG_BAD_VALUE}) << c.text;
             EXPECT_EQ(d.FocusID(), c.nField) << c.text;
             EXPECT_TRUE(qv3test::CallsTo("Qv3VOXCreateEntity").empty()) << c.text;
             d.PressCancel();

@@ -18,7 +18,7 @@ using namespace vlt_test;
 
 namespace {
 
-using Dlg = CSAStorageEntity8Dlg;
+using Dlg8 = CSAStorageEntity8Dlg;
 
 class StorageEntity8Test : public ShellTest {
 protected:
@@ -31,8 +31,8 @@ protected:
     // Runs the dialog on the server with the script; its result.
     static int Run(CSAObjServer &server, std::function<void(CModalDriver &)> script)
     {
-        AfxTestExpectModal(Dlg::IDD, std::move(script));
-        Dlg dlg;
+        AfxTestExpectModal(Dlg8::IDD, std::move(script));
+        Dlg8 dlg;
         dlg.m_pServer = &server;
         return int(dlg.DoModal());
     }
@@ -78,17 +78,17 @@ TEST_F(StorageEntity8Test, TheSettingsAreShownAndTheSaveSendsTheWordAndTheCurren
 {
     Put(m_dov, 12, "/data/store", 80, 60);
     const double current = Stored(m_dov).currentSize;
-    m_resources->SetString(Dlg::IDS_CAPTION, "Settings of %1");
+    m_resources->SetString(Dlg8::IDS_CAPTION, "Settings of %1");
     EXPECT_EQ(Run(m_dov,
                   [&](CModalDriver &d) {
                       EXPECT_EQ(window_probe::Caption(d), "Settings of OSDOV01") << "the server is named";
-                      EXPECT_EQ(d.Text(Dlg::IDC_PATH), "/data/store");
-                      EXPECT_EQ(d.Text(Dlg::IDC_MAXSIZE), "12");
-                      EXPECT_EQ(d.Text(Dlg::IDC_HIGH), "80");
-                      EXPECT_EQ(d.Text(Dlg::IDC_LOW), "60");
+                      EXPECT_EQ(d.Text(Dlg8::IDC_PATH), "/data/store");
+                      EXPECT_EQ(d.Text(Dlg8::IDC_MAXSIZE), "12");
+                      EXPECT_EQ(d.Text(Dlg8::IDC_HIGH), "80");
+                      EXPECT_EQ(d.Text(Dlg8::IDC_LOW), "60");
                       EXPECT_TRUE(d.Enabled(IDOK));
-                      d.Type(Dlg::IDC_PATH, " /data/new ");
-                      d.Type(Dlg::IDC_MAXSIZE, "32767");
+                      d.Type(Dlg8::IDC_PATH, " /data/new ");
+                      d.Type(Dlg8::IDC_MAXSIZE, "32767");
                       qv3test::ClearCallLog();
                       d.PressOK();
                   }),
@@ -116,8 +116,8 @@ TEST(StorageEntity8Use, CurrentUseIsShownInWholeMegabytesAndPercentOfTheMaximum)
         {70000.0 * 1048576, 32767, "70000", "213"},   // more than 16 bits of megabytes
     };
     for (const Case &c : cases) {
-        EXPECT_EQ(Dlg::CurrentMegabytesText(c.bytes), c.current) << c.bytes;
-        EXPECT_EQ(Dlg::PercentInUseText(c.bytes, c.maxMB), c.percent) << c.bytes << " " << c.maxMB;
+        EXPECT_EQ(Dlg8::CurrentMegabytesText(c.bytes), c.current) << c.bytes;
+        EXPECT_EQ(Dlg8::PercentInUseText(c.bytes, c.maxMB), c.percent) << c.bytes << " " << c.maxMB;
     }
 }
 
@@ -148,12 +148,12 @@ TEST_F(StorageEntity8Test, PathsMaximumsAndThresholdsAsATable)
     };
     for (const Case &c : cases) {
         Run(c.kep ? m_kep : m_dov, [&](CModalDriver &d) {
-            d.Type(Dlg::IDC_PATH, c.path);
-            d.Type(Dlg::IDC_MAXSIZE, c.max);
+            d.Type(Dlg8::IDC_PATH, c.path);
+            d.Type(Dlg8::IDC_MAXSIZE, c.max);
             if (c.low)
-                d.Type(Dlg::IDC_LOW, c.low);
+                d.Type(Dlg8::IDC_LOW, c.low);
             if (c.high)
-                d.Type(Dlg::IDC_HIGH, c.high);
+                d.Type(Dlg8::IDC_HIGH, c.high);
             EXPECT_EQ(d.Enabled(IDOK), c.ok) << c.path << " " << c.max << " " << (c.low ? c.low : "") << "/"
                                               << (c.high ? c.high : "");
             d.PressCancel();
@@ -166,19 +166,19 @@ TEST_F(StorageEntity8Test, AServerWithoutSettingsShowsDefinedValuesAndAFailedSav
     qv3test::FailNext("Qv3VOXQueryEntityInfo", {.result = 0, .rc = 0, .data = 0, .count = 0});
     EXPECT_EQ(Run(m_dov,
                   [&](CModalDriver &d) {
-                      EXPECT_EQ(d.Text(Dlg::IDC_PATH), "");
-                      EXPECT_EQ(d.Text(Dlg::IDC_MAXSIZE), "0");
-                      EXPECT_EQ(d.Text(Dlg::IDC_CURRENT), "0");
-                      EXPECT_EQ(d.Text(Dlg::IDC_HIGH), "100");
-                      EXPECT_EQ(d.Text(Dlg::IDC_LOW), "0");
+                      EXPECT_EQ(d.Text(Dlg8::IDC_PATH), "");
+                      EXPECT_EQ(d.Text(Dlg8::IDC_MAXSIZE), "0");
+                      EXPECT_EQ(d.Text(Dlg8::IDC_CURRENT), "0");
+                      EXPECT_EQ(d.Text(Dlg8::IDC_HIGH), "100");
+                      EXPECT_EQ(d.Text(Dlg8::IDC_LOW), "0");
                       EXPECT_FALSE(d.Enabled(IDOK));
-                      d.Type(Dlg::IDC_PATH, "/vlt/fresh");
-                      d.Type(Dlg::IDC_MAXSIZE, "50");
+                      d.Type(Dlg8::IDC_PATH, "/vlt/fresh");
+                      d.Type(Dlg8::IDC_MAXSIZE, "50");
                       EXPECT_TRUE(d.Enabled(IDOK));
                       qv3test::FailNext("Qv3VOXUpdateEntity", {.result = 9964, .rc = 9964});
                       d.PressOK();
                       EXPECT_EQ(TakeMessageNumbers(), std::vector<int>{9964});
-                      EXPECT_EQ(d.Text(Dlg::IDC_PATH), "/vlt/fresh");
+                      EXPECT_EQ(d.Text(Dlg8::IDC_PATH), "/vlt/fresh");
                       d.PressOK();
                   }),
               IDOK);
@@ -187,7 +187,7 @@ TEST_F(StorageEntity8Test, AServerWithoutSettingsShowsDefinedValuesAndAFailedSav
 
     // A failed read opens nothing and writes nothing.
     qv3test::FailNext("Qv3VOXQueryEntityInfo", {.result = 9964, .rc = 9964});
-    Dlg dlg;
+    Dlg8 dlg;
     dlg.m_pServer = &m_dov;
     EXPECT_EQ(dlg.DoModal(), 0);
     EXPECT_EQ(TakeMessageNumbers(), std::vector<int>{9964});

@@ -16,7 +16,7 @@ using namespace vlt_test;
 
 namespace {
 
-using Dlg = CSAServerPairDlg;
+using PairDlg = CSAServerPairDlg;
 
 class ServerPairTest : public ShellTest {
 protected:
@@ -96,16 +96,16 @@ TEST_F(ServerPairTest, TheEditorRegistersATrimmedUpperCaseNameAndStaysOpenWhenRe
     CreateObjServer("OS1");
     CSAServerPair pair;
     pair.SetNew(1);
-    AfxTestExpectModal(Dlg::IDD, [&](CModalDriver &d) {
+    AfxTestExpectModal(PairDlg::IDD, [&](CModalDriver &d) {
         EXPECT_FALSE(d.Enabled(IDOK));
-        d.Type(Dlg::IDC_ENTITY, "  c3 ");
+        d.Type(PairDlg::IDC_ENTITY, "  c3 ");
         EXPECT_FALSE(d.Enabled(IDOK)) << "no server chosen";
-        EXPECT_TRUE(d.ChooseComboText(Dlg::IDC_SERVER, "OS1"));
+        EXPECT_TRUE(d.ChooseComboText(PairDlg::IDC_SERVER, "OS1"));
         EXPECT_TRUE(d.Enabled(IDOK));
         qv3test::FailNext("Qv3Adm_SetStorageEntity1Link", {.result = 6288, .rc = 6288});
         d.PressOK();
         EXPECT_EQ(TakeMessageNumbers(), std::vector<int>{6288}) << "the refusal is shown";
-        EXPECT_EQ(d.Text(Dlg::IDC_ENTITY), "  C3 ") << "what was typed stays (the edit upper-cases)";
+        EXPECT_EQ(d.Text(PairDlg::IDC_ENTITY), "  C3 ") << "what was typed stays (the edit upper-cases)";
         d.PressOK();
     });
     EXPECT_EQ(pair.Edit(nullptr), IDOK);
@@ -115,10 +115,10 @@ TEST_F(ServerPairTest, TheEditorRegistersATrimmedUpperCaseNameAndStaysOpenWhenRe
 
     // Opened again, it is shown read-only with OK disabled.
     CSAServerPair stored(0, "OS1 C3");
-    AfxTestExpectModal(Dlg::IDD, [&](CModalDriver &d) {
-        EXPECT_EQ(d.Text(Dlg::IDC_ENTITY), "C3");
-        EXPECT_EQ(d.Text(Dlg::IDC_SERVER), "OS1");
-        EXPECT_FALSE(d.Enabled(Dlg::IDC_SERVER));
+    AfxTestExpectModal(PairDlg::IDD, [&](CModalDriver &d) {
+        EXPECT_EQ(d.Text(PairDlg::IDC_ENTITY), "C3");
+        EXPECT_EQ(d.Text(PairDlg::IDC_SERVER), "OS1");
+        EXPECT_FALSE(d.Enabled(PairDlg::IDC_SERVER));
         EXPECT_FALSE(d.Enabled(IDOK));
         d.PressCancel();
     });

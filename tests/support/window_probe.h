@@ -4,6 +4,7 @@
 #pragma once
 
 #include "afxcmn.h"
+#include "afxdlg.h"
 #include "afxtest.h"
 
 #include <algorithm>
@@ -13,6 +14,9 @@
 #include <vector>
 
 namespace window_probe {
+
+// The property sheet a modal script drives.
+inline CPropertySheet &Sheet(CModalDriver &d) { return *static_cast<CPropertySheet *>(d.Window()); }
 
 // The tree item of that text (first in walk order), NULL when none.
 inline HTREEITEM FindTreeItem(CTreeCtrl &tree, const char *text)
