@@ -20,13 +20,6 @@ constexpr int kCut4Update[CSAIndexClassDefinition::EXT4_COUNT] = {8, 8, 8, 8, 8,
                                                                   80, 8, 80, 80, 80, 80, 80, 80, 80, 80};
 constexpr int kCut5[CSAIndexClassDefinition::EXT5_COUNT] = {8, 8, 8, 80, 80, 80, 80};
 
-CString Trimmed(const CString &str)
-{
-    CString copy = str;
-    copy.Trim();
-    return copy;
-}
-
 // Releases a block whose data field holds a number or a handle, not a buffer.
 void FreeNumberBlock(CSASession &session, QV3_RESULT *pBlock)
 {
@@ -76,7 +69,7 @@ CString CSAIndexClassDefinition::ExtensionQuery(int nSystemClass, short nClass) 
 
 CString CSAIndexClassDefinition::SavedName() const
 {
-    return Trimmed(m_strName);
+    return AfxTrimmed(m_strName);
 }
 
 bool CSAIndexClassDefinition::KeyFieldsChanged() const
@@ -260,7 +253,7 @@ CSAIndexClassDefinition::BuiltRecord CSAIndexClassDefinition::BuildRecord() cons
     }
     r.fieldCount = static_cast<int16_t>(built.fields.size());
     r.classNo = m_nMode == MODE_EXISTING || m_bCreated ? m_nClassNumber : 0;
-    AfxCopyField(r.accessList, sizeof r.accessList, Trimmed(m_strAccessList).Left(ACCESSLIST_LENGTH));
+    AfxCopyField(r.accessList, sizeof r.accessList, AfxTrimmed(m_strAccessList).Left(ACCESSLIST_LENGTH));
     AfxCopyField(r.language, sizeof r.language, m_strLanguageCode.Left(CODE_LENGTH));
     AfxCopyField(r.name, sizeof r.name, SavedName().Left(NAME_LENGTH));
     AfxCopyField(r.text112, sizeof r.text112, m_strText112.Left(TEXT112_LENGTH));
@@ -520,7 +513,7 @@ bool CSAIndexClassDefinition::CreateKind2Extension(short nClass)
 
 int CSAIndexClassDefinition::SaveKind2Changes()
 {
-    if (Trimmed(m_kind2.strName).IsEmpty())
+    if (AfxTrimmed(m_kind2.strName).IsEmpty())
         return RESULT_BLANK_NAME;
     BuiltRecord built = BuildKind2Record();
     // The class shown had its key-field list filled from its definition (with or without
@@ -538,7 +531,7 @@ int CSAIndexClassDefinition::SaveKind2Changes()
 
 int CSAIndexClassDefinition::SaveKind2New()
 {
-    const CString strName = Trimmed(m_kind2.strName);
+    const CString strName = AfxTrimmed(m_kind2.strName);
     if (strName.IsEmpty())
         return RESULT_BLANK_NAME;
     BuiltRecord built = BuildKind2Record();

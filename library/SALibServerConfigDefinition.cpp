@@ -182,17 +182,6 @@ void SetFieldValue(CSALibServerConfigDefinition &def, SAConfigNumber field, int6
     }
 }
 
-// The text between the blanks of both ends.
-CString Trimmed(const CString &strText)
-{
-    CString s = strText;
-    s.TrimLeft();
-    s.TrimRight();
-    return s;
-}
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
 } // namespace
 
 const SAConfigNumberRule &SAConfigNumberRuleOf(SAConfigNumber field)
@@ -202,12 +191,12 @@ const SAConfigNumberRule &SAConfigNumberRuleOf(SAConfigNumber field)
 
 bool SAReadDecimal(const CString &strText, uint64_t nMin, uint64_t nMax, uint64_t &nValue)
 {
-    const CString s = Trimmed(strText);
+    const CString s = AfxTrimmed(strText);
     if (s.IsEmpty() || s.GetLength() > 19)   // 19 digits cannot overflow 64 bits
         return false;
     uint64_t n = 0;
     for (int i = 0; i < s.GetLength(); ++i) {
-        if (!IsDigit(s[i]))
+        if (!AfxIsDigit(s[i]))
             return false;
         n = n * 10 + uint64_t(s[i] - '0');
     }
@@ -234,19 +223,19 @@ CString SAMillisecondsText(int32_t nMilliseconds)
 
 bool SAReadSeconds(const CString &strText, uint64_t nMinSeconds, uint64_t nMaxSeconds, int32_t &nMilliseconds)
 {
-    const CString s = Trimmed(strText);
+    const CString s = AfxTrimmed(strText);
     const int nPoint = s.Find('.');
     const CString strWhole = nPoint < 0 ? s : s.Left(nPoint);
     const CString strFraction = nPoint < 0 ? CString() : s.Mid(nPoint + 1);
     uint64_t nWhole = 0;
     // The whole seconds: digits only; a point needs digits on both sides, at most three after.
-    if (!SAReadDecimal(strWhole, 0, UINT64_MAX / 2000, nWhole) || strWhole != Trimmed(strWhole))
+    if (!SAReadDecimal(strWhole, 0, UINT64_MAX / 2000, nWhole) || strWhole != AfxTrimmed(strWhole))
         return false;
     if (nPoint >= 0 && (strFraction.IsEmpty() || strFraction.GetLength() > 3))
         return false;
     uint64_t nFraction = 0;
     for (int i = 0; i < strFraction.GetLength(); ++i) {
-        if (!IsDigit(strFraction[i]))
+        if (!AfxIsDigit(strFraction[i]))
             return false;
         nFraction = nFraction * 10 + uint64_t(strFraction[i] - '0');
     }

@@ -4,32 +4,15 @@
 #include <climits>
 #include <cstdlib>
 
-namespace {
-
-CString Trimmed(const CString &strText)
-{
-    CString str = strText;
-    str.TrimLeft();
-    str.TrimRight();
-    return str;
-}
-
-BOOL IsDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
-} // namespace
-
 BOOL SAParseWholeNumber(const CString &strText, int &nValue)
 {
-    const CString str = Trimmed(strText);
+    const CString str = AfxTrimmed(strText);
     nValue = 0;
     if (str.IsEmpty())
         return TRUE;
     const char *psz = str.GetString();
     const char *pszDigits = (*psz == '+' || *psz == '-') ? psz + 1 : psz;
-    if (!IsDigit(*pszDigits))
+    if (!AfxIsDigit(*pszDigits))
         return FALSE;
     errno = 0;
     char *pszEnd = nullptr;
@@ -42,7 +25,7 @@ BOOL SAParseWholeNumber(const CString &strText, int &nValue)
 
 BOOL SAParseHundredths(const CString &strText, short &nHundredths)
 {
-    const CString str = Trimmed(strText);
+    const CString str = AfxTrimmed(strText);
     nHundredths = 0;
     if (str.IsEmpty())
         return TRUE;
@@ -52,7 +35,7 @@ BOOL SAParseHundredths(const CString &strText, short &nHundredths)
         ++p;
     long nWhole = 0;
     int nDigits = 0;
-    for (; IsDigit(*p); ++p, ++nDigits) {
+    for (; AfxIsDigit(*p); ++p, ++nDigits) {
         nWhole = nWhole * 10 + (*p - '0');
         if (nWhole > 1000)
             return FALSE;
@@ -60,7 +43,7 @@ BOOL SAParseHundredths(const CString &strText, short &nHundredths)
     long nFraction = 0;
     int nPlaces = 0;
     if (*p == '.') {
-        for (++p; IsDigit(*p); ++p, ++nPlaces) {
+        for (++p; AfxIsDigit(*p); ++p, ++nPlaces) {
             if (nPlaces == 2)
                 return FALSE;
             nFraction = nFraction * 10 + (*p - '0');

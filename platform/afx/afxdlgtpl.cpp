@@ -20,9 +20,9 @@ struct StyleExpr {
     DWORD remove = 0;
 };
 
-class Parser {
+class DialogParser {
 public:
-    explicit Parser(const QByteArray &data) : m_lex(data) {}
+    explicit DialogParser(const QByteArray &data) : m_lex(data) {}
 
     bool parse(AfxDlgTemplate &out)
     {
@@ -368,7 +368,7 @@ private:
 BOOL AfxParseDialogTemplate(const QByteArray &text, AfxDlgTemplate &out, CString &error)
 {
     out = AfxDlgTemplate();
-    Parser p(text);
+    DialogParser p(text);
     if (!p.parse(out)) {
         error = CString(p.error);
         return FALSE;

@@ -53,9 +53,9 @@ std::shared_ptr<AfxMenuNode> sharedFromHandle(HMENU h);
 using Token = AfxRcToken;
 
 // A token stream with one token of look-ahead.
-class Parser {
+class MenuParser {
 public:
-    explicit Parser(const QByteArray &src) : m_lex(src) {}
+    explicit MenuParser(const QByteArray &src) : m_lex(src) {}
 
     bool peek(Token &t)
     {
@@ -123,7 +123,7 @@ private:
     bool m_have = false;
 };
 
-bool Parser::value(long long &v, const char *what)
+bool MenuParser::value(long long &v, const char *what)
 {
     Token t;
     if (!take(t)) return false;
@@ -137,7 +137,7 @@ bool Parser::value(long long &v, const char *what)
 }
 
 // Menu entry options after the ID: CHECKED, GRAYED, INACTIVE, MENUBREAK, MENUBARBREAK, HELP.
-bool menuOptions(Parser &p, UINT &flags)
+bool menuOptions(MenuParser &p, UINT &flags)
 {
     for (;;) {
         Token t;
@@ -155,7 +155,7 @@ bool menuOptions(Parser &p, UINT &flags)
     }
 }
 
-bool menuBody(Parser &p, AfxMenuNode &node, int depth)
+bool menuBody(MenuParser &p, AfxMenuNode &node, int depth)
 {
     if (depth > 16) { p.error = "menus nested too deeply"; return false; }
     if (!p.expectBegin()) return false;
@@ -599,7 +599,7 @@ void AfxFillQMenu(QMenu *qmenu, HMENU hMenu, const std::function<void(UINT)> &on
 
 bool AfxParseMenu(const QByteArray &script, std::shared_ptr<AfxMenuNode> &out, CString &error)
 {
-    Parser p(script);
+    MenuParser p(script);
     auto node = std::make_shared<AfxMenuNode>();
     if (!p.header("MENU")) { error = p.error; return false; }
     // Optional memory options (DISCARDABLE etc.) before BEGIN.
@@ -641,7 +641,7 @@ const std::map<std::string, WORD> &virtualKeys()
 
 bool AfxParseAccelerators(const QByteArray &script, AfxAccelTable &out, CString &error)
 {
-    Parser p(script);
+    MenuParser p(script);
     out.entries.clear();
     if (!p.header("ACCELERATORS")) { error = p.error; return false; }
     for (;;) {
@@ -808,7 +808,7 @@ QKeySequence AfxAccelKeySequence(const ACCEL &a)
 // ---- toolbars -------------------------------------------------------------------------------
 bool AfxParseToolbar(const QByteArray &script, AfxToolbarResource &out, CString &error)
 {
-    Parser p(script);
+    MenuParser p(script);
     out = AfxToolbarResource();
     if (!p.header("TOOLBAR")) { error = p.error; return false; }
     long long cx = 16, cy = 15;

@@ -155,6 +155,20 @@ inline bool AfxIsTrimSpace(char c)
     return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
 }
 
+// True for the digits 0 to 9, whatever the locale.
+inline bool AfxIsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// A copy of the text without the white space of both ends (that of TrimLeft and TrimRight).
+inline CString AfxTrimmed(const CString &str)
+{
+    CString copy = str;
+    copy.Trim();
+    return copy;
+}
+
 // Copies text into a fixed record field of cap bytes: at most cap-1 bytes, the rest
 // zero-filled, always NUL-terminated. Longer text is cut; the return value tells. Every
 // writer of a fixed record field uses it. The text is what it is given: a C string (a CString
