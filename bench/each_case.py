@@ -23,7 +23,9 @@ store and gigabytes of memory:
     taskset -c 6,7 bench/each_case.py --million --filter '^(list|reply)/(user_groups|volumes)/1000000/' after=build/mainwin_bench
 
 Where the builds report it, a second table gives per case the memory at its start (base), its
-peak, the reply's own size, and the peak's growth over the base as a share of the reply."""
+peak, the reply's own size, and the peak's growth over the base as a share of the reply; for a
+list, the peak while it was shown, where the build reports it (show_peak_MB), the bare reads
+between the shows left out."""
 import argparse, json, os, re, statistics, subprocess, sys, tempfile
 
 ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
@@ -83,7 +85,7 @@ for rep in range(0 if a.merge else a.reps):
                 parts = b['name'].split('/')
                 key = (name, parts[0], rename.get(parts[1], parts[1]), int(parts[2]))
                 d = samples.setdefault(key, {})
-                for c in ('list_ms', 'bare_ms', 'reply_ms', 'bare_read_ms', 'peak_MB', 'base_MB', 'reply_MB'):
+                for c in ('list_ms', 'bare_ms', 'reply_ms', 'bare_read_ms', 'peak_MB', 'show_peak_MB', 'base_MB', 'reply_MB'):
                     if c in b:
                         d.setdefault(c, []).append(b[c])
             print(f'round {rep + 1}: {name} {kind} done', file=sys.stderr)
@@ -125,7 +127,9 @@ if mem:
         line = f"| {group}/{kind} | {n:,} |"
         for name in names:
             d = samples.get((name, group, kind, n), {})
-            base, peak, reply = med(d, 'base_MB'), med(d, 'peak_MB'), med(d, 'reply_MB')
+            # a list's own peak where the build reports it: the bare reads between its shows left out
+            peak = med(d, 'show_peak_MB') if 'show_peak_MB' in d else med(d, 'peak_MB')
+            base, reply = med(d, 'base_MB'), med(d, 'reply_MB')
             if None in (base, peak, reply) or not reply:
                 line += ' – | – | – | – |'
                 continue

@@ -17,7 +17,8 @@
 // With --million (asked for only: a million objects of a kind take minutes to store and
 // gigabytes of memory and disk) the list and the reply run at 1,000,000 too, for every kind
 // that can have that many; each case then also reports reply_MB, the reply's own size, and
-// base_MB, the process's memory when the case began, beside its peak.
+// base_MB, the process's memory when the case began, beside its peak; a list case also reports
+// show_peak_MB, the peak while the list was shown (the bare reads between the shows left out).
 //
 // Conditions: every timed case first runs its operation once untimed (a warm-up: the first
 // show, reply or operation of a case pays for the process's first allocations of its size),
@@ -79,14 +80,19 @@ namespace {
 
 // ---- memory ----------------------------------------------------------------------------
 
-// The peak resident set (VmHWM) is set back to the current one, so that each case reports
-// its own peak.
+// The peak resident set (VmHWM) is set back to the current one.
+void RestartPeakMemory()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+// The same after what earlier cases kept is given back, so that each case reports its own peak.
 void ResetPeakMemory()
 {
     vltsrv::DropKeptReplyMemory();   // what earlier cases kept and freed goes back to the system first
     AfxMapBlockStore::Drop();
     malloc_trim(0);
-    std::ofstream("/proc/self/clear_refs") << "5";
+    RestartPeakMemory();
 }
 
 // A figure of /proc/self/status in MB (VmHWM: the peak resident set; VmRSS: the current one).
@@ -563,6 +569,10 @@ void BM_List(benchmark::State &state, const ListedKind *k)
     const double baseMB = ResidentMegabytes();
     // A first show (the warm-up) checks the rows: one per listed name, in the user exit's order.
     ShowInListPane(*inst);
+    // The peak of the shows alone (the first and the timed ones), the bare reads between them
+    // left out: memory kept from a show (the reply's, the items of the list shown) is still
+    // resident while the bare read runs, so the case's peak holds both.
+    double showPeak = PeakMegabytes();
     size_t nBare = BareReadAndSort(db, *k);
     CListCtrl &list = inst->pFrame->GetListView()->GetListCtrl();
     bool sorted = true;
@@ -575,24 +585,30 @@ void BM_List(benchmark::State &state, const ListedKind *k)
         return;
     }
 
-    double listTotal = 0, bareTotal = 0;
+    double listTotal = 0, bareTotal = 0, casePeak = 0;
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
         BareReadAndSort(db, *k);
+        auto tBare = std::chrono::steady_clock::now();
+        // The peak restarts for the show; the case's peak is the higher of the two.
+        casePeak = std::max(casePeak, PeakMegabytes());
+        RestartPeakMemory();
         auto t1 = std::chrono::steady_clock::now();
         ShowInListPane(*inst);
         auto t2 = std::chrono::steady_clock::now();
-        bareTotal += Seconds(t1 - t0);
+        showPeak = std::max(showPeak, PeakMegabytes());
+        bareTotal += Seconds(tBare - t0);
         listTotal += Seconds(t2 - t1);
         state.SetIterationTime(Seconds(t2 - t1));
     }
     sqlite3_close(db);
     const double iterations = double(state.iterations());
-    const double peak = PeakMegabytes();
+    const double peak = std::max(casePeak, PeakMegabytes());
     state.counters["list_ms"] = 1000 * listTotal / iterations;
     state.counters["bare_ms"] = 1000 * bareTotal / iterations;
     state.counters["ratio"] = bareTotal > 0 ? listTotal / bareTotal : 0;
     state.counters["peak_MB"] = peak;
+    state.counters["show_peak_MB"] = showPeak;
     state.counters["base_MB"] = baseMB;
     state.counters["reply_MB"] = replyMB;
     state.SetItemsProcessed(state.iterations() * n);
