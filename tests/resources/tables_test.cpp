@@ -292,6 +292,61 @@ TEST(PackedFiles, ResourceFileServesMenusToolbarAcceleratorsAndIcons)
     FreeLibrary(res);
 }
 
+// Refresh is a command of the main window only (its menu, toolbar and F5 key); the dialogs and
+// sheets over which most messages are shown (editors, Open by Name, Delete, Find) have none.
+// Every text that advises Refresh says where it is, in the words of the main menu.
+TEST(PackedFiles, RefreshAdviceSaysWhereTheCommandIs)
+{
+    const UINT ID_REFRESH = 32815;
+    HINSTANCE res = LoadLibrary("vltlom.dll");
+    ASSERT_NE(res, nullptr) << "error " << GetLastError();
+    HINSTANCE previous = AfxGetResourceHandle();
+    AfxSetResourceHandle(res);
+    CMenu main;
+    const BOOL bLoaded = main.LoadMenu(128);
+    AfxSetResourceHandle(previous);
+    FreeLibrary(res);
+    ASSERT_TRUE(bLoaded);
+
+    auto plain = [](const CString &text) {
+        std::string s(text.GetString());
+        s = s.substr(0, s.find('\t'));
+        std::erase(s, '&');
+        return s;
+    };
+    std::string strMenu, strCommand;
+    for (int i = 0; i < main.GetMenuItemCount(); ++i) {
+        CMenu *pPopup = main.GetSubMenu(i);
+        for (int j = 0; pPopup && j < pPopup->GetMenuItemCount(); ++j) {
+            if (pPopup->GetMenuItemID(j) != ID_REFRESH)
+                continue;
+            CString text;
+            main.GetMenuString(UINT(i), text, MF_BYPOSITION);
+            strMenu = plain(text);
+            pPopup->GetMenuString(ID_REFRESH, text, MF_BYCOMMAND);
+            strCommand = plain(text);
+        }
+    }
+    ASSERT_EQ(strCommand, "Refresh") << "the main menu has no Refresh command under that name";
+    const std::string strWhere = "Refresh on the main window's " + strMenu + " menu";
+
+    auto advisesRefresh = [](const std::string &text) {
+        return QString::fromLatin1(text.c_str()).contains(QLatin1String("refresh"), Qt::CaseInsensitive);
+    };
+    int nAdvice = 0;
+    for (const char *file : {"/vltmsg/messages.txt", "/vltlom/strings.txt"}) {
+        Table t = ReadTable(kRoot + file);
+        for (const auto &[n, text] : t.texts) {
+            if (n == ID_REFRESH || !advisesRefresh(text))
+                continue;   // the command's own prompt and tool tip
+            ++nAdvice;
+            EXPECT_NE(text.find(strWhere), std::string::npos)
+                << file << " " << n << " does not say \"" << strWhere << "\": " << text;
+        }
+    }
+    EXPECT_GT(nAdvice, 0);
+}
+
 } // namespace
 
 // The packed help file shows every topic under its title, and the contents page links to
