@@ -194,20 +194,28 @@ void CSAWClassIndex::FillControls()
     Combo(IDC_INDEX_NAME)->LimitText(32);   // a name the record cannot carry is refused on OK
     LoadIndexes();
     if (m_pIndexes->GetCount() > 0) {
-        // The indexes are listed by name; an index's key fields are shown once it is chosen,
-        // and an action is chosen to change them.
+        // The last index is chosen, with its option and the class's other key fields; an
+        // action is chosen to change the indexes.
         m_nPendingAction = ACTION_NONE;
-        FillIndexNames(CString());
+        CComboBox *pNames = Combo(IDC_INDEX_NAME);
+        pNames->ResetContent();
+        m_pIndexes->FillComboBox(pNames);
+        const int nLast = pNames->GetCount() - 1;
+        pNames->SetCurSel(nLast);
+        pNames->GetLBText(nLast, m_strIndexName);
         RefreshLists();
         ShowOptions();
-        ShowListed();
     } else {
         // A class without indexes starts making one.
         m_nPendingAction = ACTION_CREATE;
         pAction->SetCurSel(0);
         RefreshLists();
-        ShowListed();
     }
+    // Nothing is changed before the administrator acts: the index's key fields are shown
+    // once an index is chosen, and only the name is open.
+    List(IDC_INDEX_FIELDS)->ResetContent();
+    EnableControls(FALSE);
+    GetDlgItem(IDC_INDEX_NAME)->EnableWindow(TRUE);
 }
 
 void CSAWClassIndex::OnActionChanged()
@@ -252,10 +260,8 @@ void CSAWClassIndex::OnIndexChosen()
     m_bNameTyped = FALSE;
     RefreshLists();
     ShowOptions();
-    if (m_nPendingAction == ACTION_CREATE) {
-        // A listed index is shown as it is; a create needs a new name.
-        ShowListed();
-    }
+    // A listed index is shown as it is; a create needs a new name.
+    ShowListed();
     NoteChanged();
 }
 

@@ -7,6 +7,7 @@
 #include "indexclasses/SAClassIndex.h"
 #include "indexclasses/SAWClassIndex.h"
 
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
@@ -61,6 +62,62 @@ protected:
     }
 };
 
+// As the page opens nothing can be changed before the administrator acts: of a class with
+// indexes the last one is chosen (the other key fields beside it, its own not yet shown); a
+// class without indexes has none chosen and waits for a new name. Only the name is open.
+TEST_F(WClassIndexTest, OpensOnTheLastIndexWithItsKeyFieldsNotYetShownAndOnlyTheNameOpen)
+{
+    struct Case {
+        const char *pszCase;
+        bool bIndexes;                         // the demonstration's INVOICES, else a class made here
+        const char *pszChosen;                 // the line of 6801 chosen, "" for none
+        std::vector<std::string> others;       // list 6802
+        ClassIndexPage::Action pending;
+    };
+    const Case kCases[] = {
+        {"class with indexes", true, "BYDATE", {"CUSTNO"}, ClassIndexPage::ACTION_NONE},
+        {"class without indexes", false, "", {"KA", "KB"}, ClassIndexPage::ACTION_CREATE},
+    };
+    for (const Case &c : kCases) {
+        SCOPED_TRACE(c.pszCase);
+        CSAIndexClass item(0, c.bIndexes ? "INVOICES" : "PLAIN");
+        item.m_nClassNumber = c.bIndexes ? INVOICES : MakeIndexClass("PLAIN", {MakeKeyField("KA"), MakeKeyField("KB")});
+        ClassIndexPage page;
+        PagesSheet sheet({&page});
+        Run(sheet, item, [&](CModalDriver &d, PagesSheet &s) {
+            s.SetActivePage(TAB_CLASS_INDEX);
+            auto *pNames = static_cast<CComboBox *>(d.Item(ClassIndexPage::IDC_INDEX_NAME));
+            if (*c.pszChosen != 0) {
+                EXPECT_EQ(pNames->GetCurSel(), pNames->GetCount() - 1) << "the last line";
+                EXPECT_GT(pNames->GetCount(), 1);
+            } else {
+                EXPECT_EQ(pNames->GetCurSel(), CB_ERR);
+            }
+            EXPECT_EQ(Str(d.Text(ClassIndexPage::IDC_INDEX_NAME)), c.pszChosen);
+            EXPECT_EQ(Str(page.m_strIndexName), c.pszChosen);
+            EXPECT_TRUE(Lines(d, ClassIndexPage::IDC_INDEX_FIELDS).empty());
+            EXPECT_EQ(Lines(d, ClassIndexPage::IDC_OTHER_FIELDS), c.others);
+            EXPECT_FALSE(static_cast<CButton *>(d.Item(ClassIndexPage::IDC_INDEX_OPTION))->GetCheck())
+                << "BYDATE's option is 2; no index, no option";
+            EXPECT_EQ(page.m_nPendingAction, c.pending);
+            EXPECT_TRUE(d.Enabled(ClassIndexPage::IDC_INDEX_NAME));
+            for (int nID : std::initializer_list<int>{ClassIndexPage::IDC_INDEX_FIELDS, ClassIndexPage::IDC_OTHER_FIELDS,
+                            ClassIndexPage::IDC_INDEX_OPTION, ClassIndexPage::IDC_PART_OPTION1,
+                            ClassIndexPage::IDC_PART_OPTION2, ClassIndexPage::IDC_ADD, ClassIndexPage::IDC_REMOVE,
+                            ClassIndexPage::IDC_UP, ClassIndexPage::IDC_DOWN, int(IDOK)})
+                EXPECT_FALSE(d.Enabled(nID)) << nID;
+            if (c.bIndexes) {
+                // Delete as the first act is asked for the index chosen, shown with its key fields.
+                ASSERT_TRUE(d.ChooseComboText(ClassIndexPage::IDC_ACTION, "Delete"));
+                EXPECT_EQ(Str(d.Text(ClassIndexPage::IDC_INDEX_NAME)), c.pszChosen);
+                EXPECT_EQ(Lines(d, ClassIndexPage::IDC_INDEX_FIELDS), (std::vector<std::string>{"INVDATE"}));
+                EXPECT_TRUE(d.Enabled(IDOK));
+            }
+            d.PressCancel();
+        });
+    }
+}
+
 TEST_F(WClassIndexTest, ListsTheIndexesAndShowsAnIndexsKeyFieldsInOrderOnceItIsChosen)
 {
     CSAIndexClass item(0, "INVOICES");
@@ -70,11 +127,12 @@ TEST_F(WClassIndexTest, ListsTheIndexesAndShowsAnIndexsKeyFieldsInOrderOnceItIsC
     Run(sheet, item, [&](CModalDriver &d, PagesSheet &s) {
         s.SetActivePage(TAB_CLASS_INDEX);
         EXPECT_EQ(s.m_nSaveMode, CSAIndexSheet::SAVE_CLASS_INDEX);
-        // Before an index is chosen no index's key fields are shown.
+        // Before an index is chosen no index's key fields are shown, not even the last one's,
+        // which is the one chosen as the page opens.
         EXPECT_EQ(Lines(d, ClassIndexPage::IDC_INDEX_NAME), (std::vector<std::string>{"BYCUSTOMER", "BYDATE"}));
-        EXPECT_EQ(std::string(d.Text(ClassIndexPage::IDC_INDEX_NAME).GetString()), "");
+        EXPECT_EQ(std::string(d.Text(ClassIndexPage::IDC_INDEX_NAME).GetString()), "BYDATE");
         EXPECT_TRUE(Lines(d, ClassIndexPage::IDC_INDEX_FIELDS).empty());
-        EXPECT_EQ(Lines(d, ClassIndexPage::IDC_OTHER_FIELDS), (std::vector<std::string>{"CUSTNO", "INVDATE"}));
+        EXPECT_EQ(Lines(d, ClassIndexPage::IDC_OTHER_FIELDS), (std::vector<std::string>{"CUSTNO"}));
         ASSERT_TRUE(d.ChooseComboText(ClassIndexPage::IDC_INDEX_NAME, "BYDATE"));
         EXPECT_EQ(Lines(d, ClassIndexPage::IDC_INDEX_FIELDS), (std::vector<std::string>{"INVDATE"}));
         EXPECT_EQ(Lines(d, ClassIndexPage::IDC_OTHER_FIELDS), (std::vector<std::string>{"CUSTNO"}));
