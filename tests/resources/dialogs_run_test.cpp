@@ -185,6 +185,35 @@ TEST_F(PackedResources, EveryPageOpensInASheetWithAllItsControls)
     EXPECT_GE(pages, 20);
 }
 
+// An automatic radio button clears the other automatic buttons of its group, which runs from
+// the nearest control with the group style at or before it to the control before the next:
+// a button alone in its group is no choice, and a label between two buttons (a static takes
+// the group style) splits them into two. The templates as the program reads them, with each
+// statement's own styles.
+TEST_F(PackedResources, NoAutomaticRadioButtonStandsAloneInItsGroup)
+{
+    int choices = 0;
+    for (const TemplateInfo &t : AllTemplates()) {
+        AfxDlgTemplate tpl;
+        CString error;
+        ASSERT_TRUE(AfxLoadDialogTemplate(t.id, tpl, error)) << error.GetString();
+        std::vector<std::vector<int>> groups;   // the automatic radio buttons of each group
+        for (const AfxDlgItemTemplate &item : tpl.items) {
+            if (groups.empty() || (item.style & WS_GROUP))
+                groups.emplace_back();
+            if (item.className.CompareNoCase("Button") == 0 && (item.style & BS_TYPEMASK) == BS_AUTORADIOBUTTON)
+                groups.back().push_back(item.id);
+        }
+        for (const std::vector<int> &radios : groups) {
+            if (radios.size() == 1)
+                ADD_FAILURE() << "template " << t.id << ": the automatic radio button " << radios[0]
+                              << " stands alone in its group";
+            choices += radios.size() > 1;
+        }
+    }
+    EXPECT_GE(choices, 15) << "the walk saw the templates' choices";
+}
+
 // The fields of a table (a row label, column headings, no label of their own) are read by
 // their row's and their column's names; a field its own label names keeps that name.
 TEST_F(PackedResources, FieldsOfATableAreNamedByTheirRowAndColumn)

@@ -469,3 +469,129 @@ TEST_F(ObjServerDlgTest, ASaveUnderANameTheServerListLacksSaysThatTheTreeWillNot
         EXPECT_EQ(TakeMessageNumbers(), c.shown);
     }
 }
+
+// The two kind buttons are one choice: whichever way the administrator turns a server from
+// one kind to the other (a click, the button's mnemonic, or Tab into the buttons and an
+// arrow key), in a new, a copied or an existing server, the other button goes clear, the
+// fields of the chosen kind are the ones open, and OK stores that kind with its own fields
+// and blanks the other kind's.
+namespace {
+enum class KindEdit { New, Copy, Existing };
+enum class KindMeans { Click, Mnemonic, Arrows };
+const char *const kKindEdits[] = {"New", "Copy", "Existing"};
+const char *const kKindMeans[] = {"Click", "Mnemonic", "Arrows"};
+void PrintTo(KindEdit edit, std::ostream *os) { *os << kKindEdits[int(edit)]; }
+void PrintTo(KindMeans means, std::ostream *os) { *os << kKindMeans[int(means)]; }
+using KindSwitch = std::tuple<KindEdit, char, KindMeans>;   // the edit, the kind it starts from, the means
+} // namespace
+
+class KindSwitchTest : public ObjServerDlgTest, public ::testing::WithParamInterface<KindSwitch> {
+protected:
+    static int Radio(char kind) { return kind == 'A' ? IDC_KIND_A : IDC_KIND_S; }
+    // Types the fields of a kind, different from those stored before.
+    static void TypeKindFields(CModalDriver &d, char kind)
+    {
+        if (kind == 'A') {
+            d.Type(IDC_KINDA_CODE, " NA ");
+        } else {
+            d.Type(IDC_NUMBER, "42");
+            d.Type(IDC_TEXT, " New S text ");
+        }
+    }
+};
+
+TEST_P(KindSwitchTest, TheOtherButtonGoesClearAndOkStoresTheKindShown)
+{
+    const auto [edit, from, means] = GetParam();
+    const char to = from == 'A' ? 'S' : 'A';
+    // The saved names are in the server list: the save says nothing.
+    WriteServerList({{"VLTLIB01", "VLTLSBAZ"}, {"OSKEP01", "VLTOSKEP"}, {"OSKEPCOPY", "VLTOSKEP"},
+                     {"OSBAZNEW", "VLTOSKEP"}});
+
+    std::unique_ptr<CSAObjServer> pSource;
+    if (edit != KindEdit::New) {
+        pSource = Loaded("OSKEP01");
+        ASSERT_TRUE(pSource);
+        pSource->m_cKind = from;
+        pSource->m_strCode = "KC";
+        pSource->m_strKindACode = from == 'A' ? "AK" : " ";
+        pSource->m_nKindSNumber = from == 'S' ? 31 : 0;
+        pSource->m_strKindSText = from == 'S' ? "STEXT" : " ";
+        pSource->m_strNewName = "OSKEP01";
+        ASSERT_EQ(pSource->Update(), 0);
+    }
+    const char *name = edit == KindEdit::New ? "OSBAZNEW" : edit == KindEdit::Copy ? "OSKEPCOPY" : "OSKEP01";
+    TakeMessageNumbers();
+
+    AfxTestExpectModal(6900, [&](CModalDriver &d) {
+        if (edit == KindEdit::New) {
+            d.Type(IDC_NAME, name);
+            d.Type(IDC_CODE, "KC");
+            d.Click(Radio(from));
+            TypeKindFields(d, from);
+        } else if (edit == KindEdit::Copy) {
+            d.Type(IDC_NAME, name);
+        }
+        ASSERT_EQ(d.Checked(Radio(from)), BST_CHECKED);
+        ASSERT_EQ(d.Checked(Radio(to)), BST_UNCHECKED);
+
+        switch (means) {
+        case KindMeans::Click:
+            d.Click(Radio(to));
+            break;
+        case KindMeans::Mnemonic:
+            d.Key(to == 'A' ? 'A' : 'S', false, false, true);
+            break;
+        case KindMeans::Arrows:
+            // Tab from the code lands on the button that is set; an arrow moves to the other.
+            d.Click(IDC_CODE);
+            d.Key(VK_TAB);
+            EXPECT_EQ(d.FocusID(), Radio(from));
+            d.Key(to == 'S' ? VK_DOWN : VK_UP);
+            break;
+        }
+        EXPECT_EQ(d.FocusID(), Radio(to));
+        EXPECT_EQ(d.Checked(Radio(to)), BST_CHECKED);
+        EXPECT_EQ(d.Checked(Radio(from)), BST_UNCHECKED) << "both kinds shown as set";
+        EXPECT_EQ(d.Enabled(IDC_KINDA_CODE), to == 'A');
+        EXPECT_EQ(d.Enabled(IDC_NUMBER), to == 'S');
+        EXPECT_EQ(d.Enabled(IDC_TEXT), to == 'S');
+
+        TypeKindFields(d, to);
+        EXPECT_TRUE(d.Enabled(IDOK));
+        d.PressOK();
+        EXPECT_TRUE(Ended(d));
+    });
+    if (edit == KindEdit::New) {
+        CSAObjServer server;
+        server.SetNew(1);
+        EXPECT_EQ(server.Edit(nullptr), IDOK);
+    } else if (edit == KindEdit::Copy) {
+        std::unique_ptr<CSAObject> pCopy(pSource->NewLike());
+        EXPECT_NE(pCopy, nullptr);
+    } else {
+        EXPECT_EQ(pSource->Edit(nullptr), IDOK);
+    }
+    EXPECT_TRUE(TakeMessageNumbers().empty());
+
+    std::unique_ptr<CSAObjServer> pStored = Loaded(name);
+    ASSERT_TRUE(pStored);
+    EXPECT_EQ(pStored->m_cKind, to);
+    EXPECT_STREQ(pStored->m_strCode.GetString(), "KC");
+    EXPECT_STREQ(pStored->m_strKindACode.GetString(), to == 'A' ? "NA" : " ");
+    EXPECT_EQ(pStored->m_nKindSNumber, to == 'S' ? 42 : 0);
+    EXPECT_STREQ(pStored->m_strKindSText.GetString(), to == 'S' ? "New S text" : " ");
+}
+
+std::string KindSwitchName(const ::testing::TestParamInfo<KindSwitch> &info)
+{
+    const auto [edit, from, means] = info.param;
+    return std::string(kKindEdits[int(edit)]) + "_" + from + "To" + (from == 'A' ? 'S' : 'A') + "_By" +
+           kKindMeans[int(means)];
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, KindSwitchTest,
+                         ::testing::Combine(::testing::Values(KindEdit::New, KindEdit::Copy, KindEdit::Existing),
+                                            ::testing::Values('A', 'S'),
+                                            ::testing::Values(KindMeans::Click, KindMeans::Mnemonic, KindMeans::Arrows)),
+                         KindSwitchName);
