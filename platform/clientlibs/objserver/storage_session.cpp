@@ -83,7 +83,8 @@ int16_t Logon(const std::string &userId, const std::string &password, const std:
     std::unique_ptr<ObjServerStore> store = ObjServerStore::open(ObjServerDatabase(dataDir, objServer), platform, rc);
     if (!store) return rc;
     // A rename of an object server that this database could not follow when it was made is
-    // carried over first: nobody works on a server reference under a name that is gone.
+    // carried over first, whatever becomes of the logon: nobody works on a server reference
+    // under a name that is gone.
     try {
         rc = CarryOverReferences(objServer, *store);
     } catch (const vltsrv::ServerError &) {
