@@ -34,6 +34,10 @@ class CSAApiContext {
 public:
     // Actions of the calls that create, update or delete through one entry point.
     enum { ACTION_CREATE = 1, ACTION_UPDATE = 2, ACTION_DELETE = 3 };
+    // An object server's rename answered with this code is stored, but the server references
+    // of other object servers follow it only when those servers are next opened (the block's
+    // reply names them; the message shown says so).
+    enum { RC_REFERENCES_BEHIND = QV3_REPLY_REFERENCES_BEHIND };
     // Storage entity numbers.
     enum {
         STORAGE_ENTITY1 = 1, STORAGE_ENTITY2 = 2, STORAGE_ENTITY3 = 3, STORAGE_ENTITY4 = 4,

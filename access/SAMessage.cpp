@@ -43,6 +43,9 @@ const CodeRange kOwnMessageCodes[] = {
     {9980, 9980}, {9982, 9984}, {9988, 9991}, {9993, 9998},
 };
 
+// The longest list of object-server names that a message takes from a reply.
+constexpr size_t kMaxServersBehind = 1024;
+
 // Numbers in inserts are written as unsigned 32-bit decimals (-1 shows as 4294967295).
 CString UnsignedText(int n)
 {
@@ -83,6 +86,10 @@ CSAMessage::CSAMessage(const QV3_RESULT *pResult)
             m_strInUseReferrer =
                 CString(report.referrerName, static_cast<int>(strnlen(report.referrerName, sizeof report.referrerName)));
         }
+    }
+    if (pResult->kind == QV3_REPLY_REFERENCES_BEHIND && pResult->data) {
+        const char *pszNames = reinterpret_cast<const char *>(pResult->data);
+        m_strServersBehind = CString(pszNames, static_cast<int>(strnlen(pszNames, kMaxServersBehind)));
     }
 }
 
@@ -196,7 +203,12 @@ UINT CSAMessage::ShowApiError()
     const int reason = m_nSecondaryCode;
     const int ext = m_nExtendedCode;
     WORD nId;
-    if (IsOwnMessageCode(rc)) {
+    if (rc == CSAApiContext::RC_REFERENCES_BEHIND) {
+        // The rename is stored: a warning, which names the servers that follow it later.
+        nId = static_cast<WORD>(rc);
+        SetArg1(m_strServersBehind);
+        SetStyle(MB_ICONEXCLAMATION);
+    } else if (IsOwnMessageCode(rc)) {
         nId = static_cast<WORD>(rc);
     } else if (rc == 6056 && m_bFromResult) {
         if (reason == 7018) {

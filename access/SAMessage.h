@@ -22,8 +22,9 @@ public:
     };
 
     CSAMessage();
-    // Built from a result block (not NULL): takes its rc, reason and extRc, and the report of
-    // what still names the object of a refused delete when the block carries one.
+    // Built from a result block (not NULL): takes its rc, reason and extRc, the report of what
+    // still names the object of a refused delete when the block carries one, and the names of
+    // the object servers whose references follow a rename later (8411) when it carries those.
     explicit CSAMessage(const QV3_RESULT *pResult);
     virtual ~CSAMessage();
 
@@ -81,6 +82,9 @@ public:
     CString m_strInUseObject;
     int m_nInUseReferrerType = 0;  // 0: the caller's own logon
     CString m_strInUseReferrer;
+    // The object servers whose server references follow a rename when they are next opened
+    // (reply of 8411), ", " between them; empty without that reply.
+    CString m_strServersBehind;
 
 private:
     // Shows the report of a refused delete; returns the message number shown.

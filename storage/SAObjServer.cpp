@@ -142,6 +142,11 @@ int CSAObjServer::CreateDefaultCollection()
 int CSAObjServer::Update()
 {
     int rc = SendRecord(CSAApiContext::ACTION_UPDATE);
+    // A rename that some other servers' references follow only when those servers are next
+    // opened is stored all the same (the message said which): the item goes on under its new
+    // name, and the tree's servers are opened afresh.
+    if (rc == CSAApiContext::RC_REFERENCES_BEHIND)
+        rc = 0;
     if (rc == 0) {
         m_strName = m_strNewName;
         if (m_bCollectionPending) {

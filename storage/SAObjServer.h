@@ -45,7 +45,8 @@ public:
     // read again.
     int Edit(CWnd *pParent) override;
 
-    // Changes the definition (action 2), renaming the server to m_strNewName; 0 on success.
+    // Changes the definition (action 2), renaming the server to m_strNewName; 0 on success,
+    // also for a rename that other servers' references follow later (8411, its message shown).
     // A server whose default collection could not be registered when it was created has it
     // registered after the change (under the new name); the result is then the registration's.
     int Update();

@@ -376,7 +376,7 @@ int32_t Qv3Adm_ApplyObjServer(QV3HANDLE session, const QV3_OBJSERVER *record, co
 {
     CallScope c(EntryPointOf(__func__), result);
     c.args(VLT_ARGS(session, record, name, action, reserved));
-    return c.run([&] { return objservers::Apply(SES(), record, name, action); });
+    return c.run([&] { return objservers::Apply(SES(), record, name, action, result); });
 }
 
 int32_t Qv3Adm_QueryLinkedStorageEntities1(QV3HANDLE session, const char *objServer, int32_t reserved,

@@ -7,6 +7,7 @@
 #include "srv_core.h"
 #include "storage_codes.h"
 #include "objserver/storage_kinds.h"
+#include "objserver/storage_references.h"
 #include "objserver/storage_session.h"
 #include "srv_catalog.h"
 #include "srv_store.h"
@@ -67,6 +68,16 @@ int16_t CheckChange(StorageSession *s)
 // read: the lock ends without a change to it.
 int16_t RunChange(QV3HANDLE handle, const std::function<int16_t(StorageSession *)> &change)
 {
+    // A rename of an object server that this server's references are still to follow is carried
+    // over before the change (a session opened before the rename would make it under the old
+    // name), outside the lock: what it forgets in the catalogue is committed.
+    if (StorageSession *open = OpenSession(handle)) {
+        try {
+            if (int16_t rc = CarryOverReferences(open->objServer, *open->store); rc != QV3_SRC_OK) return rc;
+        } catch (const vltsrv::ServerError &) {
+            return QV3_SRC_LIBSERVER_FAILED;
+        }
+    }
     std::optional<vltsrv::Transaction> lock;
     try {
         lock.emplace(vltsrv::Catalogue());

@@ -78,6 +78,12 @@ QV3_CHECK_OFFSET(QV3_INUSE, referrerType, 6);
 QV3_CHECK_OFFSET(QV3_INUSE, objectName, 8);
 QV3_CHECK_OFFSET(QV3_INUSE, referrerName, 89);
 
+/* An object server's rename that is stored, but that the server references of other object
+ * servers could not follow yet (8411): the block's kind is then QV3_REPLY_REFERENCES_BEHIND and
+ * its data a NUL-terminated text, the names of those object servers with ", " between them (a
+ * reply released like any other). Each of them follows the rename when it is next opened. */
+#define QV3_REPLY_REFERENCES_BEHIND 8411
+
 /* ---------------------------------------------------------------------------------------
  * Session library (VLTSES)
  * ------------------------------------------------------------------------------------- */

@@ -103,7 +103,7 @@ int32_t Delete(Session &s, const char *name);
 
 namespace objservers {
 int32_t Query(Session &s, QV3_RESULT *b);
-int32_t Apply(Session &s, const QV3_OBJSERVER *rec, const char *name, int32_t action);
+int32_t Apply(Session &s, const QV3_OBJSERVER *rec, const char *name, int32_t action, QV3_RESULT *b);
 int32_t Linked(Session &s, const char *server, QV3_RESULT *b);
 int32_t SetLink(Session &s, int32_t action, const char *server, const char *entity);
 // Whether an object server of that name is defined on the library server.

@@ -78,6 +78,10 @@ enum : int32_t {
     RC_TALCONFIG = 8131,             // TALCONFIG is built in: not changed, not deleted
     RC_OBJSERVER_NOT_FOUND = 8183,   // no object server of that name
     RC_OBJSERVER_EXISTS = 8488,      // object-server name taken
+    // An object server's rename is stored, but server references of other object servers could not
+    // take the new name yet: they take it when their servers are next opened (the block's reply
+    // names those servers, kind QV3_REPLY_REFERENCES_BEHIND).
+    RC_REFERENCES_BEHIND = 8411,
 };
 
 // Thrown inside a call scope: becomes the call's return code and the block's fields. A

@@ -71,6 +71,11 @@ CREATE TABLE IF NOT EXISTS sessions(
     started INTEGER NOT NULL, pending INTEGER NOT NULL DEFAULT 0);
 CREATE TABLE IF NOT EXISTS links(
     number INTEGER PRIMARY KEY AUTOINCREMENT, server TEXT NOT NULL, entity TEXT NOT NULL, UNIQUE(server, entity));
+-- Renames of object servers that server references are still to follow: one row per object
+-- server (by its name in the configured-server list) whose database could not yet store its
+-- part of a rename; written with the rename, removed once that database has followed.
+CREATE TABLE IF NOT EXISTS reference_renames(
+    server TEXT NOT NULL, old TEXT NOT NULL, new TEXT NOT NULL, PRIMARY KEY(server, old)) WITHOUT ROWID;
 CREATE TABLE IF NOT EXISTS items(id TEXT PRIMARY KEY, class INTEGER NOT NULL) WITHOUT ROWID;
 CREATE TABLE IF NOT EXISTS item_attrs(
     id TEXT NOT NULL, attr INTEGER NOT NULL, value TEXT NOT NULL, PRIMARY KEY(id, attr)) WITHOUT ROWID;

@@ -3,8 +3,10 @@
 #include "srv_catalog_shared.h"
 #include "objserver/storage_references.h"
 
-#include <cstdio>
 #include <cstring>
+#include <new>
+#include <string>
+#include <vector>
 
 namespace vltsrv {
 
@@ -32,7 +34,7 @@ int32_t Query(Session &, QV3_RESULT *b)
     return ReplyKind(kKindObjServer, nullptr, sizeof(QV3_OBJSERVER), b, "object servers");
 }
 
-int32_t Apply(Session &s, const QV3_OBJSERVER *rec, const char *name, int32_t action)
+int32_t Apply(Session &s, const QV3_OBJSERVER *rec, const char *name, int32_t action, QV3_RESULT *b)
 {
     RequirePriv(s, kPrivServers);
     NeedRecord(rec);
@@ -46,8 +48,14 @@ int32_t Apply(Session &s, const QV3_OBJSERVER *rec, const char *name, int32_t ac
     if (action == 1 && blankInside(current))
         Fail(RC_BAD_NAME);
     Db &db = Catalogue();
+    // A rename or a delete asks the other object servers' databases: those still to follow an
+    // earlier rename follow it first.
+    if (action != 1)
+        vltstor::CarryOverNoted();
     // The other object servers' databases are changed beside the catalogue (a rename), and
-    // committed after it; declared before the catalogue's transaction, so that they end after it.
+    // committed after it: the catalogue's commit decides, and notes which servers are to follow,
+    // so that a database that fails to commit its part follows when its server is next opened.
+    // Declared before the catalogue's transaction, so that they end after it.
     vltstor::StoreChanges references;
     Transaction t(db);
     RequirePriv(s, kPrivServers);
@@ -83,7 +91,7 @@ int32_t Apply(Session &s, const QV3_OBJSERVER *rec, const char *name, int32_t ac
             }
             // So do the index classes that have it as their first object server.
             RenameFirstServer(current, newName);
-            // The other servers' server references follow the new name.
+            // The other servers' server references follow the new name (and it is noted which).
             vltstor::RenameServerReferences(references, current, newName);
         }
     } else {
@@ -111,11 +119,21 @@ int32_t Apply(Session &s, const QV3_OBJSERVER *rec, const char *name, int32_t ac
     }
     t.commit();
     // A database that cannot commit its part once the catalogue has (its disk failed in between)
-    // keeps its references under the old name: the rename stands, and standard error says so.
-    if (!references.commit())
-        std::fprintf(stderr, "vltlom: a server reference to %s could not follow its new name %s\n", current.c_str(),
-                     std::string(ArgText(name)).c_str());
-    return RC_OK;
+    // keeps its reference under the old name until its server is next opened: the rename stands,
+    // and the answer says which servers are behind.
+    const std::vector<std::string> behind = references.commit();
+    if (behind.empty())
+        return RC_OK;
+    std::string names;
+    for (const std::string &server : behind)
+        names += (names.empty() ? "" : ", ") + server;
+    try {
+        ReplyText(b, names, "object servers whose references follow a rename later");
+        b->kind = QV3_REPLY_REFERENCES_BEHIND;
+    } catch (const std::bad_alloc &) {
+        // Without memory for the names the answer goes without them: it stays this one.
+    }
+    return RC_REFERENCES_BEHIND;
 }
 
 int32_t Linked(Session &, const char *server, QV3_RESULT *b)
@@ -159,6 +177,8 @@ int32_t SetLink(Session &s, int32_t action, const char *server, const char *enti
     const std::string n = Trim(ArgText(server));
     const std::string e = NameArg(ArgText(entity), 84);
     Db &db = Catalogue();
+    // The object servers' databases are asked: those still to follow a rename follow it first.
+    vltstor::CarryOverNoted();
     Transaction t(db);
     RequirePriv(s, kPrivServers);
     if (!IsDefined(n))

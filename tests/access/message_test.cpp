@@ -130,6 +130,36 @@ TEST_F(SAMessageTest, EveryListedCodeIsShownAsItselfAndTheListHas247Codes)
         EXPECT_FALSE(CSAMessage::IsOwnMessageCode(rc)) << rc;
 }
 
+// A rename stored while other object servers' references follow it only later (8411) warns,
+// naming those servers from the block's reply; without the reply it names nobody.
+TEST_F(SAMessageTest, ARenameWhoseReferencesFollowLaterWarnsNamingTheirServers)
+{
+    struct Case {
+        const char *what;
+        int16_t kind;
+        const char *names;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"one server", 8411, "OSDOV01", "MSG 8411 [OSDOV01] []"},
+        {"two servers", 8411, "OSDOV01, OSKEP01", "MSG 8411 [OSDOV01, OSKEP01] []"},
+        {"no reply", 0, "OSDOV01", "MSG 8411 [] []"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string names = c.names;
+        QV3_RESULT block = Block(8411, 0, 0);
+        block.kind = c.kind;
+        block.data = reinterpret_cast<intptr_t>(names.c_str());
+        CSAMessage message(&block);
+        EXPECT_EQ(message.ShowApiError(), 8411u);
+        const auto shown = TakeMessages();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].text, c.text);
+        EXPECT_EQ(shown[0].style, unsigned(MB_ICONEXCLAMATION));
+    }
+}
+
 TEST_F(SAMessageTest, ShowStorageErrorUsesTheCodeOrFallsBackTo8516)
 {
     struct Case {

@@ -62,7 +62,7 @@ TEST(MessageTable, EveryMessageTheProgramShowsIsPresent)
 {
     const unsigned shown[] = {
         // mappings of the library-server, storage and logon results
-        8516, 8517, 8180, 7311, 6056, 6288, 8541, 8536, 8545, 8538, 7055,
+        8516, 8517, 8180, 7311, 6056, 6288, 8541, 8536, 8545, 8538, 7055, 8411,
         3010, 3011, 3012, 3013, 3031, 6235, 6240, 6243, 6245, 6316, 3355, 3356, 3357, 3358,
         6731, 6734, 6737, 2712, 2713,
         // shown by the editors and the main window
@@ -116,6 +116,7 @@ TEST(MessageTable, InsertsMatchWhatTheProgramFillsIn)
     EXPECT_TRUE(has(8517, "%1"));
     EXPECT_TRUE(has(7311, "%1"));
     EXPECT_TRUE(has(8570, "%1"));                       // the object server saved
+    EXPECT_TRUE(has(8411, "%1"));                       // the servers whose references follow later
     // Shown exactly as loaded: an insert marker would appear literally.
     for (unsigned n : {2712u, 2713u, 6731u})
         EXPECT_EQ(t.texts[n].find('%'), std::string::npos) << "message " << n;

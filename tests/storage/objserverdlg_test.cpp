@@ -10,6 +10,8 @@
 
 #include "storage/SAObjServerDlg.h"
 #include "storage/SAStorageEntity1.h"
+#include "storage/SAStorageEntity11.h"
+#include "support/object_probe.h"
 
 using namespace vlt_test;
 
@@ -595,3 +597,44 @@ INSTANTIATE_TEST_SUITE_P(Kinds, KindSwitchTest,
                                             ::testing::Values('A', 'S'),
                                             ::testing::Values(KindMeans::Click, KindMeans::Mnemonic, KindMeans::Arrows)),
                          KindSwitchName);
+
+// A rename that OSDOV01's database cannot follow at once (its commits fail once the catalogue
+// has committed the rename): the editor warns with 8411 naming OSDOV01 and closes, the server
+// renamed and the tree's servers opened afresh; when the tree next opens OSDOV01 (its store
+// working again), OSDOV01's reference carries the new name.
+TEST_F(ObjServerDlgTest, ARenameAnotherServerFollowsOnlyLaterIsShownNamingThatServerAndStands)
+{
+    ChangeObjServerOutside("OSDOV01", "CREATE TABLE no_commit(x INTEGER REFERENCES entity(id) DEFERRABLE INITIALLY DEFERRED);"
+                                      "CREATE TRIGGER no_commit AFTER UPDATE ON entity WHEN NEW.kind = 11 "
+                                      "BEGIN INSERT INTO no_commit VALUES(-1); END;");
+    std::unique_ptr<CSAObjServer> pServer = Loaded("OSLUR01");
+    ASSERT_TRUE(pServer);
+    ASSERT_NE(TreeServer("OSDOV01"), nullptr);
+    const int nRebuilds = m_shell.m_nServerRebuilds;
+    AfxTestExpectModal(6900, [&](CModalDriver &d) {
+        d.Type(IDC_NAME, "OSLUR09");
+        d.PressOK();
+    });
+    EXPECT_EQ(pServer->Edit(nullptr), IDOK);
+    EXPECT_EQ(pServer->GetName(), "OSLUR09");
+    EXPECT_TRUE(Loaded("OSLUR09") != nullptr);
+    EXPECT_TRUE(Loaded("OSLUR01") == nullptr);
+    EXPECT_EQ(m_shell.m_nServerRebuilds, nRebuilds + 1);
+    const auto shown = TakeMessages();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].number, 8411);
+    EXPECT_EQ(shown[0].arg1, "OSDOV01");
+    EXPECT_EQ(shown[0].style, unsigned(MB_ICONEXCLAMATION));
+    EXPECT_EQ(shown[1].number, 8570) << "OSLUR09 is not in the server list";
+
+    ChangeObjServerOutside("OSDOV01", "DROP TRIGGER no_commit; DROP TABLE no_commit;");
+    CSAObjServer *pDov = TreeServer("OSDOV01");
+    ASSERT_NE(pDov, nullptr);
+    ASSERT_EQ(pDov->EnsureStorageLogon(), 0);
+    CSAStorageEntity11Container references(pDov);
+    EXPECT_EQ(references.Refresh(), 1);
+    const std::set<std::string> names = NameSet(references);
+    EXPECT_TRUE(names.count("OSLUR09"));
+    EXPECT_FALSE(names.count("OSLUR01"));
+    EXPECT_TRUE(TakeMessages().empty());
+}

@@ -2,15 +2,22 @@
 // change of the object servers (and of the library server's object-server calls) that takes a
 // name of another object, against the real embedded servers of the demonstration.
 #include "storagelibs_fixture.h"
+#include "support/case_table.h"
+#include "support/store_snapshot.h"
+#include "support/store_fault_walk.h"
 
 #include "srv_catalog.h"
 #include "srv_store.h"
 #include "objserver/storage_kinds.h"
 #include "objserver/storage_references.h"
 
+#include <sqlite3.h>
+
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <memory>
 
 using namespace stortest;
 
@@ -417,3 +424,332 @@ TEST_F(StorageReferences, ARenameThatCannotReachEveryReferenceChangesNothing)
     EXPECT_EQ(Query(m_kep, 11, kLur).records.size(), 1u);
     Qv3Ses_Logoff(session, 0, &freed);
 }
+
+// A rename of an object server that the server references of the other configured servers name,
+// with each SQLite call of the stores failing in turn (the catalogue's, and each database's: the
+// commits of the other servers' databases after the catalogue's among them). Success is answered
+// only with every reference under the new name; 8411 with the rename stored and the reply naming
+// exactly the servers whose reference still carries the old name, which carry it over when they
+// are next opened; any other failure with nothing changed anywhere. No connection is left inside
+// a transaction.
+class RenameFaultWalk : public StorageTest, public ::testing::WithParamInterface<int> {
+protected:
+    static constexpr int32_t kReferencesLag = 8411;
+    // The server references of an object server, read through a connection of their own.
+    std::vector<std::string> ReferencesOf(const std::string &server) const
+    {
+        std::vector<std::string> names;
+        sqlite3 *c = nullptr;
+        if (sqlite3_open_v2(DatabaseOf(server).c_str(), &c, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+            sqlite3_stmt *st = nullptr;
+            sqlite3_prepare_v2(c, "SELECT name FROM entity WHERE kind = 11 ORDER BY name", -1, &st, nullptr);
+            while (st && sqlite3_step(st) == SQLITE_ROW)
+                names.emplace_back(static_cast<const char *>(sqlite3_column_blob(st, 0)), size_t(sqlite3_column_bytes(st, 0)));
+            sqlite3_finalize(st);
+        }
+        sqlite3_close(c);
+        return names;
+    }
+    bool Names(const std::string &server, const std::string &reference) const
+    {
+        const std::vector<std::string> names = ReferencesOf(server);
+        return std::find(names.begin(), names.end(), reference) != names.end();
+    }
+};
+
+TEST_P(RenameFaultWalk, ARenameIsNeverAnsweredAsDoneWhileAReferenceKeepsTheOldName)
+{
+    const int times = GetParam();
+    char srv[9] = "VLTLIB01", usr[9] = "VLTADMIN", pw[9] = "PASSWORD";
+    Block logon;
+    ASSERT_EQ(Qv3Ses_Logon(srv, "", usr, pw, nullptr, 0, 0, 1, 0, &logon), 0);
+    const QV3HANDLE session = QV3HANDLE(logon.data);
+    Block freed;
+    Qv3Buf_FreeReply(session, reinterpret_cast<void *>(logon.count), &freed);
+
+    // Every other configured object server keeps a reference to OSLUR01 (in the order of the list).
+    std::vector<std::string> holders;
+    for (const vltsrv::ServerEntry &e : vltsrv::ConfiguredServers())
+        if (e.kind.compare(0, 5, "VLTOS") == 0 && e.name != kLur)
+            holders.push_back(e.name);
+    ASSERT_GE(holders.size(), 2u);
+    for (const std::string &h : holders)
+        ASSERT_TRUE(Names(h, kLur)) << h;
+
+    // The committed state of every store, and the way back to it.
+    struct Store {
+        std::string file;
+        std::unique_ptr<storetest::ContentReader> content;
+        std::string before;
+        sqlite3 *own = nullptr;   // the object servers' databases are put back through it
+        std::unique_ptr<storetest::Saved> saved;
+    };
+    std::vector<Store> stores;
+    auto add = [&](const std::string &file, sqlite3 *live) {
+        Store s;
+        s.file = file;
+        s.content = std::make_unique<storetest::ContentReader>(file, true);
+        s.before = (*s.content)();
+        if (!live) {
+            sqlite3_open_v2(file.c_str(), &s.own, SQLITE_OPEN_READWRITE, nullptr);
+            live = s.own;
+        }
+        s.saved = std::make_unique<storetest::Saved>(live);
+        stores.push_back(std::move(s));
+    };
+    add(m_store->catalogueFile(), vltsrv::Catalogue().handle());
+    for (const std::string &h : holders)
+        add(DatabaseOf(h), nullptr);
+    auto restore = [&] {
+        for (Store &s : stores)
+            if ((*s.content)() != s.before) {
+                ASSERT_TRUE(s.saved->restoreInto(s.own ? s.own : vltsrv::Catalogue().handle()));
+                ASSERT_EQ((*s.content)(), s.before);
+            }
+    };
+
+    QV3_OBJSERVER os = Zeroed<QV3_OBJSERVER>();
+    os.cb = sizeof os;
+    PUT(os, name, kLur);
+    int lagging = 0;
+    int n = 1;
+    for (;; ++n) {
+        SCOPED_TRACE("failing call " + std::to_string(n) + " x" + std::to_string(times));
+        qv3test::FailStoreCall(n, SQLITE_IOERR, times);
+        Block b;
+        const int32_t rc = Qv3Adm_ApplyObjServer(session, &os, "OSLUR09", 2, 0, &b);
+        const bool fired = qv3test::StoreCallFailed();
+        qv3test::ClearFaults();
+        std::string named;
+        if (rc == kReferencesLag && b.kind == kReferencesLag && b.data)
+            named = reinterpret_cast<const char *>(b.data);
+        if (b.data)
+            Qv3Buf_FreeReply(session, reinterpret_cast<void *>(b.data), &freed);
+        for (Store &s : stores)
+            EXPECT_TRUE(storetest::WritableFromOutside(s.file)) << s.file << " left inside a transaction";
+        const bool renamed = vltsrv::objservers::IsDefined("OSLUR09");
+        if (rc == 0) {
+            EXPECT_TRUE(renamed);
+            EXPECT_FALSE(vltsrv::objservers::IsDefined(kLur));
+            for (const std::string &h : holders) {
+                EXPECT_FALSE(Names(h, kLur)) << "success answered, but " << h << "'s reference keeps the old name";
+                EXPECT_TRUE(Names(h, "OSLUR09")) << h;
+            }
+        } else if (rc == kReferencesLag) {
+            ++lagging;
+            EXPECT_TRUE(renamed) << "the rename stands";
+            std::string behind;
+            for (const std::string &h : holders)
+                if (Names(h, kLur))
+                    behind += (behind.empty() ? "" : ", ") + h;
+            EXPECT_FALSE(behind.empty());
+            EXPECT_EQ(named, behind);
+            // Opened again, each of them carries the reference over.
+            for (const std::string &h : holders) {
+                const QV3HANDLE opened = Logon(h.c_str());
+                EXPECT_NE(opened, 0u) << h;
+                Block off;
+                Qv3VOXLogoffTIKU(opened, &off);
+                EXPECT_FALSE(Names(h, kLur)) << h;
+                EXPECT_TRUE(Names(h, "OSLUR09")) << h;
+            }
+        } else {
+            EXPECT_FALSE(renamed) << "failure " << rc << " answered, but the rename was stored";
+            for (Store &s : stores)
+                EXPECT_EQ(storetest::FirstDifference((*s.content)(), s.before), "") << s.file;
+        }
+        ASSERT_NO_FATAL_FAILURE(restore());
+        if (!fired) {
+            EXPECT_EQ(rc, 0);
+            break;
+        }
+        ASSERT_LT(n, 3000);
+    }
+    // Among the calls were the commits of every other server's database after the catalogue's.
+    if (times == 1) {
+        EXPECT_GE(lagging, int(holders.size()));
+    } else {
+        EXPECT_GT(lagging, 0);
+    }
+    for (Store &s : stores)
+        sqlite3_close(s.own);
+    Qv3Ses_Logoff(session, 0, &freed);
+}
+
+INSTANTIATE_TEST_SUITE_P(EachCall, RenameFaultWalk, ::testing::ValuesIn(storetest::kFailureTimes),
+                         [](const ::testing::TestParamInfo<int> &p) { return storetest::FailureName(p.param); });
+
+// A rename whose part OSDOV01's database cannot commit (its commits fail: a deferred check that
+// never holds) after the catalogue has committed it: 8411 naming OSDOV01, whose reference keeps
+// the old name while every other reference follows. The reference takes the rename's name at
+// whatever opens the database next, and nothing is left noted.
+class LeftBehind;
+
+namespace {
+
+struct FollowCase {
+    const char *what;
+    // Runs after the rename while OSDOV01's commits still fail (nullptr: nothing).
+    std::function<void(LeftBehind &)> meanwhile;
+    // Opens OSDOV01 once its commits succeed again.
+    std::function<void(LeftBehind &)> open;
+    const char *followed;   // the name OSDOV01's reference carries then
+};
+
+std::vector<FollowCase> &FollowCases();
+
+} // namespace
+
+class LeftBehind : public StorageTest, public ::testing::WithParamInterface<std::size_t> {
+public:
+    using StorageTest::Create;
+    using StorageTest::Logon;
+    using StorageTest::Query;
+    int32_t Rename(const char *from, const char *to, std::string *named = nullptr)
+    {
+        QV3_OBJSERVER os = Zeroed<QV3_OBJSERVER>();
+        os.cb = sizeof os;
+        PUT(os, name, from);
+        Block b;
+        const int32_t rc = Qv3Adm_ApplyObjServer(m_session, &os, to, 2, 0, &b);
+        if (named)
+            *named = rc == 8411 && b.kind == 8411 && b.data ? reinterpret_cast<const char *>(b.data) : "";
+        Release(b);
+        return rc;
+    }
+    void Release(Block &b)
+    {
+        Block freed;
+        if (b.data)
+            Qv3Buf_FreeReply(m_session, reinterpret_cast<void *>(b.data), &freed);
+        b.data = 0;
+    }
+    std::vector<std::string> References(QV3HANDLE h)
+    {
+        std::vector<std::string> names;
+        for (const Bytes &r : Query(h, 11, "").records)
+            names.push_back(vltstor::RecordName(11, r.data(), vltstor::Platform::Dov));
+        return names;
+    }
+    // The configured-server list without OSDOV01 (its database is not asked) and as it was.
+    void DropDov()
+    {
+        std::vector<std::pair<std::string, std::string>> kept;
+        for (const auto &e : m_list)
+            if (e.first != kDov)
+                kept.push_back(e);
+        WriteServerList(kept);
+    }
+    void RestoreList() { WriteServerList(m_list); }
+
+    QV3HANDLE m_session = 0;
+    QV3HANDLE m_early = 0;   // a session on OSDOV01 opened before the rename
+    std::vector<std::pair<std::string, std::string>> m_list;
+
+protected:
+    void SetUp() override
+    {
+        StorageTest::SetUp();
+        char srv[9] = "VLTLIB01", usr[9] = "VLTADMIN", pw[9] = "PASSWORD";
+        Block logon;
+        ASSERT_EQ(Qv3Ses_Logon(srv, "", usr, pw, nullptr, 0, 0, 1, 0, &logon), 0);
+        m_session = QV3HANDLE(logon.data);
+        Block freed;
+        Qv3Buf_FreeReply(m_session, reinterpret_cast<void *>(logon.count), &freed);
+        for (const vltsrv::ServerEntry &e : vltsrv::ConfiguredServers())
+            m_list.emplace_back(e.name, e.kind);
+        m_early = Logon(kDov);
+        ASSERT_NE(m_early, 0u);
+    }
+    void TearDown() override
+    {
+        Block off;
+        Qv3Ses_Logoff(m_session, 0, &off);
+        StorageTest::TearDown();
+    }
+};
+
+namespace {
+
+std::vector<FollowCase> &FollowCases()
+{
+    static std::vector<FollowCase> cases = {
+        {"a logon", nullptr, [](LeftBehind &t) { EXPECT_NE(t.Logon(kDov), 0u); }, "OSLUR09"},
+        {"a change of a session opened before the rename", nullptr,
+         [](LeftBehind &t) { EXPECT_EQ(t.Create(t.m_early, 2, MakeRecord(2, "NEWSET", true, 0)), 0); }, "OSLUR09"},
+        {"the library server's question before the renamed server is deleted", nullptr,
+         [](LeftBehind &t) {
+             QV3_OBJSERVER os = Zeroed<QV3_OBJSERVER>();
+             os.cb = sizeof os;
+             PUT(os, name, "OSLUR09");
+             Block b;
+             EXPECT_EQ(Qv3Adm_ApplyObjServer(t.m_session, &os, "", 3, 0, &b), 6064);
+             ASSERT_EQ(+b.kind, QV3_REPLY_INUSE);
+             QV3_INUSE report;
+             std::memcpy(&report, reinterpret_cast<const void *>(b.data), sizeof report);
+             EXPECT_EQ(Text(report.referrerName, sizeof report.referrerName), "OSLUR09 on OSDOV01");
+             t.Release(b);
+         },
+         "OSLUR09"},
+        {"a logon after a further rename made while the server was not listed",
+         [](LeftBehind &t) {
+             t.DropDov();
+             EXPECT_EQ(t.Rename("OSLUR09", "OSLUR10"), 0);
+             t.RestoreList();
+         },
+         [](LeftBehind &t) { EXPECT_NE(t.Logon(kDov), 0u); }, "OSLUR10"},
+        {"a logon after the rename was taken back while the server was not listed",
+         [](LeftBehind &t) {
+             t.DropDov();
+             EXPECT_EQ(t.Rename("OSLUR09", kLur), 0);
+             t.RestoreList();
+         },
+         [](LeftBehind &t) { EXPECT_NE(t.Logon(kDov), 0u); }, kLur},
+        {"a logon that fails while the commits still fail, then one that succeeds",
+         [](LeftBehind &t) {
+             int16_t rc = 0;
+             EXPECT_EQ(t.Logon(kDov, qv3test::kAdminUser, qv3test::kAdminPassword, &rc), 0u);
+             EXPECT_EQ(rc, QV3_SRC_STORE_FAILED);
+             // So does a change of the early session: nothing is changed under the old name.
+             EXPECT_EQ(t.Create(t.m_early, 2, MakeRecord(2, "NEWSET", true, 0)), QV3_SRC_STORE_FAILED);
+             EXPECT_TRUE(t.Query(t.m_early, 2, "NEWSET").records.empty());
+         },
+         [](LeftBehind &t) { EXPECT_NE(t.Logon(kDov), 0u); }, "OSLUR09"},
+    };
+    return cases;
+}
+
+} // namespace
+
+TEST_P(LeftBehind, AReferenceARenameLeftBehindFollowsItWhenItsServerIsNextOpened)
+{
+    const FollowCase &c = FollowCases()[GetParam()];
+    Sabotage(kDov, "CREATE TABLE no_commit(x INTEGER REFERENCES entity(id) DEFERRABLE INITIALLY DEFERRED);"
+                   "CREATE TRIGGER no_commit AFTER UPDATE ON entity WHEN NEW.kind = 11 "
+                   "BEGIN INSERT INTO no_commit VALUES(-1); END;");
+    std::string named;
+    ASSERT_EQ(Rename(kLur, "OSLUR09", &named), 8411);
+    EXPECT_EQ(named, kDov);
+    EXPECT_TRUE(vltsrv::objservers::IsDefined("OSLUR09"));
+    EXPECT_EQ(References(Logon(kKep)), (std::vector<std::string>{kDov, "OSLUR09"}));
+    std::vector<std::string> behind = References(m_early);
+    EXPECT_TRUE(std::find(behind.begin(), behind.end(), kLur) != behind.end()) << "not yet followed";
+    if (c.meanwhile) {
+        ASSERT_NO_FATAL_FAILURE(c.meanwhile(*this));
+    }
+    Sabotage(kDov, "DROP TRIGGER no_commit; DROP TABLE no_commit;");
+    ASSERT_NO_FATAL_FAILURE(c.open(*this));
+    const std::vector<std::string> now = References(m_early);
+    EXPECT_TRUE(std::find(now.begin(), now.end(), c.followed) != now.end()) << c.followed;
+    for (const char *gone : {kLur, "OSLUR09", "OSLUR10"}) {
+        if (std::string(gone) != c.followed) {
+            EXPECT_TRUE(std::find(now.begin(), now.end(), gone) == now.end()) << gone;
+        }
+    }
+    vltsrv::Stmt left(vltsrv::Catalogue().handle(), "SELECT count(*) FROM reference_renames");
+    ASSERT_TRUE(left.step());
+    EXPECT_EQ(left.i64(0), 0) << "nothing is left to follow";
+}
+
+INSTANTIATE_TEST_SUITE_P(OpenedBy, LeftBehind, ::testing::Range<std::size_t>(0, FollowCases().size()),
+                         casetable::RowNames(&FollowCases, &FollowCase::what));

@@ -4,7 +4,6 @@
 #include "srv_store.h"
 #include "objserver/storage_session.h"
 
-#include <sqlite3.h>
 
 #include <fstream>
 
@@ -317,12 +316,7 @@ std::string StorageTest::DatabaseOf(const std::string &server) const
 
 void StorageTest::Sabotage(const std::string &server, const char *trigger)
 {
-    sqlite3 *c = nullptr;
-    ASSERT_EQ(sqlite3_open(DatabaseOf(server).c_str(), &c), SQLITE_OK);
-    char *err = nullptr;
-    EXPECT_EQ(sqlite3_exec(c, trigger, nullptr, nullptr, &err), SQLITE_OK) << (err ? err : "");
-    sqlite3_free(err);
-    sqlite3_close(c);
+    ChangeObjServerOutside(server, trigger);
 }
 
 } // namespace stortest

@@ -1,5 +1,7 @@
 #include "support/store_fixture.h"
 
+#include "objserver/storage_session.h"
+
 #include <sqlite3.h>
 
 #include <fstream>
@@ -34,14 +36,29 @@ void StoreTest::AddServerEntry(const std::string &name, const std::string &kind)
     EXPECT_TRUE(bool(out)) << "the configured-server list was written";
 }
 
-void StoreTest::ChangeCatalogueOutside(const std::string &sql)
+namespace {
+
+// Runs SQL on a database file through a connection of its own.
+void ChangeOutside(const std::string &file, const std::string &sql)
 {
     sqlite3 *db = nullptr;
-    ASSERT_EQ(sqlite3_open(m_store->catalogueFile().c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
     char *err = nullptr;
     EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err), SQLITE_OK) << sql << ": " << (err ? err : "");
     sqlite3_free(err);
     sqlite3_close(db);
+}
+
+} // namespace
+
+void StoreTest::ChangeCatalogueOutside(const std::string &sql)
+{
+    ChangeOutside(m_store->catalogueFile(), sql);
+}
+
+void StoreTest::ChangeObjServerOutside(const std::string &server, const std::string &sql)
+{
+    ChangeOutside(vltstor::ObjServerDatabase(m_store->dataDir(), server), sql);
 }
 
 std::string FieldText(const char *field, size_t width)

@@ -48,6 +48,9 @@ protected:
     // Runs SQL on the catalogue through a connection of its own, as another program (or an
     // older one, before a rule of the server) would change it.
     void ChangeCatalogueOutside(const std::string &sql);
+    // The same on an object server's database (a trigger there makes it refuse a change, as a
+    // full disk or a dying process would in the middle of one).
+    void ChangeObjServerOutside(const std::string &server, const std::string &sql);
 
     // The records (argument nArg) of the calls to an entry point, as the library received
     // them: every record must have the size of Record.

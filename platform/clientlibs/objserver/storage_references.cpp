@@ -12,6 +12,9 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <set>
+#include <utility>
+#include <vector>
 
 namespace vltstor {
 
@@ -22,20 +25,23 @@ namespace {
     throw vltsrv::ServerError{vltsrv::RC_SERVER_ERROR, vltsrv::REASON_STORE_FAILED, rc};
 }
 
-// Opens the database of each configured object server that has one and runs `visit` on it, until
-// it answers true; `visit` may keep the database (it takes the pointer).
-void ForEachStore(const std::function<bool(const std::string &server, std::unique_ptr<ObjServerStore> &store)> &visit)
+// Opens the database of each configured object server that has one (of those in `only`, when
+// given) and runs `visit` on it, until it answers true; `visit` may keep the database (it takes
+// the pointer).
+void ForEachStore(const std::function<bool(const std::string &server, std::unique_ptr<ObjServerStore> &store)> &visit,
+                  const std::set<std::string> *only = nullptr)
 {
     const std::string dataDir = vltsrv::DataDir();
     for (const vltsrv::ServerEntry &e : vltsrv::ConfiguredServers()) {
         Platform platform;
-        if (!platformFromKind(e.kind, platform)) continue;
+        if (!platformFromKind(e.kind, platform) || (only && !only->count(e.name))) continue;
         const std::string path = ObjServerDatabase(dataDir, e.name);
         std::error_code ec;
         if (!std::filesystem::exists(path, ec)) continue;
         int16_t rc = QV3_SRC_OK;
         std::unique_ptr<ObjServerStore> store = ObjServerStore::open(path, platform, rc);
         if (!store) StoreFailed(rc);
+        if (rc = CarryOverReferences(e.name, *store); rc != QV3_SRC_OK) StoreFailed(rc);
         if (visit(e.name, store)) return;
     }
 }
@@ -94,6 +100,7 @@ std::optional<ServerEntity> ClassNamingCollection(const std::string &server, con
 }
 
 struct StoreChanges::Open {
+    std::string server;
     std::unique_ptr<ObjServerStore> store;
     std::unique_ptr<Transaction> transaction;
 };
@@ -106,34 +113,111 @@ StoreChanges::~StoreChanges()
     for (auto &open : m_open) open->transaction.reset();
 }
 
-bool StoreChanges::commit()
+std::vector<std::string> StoreChanges::commit()
 {
-    bool all = true;
-    for (auto &open : m_open)
-        if (!open->transaction->commit()) all = false;
-    return all;
+    std::vector<std::string> behind;
+    for (auto &open : m_open) {
+        if (!open->transaction->commit()) {
+            // The catalogue keeps the rename noted for this server: it follows when next opened.
+            behind.push_back(open->server);
+            continue;
+        }
+        // Followed: the note goes. A note that cannot be removed now is removed when the server
+        // is next opened (its reference no longer carries the old name there).
+        try {
+            vltsrv::Stmt(vltsrv::Catalogue().handle(), "DELETE FROM reference_renames WHERE server=? AND old=?")
+                .bind(1, open->server)
+                .bind(2, m_oldName)
+                .exec();
+        } catch (const vltsrv::ServerError &) {
+        }
+    }
+    return behind;
 }
+
+namespace {
+
+// Points the server reference (as stored under oldName) at newName, inside the store's
+// transaction when one is open, else in a transaction of its own.
+int16_t PointReference(ObjServerStore &store, const StoredEntity &reference, const std::string &oldName,
+                       const std::string &newName)
+{
+    QV3_STORAGEENTITY11 r;
+    std::memcpy(&r, reference.record.data(), sizeof r);
+    vltsrv::CopyField(r.serverName, sizeof r.serverName, newName);
+    const auto *p = reinterpret_cast<const uint8_t *>(&r);
+    return store.update(QV3_SENTITY_11, oldName, newName, Bytes(p, p + sizeof r), {});
+}
+
+} // namespace
 
 void RenameServerReferences(StoreChanges &changes, const std::string &oldName, const std::string &newName)
 {
-    ForEachStore([&](const std::string &, std::unique_ptr<ObjServerStore> &store) {
+    changes.m_oldName = oldName;
+    ForEachStore([&](const std::string &server, std::unique_ptr<ObjServerStore> &store) {
         StoredEntity reference;
         int16_t rc = store->find(QV3_SENTITY_11, oldName, reference, false);
         if (rc == QV3_SRC_NOT_FOUND) return false;
         if (rc != QV3_SRC_OK) StoreFailed(rc);
         auto open = std::make_unique<StoreChanges::Open>();
+        open->server = server;
         open->transaction = std::make_unique<Transaction>(*store);
         if (!open->transaction->ok()) StoreFailed(QV3_SRC_STORE_FAILED);
-        QV3_STORAGEENTITY11 r;
-        std::memcpy(&r, reference.record.data(), sizeof r);
-        vltsrv::CopyField(r.serverName, sizeof r.serverName, newName);
-        const auto *p = reinterpret_cast<const uint8_t *>(&r);
-        rc = store->update(QV3_SENTITY_11, oldName, newName, Bytes(p, p + sizeof r), {});
-        if (rc != QV3_SRC_OK) StoreFailed(rc);
+        if (rc = PointReference(*store, reference, oldName, newName); rc != QV3_SRC_OK) StoreFailed(rc);
         open->store = std::move(store);
         changes.m_open.push_back(std::move(open));
         return false;
     });
+    // Noted in the catalogue with the rename (the caller's transaction), after every database
+    // was opened: what a database carried over as it was opened was noted by renames committed
+    // before. A rename still to be followed somewhere follows this one as well (back to where
+    // it began: nothing is left to follow).
+    sqlite3 *db = vltsrv::Catalogue().handle();
+    vltsrv::Stmt(db, "UPDATE reference_renames SET new=? WHERE new=?").bind(1, newName).bind(2, oldName).exec();
+    vltsrv::Stmt(db, "DELETE FROM reference_renames WHERE old=new").exec();
+    for (const auto &open : changes.m_open)
+        vltsrv::Stmt(db, "INSERT OR REPLACE INTO reference_renames(server, old, new) VALUES(?, ?, ?)")
+            .bind(1, open->server)
+            .bind(2, oldName)
+            .bind(3, newName)
+            .exec();
+}
+
+void CarryOverNoted()
+{
+    std::set<std::string> servers;
+    {
+        vltsrv::Stmt st(vltsrv::Catalogue().handle(), "SELECT DISTINCT server FROM reference_renames");
+        while (st.step())
+            servers.insert(st.str(0));
+    }
+    if (!servers.empty())
+        ForEachStore([](const std::string &, std::unique_ptr<ObjServerStore> &) { return false; }, &servers);
+}
+
+int16_t CarryOverReferences(const std::string &server, ObjServerStore &store)
+{
+    std::vector<std::pair<std::string, std::string>> renames;
+    {
+        vltsrv::Stmt st(vltsrv::Catalogue().handle(), "SELECT old, new FROM reference_renames WHERE server=? ORDER BY old");
+        st.bind(1, server);
+        while (st.step())
+            renames.emplace_back(st.str(0), st.str(1));
+    }
+    for (const auto &[oldName, newName] : renames) {
+        // A reference that no longer carries the old name followed already (another program
+        // opened the server meanwhile, or the note outlived its change).
+        StoredEntity reference;
+        int16_t rc = store.find(QV3_SENTITY_11, oldName, reference, false);
+        if (rc == QV3_SRC_OK) rc = PointReference(store, reference, oldName, newName);
+        if (rc != QV3_SRC_OK && rc != QV3_SRC_NOT_FOUND) return rc;
+        vltsrv::Stmt(vltsrv::Catalogue().handle(), "DELETE FROM reference_renames WHERE server=? AND old=? AND new=?")
+            .bind(1, server)
+            .bind(2, oldName)
+            .bind(3, newName)
+            .exec();
+    }
+    return QV3_SRC_OK;
 }
 
 } // namespace vltstor

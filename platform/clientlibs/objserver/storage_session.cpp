@@ -3,6 +3,7 @@
 
 #include "srv_store.h"
 #include "storage_codes.h"
+#include "storage_references.h"
 
 #include <filesystem>
 #include <map>
@@ -81,6 +82,15 @@ int16_t Logon(const std::string &userId, const std::string &password, const std:
     int16_t rc = QV3_SRC_OK;
     std::unique_ptr<ObjServerStore> store = ObjServerStore::open(ObjServerDatabase(dataDir, objServer), platform, rc);
     if (!store) return rc;
+    // A rename of an object server that this database could not follow when it was made is
+    // carried over first, whatever becomes of the logon: nobody works on a server reference
+    // under a name that is gone.
+    try {
+        rc = CarryOverReferences(objServer, *store);
+    } catch (const vltsrv::ServerError &) {
+        return QV3_SRC_LIBSERVER_FAILED;
+    }
+    if (rc != QV3_SRC_OK) return rc;
 
     // Last, the library server's change (the wrong passwords forgotten, the session's row):
     // a logon that answers a failure has changed nothing there.
@@ -110,6 +120,13 @@ int16_t Logoff(QV3HANDLE handle)
     vltsrv::EndStorageSession(it->second->catalogueRow);
     all.open.erase(it);
     return QV3_SRC_OK;
+}
+
+StorageSession *OpenSession(QV3HANDLE handle)
+{
+    Sessions &all = sessions();
+    auto it = all.open.find(handle);
+    return it == all.open.end() ? nullptr : it->second.get();
 }
 
 StorageSession *Session(QV3HANDLE handle)

@@ -35,6 +35,8 @@ int16_t Logoff(QV3HANDLE handle);
 // or a never-issued handle, or a handle whose user was deleted (the session ends). The session
 // follows the user it was opened for, whatever the user's ID becomes.
 StorageSession *Session(QV3HANDLE handle);
+// The session of a handle as it stands (its privileges as last read), or NULL.
+StorageSession *OpenSession(QV3HANDLE handle);
 // Ends every session (the servers close, as at program end or between tests).
 void LogoffAll();
 
