@@ -2,12 +2,13 @@
 //
 // Modal scripts: in a test program (one that includes this header after Google Test, which
 // installs the seam; other programs call AfxSetModalTestHook(&AfxTestModalHook) themselves)
-// every modal dialog or sheet asks for a script after its OnInitDialog, keyed by its class or its template
-// number. The script runs inside the modal loop and acts through the same paths as a user
-// (key and mouse events through the window system, so PreTranslateMessage, validators and
-// notifications all take part). A dialog without a script fails the test at once and ends
-// with IDCANCEL; a script that returns without ending its dialog fails too (the dialog then
-// ends with IDCANCEL). Nested dialogs take their own scripts from the same queue.
+// every modal dialog or sheet asks for a script after its OnInitDialog, keyed by its class
+// or its template number. The script runs inside the modal loop and acts through the same
+// paths as a user (key and mouse events through the window system, so PreTranslateMessage,
+// validators and notifications all take part). A dialog without a script fails the test at
+// once and ends with IDCANCEL; a script that returns without ending its dialog fails too
+// (the dialog then ends with IDCANCEL). Nested dialogs take their own scripts from the same
+// queue.
 //
 // Failures go to GoogleTest (ADD_FAILURE) when gtest.h is included before this header in
 // the test program; otherwise they are printed and the program aborts.
