@@ -1155,6 +1155,7 @@ int main(int argc, char **argv)
     AfxKeepFreedMemory();   // as the program does at its start (AfxWinMain)
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication app(argc, argv);
+    AfxSetModalTestHook(&AfxTestModalHook);   // the benchmarks drive their dialogs by scripts
     HINSTANCE hMessages = LoadLibrary("vltmsg.dll");
     HINSTANCE hResources = LoadLibrary("vltlom.dll");
     if (!hMessages || !hResources) {

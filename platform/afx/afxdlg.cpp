@@ -3,7 +3,6 @@
 #include "afxcmn.h"
 #include "afxres.h"
 #include "afxsvc.h"
-#include "afxtest.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -428,8 +427,6 @@ void AfxRunModalLoop(CWnd *pWnd, UINT nIDTemplate, void *&loopSlot, BOOL &ended,
                      const std::function<void(int)> &endWith)
 {
     AFX_MODAL_TEST_HOOK hook = AfxGetModalTestHook();
-    if (!hook && QGuiApplication::platformName() == QLatin1String("offscreen"))
-        hook = &AfxTestModalHook;  // the tests' platform: modal windows run scripts
     AfxModalHookResult r = hook ? hook(pWnd, nIDTemplate) : AfxModalHookResult::NotActive;
     if (r == AfxModalHookResult::NoScript) {
         endWith(IDCANCEL);

@@ -1088,6 +1088,7 @@ int AfxWinMain(int argc, char **argv)
     CWinApp *app = AfxGetApp();
     if (!app) return -1;
     AfxInstallEndSignals();
+    int code;
     if (!app->InitApplication() || !app->InitInstance()) {
         // A failed start: the main window goes (its destruction does the clean-up), then the
         // program ends normally through ExitInstance.
@@ -1095,9 +1096,12 @@ int AfxWinMain(int argc, char **argv)
             CWnd *main = app->m_pMainWnd;
             if (!main->DestroyWindow()) app->m_pMainWnd = nullptr;
         }
-        return app->ExitInstance();
+        code = app->ExitInstance();
+    } else {
+        code = app->Run();
     }
-    return app->Run();
+    AfxFinishEndSignals();
+    return code;
 }
 
 // ======================================================================================

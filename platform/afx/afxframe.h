@@ -530,6 +530,10 @@ int AfxWinMain(int argc, char **argv);
 // cancelled, then the main window closes (its destruction does the clean-up). Installed
 // once by AfxWinMain; the signal handler itself only writes to a pipe.
 void AfxInstallEndSignals();
+// The end a signal began belongs to the run it ended: when the run is over (AfxWinMain calls
+// this before it returns), an end sequence still running stops and a signal not yet handled
+// is dropped, so that nothing closes the windows of a later run.
+void AfxFinishEndSignals();
 
 // ---------------------------------------------------------------------------------------
 // Test seams

@@ -12,6 +12,7 @@
 #include <map>
 #include <mutex>
 #include <unordered_set>
+#include <utility>
 
 namespace {
 
@@ -557,7 +558,7 @@ BOOL CMenu::TrackPopupMenu(UINT nFlags, int x, int y, CWnd *pWnd, const void *)
 void AfxSetPopupMenuHook(AfxPopupMenuHook hook) { popupHook() = std::move(hook); }
 bool AfxHasPopupMenuHook() { return bool(popupHook()); }
 void AfxSetMenuUpdateFn(AfxMenuUpdateFn fn) { menuUpdateFn() = std::move(fn); }
-void AfxSetMenuCommandFn(AfxMenuCommandFn fn) { menuCommandFn() = std::move(fn); }
+AfxMenuCommandFn AfxSetMenuCommandFn(AfxMenuCommandFn fn) { return std::exchange(menuCommandFn(), std::move(fn)); }
 void AfxUpdateMenuCommands(CMenu *menu, CWnd *owner)
 {
     if (menuUpdateFn()) menuUpdateFn()(menu, owner);

@@ -139,8 +139,9 @@ typedef std::function<void(CMenu *menu, CWnd *owner)> AfxMenuUpdateFn;
 void AfxSetMenuUpdateFn(AfxMenuUpdateFn fn);
 void AfxUpdateMenuCommands(CMenu *menu, CWnd *owner);
 // How a chosen popup command is delivered to its window (installed by the frame module).
+// Returns the function it replaces.
 typedef std::function<void(CWnd *wnd, UINT id)> AfxMenuCommandFn;
-void AfxSetMenuCommandFn(AfxMenuCommandFn fn);
+AfxMenuCommandFn AfxSetMenuCommandFn(AfxMenuCommandFn fn);
 
 // ---------------------------------------------------------------------------------------
 // Accelerator tables.

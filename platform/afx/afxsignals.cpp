@@ -22,6 +22,7 @@
 namespace {
 
 int g_signalPipe[2] = {-1, -1};
+QPointer<QTimer> g_ending;   // the end sequence while it runs
 
 extern "C" void afxOnEndSignal(int sig)
 {
@@ -60,12 +61,11 @@ void endStep(QTimer *timer)
 
 void beginEnd()
 {
-    static QPointer<QTimer> running;
-    if (running)
+    if (g_ending)
         return;
-    running = new QTimer(qApp);
-    running->setInterval(10);
-    QTimer *t = running;
+    g_ending = new QTimer(qApp);
+    g_ending->setInterval(10);
+    QTimer *t = g_ending;
     QObject::connect(t, &QTimer::timeout, t, [t]() { endStep(t); });
     t->start();
 }
@@ -97,5 +97,19 @@ void AfxInstallEndSignals()
         sigemptyset(&sa.sa_mask);
         sa.sa_flags = SA_RESTART;
         ::sigaction(sig, &sa, nullptr);
+    }
+}
+
+void AfxFinishEndSignals()
+{
+    if (g_signalPipe[0] >= 0) {
+        unsigned char buf[16];
+        while (::read(g_signalPipe[0], buf, sizeof buf) > 0) {
+        }
+    }
+    if (QTimer *t = g_ending) {
+        g_ending = nullptr;
+        t->stop();
+        t->deleteLater();
     }
 }

@@ -1,12 +1,14 @@
 // Test seams of windows and dialogs (inert in normal runs).
 //
-// Modal scripts: on Qt's "offscreen" platform (the tests' platform) every modal dialog or
-// sheet asks for a script after its OnInitDialog, keyed by its class or its template
-// number. The script runs inside the modal loop and acts through the same paths as a user
-// (key and mouse events through the window system, so PreTranslateMessage, validators and
-// notifications all take part). A dialog without a script fails the test at once and ends
-// with IDCANCEL; a script that returns without ending its dialog fails too (the dialog then
-// ends with IDCANCEL). Nested dialogs take their own scripts from the same queue.
+// Modal scripts: in a test program (one that includes this header after Google Test, which
+// installs the seam; other programs call AfxSetModalTestHook(&AfxTestModalHook) themselves)
+// every modal dialog or sheet asks for a script after its OnInitDialog, keyed by its class
+// or its template number. The script runs inside the modal loop and acts through the same
+// paths as a user (key and mouse events through the window system, so PreTranslateMessage,
+// validators and notifications all take part). A dialog without a script fails the test at
+// once and ends with IDCANCEL; a script that returns without ending its dialog fails too
+// (the dialog then ends with IDCANCEL). Nested dialogs take their own scripts from the same
+// queue.
 //
 // Failures go to GoogleTest (ADD_FAILURE) when gtest.h is included before this header in
 // the test program; otherwise they are printed and the program aborts.
@@ -93,7 +95,9 @@ typedef void (*AFX_TEST_FAILURE_REPORTER)(const char *message);
 void AfxTestSetFailureReporter(AFX_TEST_FAILURE_REPORTER pfn);
 void AfxTestReportFailure(const std::string &message);
 
-// Runs the modal-script seam for pWnd (called by the modal loops on the test platform).
+// Runs the modal-script seam for pWnd: the modal loops' hook (AfxSetModalTestHook) in the
+// programs that drive windows by scripts. Without the hook a modal window runs its own loop,
+// whatever the platform.
 AfxModalHookResult AfxTestModalHook(CWnd *pWnd, UINT nIDTemplate);
 
 // Key and mouse events as the window system gives them (the paths the driver uses).
@@ -103,8 +107,13 @@ void AfxTestClickAt(QWidget *w, const QPoint &pos, Qt::KeyboardModifiers mods = 
 
 #if defined(ADD_FAILURE)
 inline void AfxTestReportToGTest(const char *message) { ADD_FAILURE() << message; }
+// A test program reports into Google Test and runs every modal window by a script.
 struct AfxTestGTestReporterInstaller {
-    AfxTestGTestReporterInstaller() { AfxTestSetFailureReporter(&AfxTestReportToGTest); }
+    AfxTestGTestReporterInstaller()
+    {
+        AfxTestSetFailureReporter(&AfxTestReportToGTest);
+        AfxSetModalTestHook(&AfxTestModalHook);
+    }
 };
 inline AfxTestGTestReporterInstaller afxTestGTestReporterInstaller;
 #endif

@@ -61,12 +61,14 @@ TEST(KeepFreedMemory, ALargeBlockComesFromTheHeapAndStaysThereWhenFreed)
     ASSERT_NE(p, nullptr);
     std::memset(p, 1, kBlock);
     const Held held = Now();
+    // What earlier tests freed may lie free at the heap's end and take part of the block, so
+    // the heap's bytes in use are compared, not its size.
     EXPECT_EQ(held.mapped, before.mapped) << "no mapping of its own";
-    EXPECT_GE(held.heap, before.heap + kBlock) << "the heap holds it";
+    EXPECT_GE(held.heap - held.unused, before.heap - before.unused + kBlock) << "the heap holds it";
     std::free(p);
     const Held freed = Now();
-    EXPECT_GE(freed.heap, before.heap + kBlock) << "the heap keeps its pages";
-    EXPECT_GE(freed.unused, before.unused + kBlock) << "as free memory for the next block";
+    EXPECT_EQ(freed.heap, held.heap) << "the heap keeps its pages";
+    EXPECT_GE(freed.unused, held.unused + kBlock) << "as free memory for the next block";
     // The next block of that size takes the same memory.
     void *q = std::malloc(kBlock);
     EXPECT_EQ(q, p);

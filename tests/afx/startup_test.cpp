@@ -7,6 +7,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <string>
+
 #include <gtest/gtest.h>
 
 #ifdef VLT_PROGRAM
@@ -93,15 +95,21 @@ TEST_F(Startup, DamagedLibraryExitsWith193)
     EXPECT_EQ(boxes(), "16\tCannot load resource file.\\nLoadLibrary error 193\n");
 }
 
-TEST_F(Startup, BothLibrariesPresentTheProgramKeepsRunning)
+// Without a display, on either platform that has none (the tests' "offscreen" too), the
+// program runs as anywhere: the splash ends on its own timer and the logon dialog then waits
+// for the user.
+class StartupOn : public Startup, public ::testing::WithParamInterface<const char *> {};
+
+TEST_P(StartupOn, BothLibrariesPresentTheProgramKeepsRunning)
 {
     copyBuilt("vltmsg.dll");
     copyBuilt("vltlom.dll");
-    // "minimal": no display, but no modal-script seam either (that is the tests' "offscreen"),
-    // so the splash runs on its own timer and the logon dialog then waits for the user.
-    EXPECT_EQ(run(1500, "minimal"), -1000) << "the program should be running its main window";
+    EXPECT_EQ(run(1500, GetParam()), -1000) << "the program should be running its main window";
     EXPECT_EQ(boxes(), "");
 }
+
+INSTANTIATE_TEST_SUITE_P(Platforms, StartupOn, ::testing::Values("minimal", "offscreen"),
+                         [](const ::testing::TestParamInfo<const char *> &info) { return std::string(info.param); });
 
 } // namespace
 

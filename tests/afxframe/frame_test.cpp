@@ -766,6 +766,50 @@ TEST(AppStart, EndSignalsCancelModalWindowsThenEndTheProgramAsExitDoes)
     }
 }
 
+TEST(AppStart, AnEndSignalEndsOnlyTheRunItCameIn)
+{
+    // The first run takes a signal, handled in its main loop or (a failed start) never; the
+    // next run's main window lives until that run closes it.
+    struct Case {
+        const char *name;
+        BOOL started;
+    } cases[] = {{"handled in the main loop", TRUE}, {"came as the start failed", FALSE}};
+    for (const Case &c : cases) {
+        CResourceFixture fx;
+        fx.SetBytes("MENU", 128, kFrameMenu);
+        char arg0[] = "vltlom";
+        char *argv[] = {arg0, nullptr};
+        {
+            TestApp first;
+            first.onInit = [&c](TestApp *) {
+                ::raise(SIGTERM);
+                return c.started;
+            };
+            EXPECT_EQ(AfxWinMain(1, argv), 7) << c.name;
+        }
+        g_log.clear();
+        TestApp next;
+        bool mainWindowLived = false;
+        next.onInit = [&mainWindowLived](TestApp *a) {
+            QEventLoop modal;   // a loop before the main loop, as the logon dialog's
+            QTimer::singleShot(100, &modal, &QEventLoop::quit);
+            modal.exec(QEventLoop::DialogExec);
+            mainWindowLived = a->m_pMainWnd && a->m_pMainWnd->GetSafeHwnd();
+            if (mainWindowLived) {
+                QPointer<QWidget> w = a->m_pMainWnd->GetWidget();
+                QTimer::singleShot(50, [w]() {
+                    if (w) w->close();
+                });
+            }
+            return TRUE;
+        };
+        EXPECT_EQ(AfxWinMain(1, argv), 7) << c.name;
+        EXPECT_TRUE(mainWindowLived) << c.name;
+        EXPECT_EQ(next.m_pMainWnd, nullptr) << c.name;
+        EXPECT_EQ(TestFrame::alive, 0) << c.name;
+    }
+}
+
 TEST(AppStart, FailingFrameCreationLeavesNothingBehind)
 {
     CResourceFixture fx;

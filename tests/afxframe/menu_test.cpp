@@ -124,7 +124,8 @@ TEST(Menu, TrackPopupMenuReturnsOrSendsTheChosenCommand)
     CMenu menu;
     ASSERT_TRUE(menu.LoadMenuText(kMainMenu));
     std::vector<UINT> sent;
-    AfxSetMenuCommandFn([&](CWnd *, UINT id) { sent.push_back(id); });
+    // The frame module's delivery, when a frame test installed it, comes back afterwards.
+    AfxMenuCommandFn framework = AfxSetMenuCommandFn([&](CWnd *, UINT id) { sent.push_back(id); });
     AfxSetPopupMenuHook([](CMenu *m) { return m->GetMenuItemID(2); });
     EXPECT_EQ(menu.GetSubMenu(0)->TrackPopupMenu(TPM_RETURNCMD, 0, 0, nullptr), BOOL(57665));
     EXPECT_TRUE(sent.empty()) << "TPM_RETURNCMD returns the command instead of sending it";
@@ -134,7 +135,7 @@ TEST(Menu, TrackPopupMenuReturnsOrSendsTheChosenCommand)
     EXPECT_FALSE(menu.GetSubMenu(0)->TrackPopupMenu(TPM_RIGHTBUTTON, 0, 0, nullptr));
     EXPECT_EQ(sent.size(), 1u);
     AfxSetPopupMenuHook(nullptr);
-    AfxSetMenuCommandFn(nullptr);
+    AfxSetMenuCommandFn(framework);
 }
 
 TEST(Accelerators, ParsesKeysModifiersAndFinds)

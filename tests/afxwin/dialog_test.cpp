@@ -3,6 +3,7 @@
 #include "dlgtest_support.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <stdexcept>
 
@@ -305,6 +306,71 @@ TEST_F(DoModalTest, TimersOfADialogRunOnTheVirtualClockUntilItCloses)
     EXPECT_EQ(clock.ActiveTimers(), 0);  // killed with the window
     clock.Advance(5000);
     EXPECT_EQ(dlg.ticks.size(), 2u);
+}
+
+namespace {
+// Windows that end themselves on their own timer, as the splash does: a dialog, and a page
+// that ends its sheet.
+class CTimedDialog : public CDialog {
+public:
+    CTimedDialog() : CDialog(200) {}
+    BOOL OnInitDialog() override
+    {
+        CDialog::OnInitDialog();
+        SetTimer(1, 20);
+        return TRUE;
+    }
+    void OnTimer(UINT_PTR) override
+    {
+        KillTimer(1);
+        ++ticks;
+        EndDialog(IDOK);
+    }
+    int ticks = 0;
+};
+class CTimedPage : public CPropertyPage {
+public:
+    CTimedPage() : CPropertyPage(300) {}
+    BOOL OnInitDialog() override
+    {
+        CPropertyPage::OnInitDialog();
+        SetTimer(1, 20);
+        return TRUE;
+    }
+    void OnTimer(UINT_PTR) override
+    {
+        KillTimer(1);
+        ++ticks;
+        GetSheet()->EndDialog(IDOK);
+    }
+    int ticks = 0;
+};
+
+// A program that is no test has no scripts' hook.
+struct WithoutModalScripts {
+    AFX_MODAL_TEST_HOOK saved = AfxGetModalTestHook();
+    WithoutModalScripts() { AfxSetModalTestHook(nullptr); }
+    ~WithoutModalScripts() { AfxSetModalTestHook(saved); }
+};
+}  // namespace
+
+TEST_F(DoModalTest, WithoutTheScriptHookAModalWindowRunsItsOwnLoopOnAnyPlatform)
+{
+    // The tests' platform as well: a program started on it shows its windows as anywhere.
+    ASSERT_EQ(QGuiApplication::platformName(), "offscreen");
+    WithoutModalScripts plain;
+    {
+        CTimedDialog dlg;
+        EXPECT_EQ(dlg.DoModal(), IDOK) << "a dialog";
+        EXPECT_EQ(dlg.ticks, 1) << "a dialog";
+    }
+    {
+        CTimedPage page;
+        CPropertySheet sheet("Sheet");
+        sheet.AddPage(&page);
+        EXPECT_EQ(sheet.DoModal(), IDOK) << "a sheet";
+        EXPECT_EQ(page.ticks, 1) << "a sheet";
+    }
 }
 
 namespace {
