@@ -112,7 +112,7 @@ protected:
     static void FillFirstPage(CModalDriver &d)
     {
         using P1 = CSAWndxc1;
-        ASSERT_TRUE(d.ChooseComboText(P1::IDC_LANGUAGE, "English (United States)"));
+        ASSERT_TRUE(d.ChooseComboText(P1::IDC_LANGUAGE, "ENGLISH (US)"));
         ASSERT_TRUE(d.ChooseComboText(P1::IDC_ACCESS_LIST, "PUBLIC"));
         d.Type(P1::IDC_NAME, "NEWOS");
         d.ClickListItem(P1::IDC_AVAILABLE,
