@@ -1,7 +1,9 @@
 // The demonstration installation meets the rules of the kinds it ships: every object of it
 // that its kind lets the administrator change opens in its editor with OK offered, and OK
 // with nothing changed stores it as it was, byte for byte, in the catalogue and in every
-// object server's store (against the real embedded servers).
+// object server's store (against the real embedded servers). The editors that offer OK for
+// a stored object only once something was edited (languages, users, groups, index classes)
+// get an edit that leaves every value as it was, and must offer OK after it.
 //
 // The table kDemoKinds below holds one row per kind whose existing objects are changed in an
 // editor; a case walks the objects its list shows (on each object server of the tree, for a
