@@ -16,6 +16,9 @@
 //  3. Add the kind's row to kRoundTrips in tests/mainwin/roundtrip_test.cpp (its editor's
 //     scripts and three names): New, Properties, Copy, Delete, Open by Name and Refresh then
 //     run through the main window for it; a kind with an editor and no row fails there.
+//     Likewise its row in kDemoKinds (or its entry in kShownOnly) in
+//     tests/mainwin/demo_editors_test.cpp, which opens the demonstration's objects of the
+//     kind and confirms them unchanged.
 //  Nothing else in app/ changes. The table test (tests/mainwin/kinds_test.cpp) checks the
 //  rows against each other and against what New, Open by Name and the tree make of them.
 #pragma once

@@ -16,7 +16,7 @@ class CSAIndexSheet;
 class CSAIndexPage : public CSAPropertyPage {
 public:
     enum : UINT {
-        IDC_READY_HINT = 7199,   // the defining pages' line of what a new class still needs
+        IDC_READY_HINT = 7199,   // the defining pages' line of what the class still needs before OK
     };
     enum Group : int {
         GROUP_NONE,          // shows values only; its edits are saved by another group's page

@@ -191,13 +191,17 @@ void CSAIndexSheet::NoteGroupChanged(CSAIndexPage::Group group)
     UpdateOK();
 }
 
+BOOL CSAIndexSheet::IsAnyGroupReady() const
+{
+    return IsGroupReady(CSAIndexPage::GROUP_FOUR_PAGES) || IsGroupReady(CSAIndexPage::GROUP_PAGE1) ||
+           IsGroupReady(CSAIndexPage::GROUP_CLASS_INDEX);
+}
+
 void CSAIndexSheet::UpdateOK()
 {
-    const BOOL bReady = IsGroupReady(CSAIndexPage::GROUP_FOUR_PAGES) || IsGroupReady(CSAIndexPage::GROUP_PAGE1) ||
-                        IsGroupReady(CSAIndexPage::GROUP_CLASS_INDEX);
     if (CWnd *pOK = GetDlgItem(IDOK))
-        pOK->EnableWindow(bReady);
-    // The defining pages say what keeps OK disabled for a new class or a copy.
+        pOK->EnableWindow(IsAnyGroupReady());
+    // The defining pages say what keeps OK disabled.
     const CString strMissing = MissingText();
     for (CSAIndexPage *pPage : PagesOf(CSAIndexPage::GROUP_FOUR_PAGES))
         if (pPage->GetSafeHwnd() != NULL)
@@ -207,9 +211,15 @@ void CSAIndexSheet::UpdateOK()
 
 CString CSAIndexSheet::MissingText() const
 {
-    if (m_nEditMode == Def::MODE_EXISTING || GetCreateKind() != CREATE_NONE)
-        return CString();
     std::vector<CString> missing;
+    if (m_nEditMode == Def::MODE_EXISTING) {
+        // A class that may not change has said why while the sheet opened.
+        if (m_def.m_bMayChange && !IsAnyGroupReady())
+            missing.push_back(LoadResString(IDS_NEEDS_CHANGE));
+        return StillNeededText(missing);
+    }
+    if (GetCreateKind() != CREATE_NONE)
+        return CString();
     const std::vector<CSAIndexPage *> pages = PagesOf(CSAIndexPage::GROUP_FOUR_PAGES);
     if (m_nEditMode == Def::MODE_COPY &&
         !std::any_of(pages.begin(), pages.end(), [](CSAIndexPage *p) { return p->m_bNameChanged; }))
@@ -226,6 +236,11 @@ CString CSAIndexSheet::MissingText() const
             pPage->AddMissing(missing);
         }
     }
+    return StillNeededText(missing);
+}
+
+CString CSAIndexSheet::StillNeededText(const std::vector<CString> &missing)
+{
     if (missing.empty())
         return CString();
     CString strList;

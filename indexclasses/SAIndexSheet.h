@@ -36,7 +36,7 @@ public:
     enum : UINT {
         HELP_CONTEXT = 7543,
         IDS_NEW_CAPTION = 33048,   // the caption's name for a new class or a copy
-        // The hint of what a new class (or a copy) still needs before OK.
+        // The hint of what the class still needs before OK.
         IDS_STILL_NEEDED = 34402,  // "Still needed before OK: %1."
         IDS_NEEDS_LANGUAGE = 34403,
         IDS_NEEDS_NAME = 34404,
@@ -44,6 +44,7 @@ public:
         IDS_NEEDS_KEY_FIELD = 34406,
         IDS_NEEDS_PAGE = 34407,    // "the %1 page" (a page not opened yet)
         IDS_NEEDS_SERVER = 34408,
+        IDS_NEEDS_CHANGE = 34409,  // an existing class with nothing to save yet
     };
     // The create kinds of the four defining pages.
     enum CreateKind : int { CREATE_NONE = 0, CREATE_CLASS = 1, UPDATE_FULL = 2, UPDATE_NAME = 3 };
@@ -70,10 +71,13 @@ public:
     // An edit on a page whose values another group saves (the four texts of page 1's kind-2
     // class): counted as a change of that group's opened pages.
     void NoteGroupChanged(CSAIndexPage::Group group);
+    // Whether a page group has something to save now.
+    BOOL IsAnyGroupReady() const;
     // OK is enabled exactly when a group has something to save.
     void UpdateOK();
-    // What a new class or a copy still needs before OK, in words; empty when nothing (or for
-    // an existing class).
+    // What the class still needs before OK, in words: for a new class or a copy what its
+    // defining pages lack, for an existing class that may change a change while none of its
+    // groups has anything to save; empty when OK is offered.
     CString MissingText() const;
     // Saves every ready group in tab order: TRUE when all went through (or nothing was
     // ready); FALSE after a shown failure, or a blank name (shown, with the focus on it).
@@ -100,6 +104,8 @@ private:
     bool FindNumberByName();
     void LoadLists();
     void SetCaption();
+    // "Still needed before OK: " and the list; empty for an empty list.
+    static CString StillNeededText(const std::vector<CString> &missing);
     // The four defining pages' save; TRUE when saved.
     BOOL SaveFourPages();
     // The item after its class was created or saved under a name.

@@ -1,6 +1,8 @@
 // The demonstration installation.
 #include "srv_demo.h"
 
+#include "srv_catalog_shared.h"
+
 #include <sodium.h>
 
 #include <cerrno>
@@ -72,6 +74,7 @@ void PutGroup(Db &db, const char *name, int64_t number, std::initializer_list<co
         Stmt(db.handle(), "INSERT INTO members(grp, usr) VALUES(?, ?)").bind(1, name).bind(2, m).exec();
 }
 
+// A key field with its name in its language, as a create leaves it.
 void PutKeyField(int number, const std::string &name, int16_t dataType, int lower, int upper)
 {
     QV3_KEYFIELD k{};
@@ -83,11 +86,15 @@ void PutKeyField(int number, const std::string &name, int16_t dataType, int lowe
     VLT_SET(k, name, name);
     VLT_SET(k, language, "ENU");
     InsertRecord(kKindKeyField, name, number, &k, sizeof k);
+    PutText(kKindKeyField, number, "ENU", 0, name);
 }
 
-// An index class: its definition record followed by its key-field entries.
+// An index class: its definition record followed by its key-field entries, with its first
+// object server and collection, and its texts as a create leaves them (its name and that
+// collection in its language).
 void PutIndexClass(int number, const std::string &name, const std::string &accessList,
-                   const std::vector<int> &keyFields)
+                   const std::vector<int> &keyFields, const std::string &server = {},
+                   const std::string &collection = {})
 {
     QV3_INDEXCLASS c{};
     c.cb = sizeof c;
@@ -96,6 +103,8 @@ void PutIndexClass(int number, const std::string &name, const std::string &acces
     VLT_SET(c, accessList, accessList);
     VLT_SET(c, language, "ENU");
     VLT_SET(c, name, name);
+    VLT_SET(c, text157, server);
+    VLT_SET(c, text112, collection);
     std::vector<uint8_t> blob(sizeof c + keyFields.size() * sizeof(QV3_INDEXCLASSFIELD));
     std::memcpy(blob.data(), &c, sizeof c);
     for (size_t i = 0; i < keyFields.size(); ++i) {
@@ -106,6 +115,9 @@ void PutIndexClass(int number, const std::string &name, const std::string &acces
         std::memcpy(blob.data() + sizeof c + i * sizeof f, &f, sizeof f);
     }
     InsertRecord(kKindIndexClass, name, number, blob.data(), blob.size());
+    PutText(kKindIndexClass, number, "ENU", 0, name);
+    if (!collection.empty())
+        PutText(kKindIndexClass, number, "ENU", 1, collection);
 }
 
 // A class index of an index class: its head followed by its parts, each (key field, option).
@@ -217,7 +229,8 @@ void CreateDemoInstallation(Db &db, const std::map<std::string, std::string> &ha
     PutPrivSet("MAXPRIVS", "Every privilege", AllPrivileges());
     PutPrivSet("VLTRESERVED", "Reserved for the system", Privileges({0, 140}));
     PutTalConfig();
-    PutLanguage("ENU", "English (United States)");
+    // Language names are kept upper-cased, as the language editor stores them.
+    PutLanguage("ENU", "ENGLISH (US)");
     PutUser("VLTADMIN", "MAXPRIVS", "OSDOV01", "DWX.CLLCT001");
     StoreUserPasswordHash("VLTADMIN", hashes.at("VLTADMIN"), false);
 
@@ -251,8 +264,8 @@ void CreateDemoInstallation(Db &db, const std::map<std::string, std::string> &ha
     AddPrivileges(operatorPrivs, Privileges(viewer));
     PutPrivSet("OPERATOR", "Operators: users, groups and storage", operatorPrivs);
     PutPrivSet("VIEWER", "Look only", Privileges(viewer));
-    PutLanguage("DEU", "German");
-    PutLanguage("FRA", "French");
+    PutLanguage("DEU", "GERMAN");
+    PutLanguage("FRA", "FRENCH");
     // The second sample collection of each defined object server is registered as its first is.
     for (const DemoServer &s : kServers)
         if (s.defined && std::strncmp(s.kind, "VLTOS", 5) == 0)
@@ -294,15 +307,19 @@ void CreateDemoInstallation(Db &db, const std::map<std::string, std::string> &ha
 
     PutKeyField(100, "CUSTNO", 1, 1, 10);
     PutKeyField(101, "INVDATE", 2, 1, 8);
-    PutIndexClass(10, "INVOICES", "PUBLIC", {100, 101});
-    PutIndexClass(11, "CONTRACTS", "PUBLIC", {100});
+    PutIndexClass(10, "INVOICES", "PUBLIC", {100, 101}, "OSDOV01", "DWX.CLLCT001");
+    PutIndexClass(11, "CONTRACTS", "PUBLIC", {100}, "OSKEP01", "DWX.CLLCT001");
+    PutText(kKindIndexClass, 10, "DEU", 0, "*INVOICES");
+    PutText(kKindIndexClass, 11, "DEU", 0, "*CONTRACTS");
 
     // Extension items of the sample index classes in the system classes 4 and 5: the class
-    // number in the first attribute of each (12 and 33), and a few texts besides.
+    // number in the first attribute of each (12 and 33), and a few texts besides. Every
+    // attribute of an item holds a value, empty where there is none, as the index-class
+    // sheet writes them back.
     struct DemoItem {
         int cls;
         const char *id;
-        std::vector<std::pair<int, const char *>> values;
+        std::map<int, const char *> values;
     };
     const DemoItem items[] = {
         {4, "X0000000000000001", {{12, "10"}, {19, "1"}, {25, "Invoices received"}, {26, "INV"}}},
@@ -312,14 +329,14 @@ void CreateDemoInstallation(Db &db, const std::map<std::string, std::string> &ha
     };
     for (const DemoItem &item : items) {
         Stmt(db.handle(), "INSERT INTO items(id, class) VALUES(?, ?)").bind(1, std::string(item.id)).bind(2, item.cls).exec();
-        for (auto [attr, value] : item.values)
+        const auto [first, last] = item.cls == 4 ? std::pair{12, 32} : std::pair{33, 39};
+        for (int attr = first; attr <= last; ++attr) {
+            const auto value = item.values.find(attr);
             Stmt(db.handle(), "INSERT INTO item_attrs(id, attr, value) VALUES(?, ?, ?)")
-                .bind(1, std::string(item.id)).bind(2, attr).bind(3, std::string(value)).exec();
+                .bind(1, std::string(item.id)).bind(2, attr)
+                .bind(3, std::string(value != item.values.end() ? value->second : "")).exec();
+        }
     }
-    Stmt(db.handle(), "INSERT INTO texts(kind, number, language, role, text) VALUES(3, 10, 'ENU', 0, 'INVOICES')").exec();
-    Stmt(db.handle(), "INSERT INTO texts(kind, number, language, role, text) VALUES(3, 10, 'DEU', 0, '*INVOICES')").exec();
-    Stmt(db.handle(), "INSERT INTO texts(kind, number, language, role, text) VALUES(3, 11, 'ENU', 0, 'CONTRACTS')").exec();
-    Stmt(db.handle(), "INSERT INTO texts(kind, number, language, role, text) VALUES(3, 11, 'DEU', 0, '*CONTRACTS')").exec();
 
     // Catalogue objects of type 22, and lists of them (type 23), all for the public access list.
     {

@@ -156,7 +156,7 @@ TEST_F(ClientLibs, NamesAreUniquePerKind)
     EXPECT_EQ(Qv3Adm_CreateUserGroup(session, "CLERKS", 0, &b1), 6057);
     EXPECT_EQ(Qv3Adm_ApplyLanguage(session, 1, "ENU", "Another English", 0, &b2), 6057);
     Block b5;
-    EXPECT_EQ(Qv3Adm_ApplyLanguage(session, 1, "ENG", "German", 0, &b5), 8185);  // the name of DEU
+    EXPECT_EQ(Qv3Adm_ApplyLanguage(session, 1, "ENG", "GERMAN", 0, &b5), 8185);  // the name of DEU
     // The same name in another kind is fine.
     EXPECT_EQ(Qv3Adm_CreateUserGroup(session, "VIEWER", 0, &b3), 0);
     QV3_OBJSERVER os = Rec<QV3_OBJSERVER>();

@@ -320,8 +320,8 @@ TEST_F(ClientLibs, EverySampleOfTheCatalogueCanBeStoredAgainAndDeleted)
         {"group ADMINS", [&] { return Qv3Adm_RenameUserGroup(h, "ADMINS", "ADMINS", 0, &scratch); }},
         {"group CLERKS", [&] { return Qv3Adm_RenameUserGroup(h, "CLERKS", "CLERKS", 0, &scratch); }},
         {"access list PUBLIC", [&] { return Qv3Adm_ApplyAccessList(h, "PUBLIC", "Everyone may read", 2, nullptr, 0, 0, &scratch); }},
-        {"language DEU", [&] { return Qv3Adm_ApplyLanguage(h, 2, "DEU", "German", 0, &scratch); }},
-        {"language FRA", [&] { return Qv3Adm_ApplyLanguage(h, 2, "FRA", "French", 0, &scratch); }},
+        {"language DEU", [&] { return Qv3Adm_ApplyLanguage(h, 2, "DEU", "GERMAN", 0, &scratch); }},
+        {"language FRA", [&] { return Qv3Adm_ApplyLanguage(h, 2, "FRA", "FRENCH", 0, &scratch); }},
         {"key field CUSTNO", [&] { return keyField(100); }},
         {"key field INVDATE", [&] { return keyField(101); }},
         {"index class INVOICES", [&] { return indexClass(10); }},
@@ -354,8 +354,8 @@ TEST_F(ClientLibs, EverySampleOfTheCatalogueCanBeStoredAgainAndDeleted)
         {"delete group CLERKS", [&] { return Qv3Adm_DeleteUserGroup(h, "CLERKS", 0, &scratch); }},
         {"delete privilege set OPERATOR", [&] { return Qv3Adm_DeletePrivSet(h, "OPERATOR", 0, &scratch); }},
         {"delete privilege set VIEWER", [&] { return Qv3Adm_DeletePrivSet(h, "VIEWER", 0, &scratch); }},
-        {"delete language DEU", [&] { return Qv3Adm_ApplyLanguage(h, 3, "DEU", "German", 0, &scratch); }},
-        {"delete language FRA", [&] { return Qv3Adm_ApplyLanguage(h, 3, "FRA", "French", 0, &scratch); }},
+        {"delete language DEU", [&] { return Qv3Adm_ApplyLanguage(h, 3, "DEU", "GERMAN", 0, &scratch); }},
+        {"delete language FRA", [&] { return Qv3Adm_ApplyLanguage(h, 3, "FRA", "FRENCH", 0, &scratch); }},
     };
     for (const Step &s : steps) {
         SCOPED_TRACE(s.what);

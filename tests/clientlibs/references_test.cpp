@@ -291,7 +291,7 @@ std::vector<Carried> CarriedNames()
         {"ClassNumberOfAnItem", "10", "65546", 6054,
          [](QV3HANDLE h, const std::string &v, QV3_RESULT *b) { return Qv3Ses_CreateItem(h, 1, Num(v), 0, nullptr, 2, 0, b); }},
         {"KeyFieldNumberChanged", "100", "65636", 6054,
-         [](QV3HANDLE h, const std::string &v, QV3_RESULT *b) { QV3_KEYFIELD k = KeyFieldRecord("CUSTNO", "ENU"); return Qv3Adm_UpdateKeyField(h, Num(v), &k, 0, 0, b); }},
+         [](QV3HANDLE h, const std::string &v, QV3_RESULT *b) { QV3_KEYFIELD k = KeyFieldRecord("CUSTNUM", "ENU"); return Qv3Adm_UpdateKeyField(h, Num(v), &k, 0, 0, b); }},
         {"Type22NumberAbove", "9999", "10000", 6052,
          [](QV3HANDLE h, const std::string &v, QV3_RESULT *b) {
              QV3_ENTITY22 e = Entity22Record("New", "PUBLIC", static_cast<int16_t>(Num(v)));

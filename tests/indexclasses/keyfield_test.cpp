@@ -140,7 +140,7 @@ TEST_F(KeyFieldTest, TheNameInAnotherLanguageIsShownWhenThatLanguageIsChosen)
     ASSERT_TRUE(pKeyField);
     ExpectSheet([&](CModalDriver &d) {
         EXPECT_EQ(d.Text(P1::IDC_NAME), "ORDERNO");
-        ASSERT_TRUE(d.ChooseComboText(P1::IDC_LANGUAGE, "German"));
+        ASSERT_TRUE(d.ChooseComboText(P1::IDC_LANGUAGE, "GERMAN"));
         EXPECT_EQ(d.Text(P1::IDC_NAME), "*ORDERNO");
         d.PressCancel();
     });

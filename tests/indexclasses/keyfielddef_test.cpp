@@ -415,21 +415,21 @@ TEST_F(KeyFieldDefinitionTest, ChoosingALanguageShowsTheNameInItAndTheListNamesT
     KeyDef created = NewDefinition("ORDERNO");
     ASSERT_EQ(created.SaveNew(), 1);
     KeyDef def = Existing("ORDERNO");
-    def.ChooseLanguage("German");
+    def.ChooseLanguage("GERMAN");
     EXPECT_EQ(def.m_strLangCode, "DEU");
     EXPECT_EQ(def.m_strName, "*ORDERNO");
     // A name given in another language than the record's leaves the listed name.
     def.m_strName = "BESTELLNR";
     EXPECT_EQ(def.ListedNameAfterUpdate("ORDERNO"), "ORDERNO");
-    def.ChooseLanguage("English (United States)");
+    def.ChooseLanguage("ENGLISH (US)");
     EXPECT_EQ(def.m_strName, "ORDERNO");
     def.m_strName = "ORDERNUMBER";
     EXPECT_EQ(def.ListedNameAfterUpdate("ORDERNO"), "ORDERNUMBER");
 
     // Without names per language the choice keeps the code and the name.
     KeyDef bare = NewDefinition("X");
-    bare.ChooseLanguage("German");
-    EXPECT_EQ(bare.m_strLangName, "German");
+    bare.ChooseLanguage("GERMAN");
+    EXPECT_EQ(bare.m_strLangName, "GERMAN");
     EXPECT_EQ(bare.m_strLangCode, "ENU");
     EXPECT_EQ(bare.m_strName, "X");
     bare.TakeLanguageCode();

@@ -127,7 +127,7 @@ TEST_F(WindexClassPage1Test, ShowsTheKind2ClassesListedForTheClassButItsOwnDefin
         EXPECT_EQ(s.m_nSaveMode, CSAIndexSheet::SAVE_PAGE1);
         EXPECT_EQ(Lines(d, Page1::IDC_NAME), (std::vector<std::string>{"LINES", "LINESX"}));
         EXPECT_EQ(Str(d.Text(Page1::IDC_NAME)), "LINES");
-        EXPECT_EQ(Str(d.Text(Page1::IDC_LANGUAGE)), "English (United States)");
+        EXPECT_EQ(Str(d.Text(Page1::IDC_LANGUAGE)), "ENGLISH (US)");
         EXPECT_EQ(Str(d.Text(Page1::IDC_ACCESS_LIST)), "PUBLIC");
         EXPECT_EQ(Lines(d, Page1::IDC_CHOSEN), (std::vector<std::string>{"INVDATE", "CUSTNO"})) << "in the class's order";
         EXPECT_TRUE(Lines(d, Page1::IDC_AVAILABLE).empty());
@@ -187,7 +187,7 @@ TEST_F(WindexClassPage1Test, AKind2ClassIsCreatedUpdatedAndDeletedAsThePageShows
         {"create under a new name",
          [](CModalDriver &d) {
              d.Type(Page1::IDC_NAME, "HEADS");
-             ASSERT_TRUE(d.ChooseComboText(Page1::IDC_LANGUAGE, "German"));
+             ASSERT_TRUE(d.ChooseComboText(Page1::IDC_LANGUAGE, "GERMAN"));
              Add(d, "INVDATE");
              d.Click(Page1::IDC_ATTRIBUTE2);
              Add(d, "CUSTNO");
@@ -328,7 +328,7 @@ TEST_F(WindexClassPage1Test, ANameGivenInAnotherLanguageKeepsTheKeyFieldsShown)
     const short nLines = MakeKind2("LINES", {{0, 4, INVDATE}, {1, 2, CUSTNO}}, "LIN");
     Page1 page;
     const int nResult = RunOnInvoices(page, [&](CModalDriver &d, PagesSheet &) {
-        ASSERT_TRUE(d.ChooseComboText(Page1::IDC_LANGUAGE, "German"));
+        ASSERT_TRUE(d.ChooseComboText(Page1::IDC_LANGUAGE, "GERMAN"));
         EXPECT_TRUE(d.Visible(Page1::IDC_OTHER_NAME));
         EXPECT_EQ(Str(d.Text(Page1::IDC_OTHER_NAME)), "*LINES") << "its name in that language";
         d.Type(Page1::IDC_OTHER_NAME, "ZEILEN");

@@ -146,7 +146,7 @@ TEST_F(Wndxc1Test, ANewClassIsCreatedWithItsKeyFieldsInTheOrderChosenAndItsTexts
     const int nResult = Run(sheet, item, [&](CModalDriver &d, PagesSheet &) {
         EXPECT_TRUE(d.Text(Wndxc1::IDC_ACCESS_LIST).IsEmpty());
         EXPECT_FALSE(d.Enabled(Wndxc1::IDC_FLAG)) << "no key field chosen";
-        ASSERT_TRUE(d.ChooseComboText(Wndxc1::IDC_LANGUAGE, "English (United States)"));
+        ASSERT_TRUE(d.ChooseComboText(Wndxc1::IDC_LANGUAGE, "ENGLISH (US)"));
         ASSERT_TRUE(d.ChooseComboText(Wndxc1::IDC_ACCESS_LIST, "PUBLIC"));
         d.Type(Wndxc1::IDC_NAME, "NEWCLASS");
         EXPECT_FALSE(d.Enabled(IDOK)) << "no key field yet";
@@ -220,7 +220,7 @@ TEST_F(Wndxc1Test, AnAccessListDeletedBeforeOkIsRefusedAndTheSheetKeepsWhatWasEn
         qv3test::ClearCallLog();
         const int nResult = Run(sheet, item, [&](CModalDriver &d, PagesSheet &) {
             if (bNew) {
-                ASSERT_TRUE(d.ChooseComboText(Wndxc1::IDC_LANGUAGE, "English (United States)"));
+                ASSERT_TRUE(d.ChooseComboText(Wndxc1::IDC_LANGUAGE, "ENGLISH (US)"));
                 Add(d, "KX");
             }
             d.Type(Wndxc1::IDC_NAME, pszName);

@@ -112,7 +112,7 @@ protected:
     static void FillFirstPage(CModalDriver &d)
     {
         using P1 = CSAWndxc1;
-        ASSERT_TRUE(d.ChooseComboText(P1::IDC_LANGUAGE, "English (United States)"));
+        ASSERT_TRUE(d.ChooseComboText(P1::IDC_LANGUAGE, "ENGLISH (US)"));
         ASSERT_TRUE(d.ChooseComboText(P1::IDC_ACCESS_LIST, "PUBLIC"));
         d.Type(P1::IDC_NAME, "NEWOS");
         d.ClickListItem(P1::IDC_AVAILABLE,
@@ -208,6 +208,37 @@ TEST_F(Wndxc3Test, ANewClassSaysWhatItStillNeedsBeforeOk)
         EXPECT_EQ(Str(d.Text(HINT)), "Still needed before OK: a name.");
         d.PressCancel();
     });
+}
+
+// An existing class whose OK is disabled says why: nothing has been changed yet. The line
+// goes once a change is made, on any of its defining pages.
+TEST_F(Wndxc3Test, AnExistingClassWithOkDisabledSaysAChangeIsStillNeeded)
+{
+    constexpr int HINT = CSAIndexPage::IDC_READY_HINT;
+    using Sheet = CSAIndexSheet;
+    m_resources->SetString(Sheet::IDS_STILL_NEEDED, "Still needed before OK: %1.");
+    m_resources->SetString(Sheet::IDS_NEEDS_CHANGE, "a change on one of the pages");
+    const std::string needsChange = "Still needed before OK: a change on one of the pages.";
+    CSAIndexClass item(0, "CONTRACTS");
+    item.m_nClassNumber = vlt_test::CONTRACTS;
+    CSAWndxc1 first;
+    Wndxc3 page;
+    PagesSheet sheet({&first, &page});
+    const int nResult = Run(sheet, item, [&](CModalDriver &d, PagesSheet &) {
+        EXPECT_FALSE(d.Enabled(IDOK));
+        EXPECT_EQ(Str(d.Text(HINT)), needsChange);
+        d.ClickTab(2);
+        EXPECT_FALSE(d.Enabled(IDOK)) << "showing is no change";
+        EXPECT_EQ(Str(d.Text(HINT)), needsChange);
+        ASSERT_TRUE(d.ChooseComboText(Wndxc3::s_pairs[1].nServer, "OSDOV01"));
+        EXPECT_TRUE(d.Enabled(IDOK));
+        EXPECT_EQ(Str(d.Text(HINT)), "");
+        d.ClickTab(0);
+        EXPECT_EQ(Str(d.Text(HINT)), "");
+        d.PressOK();
+    });
+    EXPECT_EQ(nResult, IDOK);
+    EXPECT_TRUE(TakeMessageNumbers().empty());
 }
 
 TEST_F(Wndxc3Test, ANewClassKeepsItsFirstPairInTheRecordAndTheOthersInItsExtensionItem)

@@ -245,7 +245,7 @@ TEST_F(Wndxc4Test, ANewClassIsCreatedWithTheReferencesChosen)
     Wndxc4 page;
     PagesSheet sheet({&general, &page});
     const int nResult = Run(sheet, item, [&](CModalDriver &d, PagesSheet &) {
-        ASSERT_TRUE(d.ChooseComboText(CSAWndxc1::IDC_LANGUAGE, "English (United States)"));
+        ASSERT_TRUE(d.ChooseComboText(CSAWndxc1::IDC_LANGUAGE, "ENGLISH (US)"));
         ASSERT_TRUE(d.ChooseComboText(CSAWndxc1::IDC_ACCESS_LIST, "PUBLIC"));
         d.Type(CSAWndxc1::IDC_NAME, "REFERRING");
         auto *pAvailable = static_cast<CListBox *>(d.Item(CSAWndxc1::IDC_AVAILABLE));

@@ -88,8 +88,8 @@ TEST_F(LanguageTest, ANewCodeIsThreeLettersThatNoOtherLanguageHas)
         {"Q", 8186, "Q", ""},
         {"7 9", 8186, "7 9", ""},
         {"AB1", 8186, "AB1", ""},
-        {"deu", 8187, "DEU", "German"},     // taken: the message names the code and its language
-        {"fra", 8187, "FRA", "French"},
+        {"deu", 8187, "DEU", "GERMAN"},     // taken: the message names the code and its language
+        {"fra", 8187, "FRA", "FRENCH"},
         {" pt", 8186, "PT", ""},            // two letters after the blank is trimmed
         {"por", 0, "", ""},
     };
@@ -165,7 +165,7 @@ TEST_F(LanguageTest, BlankNamesOrCodesKeepOKOff)
 
 TEST_F(LanguageTest, AnExistingLanguageKeepsItsCodeAndOKWaitsForAnEditOfTheName)
 {
-    std::unique_ptr<CSALanguage> pLanguage = Listed("French");
+    std::unique_ptr<CSALanguage> pLanguage = Listed("FRENCH");
     AfxTestExpectModal(CSALanguageDlg::IDD, [&](CModalDriver &d) {
         EXPECT_EQ(d.Text(LanguageDlg::IDC_CODE), "FRA");
         EXPECT_EQ(d.Text(LanguageDlg::IDC_NAME), "FRENCH");   // the field shows capitals
@@ -187,7 +187,7 @@ TEST_F(LanguageTest, AnExistingLanguageKeepsItsCodeAndOKWaitsForAnEditOfTheName)
     EXPECT_EQ(calls[0].arg("name"), "FRANCAIS");
     std::map<std::string, std::string> stored = StoredLanguages();
     EXPECT_EQ(stored["FRANCAIS"], "FRA");
-    EXPECT_EQ(stored.count("French"), 0u);
+    EXPECT_EQ(stored.count("FRENCH"), 0u);
 }
 
 TEST_F(LanguageTest, ANameInUseShowsItsMessageAndPutsTheOldValuesBack)
@@ -196,7 +196,7 @@ TEST_F(LanguageTest, ANameInUseShowsItsMessageAndPutsTheOldValuesBack)
     created.m_strLangName = "SPANISH";
     created.m_strLangCode = "ESP";
     ASSERT_EQ(created.Create(), 0);
-    std::unique_ptr<CSALanguage> pLanguage = Listed("French");
+    std::unique_ptr<CSALanguage> pLanguage = Listed("FRENCH");
     AfxTestExpectModal(CSALanguageDlg::IDD, [&](CModalDriver &d) {
         d.Type(LanguageDlg::IDC_CODE, "ESP");
         d.Type(LanguageDlg::IDC_NAME, "spanish");
@@ -205,12 +205,12 @@ TEST_F(LanguageTest, ANameInUseShowsItsMessageAndPutsTheOldValuesBack)
         EXPECT_FALSE(window_probe::Ended(d));
         EXPECT_EQ(d.FocusID(), LanguageDlg::IDC_NAME);
         EXPECT_EQ(d.Text(LanguageDlg::IDC_NAME), "SPANISH");
-        EXPECT_EQ(pLanguage->m_strLangName, "French");
+        EXPECT_EQ(pLanguage->m_strLangName, "FRENCH");
         EXPECT_EQ(pLanguage->m_strLangCode, "FRA");
         d.PressCancel();
     });
     EXPECT_EQ(pLanguage->Edit(nullptr), IDCANCEL);
-    EXPECT_EQ(StoredLanguages()["French"], "FRA");
+    EXPECT_EQ(StoredLanguages()["FRENCH"], "FRA");
 }
 
 TEST_F(LanguageTest, ALanguageIsReadAgainByTheNameItIsStoredUnder)
@@ -219,12 +219,17 @@ TEST_F(LanguageTest, ALanguageIsReadAgainByTheNameItIsStoredUnder)
     created.m_strLangName = "ITALIAN";
     created.m_strLangCode = "ITA";
     ASSERT_EQ(created.Create(), 0);
+    // A name with lower-case letters, as another program may store it.
+    CSALanguage mixed;
+    mixed.m_strLangName = "Swedish";
+    mixed.m_strLangCode = "SWE";
+    ASSERT_EQ(mixed.Create(), 0);
     struct Case {
         const char *name;     // as the list or Open by Name gives it
         const char *opened;   // the language's code in the dialog; nullptr: 2191, no dialog
     } cases[] = {
-        {"German", "DEU"},                          // stored with lower-case letters
-        {"English (United States)", "ENU"},
+        {"Swedish", "SWE"},                         // stored with lower-case letters
+        {"ENGLISH (US)", "ENU"},
         {"ITALIAN", "ITA"},
         {"italian", "ITA"},                         // typed in lower case for a name in upper case
         {"NOSUCH", nullptr},
@@ -248,7 +253,7 @@ TEST_F(LanguageTest, ALanguageIsReadAgainByTheNameItIsStoredUnder)
 TEST_F(LanguageTest, AFailedLoadOpensNothing)
 {
     qv3test::FailNext("Qv3Adm_QueryLanguages", {.result = 6288});
-    CSALanguage language(0, "German");
+    CSALanguage language(0, "GERMAN");
     EXPECT_EQ(language.Edit(nullptr), -1);
     EXPECT_EQ(TakeMessageNumbers().size(), 1u);
     CSALanguageContainer languages;
@@ -266,15 +271,15 @@ TEST_F(LanguageTest, DeleteRemovesAFreeLanguageOnly)
     std::unique_ptr<CSALanguage> pDutch = Listed("DUTCH");
     EXPECT_EQ(pDutch->Delete(), 0);
     EXPECT_EQ(StoredLanguages().count("DUTCH"), 0u);
-    std::unique_ptr<CSALanguage> pEnglish = Listed("English (United States)");   // the library server's own
+    std::unique_ptr<CSALanguage> pEnglish = Listed("ENGLISH (US)");   // the library server's own
     EXPECT_EQ(pEnglish->Delete(), 8179);
     EXPECT_EQ(TakeMessageNumbers(), std::vector<int>{8179});
-    EXPECT_EQ(StoredLanguages().count("English (United States)"), 1u);
+    EXPECT_EQ(StoredLanguages().count("ENGLISH (US)"), 1u);
     // Texts are kept in German: the message names the first object that has one.
-    std::unique_ptr<CSALanguage> pGerman = Listed("German");
+    std::unique_ptr<CSALanguage> pGerman = Listed("GERMAN");
     EXPECT_EQ(pGerman->Delete(), 7639);
     ExpectInUseMessage(26, "DEU", 3, "INVOICES");
-    EXPECT_EQ(StoredLanguages().count("German"), 1u);
+    EXPECT_EQ(StoredLanguages().count("GERMAN"), 1u);
 }
 
 TEST_F(LanguageTest, TheLanguagesListNeitherCopiesNorHidesReservedNames)
@@ -284,7 +289,7 @@ TEST_F(LanguageTest, TheLanguagesListNeitherCopiesNorHidesReservedNames)
     EXPECT_EQ(languages.CanCopy(), 0);
     EXPECT_EQ(languages.CanDelete(), 1);
     EXPECT_EQ(languages.GetCount(), 3);
-    CSALanguage *pGerman = static_cast<CSALanguage *>(languages.FindByName("German"));
+    CSALanguage *pGerman = static_cast<CSALanguage *>(languages.FindByName("GERMAN"));
     ASSERT_NE(pGerman, nullptr);
     EXPECT_EQ(pGerman->NewLike(), nullptr);
     EXPECT_EQ(languages.GetLargeImageList()->GetImageCount(), 1);
@@ -314,8 +319,8 @@ TEST_F(LanguageTest, ListBoxLinesWithCodesAreNameTabCodeWithAStopPastTheLongestN
         names.GetText(i, text);
         plain.push_back(text.GetString());
     }
-    EXPECT_EQ(lines, (std::vector<std::string>{"English (United States)\tENU", "French\tFRA", "German\tDEU"}));
-    EXPECT_EQ(plain, (std::vector<std::string>{"English (United States)", "French", "German"}));
+    EXPECT_EQ(lines, (std::vector<std::string>{"ENGLISH (US)\tENU", "FRENCH\tFRA", "GERMAN\tDEU"}));
+    EXPECT_EQ(plain, (std::vector<std::string>{"ENGLISH (US)", "FRENCH", "GERMAN"}));
     ASSERT_EQ(list.GetTabStopPixels().size(), 1u);
     EXPECT_GT(list.GetTabStopPixels()[0], 0);
 
@@ -368,8 +373,11 @@ TEST_F(LanguageTest, TheNamesAndTextsOfAnIndexClassComePerLanguage)
     EXPECT_EQ(qv3test::CallsTo("Qv3Adm_QueryIndexClassNames").at(0).arg("classNo"), "10");
 
     CSALanguageTextContainer texts;
-    EXPECT_EQ(texts.RefreshFor(10), 0);   // the class has no texts: empty, no failure
-    EXPECT_EQ(texts.GetCount(), 0);
+    EXPECT_EQ(texts.RefreshFor(10), 0);   // the class's text: its first collection, in its language
+    EXPECT_EQ(Texts(texts), (std::map<std::string, std::string>{{"ENU", "DWX.CLLCT001"}}));
+    CSALanguageTextContainer none;
+    EXPECT_EQ(none.RefreshFor(4), 0);   // a class without texts: empty, no failure
+    EXPECT_EQ(none.GetCount(), 0);
 
     CSALanguageTextContainer unknown;
     EXPECT_EQ(unknown.RefreshFor(999), 6054);

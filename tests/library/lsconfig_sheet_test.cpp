@@ -297,7 +297,7 @@ TEST_F(LibServerConfigSheetTest, ChecksLanguageAndAccessListAreStoredFromTheirPa
         EXPECT_EQ(d.Checked(P2::IDC_FLAG1), BST_UNCHECKED);
         d.Click(P2::IDC_FLAG0_CLEAR);
         d.Click(P2::IDC_FLAG1);
-        EXPECT_TRUE(d.ChooseComboText(P2::IDC_LANGUAGE, "German"));
+        EXPECT_TRUE(d.ChooseComboText(P2::IDC_LANGUAGE, "GERMAN"));
         d.ClickTab(2);
         d.Click(P3::IDC_SWITCH40);
         d.Click(P3::IDC_BITS121);

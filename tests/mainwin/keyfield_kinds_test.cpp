@@ -50,7 +50,7 @@ TEST_F(KeyFieldKindsTest, ANewNameInTheListsLanguageShowsInTheListAtOnce)
     SelectRows({"CUSTNUMBER"});
     ExpectSheet([](CModalDriver &d) {
         EXPECT_EQ(d.Text(KeyFieldPage1::IDC_NAME), "CUSTNUMBER");
-        ASSERT_TRUE(d.ChooseComboText(KeyFieldPage1::IDC_LANGUAGE, "German"));
+        ASSERT_TRUE(d.ChooseComboText(KeyFieldPage1::IDC_LANGUAGE, "GERMAN"));
         d.Type(KeyFieldPage1::IDC_NAME, "KUNDENNR");
         d.PressOK();
     });

@@ -367,7 +367,7 @@ void SeeDefiningPages(CModalDriver &d)
 void Fill(CModalDriver &d, int n)
 {
     const char *names[] = {"RTNEW", "RTCOPY", "RTELSE"};
-    ASSERT_TRUE(d.ChooseComboText(P1::IDC_LANGUAGE, "English (United States)"));
+    ASSERT_TRUE(d.ChooseComboText(P1::IDC_LANGUAGE, "ENGLISH (US)"));
     ASSERT_TRUE(d.ChooseComboText(P1::IDC_ACCESS_LIST, "PUBLIC"));
     d.Type(P1::IDC_NAME, names[n]);
     d.ClickListItem(P1::IDC_AVAILABLE, static_cast<CListBox *>(d.Item(P1::IDC_AVAILABLE))->FindStringExact(-1, "CUSTNO"));

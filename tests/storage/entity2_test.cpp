@@ -138,7 +138,7 @@ TEST_F(StorageEntity2Test, AFailedLinkAfterTheUpdateKeepsTheEditorOpenAndTheNext
         EXPECT_EQ(Entity2Writes(), (std::vector<std::string>{"AssociateEntity GROUP01", "AssociateEntity VOL001",
                                                       "AssociateEntity GROUP01"}));
         EXPECT_EQ(TakeMessageNumbers(), (std::vector<int>{9964, Dlg2::MSG_LINKS_INCOMPLETE}));
-        EXPECT_EQ(d.Selection(Dlg2::IDC_VOLUMES).size(), 3u) << "the choice stays as it was left";
+        EXPECT_EQ(d.Selection(Dlg2::IDC_VOLUMES).size(), 4u) << "the choice stays as it was left";
         qv3test::ClearCallLog();
         d.PressOK();
         EXPECT_EQ(Entity2Writes(), (std::vector<std::string>{"AssociateEntity GROUP01", "AssociateEntity VOL002"}));
@@ -146,7 +146,7 @@ TEST_F(StorageEntity2Test, AFailedLinkAfterTheUpdateKeepsTheEditorOpenAndTheNext
     EXPECT_EQ(p->Edit(nullptr), -1);
     auto pRead = Stored("DOCSET02");
     EXPECT_EQ(std::set<CString>(pRead->m_names.begin(), pRead->m_names.end()),
-              (std::set<CString>{"VOL001", "VOL002", "VOL003"}));
+              (std::set<CString>{"VOL001", "VOL002", "VOL003", "ZOLT: MANAGED ARCHIVE"}));
 }
 
 TEST_F(StorageEntity2Test, AFailedVolumeLoadEndsTheEditorBeforeItIsShown)

@@ -130,7 +130,7 @@ TEST_F(StorageEntity4Test, TheListReadsTheNameFieldAndImageOfEachPlatform)
     const Case cases[] = {
         {&m_lur, "VOL001", CSAStorageEntity4::IMAGE_VOLUME},
         {&m_kep, "VOL001", CSAStorageEntity4::IMAGE_VOLUME},
-        {&m_kep, "ZOLT: Managed archive", CSAStorageEntity4::IMAGE_MANAGED},
+        {&m_kep, "ZOLT: MANAGED ARCHIVE", CSAStorageEntity4::IMAGE_MANAGED},
         {&m_dov, "/dev/dsk/c0t1d0", CSAStorageEntity4::IMAGE_DRIVE},
         {&m_dov, "ZOLT: Managed archive", CSAStorageEntity4::IMAGE_MANAGED},
     };
@@ -348,7 +348,7 @@ TEST_F(StorageEntity4Test, EachPlatformAndKindGetsItsEditor)
     const Sample samples[] = {
         {&m_lur, "VOL001", VolumeDlg::IDD},
         {&m_kep, "VOL001", VolumeDlg::IDD},
-        {&m_kep, "ZOLT: Managed archive", ManagedDlg::IDD},
+        {&m_kep, "ZOLT: MANAGED ARCHIVE", ManagedDlg::IDD},
         {&m_dov, "ZOLT: Managed archive", ManagedDlg::IDD},
         {&m_dov, "/dev/dsk/c0t1d0", DriveDlg::IDD},
     };

@@ -10,6 +10,7 @@
 #include "storage_session.h"
 #include "storage_store.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -101,7 +102,7 @@ struct Seeder {
         add(QV3_SENTITY_6, name, AsBytes(r), s);
     }
     void volume(const std::string &name, char letter, int16_t kind, const char *entity3, const char *entity5,
-                const char *text, double capacityKb)
+                const char *text, const std::string &longText, double capacityKb)
     {
         auto r = Zeroed<QV3_STORAGEENTITY4>();
         r.entity = QV3_SENTITY_4;
@@ -113,10 +114,33 @@ struct Seeder {
         SET(r, entity3Name, entity3);
         SET(r, entity5Name, entity5);
         SET(r, text255, text);
-        SET(r, longText, text);
-        if (store.platform() == Platform::Dov) SET(r, longName, name);
-        else SET(r, shortName, name);
+        SET(r, longText, longText);
+        // The name in the long name on a DOV server, in the short name on the others; a
+        // managed volume keeps it in its long name everywhere.
+        if (store.platform() == Platform::Dov || kind == 99) SET(r, longName, name);
+        if (store.platform() != Platform::Dov) SET(r, shortName, name);
         add(QV3_SENTITY_4, name, AsBytes(r));
+    }
+    // A managed volume (kind 99) as its editor stores it: the prefix and the name typed,
+    // which is also its long text, upper-cased on a KEP server. Its name.
+    std::string managedVolume(std::string typed, const char *entity3, const char *text, double capacityKb)
+    {
+        if (store.platform() == Platform::Kep)
+            for (char &c : typed) c = char(std::toupper(static_cast<unsigned char>(c)));
+        const std::string name = "ZOLT: " + typed;
+        volume(name, 'A', 99, entity3, "", text, typed, capacityKb);
+        return name;
+    }
+    // The settings as their editor saves them (it sets the word at offset 4 on every save).
+    void settingsAsSaved()
+    {
+        StoredEntity settings;
+        keep(store.find(QV3_SENTITY_8, "", settings, false));
+        if (rc != QV3_SRC_OK || settings.record.size() != sizeof(QV3_STORAGEENTITY8)) return;
+        QV3_STORAGEENTITY8 r;
+        memcpy(&r, settings.record.data(), sizeof r);
+        r.flag = 1;
+        keep(store.update(QV3_SENTITY_8, "", "", AsBytes(r), {}));
     }
     void set(const char *name)
     {
@@ -222,20 +246,22 @@ int16_t SeedDemoStorage(const std::string &dataDir, const std::string &serverNam
         s.plan("PLAN01", {{"GROUP01", 30}, {"GROUP02", 0}});
     s.plan("PLAN02", {{"GROUP02", 0}});
 
-    // Entities 4: volumes on the groups (named after the drives on DOV servers).
+    // Entities 4: volumes on the groups (named after the drives on DOV servers). A volume
+    // of kind 'A' belongs to a set (below).
+    std::string managed;
     if (platform == Platform::Dov) {
-        s.volume("/dev/dsk/c0t1d0", 'A', 0, "GROUP01", "DISK01", "Internal disk 1", 8388608.0);
-        s.volume("/dev/dsk/c0t2d0", 'U', 0, "GROUP01", "DISK02", "Internal disk 2", 8388608.0);
-        s.volume("ZOLT: Managed archive", 'A', 99, "GROUP02", "", "Managed archive pool", 41943040.0);
+        s.volume("/dev/dsk/c0t1d0", 'A', 0, "GROUP01", "DISK01", "Internal disk 1", "Internal disk 1", 8388608.0);
+        s.volume("/dev/dsk/c0t2d0", 'U', 0, "GROUP01", "DISK02", "Internal disk 2", "Internal disk 2", 8388608.0);
+        managed = s.managedVolume("Managed archive", "GROUP02", "Managed archive pool", 41943040.0);
     } else {
-        s.volume("VOL001", 'A', 0, "GROUP01", "", "First disk volume", 4194304.0);
-        s.volume("VOL002", 'U', 0, "GROUP01", "", "Second disk volume", 4194304.0);
-        s.volume("VOL003", 'A', 0, "GROUP02", "", "Optical volume", 20971520.0);
+        s.volume("VOL001", 'A', 0, "GROUP01", "", "First disk volume", "First disk volume", 4194304.0);
+        s.volume("VOL002", 'U', 0, "GROUP01", "", "Second disk volume", "Second disk volume", 4194304.0);
+        s.volume("VOL003", 'A', 0, "GROUP02", "", "Optical volume", "Optical volume", 20971520.0);
         if (platform == Platform::Kep)
-            s.volume("ZOLT: Managed archive", 'A', 99, "GROUP02", "", "Managed archive pool", 41943040.0);
+            managed = s.managedVolume("Managed archive", "GROUP02", "Managed archive pool", 41943040.0);
     }
     const std::string vol1 = platform == Platform::Dov ? "/dev/dsk/c0t1d0" : "VOL001";
-    const std::string vol3 = platform == Platform::Dov ? "ZOLT: Managed archive" : "VOL003";
+    const std::string vol3 = platform == Platform::Dov ? managed : "VOL003";
 
     // Entities 2: sets of volumes, each linked to the volume and to the volume's group.
     s.set("DOCSET01");
@@ -244,6 +270,8 @@ int16_t SeedDemoStorage(const std::string &dataDir, const std::string &serverNam
     s.link(QV3_SENTITY_2, "DOCSET01", QV3_SENTITY_4, vol1);
     s.link(QV3_SENTITY_2, "DOCSET02", QV3_SENTITY_3, "GROUP02");
     s.link(QV3_SENTITY_2, "DOCSET02", QV3_SENTITY_4, vol3);
+    if (!managed.empty() && managed != vol3)
+        s.link(QV3_SENTITY_2, "DOCSET02", QV3_SENTITY_4, managed);
 
     // Entities 1: collections, each a plan with a set valid for it. The library server
     // registers both for a server it defines; a server it does not define yet gets only the
@@ -254,6 +282,7 @@ int16_t SeedDemoStorage(const std::string &dataDir, const std::string &serverNam
     // Entities 7: configurations.
     s.config("STANDARD", "Working-day operation", "00:00", 1440);
     s.config("NIGHT", "Migration at night only", "22:00", 420);
+    s.settingsAsSaved();
     if (s.rc != QV3_SRC_OK) return s.rc;
     return all.commit() ? QV3_SRC_OK : QV3_SRC_STORE_FAILED;
 }
