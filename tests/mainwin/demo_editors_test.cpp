@@ -186,10 +186,7 @@ protected:
     void SetUp() override
     {
         MainWindowTest::SetUp();
-        std::vector<int> all;
-        for (int i = 0; i < 180; ++i)
-            all.push_back(i);
-        SetPrivileges(all);
+        SetAllPrivileges();
         MakeWindow(true);
     }
 

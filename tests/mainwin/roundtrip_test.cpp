@@ -448,14 +448,6 @@ void Change(CModalDriver &d)
 }
 } // namespace usergroup
 
-std::vector<int> AllPrivileges()
-{
-    std::vector<int> all;
-    for (int i = 0; i < 180; ++i)
-        all.push_back(i);
-    return all;
-}
-
 const KindRoundTrip kRoundTrips[] = {
     {.nType = SA_TYPE_LIBSERVERCONFIG, .expectEditor = &SheetOf<CSAWlscfg>, .names = {"RTNEW", "RTCOPY", "RTELSE"},
      .fillNew = &lsconfig::Fill, .change = &lsconfig::Change, .shown = &TextOf<lsconfig::P1::IDC_COUNT52>, .pszChanged = "9",

@@ -137,6 +137,19 @@ void ShellTest::SetPrivileges(const std::vector<int> &privileges)
     pPrivs->SetPrivString(privs.c_str());
 }
 
+std::vector<int> AllPrivileges()
+{
+    std::vector<int> all(kPrivilegeNumbers);
+    for (size_t i = 0; i < all.size(); ++i)
+        all[i] = int(i);
+    return all;
+}
+
+void ShellTest::SetAllPrivileges()
+{
+    SetPrivileges(AllPrivileges());
+}
+
 void ShellTest::CreatePrivSets(std::initializer_list<const char *> names)
 {
     for (const char *name : names) {

@@ -43,6 +43,9 @@ public:
     int m_nServerRebuilds = 0;
 };
 
+// Every privilege number the session's privilege set holds, in order.
+std::vector<int> AllPrivileges();
+
 class ShellTest : public RecordedTest {
 protected:
     void SetUp() override;
@@ -68,6 +71,8 @@ protected:
     // server still checks the administrator's own).
     void SetPrivileges(std::initializer_list<int> privileges) { SetPrivileges(std::vector<int>(privileges)); }
     void SetPrivileges(const std::vector<int> &privileges);
+    // A privilege set that grants every number.
+    void SetAllPrivileges();
     // Creates privilege sets on the server (as the privilege-set item does).
     void CreatePrivSets(std::initializer_list<const char *> names);
 
