@@ -264,12 +264,9 @@ TEST_F(StorageReferences, ANamedEntityIsNotDeletedUntilItsReferrerIsGone)
 // reference names is not deleted, and a rename carries over to that reference.
 TEST_F(StorageReferences, TheLibraryServerKeepsRegistrationsAndObjectServersThatAreNamed)
 {
-    char srv[9] = "VLTLIB01", usr[9] = "VLTADMIN", pw[9] = "PASSWORD";
-    Block logon;
-    ASSERT_EQ(Qv3Ses_Logon(srv, "", usr, pw, nullptr, 0, 0, 1, 0, &logon), 0);
-    const QV3HANDLE session = QV3HANDLE(logon.data);
+    const QV3HANDLE session = LibraryLogon();
+    ASSERT_NE(session, 0u);
     Block freed;
-    Qv3Buf_FreeReply(session, reinterpret_cast<void *>(logon.count), &freed);
     auto link = [&](int32_t action, const char *server, const char *collection, Block *out = nullptr) {
         Block b;
         const int32_t rc = Qv3Adm_SetStorageEntity1Link(session, action, server, collection, "", 0, out ? out : &b);
@@ -405,12 +402,9 @@ TEST_F(StorageReferences, ARenameThatCannotReachEveryReferenceChangesNothing)
 {
     Sabotage(kKep, "CREATE TRIGGER no_rename BEFORE UPDATE ON entity WHEN NEW.kind = 11 "
                    "BEGIN SELECT RAISE(ABORT, 'disk full'); END;");
-    char srv[9] = "VLTLIB01", usr[9] = "VLTADMIN", pw[9] = "PASSWORD";
-    Block logon;
-    ASSERT_EQ(Qv3Ses_Logon(srv, "", usr, pw, nullptr, 0, 0, 1, 0, &logon), 0);
-    const QV3HANDLE session = QV3HANDLE(logon.data);
+    const QV3HANDLE session = LibraryLogon();
+    ASSERT_NE(session, 0u);
     Block freed;
-    Qv3Buf_FreeReply(session, reinterpret_cast<void *>(logon.count), &freed);
     QV3_OBJSERVER os = Zeroed<QV3_OBJSERVER>();
     os.cb = sizeof os;
     PUT(os, name, kLur);
@@ -460,12 +454,9 @@ protected:
 TEST_P(RenameFaultWalk, ARenameIsNeverAnsweredAsDoneWhileAReferenceKeepsTheOldName)
 {
     const int times = GetParam();
-    char srv[9] = "VLTLIB01", usr[9] = "VLTADMIN", pw[9] = "PASSWORD";
-    Block logon;
-    ASSERT_EQ(Qv3Ses_Logon(srv, "", usr, pw, nullptr, 0, 0, 1, 0, &logon), 0);
-    const QV3HANDLE session = QV3HANDLE(logon.data);
+    const QV3HANDLE session = LibraryLogon();
+    ASSERT_NE(session, 0u);
     Block freed;
-    Qv3Buf_FreeReply(session, reinterpret_cast<void *>(logon.count), &freed);
 
     // Every other configured object server keeps a reference to OSLUR01 (in the order of the list).
     std::vector<std::string> holders;
@@ -650,12 +641,8 @@ protected:
     void SetUp() override
     {
         StorageTest::SetUp();
-        char srv[9] = "VLTLIB01", usr[9] = "VLTADMIN", pw[9] = "PASSWORD";
-        Block logon;
-        ASSERT_EQ(Qv3Ses_Logon(srv, "", usr, pw, nullptr, 0, 0, 1, 0, &logon), 0);
-        m_session = QV3HANDLE(logon.data);
-        Block freed;
-        Qv3Buf_FreeReply(m_session, reinterpret_cast<void *>(logon.count), &freed);
+        m_session = LibraryLogon();
+        ASSERT_NE(m_session, 0u);
         for (const vltsrv::ServerEntry &e : vltsrv::ConfiguredServers())
             m_list.emplace_back(e.name, e.kind);
         m_early = Logon(kDov);

@@ -182,6 +182,20 @@ QV3HANDLE StorageTest::Logon(const char *server, const char *user, const char *p
     return r == 0 ? h : 0;
 }
 
+QV3HANDLE StorageTest::LibraryLogon()
+{
+    char srv[9] = "VLTLIB01", usr[9] = "VLTADMIN", pw[9] = "PASSWORD";
+    Block logon;
+    const int32_t rc = Qv3Ses_Logon(srv, "", usr, pw, nullptr, 0, 0, 1, 0, &logon);
+    EXPECT_EQ(rc, 0) << "the administrator's logon to the library server";
+    if (rc != 0)
+        return 0;
+    const QV3HANDLE session = QV3HANDLE(logon.data);
+    Block freed;
+    Qv3Buf_FreeReply(session, reinterpret_cast<void *>(logon.count), &freed);
+    return session;
+}
+
 Reply StorageTest::Query(QV3HANDLE h, int32_t entity, const char *name, int32_t count)
 {
     if (count < 0) count = (name && *name) || entity == 8 ? 1 : 0xFFFF;

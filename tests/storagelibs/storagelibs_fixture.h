@@ -95,6 +95,10 @@ protected:
     QV3HANDLE Logon(const char *server, const char *user = qv3test::kAdminUser,
                     const char *password = qv3test::kAdminPassword, int16_t *rc = nullptr);
 
+    // Logs the administrator on to the library server (its logon reply released); the
+    // session's handle, 0 when the logon failed (the test then fails).
+    QV3HANDLE LibraryLogon();
+
     Reply Query(QV3HANDLE h, int32_t entity, const char *name, int32_t count = -1);
     Reply Associated(QV3HANDLE h, int32_t entity, const char *name, int32_t other);
     int16_t Create(QV3HANDLE h, int32_t entity, const Bytes &record);
