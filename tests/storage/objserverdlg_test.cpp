@@ -53,6 +53,19 @@ protected:
         EXPECT_EQ(sent.size(), 1u);
         return sent.empty() ? QV3_OBJSERVER{} : sent[0];
     }
+    // Renames the server in its editor (a new name, OK) and expects it renamed in the item and
+    // in the catalogue.
+    void RenameInEditor(CSAObjServer &server, const char *pszOld, const char *pszNew)
+    {
+        AfxTestExpectModal(6900, [&](CModalDriver &d) {
+            d.Type(IDC_NAME, pszNew);
+            d.PressOK();
+        });
+        EXPECT_EQ(server.Edit(nullptr), IDOK);
+        EXPECT_EQ(server.GetName(), pszNew);
+        EXPECT_TRUE(Loaded(pszNew) != nullptr);
+        EXPECT_TRUE(Loaded(pszOld) == nullptr);
+    }
 };
 
 TEST_F(ObjServerDlgTest, ANewServerOnAnOrdinaryLibraryServerSendsBlankKindFields)
@@ -269,14 +282,7 @@ TEST_F(ObjServerDlgTest, RenamingToItsOwnNamePassesAndToAnothersIsRefused)
 
     // A new name renames it on the server and in the item.
     qv3test::ClearCallLog();
-    AfxTestExpectModal(6900, [&](CModalDriver &d) {
-        d.Type(IDC_NAME, "OSKEP09");
-        d.PressOK();
-    });
-    EXPECT_EQ(pServer->Edit(nullptr), IDOK);
-    EXPECT_EQ(pServer->GetName(), "OSKEP09");
-    EXPECT_TRUE(Loaded("OSKEP09") != nullptr);
-    EXPECT_TRUE(Loaded("OSKEP01") == nullptr);
+    RenameInEditor(*pServer, "OSKEP01", "OSKEP09");
 }
 
 TEST_F(ObjServerDlgTest, ACopyOpensWithoutANameAndTheSourcesOtherFields)
@@ -611,14 +617,7 @@ TEST_F(ObjServerDlgTest, ARenameAnotherServerFollowsOnlyLaterIsShownNamingThatSe
     ASSERT_TRUE(pServer);
     ASSERT_NE(TreeServer("OSDOV01"), nullptr);
     const int nRebuilds = m_shell.m_nServerRebuilds;
-    AfxTestExpectModal(6900, [&](CModalDriver &d) {
-        d.Type(IDC_NAME, "OSLUR09");
-        d.PressOK();
-    });
-    EXPECT_EQ(pServer->Edit(nullptr), IDOK);
-    EXPECT_EQ(pServer->GetName(), "OSLUR09");
-    EXPECT_TRUE(Loaded("OSLUR09") != nullptr);
-    EXPECT_TRUE(Loaded("OSLUR01") == nullptr);
+    RenameInEditor(*pServer, "OSLUR01", "OSLUR09");
     EXPECT_EQ(m_shell.m_nServerRebuilds, nRebuilds + 1);
     const auto shown = TakeMessages();
     ASSERT_EQ(shown.size(), 2u);
